@@ -1,0 +1,81 @@
+#include "geometry/paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+inline bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Windows file-search matching of one name: '*' any run, '?' any one character.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return "/";
+  return home;
+}
+
+std::string NativePath(std::string_view path, std::string_view home) {
+  std::string out;
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
+    out.assign(home);
+    path.remove_prefix(2);
+    if (!path.empty() && (path[0] == '\\' || path[0] == '/')) path.remove_prefix(1);
+    if (out.empty() || out.back() != '/') out.push_back('/');
+  }
+  for (char c : path) out.push_back(c == '\\' ? '/' : c);
+  return out;
+}
+
+std::string NativePath(std::string_view path) { return NativePath(path, HomeFolder()); }
+
+void PathDirectory(const std::string& path, std::string& directory) {
+  const std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return;
+  directory = path.substr(0, cut + 1);
+}
+
+int FileExists(const std::string& path, std::string_view home) {
+  if (path.empty()) return 0;
+  namespace fs = std::filesystem;
+  const std::string native = NativePath(path, home);
+  std::error_code ec;
+  const std::size_t slash = native.find_last_of('/');
+  std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  if (name.find_first_of("*?") == std::string::npos) {
+    return fs::exists(fs::symlink_status(native, ec)) ? 1 : 0;
+  }
+  // A search pattern in the last component: any matching entry of the folder ("*.*", as
+  // in a Windows file search, matches names without a dot too).
+  if (name == "*.*") name = "*";
+  const std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash + 1);
+  fs::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (WildcardMatch(name, it->path().filename().string())) return 1;
+  }
+  return 0;
+}
+
+int FileExists(const std::string& path) { return FileExists(path, HomeFolder()); }

@@ -1,0 +1,23 @@
+// File-path helpers. Stored and default paths are in Windows form ("d:\pwak\a.XIE"); they
+// become native when used: a drive letter with its colon and backslash becomes the user's
+// home folder, every backslash a slash.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The user's home folder: $HOME, or "/" when it is unset or empty.
+std::string HomeFolder();
+
+// The native form of a path; home replaces a leading "X:\" (or "X:/" or a bare "X:").
+// A path that is native already comes back unchanged.
+std::string NativePath(std::string_view path, std::string_view home);
+std::string NativePath(std::string_view path);
+
+// directory becomes path up to and including its last separator (a backslash, or a slash
+// in a native path); a path without one leaves directory unchanged.
+void PathDirectory(const std::string& path, std::string& directory);
+
+// 1 when an entry (file or folder) exists at the native form of path, else 0.
+int FileExists(const std::string& path);
+int FileExists(const std::string& path, std::string_view home);

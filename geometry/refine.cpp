@@ -1,0 +1,334 @@
+#include "geometry/refine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "geometry/arcs.h"
+#include "geometry/intersect.h"
+#include "geometry/measures.h"
+
+namespace {
+
+// 9/16 (a + b) - 1/16 (am + bp) on one axis. Both weights are exact in float. Coordinates
+// near the float range could overflow in the phantoms; the plain midpoint stands in then.
+float FourPoint(float am, float a, float b, float bp) {
+  float v = 0.5625f * (a + b) - 0.0625f * (am + bp);
+  return FiniteOr(v, a / 2 + b / 2);
+}
+
+TPointF FourPoint(TPointF am, TPointF a, TPointF b, TPointF bp) {
+  return {FourPoint(am.x, a.x, b.x, bp.x), FourPoint(am.y, a.y, b.y, bp.y)};
+}
+
+// The linear phantom beyond `end`, continuing the segment from `inner`.
+TPointF Phantom(TPointF end, TPointF inner) {
+  return {FiniteOr(2 * end.x - inner.x, end.x), FiniteOr(2 * end.y - inner.y, end.y)};
+}
+
+// The vertex angle at v[i]: pi at a straight vertex, small at a spike.
+float AngleAt(std::span<const TVertex> v, int i) {
+  return VectorAngle(v[i].Pt(), v[i + 1].Pt(), v[i].Pt(), v[i - 1].Pt());
+}
+
+// The tangency allowance between neighbouring pieces.
+constexpr float kTangencyTol = 20;
+
+// What the next candidate arc must join: nothing yet, a straight piece's line, or a circle.
+struct TPrevPiece {
+  enum Kind { kNone, kLine, kArc } kind = kNone;
+  TPointF a, b;        // a straight piece's ends
+  TPointF centre;      // an arc's circle
+  float radius = 0;
+};
+
+bool JoinsTangentially(const TPrevPiece& prev, TPointF centre, float r) {
+  switch (prev.kind) {
+    case TPrevPiece::kNone:
+      return true;
+    case TPrevPiece::kLine:
+      return std::fabs(PointLineDistance(prev.a, centre, prev.b) - r) <= kTangencyTol;
+    case TPrevPiece::kArc: {
+      const float d = Distance(prev.centre, centre);
+      return std::fabs(d - std::fabs(prev.radius - r)) <= kTangencyTol ||
+             std::fabs(d - (prev.radius + r)) <= kTangencyTol;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int SubdivideFourPoint(std::vector<TVertex>& vertices, int first, int last, int rounds) {
+  const int count = static_cast<int>(vertices.size());
+  if (rounds < 1 || first < 0 || last >= count || last <= first) return 0;
+  const int64_t segments = last - first;
+  // The range grows to segments * 2^rounds; refuse before anything overflows.
+  int64_t grown = segments;
+  for (int r = 0; r < rounds; ++r) {
+    grown *= 2;
+    if (count - segments + grown > kMaxRefinedVertices) return 0;
+  }
+  const bool atStart = first == 0;
+  const bool atEnd = last == count - 1;
+  const TPointF before = atStart ? TPointF{} : vertices[first - 1].Pt();
+  const TPointF after = atEnd ? TPointF{} : vertices[last + 1].Pt();
+
+  std::vector<TVertex> cur(vertices.begin() + first, vertices.begin() + last + 1);
+  std::vector<TVertex> next;
+  for (int r = 0; r < rounds; ++r) {
+    const int m = static_cast<int>(cur.size());  // points, m - 1 segments
+    // The phantoms follow the current end segments, so the spacing stays even.
+    const TPointF am = atStart ? Phantom(cur[0].Pt(), cur[1].Pt()) : before;
+    const TPointF bp = atEnd ? Phantom(cur[m - 1].Pt(), cur[m - 2].Pt()) : after;
+    next.assign(static_cast<std::size_t>(2 * m - 1), TVertex{});
+    for (int i = 0; i < m; ++i) next[2 * i] = cur[i];
+    for (int i = 0; i + 1 < m; ++i) {
+      TPointF a0 = i == 0 ? am : cur[i - 1].Pt();
+      TPointF b1 = i + 2 == m ? bp : cur[i + 2].Pt();
+      next[2 * i + 1] = MakeVertex(FourPoint(a0, cur[i].Pt(), cur[i + 1].Pt(), b1));
+    }
+    cur.swap(next);
+  }
+  const int added = static_cast<int>(cur.size()) - (last - first + 1);
+  vertices.insert(vertices.begin() + last, static_cast<std::size_t>(added), TVertex{});
+  std::copy(cur.begin(), cur.end(), vertices.begin() + first);
+  return added;
+}
+
+int SubdivideRange(int& first, int& last, int rounds, std::vector<TVertex>& vertices) {
+  if (rounds <= 0) return 0;
+  if (first > last) std::swap(first, last);
+  const bool whole = first == last;
+  const int f = whole ? 0 : first;
+  const int l = whole ? static_cast<int>(vertices.size()) - 1 : last;
+  const int added = SubdivideFourPoint(vertices, f, l, rounds);
+  if (added <= 0) return 0;
+  first = f;
+  last = l + added;
+  return 1;
+}
+
+TPointF SubdivisionMidpoint(std::span<const TVertex> vertices, int index) {
+  const int count = static_cast<int>(vertices.size());
+  if (count == 0) return {};
+  if (count == 1) return vertices[0].Pt();
+  index = std::clamp(index, 1, count - 1);
+  const TPointF a = vertices[index - 1].Pt();
+  const TPointF b = vertices[index].Pt();
+  const float len = Distance(a, b);
+
+  // An outer neighbour keeps its direction but takes the middle segment's length; a
+  // missing or zero-length neighbour segment gives the linear phantom instead.
+  auto outer = [len](TPointF end, TPointF inner, const TVertex* neighbour) {
+    if (neighbour != nullptr) {
+      const TPointF n = neighbour->Pt();
+      const float nlen = Distance(end, n);
+      if (nlen > 0.0f) {
+        const float s = len / nlen;
+        TPointF p{end.x + (n.x - end.x) * s, end.y + (n.y - end.y) * s};
+        if (p.x - p.x == 0.0f && p.y - p.y == 0.0f) return p;
+      }
+    }
+    return Phantom(end, inner);
+  };
+  const TPointF left = outer(a, b, index >= 2 ? &vertices[index - 2] : nullptr);
+  const TPointF right = outer(b, a, index + 1 < count ? &vertices[index + 1] : nullptr);
+  return FourPoint(left, a, b, right);
+}
+
+float SharpestVertex(std::span<const TVertex> vertices, int first, int last, int& index) {
+  const int count = static_cast<int>(vertices.size());
+  if (first > last) std::swap(first, last);
+  first = std::max(first, 0);
+  last = std::min(last, count - 1);
+  index = std::clamp(first, 0, std::max(count - 1, 0));
+  float best = kPi;
+  bool found = false;
+  for (int i = first + 1; i <= last - 1; ++i) {
+    const float a = AngleAt(vertices, i);
+    if (!found || a < best) {
+      best = a;
+      index = i;
+      found = true;
+    }
+  }
+  return best;
+}
+
+int FairVertexRange(std::span<TVertex> vertices, int first, int last, float limit) {
+  const int count = static_cast<int>(vertices.size());
+  if (first > last) std::swap(first, last);
+  first = std::max(first, 0);
+  last = std::min(last, count - 1);
+  const int inner = last - first - 1;
+  if (inner < 1) return 1;
+
+  // Angles of the inner vertices, kept up to date as vertices move: a move changes only
+  // the moved vertex and its two neighbours.
+  std::vector<float> angle(static_cast<std::size_t>(count), kPi);
+  float sum = 0;
+  for (int i = first + 1; i < last; ++i) {
+    angle[i] = AngleAt(vertices, i);
+    sum += angle[i];
+  }
+  float threshold = sum / static_cast<float>(inner);
+  if (limit < threshold) threshold = limit;
+
+  // Rounding can hold the sharpest angle just below the threshold for ever; the step cap
+  // bounds the work on such ranges.
+  const int64_t maxSteps = static_cast<int64_t>(inner) * kFairStepsPerVertex;
+  for (int64_t step = 0; step < maxSteps; ++step) {
+    int sharpest = -1;
+    float best = kPi;
+    for (int i = first + 1; i < last; ++i) {
+      if (angle[i] < best) {
+        best = angle[i];
+        sharpest = i;
+      }
+    }
+    if (sharpest < 0 || best > threshold) break;
+    TVertex& v = vertices[sharpest];
+    const TPointF m = MidPoint(vertices[sharpest - 1].Pt(), vertices[sharpest + 1].Pt());
+    const float nx = v.x + (m.x - v.x) / 8;
+    const float ny = v.y + (m.y - v.y) / 8;
+    if (nx - nx != 0.0f || ny - ny != 0.0f) break;  // coordinates at the float range's edge
+    v.x = nx;
+    v.y = ny;
+    for (int i = std::max(sharpest - 1, first + 1); i <= std::min(sharpest + 1, last - 1); ++i)
+      angle[i] = AngleAt(vertices, i);
+  }
+  return 1;
+}
+
+int IsNearlyStraight(std::span<const TPointF> points, float tolerance) {
+  const int count = static_cast<int>(points.size());
+  if (count == 0) return 0;
+  const TPointF a = points.front();
+  const TPointF b = points.back();
+  if (a.x == b.x && a.y == b.y) return 0;
+  int off = 0;
+  for (int j = 1; j < count - 2; j += 2)
+    if (PointLineDistance(a, points[j], b) >= tolerance) ++off;
+  return off <= count / 20;
+}
+
+int ReduceToMidpoints(std::span<TPointF> points, float tolerance) {
+  const int n = static_cast<int>(points.size());
+  if (n < 3) return 0;
+  int written = 0;
+  int i = 2;
+  while (true) {
+    const TPointF m1 = MidPoint(points[i - 2], points[i - 1]);
+    const TPointF m2 = MidPoint(points[i - 1], points[i]);
+    // written <= i - 2 always, so nothing still to be read has been overwritten.
+    points[written++] = m1;
+    int k = i + 1;
+    while (k < n && PointLineDistance(m1, points[k], m2) <= tolerance) ++k;
+    if (k >= n) break;
+    i = k;
+  }
+  return written;
+}
+
+void ReduceToMidpoints(std::vector<TPointF>& points, float tolerance) {
+  points.resize(static_cast<std::size_t>(ReduceToMidpoints(std::span<TPointF>(points), tolerance)));
+}
+
+int MaxDeviationPoint(std::span<const TPointF> points, int start, int end, int splitChords,
+                      float maxChord, float tolerance) {
+  if (start < 0 || end >= static_cast<int>(points.size()) || end <= start + 1) return 0;
+  const int middle = start + (end - start) / 2;
+  const TPointF a = points[start];
+  const TPointF b = points[end];
+  if (!PtDiffer(a, b)) return middle;
+  int best = 0;
+  float bestDist = tolerance;
+  for (int i = start + 1; i < end; ++i) {
+    const float d = PointLineDistance(a, points[i], b);
+    if (d > bestDist) {
+      bestDist = d;
+      best = i;
+    }
+  }
+  if (best != 0) return best;
+  if (splitChords && Distance(a, b) > maxChord) return middle;
+  return 0;
+}
+
+int SimplifyPolyline(std::span<TPointF> points, int splitChords, float maxChord, float tolerance) {
+  const int count = static_cast<int>(points.size());
+  if (count < 3) return count;
+  // Kept indices as a linked list through `next`; -1 ends it.
+  std::vector<int> next(static_cast<std::size_t>(count), -1);
+  next[0] = count - 1;
+  int s = 0;
+  while (s >= 0 && next[s] >= 0) {
+    const int e = next[s];
+    const int d = MaxDeviationPoint(points, s, e, splitChords, maxChord, tolerance);
+    if (d > 0) {
+      // d lies strictly between s and e, so every split shortens the chord.
+      next[d] = e;
+      next[s] = d;
+    } else {
+      s = e;
+    }
+  }
+  int kept = 0;
+  for (int i = 0; i >= 0; i = next[i]) points[kept++] = points[i];
+  return kept;
+}
+
+int SimplifyPolyline(std::vector<TPointF>& points, int splitChords, float maxChord, float tolerance) {
+  const int kept = SimplifyPolyline(std::span<TPointF>(points), splitChords, maxChord, tolerance);
+  points.resize(static_cast<std::size_t>(kept));
+  return kept;
+}
+
+std::vector<TThreePointArc> FitArcsAndLines(std::span<const TPointF> points, float tolerance) {
+  const int n = static_cast<int>(points.size());
+  std::vector<TThreePointArc> pieces;
+  if (n < 2) return pieces;
+  TPrevPiece prev;
+  int a = 0;
+  if (n >= 5) {
+    while (true) {
+      bool accepted = false;
+      TPointF middle{};
+      int b = a + 3;
+      for (; b < n; ++b) {
+        const std::span<const TPointF> candidate = points.subspan(a, b - a + 1);
+        const TPointF m = BisectorCrossing(candidate);
+        TPointF centre{};
+        const float r = CircleFrom3Points(m, points[b], points[a], centre);
+        // Collinear (or unusable) candidates are passed over untested.
+        if (!(r > 0) || !std::isfinite(r) || !std::isfinite(m.x) || !std::isfinite(m.y)) continue;
+        if (!AllWithinCircle(candidate, r, tolerance, centre.x, centre.y)) break;
+        if (!JoinsTangentially(prev, centre, r)) break;
+        accepted = true;
+        middle = m;
+      }
+      const TPointF start = points[a];
+      const TPointF end = points[b - 1];
+      // The next piece must join the piece as written: an arc's own circle, or the line of a
+      // straight piece (also of an arc whose three points came out collinear).
+      TPointF centre{};
+      const float r = accepted ? CircleFrom3Points(middle, end, start, centre) : 0.0f;
+      if (accepted && r > 0 && std::isfinite(r)) {
+        prev.kind = TPrevPiece::kArc;
+        prev.centre = centre;
+        prev.radius = r;
+      } else {
+        prev.kind = TPrevPiece::kLine;
+        prev.a = start;
+        prev.b = end;
+      }
+      pieces.push_back({start, accepted ? middle : start, end});
+      a = b - 1;
+      if (b - 1 >= n - 4) break;
+    }
+  }
+  if (a < n - 1) pieces.push_back({points[a], points[a], points[n - 1]});
+  return pieces;
+}

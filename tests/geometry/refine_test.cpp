@@ -1,0 +1,435 @@
+#include "geometry/refine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/arcs.h"
+#include "geometry/measures.h"
+
+namespace {
+
+std::vector<TVertex> Vertices(std::initializer_list<TPointF> pts, uint32_t flags = 0) {
+  std::vector<TVertex> v;
+  for (TPointF p : pts) v.push_back(MakeVertex(p, flags));
+  return v;
+}
+
+bool Finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// ---- Four-point subdivision ------------------------------------------------------------
+
+TEST(RefineSubdivide, WholeStraightArrayStaysEvenlySpaced) {
+  // One pass gives the points 50 apart; a second pass must keep the ends evenly spaced too,
+  // which needs the end phantoms to follow the refined end segments.
+  for (int rounds : {1, 2}) {
+    auto v = Vertices({{0, 0}, {100, 0}, {200, 0}}, 7);
+    const int step = rounds == 1 ? 50 : 25;
+    EXPECT_EQ(SubdivideFourPoint(v, 0, 2, rounds), 2 * ((1 << rounds) - 1));
+    ASSERT_EQ(v.size(), 200u / step + 1);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      EXPECT_FLOAT_EQ(v[i].x, static_cast<float>(i * step)) << rounds << " " << i;
+      EXPECT_EQ(v[i].y, 0);
+      // Old vertices keep their flags, new ones get 0.
+      EXPECT_EQ(v[i].flags, i % (1u << rounds) == 0 ? 7u : 0u);
+    }
+  }
+}
+
+TEST(RefineSubdivide, InnerRangeUsesRealNeighboursAndReproducesCubics) {
+  // The four-point rule is exact on evenly spaced cubics: with real neighbours outside the
+  // range, every new point of a range on y = x^3 lies on the cubic.
+  std::vector<TVertex> v;
+  for (int i = 0; i <= 5; ++i) v.push_back(MakeVertex({i * 10.0f, i * i * i * 1.0f}, 1));
+  EXPECT_EQ(SubdivideFourPoint(v, 1, 4, 1), 3);
+  ASSERT_EQ(v.size(), 9u);
+  EXPECT_EQ(v[0], MakeVertex({0, 0}, 1));
+  for (int i = 1; i <= 7; ++i) {
+    float t = 1 + (i - 1) / 2.0f;  // parameter in original index units
+    EXPECT_FLOAT_EQ(v[i].x, t * 10) << i;
+    EXPECT_FLOAT_EQ(v[i].y, t * t * t) << i;
+  }
+  // The vertex after the range moved up unchanged.
+  EXPECT_EQ(v[8], MakeVertex({50, 125}, 1));
+  // Refining the refined range again doubles its 6 segments.
+  EXPECT_EQ(SubdivideFourPoint(v, 1, 7, 1), 6);
+}
+
+TEST(RefineSubdivide, RefusesBadRangesAndRounds) {
+  const auto orig = Vertices({{0, 0}, {100, 0}, {200, 50}, {300, 0}});
+  struct Row { int first, last, rounds; } rows[] = {
+      {1, 1, 1}, {2, 1, 1}, {-1, 2, 1}, {0, 4, 1}, {0, 3, 0}, {0, 3, -2},
+      {0, 3, 40},  // would need billions of vertices
+      {0, 3, 20},  // 3 million: above the size cap
+  };
+  for (auto r : rows) {
+    auto v = orig;
+    EXPECT_EQ(SubdivideFourPoint(v, r.first, r.last, r.rounds), 0) << r.first << r.last << r.rounds;
+    EXPECT_EQ(v, orig);
+  }
+}
+
+TEST(RefineSubdivide, RangeOrdersIndicesAndMovesLast) {
+  auto v = Vertices({{0, 0}, {100, 0}, {200, 50}, {300, 0}, {400, 0}});
+  int first = 3, last = 1;
+  EXPECT_EQ(SubdivideRange(first, last, 1, v), 1);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 5);
+  EXPECT_EQ(v.size(), 7u);
+  EXPECT_EQ(v[last].x, 300);
+
+  // Equal indices take the whole array.
+  first = last = 2;
+  EXPECT_EQ(SubdivideRange(first, last, 1, v), 1);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 12);
+  EXPECT_EQ(v.size(), 13u);
+
+  // No rounds: nothing changes, not even the order of the indices.
+  auto before = v;
+  first = 4, last = 1;
+  EXPECT_EQ(SubdivideRange(first, last, 0, v), 0);
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(v, before);
+
+  // A single vertex cannot be refined.
+  auto one = Vertices({{5, 5}});
+  first = last = 0;
+  EXPECT_EQ(SubdivideRange(first, last, 3, one), 0);
+  EXPECT_EQ(one.size(), 1u);
+}
+
+TEST(RefineSubdivide, MidpointScalesNeighboursToTheSegment) {
+  // Collinear neighbours at very different lengths: rescaled to the middle segment's
+  // length they give the plain midpoint; unscaled they would throw it off the segment.
+  auto v = Vertices({{-1000, 0}, {0, 0}, {100, 0}, {101, 0}});
+  TPointF m = SubdivisionMidpoint(v, 2);
+  EXPECT_FLOAT_EQ(m.x, 50);
+  EXPECT_FLOAT_EQ(m.y, 0);
+
+  // A bent neighbour pulls the midpoint outward.
+  auto bent = Vertices({{0, -100}, {0, 0}, {100, 0}, {100, -100}});
+  m = SubdivisionMidpoint(bent, 2);
+  EXPECT_FLOAT_EQ(m.x, 50);
+  EXPECT_FLOAT_EQ(m.y, 12.5f);  // 0 - 1/16 (-100 - 100)
+}
+
+TEST(RefineSubdivide, MidpointFallbacksOnRepeatedVerticesAndBadIndices) {
+  // Repeated vertices make a neighbour segment of length 0: the phantom stands in.
+  auto rep = Vertices({{0, 0}, {0, 0}, {100, 0}, {100, 0}});
+  TPointF m = SubdivisionMidpoint(rep, 2);
+  ASSERT_TRUE(Finite(m));
+  EXPECT_FLOAT_EQ(m.x, 50);
+  EXPECT_FLOAT_EQ(m.y, 0);
+
+  // A zero-length middle segment gives its point.
+  auto zero = Vertices({{0, 0}, {50, 50}, {50, 50}, {100, 0}});
+  m = SubdivisionMidpoint(zero, 2);
+  EXPECT_FLOAT_EQ(m.x, 50);
+  EXPECT_FLOAT_EQ(m.y, 50);
+
+  auto line = Vertices({{0, 0}, {100, 0}, {200, 0}});
+  EXPECT_FLOAT_EQ(SubdivisionMidpoint(line, 0).x, 50);   // nearest segment
+  EXPECT_FLOAT_EQ(SubdivisionMidpoint(line, 9).x, 150);
+  EXPECT_EQ(SubdivisionMidpoint(Vertices({{7, 8}}), 1), (TPointF{7, 8}));
+  EXPECT_EQ(SubdivisionMidpoint({}, 1), (TPointF{0, 0}));
+}
+
+// ---- Sharp vertices and fairing ----------------------------------------------------------
+
+TEST(RefineFair, SharpestVertexFindsTheSpike) {
+  auto v = Vertices({{0, 0}, {100, 0}, {200, 0}, {250, 300}, {300, 0}, {400, 0}});
+  int index = -1;
+  float a = SharpestVertex(v, 0, 5, index);
+  EXPECT_EQ(index, 3);
+  EXPECT_LT(a, 0.4f);
+  // The range limits the search to its inner vertices.
+  EXPECT_FLOAT_EQ(SharpestVertex(v, 0, 2, index), kPi);
+  EXPECT_EQ(index, 1);
+  // Equal angles: the first wins.
+  auto zig = Vertices({{0, 0}, {100, 100}, {200, 0}, {300, 100}, {400, 0}});
+  SharpestVertex(zig, 4, 0, index);
+  EXPECT_EQ(index, 1);
+  // No inner vertex.
+  EXPECT_FLOAT_EQ(SharpestVertex(v, 2, 3, index), kPi);
+  EXPECT_EQ(index, 2);
+  EXPECT_FLOAT_EQ(SharpestVertex({}, 0, 5, index), kPi);
+  EXPECT_EQ(index, 0);
+}
+
+TEST(RefineFair, StraightOrCoincidentRangeIsUnchanged) {
+  auto straight = Vertices({{0, 0}, {100, 0}, {200, 0}, {300, 0}});
+  auto same = Vertices({{5, 5}, {5, 5}, {5, 5}, {5, 5}});
+  for (auto* v : {&straight, &same}) {
+    auto before = *v;
+    EXPECT_EQ(FairVertexRange(*v, 0, 3, kPi), 1);
+    EXPECT_EQ(*v, before);
+  }
+}
+
+TEST(RefineFair, SpikeIsFlattenedInsideTheRangeOnly) {
+  auto v = Vertices({{-100, 500}, {0, 0}, {100, 0}, {200, 0}, {250, 300}, {300, 0}, {400, 0},
+                     {500, 0}, {600, 500}});
+  auto before = v;
+  int index;
+  float was = SharpestVertex(v, 1, 7, index);
+  EXPECT_EQ(FairVertexRange(v, 1, 7, kPi), 1);
+  float now = SharpestVertex(v, 1, 7, index);
+  EXPECT_GT(now, was + 0.5f);
+  EXPECT_LT(v[4].y, 300);
+  // The range's ends and everything outside stay where they were.
+  for (int i : {0, 1, 7, 8}) EXPECT_EQ(v[i], before[i]) << i;
+  // A limit below every angle stops it at once.
+  auto w = before;
+  FairVertexRange(w, 1, 7, 0.1f);
+  EXPECT_EQ(w, before);
+}
+
+TEST(RefineFair, EndsOnRangesThatNeverSettle) {
+  // A fine zig-zag and a many-sided circle keep some vertex at the threshold for a long
+  // time; the step cap must end the loop and leave finite points.
+  std::vector<TVertex> zig;
+  for (int i = 0; i < 600; ++i) zig.push_back(MakeVertex({i * 10.0f, (i % 2) * 10.0f}));
+  std::vector<TVertex> circle;
+  for (int i = 0; i <= 720; ++i) {
+    float t = i * kPi / 360;
+    circle.push_back(MakeVertex({1000 * std::cos(t), 1000 * std::sin(t)}));
+  }
+  for (auto* v : {&zig, &circle}) {
+    EXPECT_EQ(FairVertexRange(*v, 0, static_cast<int>(v->size()) - 1, kPi), 1);
+    for (const TVertex& p : *v) ASSERT_TRUE(Finite(p.Pt()));
+  }
+}
+
+// ---- Straightness ------------------------------------------------------------------------
+
+TEST(RefineStraight, ToleratesCountOverTwentyOffChord) {
+  // 40 points: 19 sampled (odd indices below 38), at most 2 may be off the chord.
+  auto line = [](std::initializer_list<int> off, float by) {
+    std::vector<TPointF> p;
+    for (int i = 0; i < 40; ++i) p.push_back({i * 10.0f, 0});
+    for (int j : off) p[j].y = by;
+    return p;
+  };
+  EXPECT_EQ(IsNearlyStraight(line({3, 7}, 50), 20), 1);
+  EXPECT_EQ(IsNearlyStraight(line({3, 7, 11}, 50), 20), 0);
+  EXPECT_EQ(IsNearlyStraight(line({3, 7, 11}, 20), 20), 0);   // at the tolerance counts
+  EXPECT_EQ(IsNearlyStraight(line({3, 7, 11}, 19.9f), 20), 1);
+  EXPECT_EQ(IsNearlyStraight(line({2, 4, 6, 38}, 50), 20), 1);  // even and last not sampled
+
+  EXPECT_EQ(IsNearlyStraight(std::vector<TPointF>{{0, 0}, {50, 80}, {0, 0}}, 20), 0);
+  EXPECT_EQ(IsNearlyStraight({}, 20), 0);
+  EXPECT_EQ(IsNearlyStraight(std::vector<TPointF>{{0, 0}, {1, 0}}, 20), 1);
+}
+
+// ---- Midpoint reduction ------------------------------------------------------------------
+
+TEST(RefineReduce, CornerBecomesMidpoints) {
+  std::vector<TPointF> p{{0, 0}, {100, 0}, {200, 0}, {300, 0}, {300, 100}, {300, 200}, {300, 300}};
+  ReduceToMidpoints(p, 1);
+  std::vector<TPointF> want{{50, 0}, {250, 0}, {300, 50}};
+  EXPECT_EQ(p, want);
+
+  std::vector<TPointF> straight{{0, 0}, {10, 0}, {20, 0}, {30, 0.5f}, {40, 0}};
+  EXPECT_EQ(ReduceToMidpoints(std::span<TPointF>(straight), 1), 1);
+  EXPECT_EQ(straight[0], (TPointF{5, 0}));
+
+  std::vector<TPointF> two{{0, 0}, {10, 0}};
+  ReduceToMidpoints(two, 1);
+  EXPECT_TRUE(two.empty());
+  // Repeated points make a null line through the midpoints: distances to a point instead.
+  std::vector<TPointF> rep(6, TPointF{3, 3});
+  ReduceToMidpoints(rep, 1);
+  ASSERT_EQ(rep.size(), 1u);
+  EXPECT_EQ(rep[0], (TPointF{3, 3}));
+}
+
+// ---- Simplification ----------------------------------------------------------------------
+
+TEST(RefineSimplify, MaxDeviationPointRules) {
+  std::vector<TPointF> p{{0, 0}, {10, 5}, {20, 8}, {30, 8}, {40, 2}, {50, 0}, {0, 0}};
+  struct Row { int start, end, split; float chord, tol; int want; } rows[] = {
+      {0, 1, 0, 0, 1, 0},      // adjacent
+      {0, 5, 0, 0, 1, 2},      // farthest point, first of the equal maxima 2 and 3
+      {0, 5, 0, 0, 8, 0},      // exactly at the tolerance does not count
+      {0, 5, 1, 40, 8, 2},     // chord 50 > 40: the middle index
+      {0, 5, 1, 50, 8, 0},     // not longer than the maximum
+      {0, 6, 0, 0, 100, 3},    // coinciding ends: the middle
+      {1, 9, 0, 0, 1, 0},      // beyond the array
+      {-1, 3, 0, 0, 1, 0},
+  };
+  for (auto r : rows)
+    EXPECT_EQ(MaxDeviationPoint(p, r.start, r.end, r.split, r.chord, r.tol), r.want)
+        << r.start << ".." << r.end << " tol " << r.tol;
+}
+
+TEST(RefineSimplify, ClosedSquareKeepsAllCorners) {
+  std::vector<TPointF> sq{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
+  auto want = sq;
+  EXPECT_EQ(SimplifyPolyline(sq, 0, 0, 1), 5);
+  EXPECT_EQ(sq, want);
+  // Extra points on the sides go, the corners stay.
+  std::vector<TPointF> dense{{0, 0}, {50, 0.3f}, {100, 0}, {100, 50}, {100, 100}, {50, 100},
+                             {0, 100}, {0, 50}, {0, 0}};
+  EXPECT_EQ(SimplifyPolyline(dense, 0, 0, 1), 5);
+  EXPECT_EQ(dense, want);
+}
+
+TEST(RefineSimplify, LongChordsSplitOnlyWhenAsked) {
+  std::vector<TPointF> run;
+  for (int i = 0; i <= 500; ++i) run.push_back({i * 10.0f, 0});
+  auto plain = run;
+  EXPECT_EQ(SimplifyPolyline(plain, 0, 2000, 1), 2);
+  EXPECT_EQ(plain.back(), (TPointF{5000, 0}));
+
+  EXPECT_GT(SimplifyPolyline(run, 1, 2000, 1), 2);
+  EXPECT_EQ(run.front(), (TPointF{0, 0}));
+  EXPECT_EQ(run.back(), (TPointF{5000, 0}));
+  for (std::size_t i = 1; i < run.size(); ++i) {
+    EXPECT_LE(Distance(run[i - 1], run[i]), 2000) << i;
+    EXPECT_LT(run[i - 1].x, run[i].x);
+  }
+}
+
+TEST(RefineSimplify, KeepsEveryPointFartherThanTheTolerance) {
+  // A noisy wave: every removed point must lie within the tolerance of its kept chord.
+  std::vector<TPointF> p;
+  for (int i = 0; i < 400; ++i)
+    p.push_back({i * 5.0f, 300 * std::sin(i * 0.05f) + ((i * 37) % 11 - 5) * 0.3f});
+  auto orig = p;
+  const float tol = 4;
+  int n = SimplifyPolyline(p, 0, 0, tol);
+  ASSERT_LT(n, 100);
+  ASSERT_GE(n, 2);
+  std::size_t k = 0;
+  for (int s = 0; s + 1 < n; ++s) {
+    while (!(orig[k] == p[s])) ++k;
+    std::size_t e = k + 1;
+    while (!(orig[e] == p[s + 1])) ++e;
+    for (std::size_t i = k + 1; i < e; ++i)
+      EXPECT_LE(PointLineDistance(orig[k], orig[i], orig[e]), tol) << i;
+    k = e;
+  }
+  EXPECT_EQ(k, orig.size() - 1);
+}
+
+TEST(RefineSimplify, DegenerateInputsEnd) {
+  std::vector<TPointF> one{{1, 1}};
+  EXPECT_EQ(SimplifyPolyline(one, 1, 0, 1), 1);
+  std::vector<TPointF> none;
+  EXPECT_EQ(SimplifyPolyline(none, 1, 0, 1), 0);
+  // All points equal: every chord is null and is split down to single steps.
+  std::vector<TPointF> same(50, TPointF{2, 2});
+  EXPECT_EQ(SimplifyPolyline(same, 0, 0, 1), 50);
+  // A zero or negative maximum chord splits down to single steps as well.
+  std::vector<TPointF> line{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+  EXPECT_EQ(SimplifyPolyline(line, 1, -5, 1), 4);
+  // NaN points must not keep the walk going.
+  std::vector<TPointF> bad{{0, 0}, {NAN, 1}, {2, NAN}, {3, 0}};
+  EXPECT_LE(SimplifyPolyline(bad, 0, 0, 1), 4);
+}
+
+// ---- Arc and line fitting ----------------------------------------------------------------
+
+std::vector<TPointF> ArcPoints(TPointF centre, float r, float fromDeg, float toDeg, int segments) {
+  std::vector<TPointF> p;
+  for (int i = 0; i <= segments; ++i) {
+    float t = (fromDeg + (toDeg - fromDeg) * i / segments) * kPi / 180;
+    p.push_back({centre.x + r * std::cos(t), centre.y + r * std::sin(t)});
+  }
+  return p;
+}
+
+// Pieces run end to end from the first point to the last, and none holds a non-finite point.
+void ExpectChained(const std::vector<TThreePointArc>& pieces, std::span<const TPointF> pts) {
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_EQ(pieces.front().start, pts.front());
+  EXPECT_EQ(pieces.back().end, pts.back());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_TRUE(Finite(pieces[i].start) && Finite(pieces[i].middle) && Finite(pieces[i].end));
+    if (i > 0) {
+      EXPECT_EQ(pieces[i].start, pieces[i - 1].end) << i;
+    }
+  }
+}
+
+bool IsStraight(const TThreePointArc& p) { return PtEqual(p.start, p.middle); }
+
+TEST(RefineArcs, ShortAndStraightInputsGiveOneLine) {
+  std::vector<TPointF> four{{0, 0}, {100, 50}, {200, -40}, {300, 0}};
+  auto pieces = FitArcsAndLines(four, 12);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0], (TThreePointArc{{0, 0}, {0, 0}, {300, 0}}));
+
+  std::vector<TPointF> line;
+  for (int i = 0; i < 30; ++i) line.push_back({i * 100.0f, i * 50.0f});
+  pieces = FitArcsAndLines(line, 12);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_TRUE(IsStraight(pieces[0]));
+  ExpectChained(pieces, line);
+
+  EXPECT_EQ(FitArcsAndLines(std::vector<TPointF>{{1, 1}, {2, 2}}, 12).size(), 1u);
+  EXPECT_TRUE(FitArcsAndLines(std::vector<TPointF>{{1, 1}}, 12).empty());
+  EXPECT_TRUE(FitArcsAndLines({}, 12).empty());
+}
+
+TEST(RefineArcs, CircleBecomesOneArcThroughItsPoints) {
+  auto pts = ArcPoints({0, 0}, 1000, 0, 180, 40);
+  auto pieces = FitArcsAndLines(pts, 12);
+  ExpectChained(pieces, pts);
+  ASSERT_EQ(pieces.size(), 1u);
+  TPointF c;
+  float r = CircleFrom3Points(pieces[0].start, pieces[0].middle, pieces[0].end, c);
+  EXPECT_NEAR(r, 1000, 1);
+  EXPECT_NEAR(c.x, 0, 1);
+  EXPECT_NEAR(c.y, 0, 1);
+}
+
+TEST(RefineArcs, NeighbourArcsMustJoinTangentially) {
+  // An S of two tangent arcs: two arc pieces meeting at the inflection.
+  auto s = ArcPoints({0, 0}, 1000, 180, 90, 9);
+  auto s2 = ArcPoints({0, 2000}, 1000, -90, 0, 9);
+  s.insert(s.end(), s2.begin() + 1, s2.end());
+  auto pieces = FitArcsAndLines(s, 12);
+  ExpectChained(pieces, s);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_FALSE(IsStraight(pieces[0]));
+  EXPECT_FALSE(IsStraight(pieces[1]));
+  EXPECT_NEAR(pieces[0].end.x, 0, 1e-3);
+  EXPECT_NEAR(pieces[0].end.y, 1000, 1e-3);
+
+  // A pointed arch of two arcs that meet at a kink: the second arc may not follow the
+  // first directly, a short straight piece comes between.
+  auto g = ArcPoints({400, 0}, 1000, 180, 113.578f, 10);
+  auto g2 = ArcPoints({-400, 0}, 1000, 66.422f, 0, 10);
+  g.insert(g.end(), g2.begin() + 1, g2.end());
+  pieces = FitArcsAndLines(g, 12);
+  ExpectChained(pieces, g);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_FALSE(IsStraight(pieces[0]));
+  EXPECT_TRUE(IsStraight(pieces[1]));
+  EXPECT_FALSE(IsStraight(pieces[2]));
+  EXPECT_EQ(pieces[1].start, g[10]);
+}
+
+TEST(RefineArcs, JaggedAndRepeatedPointsStayChained) {
+  std::vector<TPointF> zig;
+  for (int i = 0; i < 25; ++i) zig.push_back({i * 100.0f, (i % 2) * 300.0f});
+  auto pieces = FitArcsAndLines(zig, 12);
+  ExpectChained(pieces, zig);
+  for (const auto& p : pieces) EXPECT_TRUE(IsStraight(p));
+
+  std::vector<TPointF> same(12, TPointF{5, 5});
+  pieces = FitArcsAndLines(same, 12);
+  ExpectChained(pieces, same);
+
+  // A closed circle: the candidates that close the loop have a null chord.
+  auto ring = ArcPoints({0, 0}, 800, 0, 360, 36);
+  ring.back() = ring.front();
+  pieces = FitArcsAndLines(ring, 12);
+  ExpectChained(pieces, ring);
+}
+
+}  // namespace
