@@ -298,6 +298,9 @@ std::vector<TThreePointArc> FitArcsAndLines(std::span<const TPointF> points, flo
       TPointF middle{};
       int b = a + 3;
       for (; b < n; ++b) {
+        // A piece must end apart from where it starts: the three points of a closed
+        // stretch no longer tell which way round the arc goes.
+        if (!PtDiffer(points[a], points[b])) break;
         const std::span<const TPointF> candidate = points.subspan(a, b - a + 1);
         const TPointF m = BisectorCrossing(candidate);
         TPointF centre{};

@@ -387,6 +387,20 @@ TEST(RefineArcs, CircleBecomesOneArcThroughItsPoints) {
   EXPECT_NEAR(c.y, 0, 1);
 }
 
+TEST(RefineArcs, ClosedCircleKeepsItsShape) {
+  // A whole circle whose last point is its first: no piece may end where it starts, or the
+  // arc through its three points collapses to nothing.
+  auto pts = ArcPoints({0, 0}, 1000, 0, 360, 40);
+  pts.back() = pts.front();
+  auto pieces = FitArcsAndLines(pts, 12);
+  ExpectChained(pieces, pts);
+  ASSERT_FALSE(pieces.empty());
+  for (const auto& p : pieces) EXPECT_TRUE(PtDiffer(p.start, p.end));
+  EXPECT_FALSE(IsStraight(pieces[0]));
+  TPointF c;
+  EXPECT_NEAR(CircleFrom3Points(pieces[0].start, pieces[0].middle, pieces[0].end, c), 1000, 12);
+}
+
 TEST(RefineArcs, NeighbourArcsMustJoinTangentially) {
   // An S of two tangent arcs: two arc pieces meeting at the inflection.
   auto s = ArcPoints({0, 0}, 1000, 180, 90, 9);

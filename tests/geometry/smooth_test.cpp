@@ -369,6 +369,21 @@ TEST(SmoothArcs, FitArcsToRangeReplacesTheStretch) {
   }
 }
 
+TEST(SmoothArcs, FitArcsToRangeKeepsAClosedCircle) {
+  // A closed round outline, last vertex on the first: the refit still follows the circle.
+  std::vector<TVertex> v;
+  for (int i = 0; i <= 40; ++i) {
+    const float a = 2 * kPi * static_cast<float>(i) / 40.0f;
+    v.push_back(MakeVertex({3000 * std::cos(a), 3000 * std::sin(a)}));
+  }
+  v.back() = v.front();
+  TSmooth s;
+  int first = 0, last = 40;
+  ASSERT_EQ(s.FitArcsToRange(v, first, last, 200), 1);
+  EXPECT_GT(last - first, 40);
+  for (int i = first; i <= last; ++i) EXPECT_NEAR(Distance(v[i].Pt(), {0, 0}), 3000, 25) << i;
+}
+
 // ---------------------------------------------------------------------------------------
 // Simplification and tolerance tests
 
