@@ -1,0 +1,634 @@
+// Dialog logic (control state by id, user input) and the Qt dialog host.
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/draw.h"
+#include "platform/messages.h"
+#include "platform/qt_bridge.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+
+// ---- dialog logic ----
+
+TDialog::TDialog(int templateId) : tpl_(FindDialogTemplate(templateId)) { BuildControls(); }
+TDialog::TDialog(const TDialogTemplate& tpl) : tpl_(&tpl) { BuildControls(); }
+TDialog::~TDialog() = default;
+
+void TDialog::BuildControls() {
+  if (tpl_ == nullptr) return;
+  caption_ = tpl_->caption != nullptr ? tpl_->caption : "";
+  for (const TControlTemplate& c : tpl_->controls) {
+    TControlState s;
+    s.kind = c.kind;
+    s.text = c.text != nullptr ? c.text : "";
+    s.enabled = (c.style & CtlStyleDisabled) == 0;
+    s.visible = (c.style & CtlStyleHidden) == 0;
+    controls_[c.id] = s;
+  }
+}
+
+int TDialog::DoModal(TWinHandle owner) {
+  if (tpl_ == nullptr) return -1;
+  return DialogHost().Run(*this, owner != 0 ? owner : MainWindow());
+}
+
+void TDialog::BeginRun(TWinHandle owner) {
+  owner_ = owner;
+  running_ = true;
+  result_ = 0;
+}
+void TDialog::FinishRun() {
+  running_ = false;
+  for (auto& [id, s] : controls_) s.window = 0;
+  host_ = nullptr;
+}
+
+void TDialog::EndDialog(int result) {
+  result_ = result;
+  if (!running_) return;
+  running_ = false;
+  if (host_ != nullptr) host_->EndRun(*this);
+}
+
+void TDialog::Notify(int id) {
+  if (host_ != nullptr) host_->ControlChanged(*this, id);
+}
+
+void TDialog::SetItemText(int id, std::string_view utf8) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  it->second.text = std::string(utf8);
+  Notify(id);
+}
+std::string TDialog::ItemText(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? std::string() : it->second.text;
+}
+void TDialog::SetItemInt(int id, int value) { SetItemText(id, std::to_string(value)); }
+int TDialog::ItemInt(int id) const {
+  std::string t = ItemText(id);
+  return static_cast<int>(std::strtol(t.c_str(), nullptr, 10));
+}
+double TDialog::ItemNumber(int id) const {
+  std::string t = ItemText(id);
+  // Numbers are read in the C locale (the platform keeps LC_NUMERIC at "C").
+  double v = std::strtod(t.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0.0;
+}
+void TDialog::SetItemNumber(int id, double value, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : (decimals > 10 ? 10 : decimals), value);
+  SetItemText(id, buf);
+}
+void TDialog::SetCheck(int id, int check) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  it->second.check = check;
+  Notify(id);
+}
+int TDialog::Check(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? 0 : it->second.check;
+}
+void TDialog::EnableItem(int id, bool enable) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  it->second.enabled = enable;
+  if (TWinHandle w = it->second.window) EnableWin(w, enable);
+  Notify(id);
+}
+int TDialog::IsItemEnabled(int id) const {
+  auto it = controls_.find(id);
+  return it != controls_.end() && it->second.enabled ? 1 : 0;
+}
+void TDialog::ShowItem(int id, bool show) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  it->second.visible = show;
+  Notify(id);
+}
+int TDialog::IsItemVisible(int id) const {
+  auto it = controls_.find(id);
+  return it != controls_.end() && it->second.visible ? 1 : 0;
+}
+void TDialog::FocusItem(int id) {
+  if (controls_.count(id) == 0) return;
+  focus_ = id;
+  if (TWinHandle w = controls_[id].window) SetFocusWin(w);
+  Notify(id);
+}
+void TDialog::SelectAllText(int id) { FocusItem(id); }
+void TDialog::ClearItems(int id) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  it->second.items.clear();
+  it->second.selection = -1;
+  Notify(id);
+}
+int TDialog::AddItem(int id, std::string_view utf8) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return -1;
+  it->second.items.emplace_back(utf8);
+  Notify(id);
+  return static_cast<int>(it->second.items.size()) - 1;
+}
+int TDialog::ItemCount(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? 0 : static_cast<int>(it->second.items.size());
+}
+void TDialog::SetSelection(int id, int index) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  TControlState& s = it->second;
+  s.selection = index >= 0 && index < static_cast<int>(s.items.size()) ? index : -1;
+  if (s.kind == CtlComboBox) s.text = s.selection >= 0 ? s.items[static_cast<std::size_t>(s.selection)] : "";
+  Notify(id);
+}
+int TDialog::Selection(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? -1 : it->second.selection;
+}
+std::string TDialog::ItemString(int id, int index) const {
+  auto it = controls_.find(id);
+  if (it == controls_.end() || index < 0 || index >= static_cast<int>(it->second.items.size())) return {};
+  return it->second.items[static_cast<std::size_t>(index)];
+}
+TWinHandle TDialog::ItemWindow(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? 0 : it->second.window;
+}
+void TDialog::SetItemWindow(int id, TWinHandle win) {
+  auto it = controls_.find(id);
+  if (it != controls_.end()) it->second.window = win;
+}
+bool TDialog::HasItem(int id) const { return controls_.count(id) != 0; }
+const TControlState* TDialog::State(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : &it->second;
+}
+void TDialog::SetCaption(std::string_view utf8) {
+  caption_ = std::string(utf8);
+  Notify(0);
+}
+void TDialog::MoveTo(TPointI screenTopLeft) {
+  placedAt_ = screenTopLeft;
+  placed_ = true;
+  Notify(0);
+}
+TRectI TDialog::ScreenRect() const {
+  TSizeI sz = tpl_ != nullptr ? tpl_->size : TSizeI{};
+  return TRectI{placedAt_.x, placedAt_.y, placedAt_.x + sz.cx, placedAt_.y + sz.cy};
+}
+TRectI TDialog::ItemScreenRect(int id) const {
+  if (tpl_ == nullptr) return {};
+  for (const TControlTemplate& c : tpl_->controls)
+    if (c.id == id)
+      return TRectI{placedAt_.x + c.rect.left, placedAt_.y + c.rect.top, placedAt_.x + c.rect.right,
+                    placedAt_.y + c.rect.bottom};
+  return {};
+}
+
+static bool Takes(const std::map<int, TControlState>& controls, int id, bool running) {
+  auto it = controls.find(id);
+  return running && it != controls.end() && it->second.enabled && it->second.visible;
+}
+
+int TDialog::UserSetText(int id, std::string_view utf8) {
+  if (!Takes(controls_, id, running_)) return 0;
+  TControlState& s = controls_[id];
+  if (s.kind != CtlEdit && s.kind != CtlComboBox) return 0;
+  if (tpl_ != nullptr)
+    for (const TControlTemplate& c : tpl_->controls)
+      if (c.id == id && (c.style & CtlStyleReadOnly)) return 0;
+  s.text = std::string(utf8);
+  OnCommand(id, CodeChanged);
+  return 1;
+}
+
+int TDialog::UserClick(int id) {
+  if (!Takes(controls_, id, running_)) return 0;
+  TControlState& s = controls_[id];
+  switch (s.kind) {
+    case CtlButton:
+    case CtlDefaultButton:
+      if (id == kIdOk) OnOK();
+      else if (id == kIdCancel) OnCancel();
+      else OnCommand(id, CodeClicked);
+      return 1;
+    case CtlCheckBox:
+      s.check = s.check ? 0 : 1;
+      Notify(id);
+      OnCommand(id, CodeClicked);
+      return 1;
+    case CtlRadio: {
+      // The radios of one group: from the group's first (CtlStyleGroup) to the next group.
+      if (tpl_ != nullptr) {
+        std::vector<int> group;
+        bool mine = false;
+        for (const TControlTemplate& c : tpl_->controls) {
+          if (c.kind != CtlRadio) continue;
+          if (c.style & CtlStyleGroup) {
+            if (mine) break;
+            group.clear();
+          }
+          group.push_back(c.id);
+          if (c.id == id) mine = true;
+        }
+        for (int g : group)
+          if (g != id && controls_[g].check) {
+            controls_[g].check = 0;
+            Notify(g);
+          }
+      }
+      s.check = 1;
+      Notify(id);
+      OnCommand(id, CodeClicked);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+int TDialog::UserSelect(int id, int index) {
+  if (!Takes(controls_, id, running_)) return 0;
+  TControlState& s = controls_[id];
+  if ((s.kind != CtlComboBox && s.kind != CtlListBox) || index < 0 || index >= static_cast<int>(s.items.size()))
+    return 0;
+  s.selection = index;
+  if (s.kind == CtlComboBox) s.text = s.items[static_cast<std::size_t>(index)];
+  OnCommand(id, CodeChanged);
+  return 1;
+}
+
+int TDialog::UserClickDialog(TPointI client, int button) {
+  if (!running_) return 0;
+  OnDialogClick(client, button);
+  return 1;
+}
+
+int TDialog::UserFocus(int id) {
+  if (!Takes(controls_, id, running_)) return 0;
+  focus_ = id;
+  OnCommand(id, CodeFocus);
+  return 1;
+}
+
+// ---- the host of the program and its main window ----
+
+namespace {
+TDialogHost* g_host = nullptr;
+TWinHandle g_mainWindow = 0;
+}  // namespace
+
+TDialogHost& DialogHost() {
+  if (g_host != nullptr) return *g_host;
+  static std::unique_ptr<TDialogHost> qt = MakeQtDialogHost();
+  return *qt;
+}
+TDialogHost* SetDialogHost(TDialogHost* host) {
+  TDialogHost* old = g_host;
+  g_host = host;
+  return old;
+}
+void SetMainWindow(TWinHandle win) { g_mainWindow = win; }
+TWinHandle MainWindow() { return IsWindowAlive(g_mainWindow) ? g_mainWindow : 0; }
+
+int ShowMessageBox(std::string_view text, std::string_view caption, TBoxButtons buttons, TBoxIcon icon) {
+  return DialogHost().MessageBox(text, caption, buttons, icon, MainWindow());
+}
+int RunFileDialog(TFileDialogRequest& request) { return DialogHost().FileDialog(request, MainWindow()); }
+int RunColourDialog(TColourRequest& request) { return DialogHost().ColourDialog(request, MainWindow()); }
+
+// ---- the Qt host ----
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+class TQtDialog : public QDialog {
+ public:
+  TQtDialog(TDialog& dlg, QWidget* parent) : QDialog(parent), dlg_(dlg) {}
+  void reject() override {
+    if (dlg_.IsRunning()) dlg_.OnCancel();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    int b = e->button() == Qt::RightButton ? 2 : 1;
+    dlg_.UserClickDialog(TPointI{e->pos().x(), e->pos().y()}, b);
+    QDialog::mousePressEvent(e);
+  }
+  TDialog& dlg_;
+};
+
+struct TRun {
+  TDialog* dlg = nullptr;
+  TQtDialog* widget = nullptr;
+  std::map<int, QWidget*> widgets;
+  bool updating = false;
+};
+
+class TQtHost : public TDialogHost {
+ public:
+  int Run(TDialog& dlg, TWinHandle owner) override {
+    StartPlatform();
+    const TDialogTemplate& tpl = dlg.Template();
+    TRun run;
+    run.dlg = &dlg;
+    QWidget* parent = QtWidgetOf(owner);
+    auto* w = new TQtDialog(dlg, parent != nullptr ? parent->window() : nullptr);
+    run.widget = w;
+    w->setFixedSize(tpl.size.cx, tpl.size.cy);
+    w->setFont(MakeQFont(TFontDesc{tpl.fontFace != nullptr ? tpl.fontFace : "宋体", tpl.fontHeight, 400, false}));
+    w->setWindowTitle(Q(dlg.Caption()));
+    dlg.AttachHost(this);
+    dlg.BeginRun(owner);
+    runs_.push_back(&run);
+    // Group boxes first, so that the controls they frame lie above them.
+    for (int pass = 0; pass < 2; ++pass)
+      for (const TControlTemplate& c : tpl.controls)
+        if ((c.kind == CtlGroupBox) == (pass == 0)) MakeControl(run, c);
+    dlg.OnInitDialog();
+    for (const TControlTemplate& c : tpl.controls) Sync(run, c.id);
+    if (dlg.IsPlaced()) {
+      w->move(dlg.PlacedAt().x, dlg.PlacedAt().y);
+    } else if (QScreen* s = QGuiApplication::primaryScreen()) {
+      QRect g = s->geometry();
+      w->move(g.center().x() - tpl.size.cx / 2, g.center().y() - tpl.size.cy / 2);
+      dlg.MoveTo(TPointI{w->x(), w->y()});
+    }
+    w->setModal(true);
+    if (dlg.IsRunning()) w->show();
+    // The program's own queue keeps running while the dialog is up: its custom controls
+    // are the program's windows.
+    while (dlg.IsRunning()) {
+      TMsg m;
+      if (!PeekMsg(m, true)) continue;
+      if (m.id == MsgQuit) {
+        PostRecord(m);
+        dlg.EndDialog(kIdCancel);
+        break;
+      }
+      DispatchMsg(m);
+    }
+    w->hide();
+    for (auto& [id, s] : dlg.Controls())
+      if (s.window != 0) DestroyEmbeddedWindow(s.window);
+    runs_.pop_back();
+    dlg.FinishRun();
+    delete w;
+    return dlg.Result();
+  }
+
+  void ControlChanged(TDialog& dlg, int id) override {
+    for (TRun* r : runs_)
+      if (r->dlg == &dlg) {
+        if (id == 0) {
+          r->widget->setWindowTitle(Q(dlg.Caption()));
+          if (dlg.IsPlaced()) r->widget->move(dlg.PlacedAt().x, dlg.PlacedAt().y);
+        } else {
+          Sync(*r, id);
+        }
+      }
+  }
+
+  void EndRun(TDialog&) override { QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::User)); }
+
+  int MessageBox(std::string_view text, std::string_view caption, TBoxButtons buttons, TBoxIcon icon,
+                 TWinHandle owner) override {
+    StartPlatform();
+    QWidget* parent = QtWidgetOf(owner);
+    QMessageBox box(parent != nullptr ? parent->window() : nullptr);
+    box.setText(Q(text));
+    box.setWindowTitle(Q(caption));
+    box.setIcon(icon == BoxIconQuestion      ? QMessageBox::Question
+                : icon == BoxIconWarning     ? QMessageBox::Warning
+                : icon == BoxIconInformation ? QMessageBox::Information
+                                             : QMessageBox::NoIcon);
+    if (buttons == BoxYesNo) {
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+      box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    } else if (buttons == BoxOkCancel) {
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+      box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    } else {
+      box.setStandardButtons(QMessageBox::Ok);
+      box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    }
+    int r = box.exec();
+    switch (r) {
+      case QMessageBox::Yes: return kIdYes;
+      case QMessageBox::No: return kIdNo;
+      case QMessageBox::Ok: return kIdOk;
+      default: return buttons == BoxYesNo ? kIdNo : kIdCancel;
+    }
+  }
+
+  int FileDialog(TFileDialogRequest& req, TWinHandle owner) override {
+    StartPlatform();
+    QWidget* parent = QtWidgetOf(owner);
+    QFileDialog fd(parent != nullptr ? parent->window() : nullptr, Q(req.title), Q(req.folder));
+    fd.setOption(QFileDialog::DontUseNativeDialog, true);
+    fd.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    fd.setFileMode(req.save ? QFileDialog::AnyFile : (req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    if (!req.defaultExt.empty()) fd.setDefaultSuffix(Q(req.defaultExt));
+    QStringList filters;
+    for (auto& [desc, pats] : req.filters) filters << Q(desc) + QStringLiteral(" (") + Q(pats).replace(';', ' ') + QLatin1Char(')');
+    if (!filters.isEmpty()) fd.setNameFilters(filters);
+    if (!req.fileName.empty()) fd.selectFile(Q(req.fileName));
+    auto* grid = qobject_cast<QGridLayout*>(fd.layout());
+    std::vector<QCheckBox*> boxes;
+    QLabel* preview = nullptr;
+    if (grid != nullptr) {
+      int row = grid->rowCount();
+      for (const TFileDialogCheck& c : req.checks) {
+        auto* cb = new QCheckBox(Q(c.text), &fd);
+        cb->setChecked(c.checked);
+        grid->addWidget(cb, row++, 0, 1, -1);
+        boxes.push_back(cb);
+      }
+      if (req.preview) {
+        preview = new QLabel(&fd);
+        preview->setFixedSize(req.previewSize.cx, req.previewSize.cy);
+        preview->setFrameShape(QFrame::Box);
+        grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+        QObject::connect(&fd, &QFileDialog::currentChanged, [&](const QString& path) {
+          TBitmap bmp(req.previewSize.cx, req.previewSize.cy, 0xFFFFFF);
+          TDC dc(bmp);
+          req.preview(path.toStdString(), dc);
+          preview->setPixmap(QPixmap::fromImage(bmp.Impl()->image));
+        });
+      }
+    }
+    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return 0;
+    req.fileName = fd.selectedFiles().front().toStdString();
+    for (std::size_t i = 0; i < boxes.size(); ++i) req.checks[i].checked = boxes[i]->isChecked();
+    return 1;
+  }
+
+  int ColourDialog(TColourRequest& req, TWinHandle owner) override {
+    StartPlatform();
+    QWidget* parent = QtWidgetOf(owner);
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(req.custom[static_cast<std::size_t>(i)]));
+    QColorDialog cd(ToQColor(req.colour), parent != nullptr ? parent->window() : nullptr);
+    cd.setOption(QColorDialog::DontUseNativeDialog, true);
+    if (req.placed) cd.move(req.position.x, req.position.y);
+    if (cd.exec() != QDialog::Accepted) return 0;
+    QColor c = cd.selectedColor();
+    req.colour = MakeColour(c.red(), c.green(), c.blue());
+    for (int i = 0; i < 16; ++i) {
+      QColor k = QColorDialog::customColor(i);
+      req.custom[static_cast<std::size_t>(i)] = MakeColour(k.red(), k.green(), k.blue());
+    }
+    return 1;
+  }
+
+ private:
+  void MakeControl(TRun& run, const TControlTemplate& c) {
+    TDialog& dlg = *run.dlg;
+    QWidget* parent = run.widget;
+    QString text = Q(c.text != nullptr ? c.text : "");
+    QWidget* made = nullptr;
+    int id = c.id;
+    switch (c.kind) {
+      case CtlStatic: {
+        auto* l = new QLabel(text, parent);
+        if (c.style & CtlStyleCentre) l->setAlignment(Qt::AlignCenter);
+        if (c.style & CtlStyleRight) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        made = l;
+        break;
+      }
+      case CtlEdit:
+        if (c.style & CtlStyleMultiLine) {
+          auto* e = new QPlainTextEdit(parent);
+          e->setReadOnly((c.style & CtlStyleReadOnly) != 0);
+          QObject::connect(e, &QPlainTextEdit::textChanged, [&run, e, id] {
+            if (!run.updating) run.dlg->UserSetText(id, e->toPlainText().toStdString());
+          });
+          made = e;
+        } else {
+          auto* e = new QLineEdit(parent);
+          e->setReadOnly((c.style & CtlStyleReadOnly) != 0);
+          QObject::connect(e, &QLineEdit::textEdited, [&run, id](const QString& t) {
+            if (!run.updating) run.dlg->UserSetText(id, t.toStdString());
+          });
+          made = e;
+        }
+        break;
+      case CtlButton:
+      case CtlDefaultButton: {
+        auto* b = new QPushButton(text, parent);
+        b->setAutoDefault(false);
+        b->setDefault(c.kind == CtlDefaultButton);
+        QObject::connect(b, &QPushButton::clicked, [&run, id] { run.dlg->UserClick(id); });
+        made = b;
+        break;
+      }
+      case CtlCheckBox: {
+        auto* b = new QCheckBox(text, parent);
+        QObject::connect(b, &QCheckBox::clicked, [&run, id] {
+          run.dlg->UserClick(id);
+          Sync(run, id);
+        });
+        made = b;
+        break;
+      }
+      case CtlRadio: {
+        auto* b = new QRadioButton(text, parent);
+        b->setAutoExclusive(false);
+        QObject::connect(b, &QRadioButton::clicked, [&run, id] {
+          run.dlg->UserClick(id);
+          Sync(run, id);
+        });
+        made = b;
+        break;
+      }
+      case CtlGroupBox:
+        made = new QGroupBox(text, parent);
+        made->setAttribute(Qt::WA_TransparentForMouseEvents);
+        break;
+      case CtlComboBox: {
+        auto* b = new QComboBox(parent);
+        QObject::connect(b, QOverload<int>::of(&QComboBox::activated), [&run, id](int i) {
+          if (!run.updating) run.dlg->UserSelect(id, i);
+        });
+        made = b;
+        break;
+      }
+      case CtlListBox: {
+        auto* l = new QListWidget(parent);
+        QObject::connect(l, &QListWidget::currentRowChanged, [&run, id](int i) {
+          if (!run.updating) run.dlg->UserSelect(id, i);
+        });
+        made = l;
+        break;
+      }
+      case CtlCustom: {
+        TWinHandle h = CreateEmbeddedWindow(c.className != nullptr ? c.className : "", c.rect, parent, c.id);
+        dlg.SetItemWindow(c.id, h);
+        if (h != 0 && (c.style & CtlStyleDisabled)) EnableWin(h, false);
+        return;
+      }
+    }
+    if (made == nullptr) return;
+    made->setGeometry(c.rect.left, c.rect.top, c.rect.Width(), c.rect.Height());
+    run.widgets[c.id] = made;
+  }
+
+  static void Sync(TRun& run, int id) {
+    auto it = run.widgets.find(id);
+    const TControlState* s = run.dlg->State(id);
+    if (it == run.widgets.end() || s == nullptr) return;
+    QWidget* w = it->second;
+    run.updating = true;
+    w->setEnabled(s->enabled);
+    w->setVisible(s->visible);
+    QString text = Q(s->text);
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) { if (e->text() != text) e->setText(text); }
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) { if (p->toPlainText() != text) p->setPlainText(text); }
+    else if (auto* c = qobject_cast<QCheckBox*>(w)) { c->setText(text); c->setChecked(s->check != 0); }
+    else if (auto* r = qobject_cast<QRadioButton*>(w)) { r->setText(text); r->setChecked(s->check != 0); }
+    else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+    else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+      cb->clear();
+      for (const std::string& item : s->items) cb->addItem(Q(item));
+      cb->setCurrentIndex(s->selection);
+    } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
+      lw->clear();
+      for (const std::string& item : s->items) lw->addItem(Q(item));
+      lw->setCurrentRow(s->selection);
+    }
+    if (run.dlg->FocusedItem() == id) w->setFocus();
+    run.updating = false;
+  }
+
+  std::vector<TRun*> runs_;
+};
+
+}  // namespace
+
+std::unique_ptr<TDialogHost> MakeQtDialogHost() { return std::make_unique<TQtHost>(); }

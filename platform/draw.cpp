@@ -1,0 +1,654 @@
+// Bitmaps and device contexts on QImage (Format_RGB32). Thin lines, rectangle frames and
+// fills are set pixel by pixel so that the raster operation touches every pixel exactly
+// once; ellipses, arcs, polygon insides and wide lines are rasterised by QPainter into a
+// mask first and then applied the same way. Text and copies use QPainter and row copies.
+#include "platform/draw.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/qt_bridge.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+
+// ---- bitmaps ----
+
+namespace {
+constexpr int kMaxSide = 32767;
+constexpr long long kMaxBytes = 1ll << 30;
+
+bool SizeAllowed(int w, int h) {
+  return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && 4ll * w * h <= kMaxBytes;
+}
+}  // namespace
+
+TBitmap::TBitmap() : impl_(std::make_unique<TImpl>()) {}
+TBitmap::TBitmap(int width, int height, TColour fill) : impl_(std::make_unique<TImpl>()) {
+  if (!SizeAllowed(width, height)) return;
+  impl_->image = QImage(width, height, QImage::Format_RGB32);
+  if (impl_->image.isNull()) return;
+  impl_->image.fill(ToQRgb(fill));
+}
+TBitmap::~TBitmap() = default;
+TBitmap::TBitmap(const TBitmap& o) : impl_(std::make_unique<TImpl>(*o.impl_)) {}
+TBitmap& TBitmap::operator=(const TBitmap& o) {
+  if (this != &o) *impl_ = *o.impl_;
+  return *this;
+}
+TBitmap::TBitmap(TBitmap&& o) noexcept : impl_(std::make_unique<TImpl>()) { std::swap(impl_, o.impl_); }
+TBitmap& TBitmap::operator=(TBitmap&& o) noexcept {
+  std::swap(impl_, o.impl_);
+  return *this;
+}
+bool TBitmap::IsEmpty() const { return impl_->image.isNull(); }
+int TBitmap::Width() const { return impl_->image.width(); }
+int TBitmap::Height() const { return impl_->image.height(); }
+TColour TBitmap::Pixel(int x, int y) const {
+  const QImage& im = impl_->image;
+  if (x < 0 || y < 0 || x >= im.width() || y >= im.height()) return 0;
+  return FromQRgb(reinterpret_cast<const QRgb*>(im.constScanLine(y))[x]);
+}
+void TBitmap::SetPixel(int x, int y, TColour c) {
+  QImage& im = impl_->image;
+  if (x < 0 || y < 0 || x >= im.width() || y >= im.height()) return;
+  reinterpret_cast<QRgb*>(im.scanLine(y))[x] = ToQRgb(c);
+}
+int TBitmap::LoadFile(std::string_view path) {
+  StartPlatform();
+  QImage im(QString::fromUtf8(path.data(), static_cast<int>(path.size())));
+  if (im.isNull() || !SizeAllowed(im.width(), im.height())) return 0;
+  impl_->image = im.convertToFormat(QImage::Format_RGB32);
+  return 1;
+}
+int TBitmap::LoadResource(int id) {
+  const TImageResource* res = FindBitmap(id);
+  return res != nullptr && res->path != nullptr ? LoadFile(res->path) : 0;
+}
+int TBitmap::SavePng(std::string_view path) const {
+  if (IsEmpty()) return 0;
+  return impl_->image.save(QString::fromUtf8(path.data(), static_cast<int>(path.size())), "PNG") ? 1 : 0;
+}
+
+// ---- fonts ----
+
+QFont MakeQFont(const TFontDesc& desc) {
+  StartPlatform();
+  QString face = QString::fromStdString(desc.face);
+  static const QStringList cjk = {QStringLiteral("宋体"), QStringLiteral("SYSTEM"), QStringLiteral("System"),
+                                  QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("新宋体"),
+                                  QStringLiteral("仿宋")};
+  QString family = QStringLiteral("WenQuanYi Zen Hei");
+  if (!cjk.contains(face) && !face.isEmpty() && QFontDatabase::hasFamily(face)) family = face;
+  QFont f(family);
+  f.setPixelSize(std::clamp(std::abs(desc.height), 1, 2000));
+  f.setWeight(desc.weight >= 600 ? QFont::Bold : QFont::Normal);
+  f.setItalic(desc.italic);
+  f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+// ---- device contexts ----
+
+struct TDC::TImpl {
+  TBitmap* bitmap = nullptr;
+  TWinHandle window = 0;
+  QImage* page = nullptr;       // a printer page
+  TPen pen;
+  TBrush brush;
+  TFontDesc font;
+  TRop rop = RopCopy;
+  TColour back = 0xFFFFFF;
+  bool transparent = true;
+  TColour text = 0;
+  TPointI origin;
+  TPointI pos;
+  int styleStep = 0;            // position in the pen's dash pattern
+  TDrawObserver* observer = nullptr;
+
+  QImage* Target() const {
+    if (bitmap != nullptr) return bitmap->Impl()->image.isNull() ? nullptr : &bitmap->Impl()->image;
+    if (page != nullptr) return page;
+    if (window != 0) {
+      TWinRecord* rec = FindRecord(window);
+      if (rec == nullptr) return nullptr;
+      EnsureBacking(*rec);
+      return &rec->backing;
+    }
+    return nullptr;
+  }
+  void Shown() const {
+    if (window != 0) UpdateWin(window);
+  }
+  void Record(const char* op, std::initializer_list<int> args, std::string_view text = {}) const {
+    if (observer == nullptr) return;
+    TDrawRecord r;
+    r.op = op;
+    r.args.assign(args);
+    r.text = std::string(text);
+    observer->OnDraw(r);
+  }
+};
+
+namespace {
+
+// Applies a raster operation to one pixel.
+inline void Plot(QImage& im, int x, int y, TColour c, TRop rop) {
+  if (x < 0 || y < 0 || x >= im.width() || y >= im.height()) return;
+  QRgb& p = reinterpret_cast<QRgb*>(im.scanLine(y))[x];
+  switch (rop) {
+    case RopCopy: p = ToQRgb(c); break;
+    case RopXor: p = (p ^ (ToQRgb(c) & 0x00FFFFFFu)) | 0xFF000000u; break;
+    case RopNot: p = (~p & 0x00FFFFFFu) | 0xFF000000u; break;
+  }
+}
+
+// Dash patterns in pixels: on, off, on, off ...
+const std::vector<int>& Pattern(TPenStyle s) {
+  static const std::vector<int> solid{};
+  static const std::vector<int> dash{18, 6};
+  static const std::vector<int> dot{3, 3};
+  static const std::vector<int> dashDot{9, 6, 3, 6};
+  switch (s) {
+    case PenDash: return dash;
+    case PenDot: return dot;
+    case PenDashDot: return dashDot;
+    default: return solid;
+  }
+}
+
+// Whether step k of a pattern is drawn (true) or a gap.
+bool PatternOn(const std::vector<int>& pat, int k) {
+  if (pat.empty()) return true;
+  int total = 0;
+  for (int v : pat) total += v;
+  int r = k % total;
+  for (std::size_t i = 0; i < pat.size(); ++i) {
+    if (r < pat[i]) return i % 2 == 0;
+    r -= pat[i];
+  }
+  return true;
+}
+
+bool HatchOn(TBrushKind kind, int x, int y) {
+  int ax = x & 7, ay = y & 7;
+  bool h = ay == 0, v = ax == 0, down = ((x - y) & 7) == 0, up = ((x + y) & 7) == 0;
+  switch (kind) {
+    case BrushHatchHorizontal: return h;
+    case BrushHatchVertical: return v;
+    case BrushHatchDown: return down;
+    case BrushHatchUp: return up;
+    case BrushHatchCross: return h || v;
+    case BrushHatchDiagCross: return down || up;
+    default: return true;
+  }
+}
+
+// Fills one pixel with a brush: hatch lines in the brush colour, the rest in the back
+// colour unless transparent.
+inline void BrushPixel(QImage& im, int x, int y, const TBrush& b, TRop rop, TColour back, bool transparent) {
+  if (b.kind == BrushHollow) return;
+  if (b.kind == BrushSolid || HatchOn(b.kind, x, y)) {
+    Plot(im, x, y, b.colour, rop);
+  } else if (!transparent) {
+    Plot(im, x, y, back, rop);
+  }
+}
+
+// A shape rasterised by QPainter into a mask of the target's size, clipped to the box.
+struct TMask {
+  QImage img;
+  QRect box;
+};
+
+template <typename Paint>
+TMask MakeMask(const QImage& target, QRect box, Paint paint) {
+  TMask m;
+  m.box = box.intersected(QRect(0, 0, target.width(), target.height()));
+  if (m.box.isEmpty()) return m;
+  m.img = QImage(m.box.size(), QImage::Format_Grayscale8);
+  m.img.fill(0);
+  QPainter p(&m.img);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.translate(-m.box.left(), -m.box.top());
+  paint(p);
+  return m;
+}
+
+template <typename Each>
+void ForMask(const TMask& m, Each each) {
+  if (m.img.isNull()) return;
+  for (int y = 0; y < m.img.height(); ++y) {
+    const uchar* row = m.img.constScanLine(y);
+    for (int x = 0; x < m.img.width(); ++x)
+      if (row[x] != 0) each(m.box.left() + x, m.box.top() + y);
+  }
+}
+
+}  // namespace
+
+TDC::TDC() : impl_(std::make_unique<TImpl>()) {}
+TDC::TDC(TBitmap& bitmap) : impl_(std::make_unique<TImpl>()) { impl_->bitmap = &bitmap; }
+TDC::~TDC() = default;
+TDC::TDC(TDC&& o) noexcept : impl_(std::make_unique<TImpl>()) { std::swap(impl_, o.impl_); }
+TDC& TDC::operator=(TDC&& o) noexcept {
+  std::swap(impl_, o.impl_);
+  return *this;
+}
+
+TDC TDC::ForWindow(TWinHandle win) {
+  TDC dc;
+  if (FindRecord(win) != nullptr) dc.impl_->window = win;
+  return dc;
+}
+
+bool TDC::IsValid() const { return impl_->Target() != nullptr; }
+TSizeI TDC::Size() const {
+  QImage* im = impl_->Target();
+  return im != nullptr ? TSizeI{im->width(), im->height()} : TSizeI{};
+}
+
+TPen TDC::SelectPen(const TPen& pen) {
+  TPen old = impl_->pen;
+  impl_->pen = pen;
+  impl_->styleStep = 0;
+  return old;
+}
+TBrush TDC::SelectBrush(const TBrush& brush) {
+  TBrush old = impl_->brush;
+  impl_->brush = brush;
+  return old;
+}
+TFontDesc TDC::SelectFont(const TFontDesc& font) {
+  TFontDesc old = impl_->font;
+  impl_->font = font;
+  return old;
+}
+TRop TDC::SetRop(TRop rop) {
+  TRop old = impl_->rop;
+  impl_->rop = rop;
+  return old;
+}
+TColour TDC::SetBackColour(TColour c) {
+  TColour old = impl_->back;
+  impl_->back = c;
+  return old;
+}
+bool TDC::SetTransparent(bool t) {
+  bool old = impl_->transparent;
+  impl_->transparent = t;
+  return old;
+}
+TColour TDC::SetTextColour(TColour c) {
+  TColour old = impl_->text;
+  impl_->text = c;
+  return old;
+}
+TPointI TDC::SetOrigin(TPointI o) {
+  TPointI old = impl_->origin;
+  impl_->origin = o;
+  return old;
+}
+TPen TDC::Pen() const { return impl_->pen; }
+TBrush TDC::Brush() const { return impl_->brush; }
+void TDC::SetObserver(TDrawObserver* obs) { impl_->observer = obs; }
+
+TColour TDC::GetPixel(int x, int y) const {
+  QImage* im = impl_->Target();
+  x += impl_->origin.x;
+  y += impl_->origin.y;
+  if (im == nullptr || x < 0 || y < 0 || x >= im->width() || y >= im->height()) return 0;
+  return FromQRgb(reinterpret_cast<const QRgb*>(im->constScanLine(y))[x]);
+}
+void TDC::SetPixel(int x, int y, TColour c) {
+  QImage* im = impl_->Target();
+  if (im == nullptr) return;
+  Plot(*im, x + impl_->origin.x, y + impl_->origin.y, c, RopCopy);
+  impl_->Shown();
+}
+
+void TDC::MoveTo(int x, int y) {
+  impl_->pos = TPointI{x, y};
+  impl_->styleStep = 0;
+}
+TPointI TDC::CurrentPos() const { return impl_->pos; }
+
+// One line from the current position to (x, y), end pixel excluded.
+static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
+  const TPen& pen = d.pen;
+  if (pen.style == PenNull) return;
+  int ox = d.origin.x, oy = d.origin.y;
+  if (pen.width > 1) {
+    // A wide pen: round ends and joins, solid.
+    TMask m = MakeMask(im,
+                       QRect(QPoint(std::min(a.x, b.x) + ox, std::min(a.y, b.y) + oy),
+                             QPoint(std::max(a.x, b.x) + ox, std::max(a.y, b.y) + oy))
+                           .adjusted(-pen.width, -pen.width, pen.width, pen.width),
+                       [&](QPainter& p) {
+                         p.setPen(QPen(Qt::white, pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                         p.drawLine(a.x + ox, a.y + oy, b.x + ox, b.y + oy);
+                       });
+    ForMask(m, [&](int x, int y) { Plot(im, x, y, pen.colour, d.rop); });
+    return;
+  }
+  const std::vector<int>& pat = Pattern(pen.style);
+  int x0 = a.x, y0 = a.y;
+  int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+  int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+  int err = dx + dy;
+  while (x0 != b.x || y0 != b.y) {
+    if (PatternOn(pat, d.styleStep)) {
+      Plot(im, x0 + ox, y0 + oy, pen.colour, d.rop);
+    } else if (!d.transparent) {
+      Plot(im, x0 + ox, y0 + oy, d.back, d.rop);
+    }
+    ++d.styleStep;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void TDC::LineTo(int x, int y) {
+  QImage* im = impl_->Target();
+  impl_->Record("LineTo", {impl_->pos.x, impl_->pos.y, x, y});
+  if (im != nullptr) DrawLine(*impl_, *im, impl_->pos, TPointI{x, y});
+  impl_->pos = TPointI{x, y};
+  impl_->Shown();
+}
+
+void TDC::Polyline(std::span<const TPointI> pts) {
+  if (pts.empty()) return;
+  impl_->Record("Polyline", {static_cast<int>(pts.size())});
+  QImage* im = impl_->Target();
+  TPointI keep = impl_->pos;
+  impl_->styleStep = 0;
+  if (im != nullptr)
+    for (std::size_t i = 1; i < pts.size(); ++i) DrawLine(*impl_, *im, pts[i - 1], pts[i]);
+  impl_->pos = keep;
+  impl_->Shown();
+}
+
+static void FillBox(TDC::TImpl& d, QImage& im, int l, int t, int r, int b, const TBrush& br) {
+  l += d.origin.x;
+  r += d.origin.x;
+  t += d.origin.y;
+  b += d.origin.y;
+  l = std::max(l, 0);
+  t = std::max(t, 0);
+  r = std::min(r, im.width());
+  b = std::min(b, im.height());
+  for (int y = t; y < b; ++y)
+    for (int x = l; x < r; ++x) BrushPixel(im, x, y, br, d.rop, d.back, d.transparent);
+}
+
+void TDC::Rectangle(const TRectI& rc) {
+  QImage* im = impl_->Target();
+  impl_->Record("Rectangle", {rc.left, rc.top, rc.right, rc.bottom});
+  if (im == nullptr) return;
+  TRectI r{std::min(rc.left, rc.right), std::min(rc.top, rc.bottom), std::max(rc.left, rc.right),
+           std::max(rc.top, rc.bottom)};
+  if (r.Width() < 1 || r.Height() < 1) return;
+  if (impl_->pen.style == PenNull) {
+    FillBox(*impl_, *im, r.left, r.top, r.right, r.bottom, impl_->brush);
+  } else {
+    FillBox(*impl_, *im, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, impl_->brush);
+    TPointI keep = impl_->pos;
+    impl_->styleStep = 0;
+    TPointI c[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1},
+                    {r.left, r.top}};
+    if (r.Width() == 1 || r.Height() == 1) {
+      // A one-pixel-thin rectangle: every pixel once.
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+          Plot(*im, x + impl_->origin.x, y + impl_->origin.y, impl_->pen.colour, impl_->rop);
+    } else {
+      for (int i = 1; i < 5; ++i) DrawLine(*impl_, *im, c[i - 1], c[i]);
+    }
+    impl_->pos = keep;
+  }
+  impl_->Shown();
+}
+
+void TDC::FillRect(const TRectI& r, const TBrush& brush) {
+  QImage* im = impl_->Target();
+  impl_->Record("FillRect", {r.left, r.top, r.right, r.bottom});
+  if (im == nullptr) return;
+  FillBox(*impl_, *im, r.left, r.top, r.right, r.bottom, brush);
+  impl_->Shown();
+}
+
+void TDC::FrameRect(const TRectI& r, TColour c) {
+  QImage* im = impl_->Target();
+  impl_->Record("FrameRect", {r.left, r.top, r.right, r.bottom});
+  if (im == nullptr || r.Width() < 1 || r.Height() < 1) return;
+  int ox = impl_->origin.x, oy = impl_->origin.y;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (y == r.top || y == r.bottom - 1 || x == r.left || x == r.right - 1) Plot(*im, x + ox, y + oy, c, impl_->rop);
+  impl_->Shown();
+}
+
+void TDC::InvertRect(const TRectI& r) {
+  QImage* im = impl_->Target();
+  if (im == nullptr) return;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) Plot(*im, x + impl_->origin.x, y + impl_->origin.y, 0, RopNot);
+  impl_->Shown();
+}
+
+// Rasterises an outline with a pen into a mask and applies it.
+template <typename Paint>
+static void StrokeShape(TDC::TImpl& d, QImage& im, QRect box, Paint paint) {
+  if (d.pen.style == PenNull) return;
+  int w = std::max(1, d.pen.width);
+  TMask m = MakeMask(im, box.adjusted(-w, -w, w, w), [&](QPainter& p) {
+    QPen qp(Qt::white, w > 1 ? w : 0);
+    qp.setCapStyle(Qt::FlatCap);
+    if (d.pen.style == PenDash) qp.setDashPattern({18, 6});
+    if (d.pen.style == PenDot) qp.setDashPattern({3, 3});
+    if (d.pen.style == PenDashDot) qp.setDashPattern({9, 6, 3, 6});
+    p.setPen(qp);
+    p.setBrush(Qt::NoBrush);
+    paint(p);
+  });
+  ForMask(m, [&](int x, int y) { Plot(im, x, y, d.pen.colour, d.rop); });
+}
+
+template <typename Paint>
+static void FillShape(TDC::TImpl& d, QImage& im, QRect box, Paint paint) {
+  if (d.brush.kind == BrushHollow) return;
+  TMask m = MakeMask(im, box, [&](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    paint(p);
+  });
+  ForMask(m, [&](int x, int y) { BrushPixel(im, x, y, d.brush, d.rop, d.back, d.transparent); });
+}
+
+void TDC::Ellipse(const TRectI& r) {
+  QImage* im = impl_->Target();
+  impl_->Record("Ellipse", {r.left, r.top, r.right, r.bottom});
+  if (im == nullptr || r.Width() < 2 || r.Height() < 2) return;
+  QRect box(r.left + impl_->origin.x, r.top + impl_->origin.y, r.Width() - 1, r.Height() - 1);
+  // The inside first, without the outline's pixels, so that every pixel is set once.
+  TMask outline = MakeMask(*im, box.adjusted(-2, -2, 2, 2), [&](QPainter& p) {
+    p.setPen(QPen(Qt::white, 0));
+    p.drawEllipse(box);
+  });
+  if (impl_->brush.kind != BrushHollow) {
+    TMask inside = MakeMask(*im, box.adjusted(-2, -2, 2, 2), [&](QPainter& p) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::white);
+      p.drawEllipse(box);
+    });
+    ForMask(inside, [&](int x, int y) {
+      int mx = x - outline.box.left(), my = y - outline.box.top();
+      bool onOutline = impl_->pen.style != PenNull && !outline.img.isNull() && mx >= 0 && my >= 0 &&
+                       mx < outline.img.width() && my < outline.img.height() &&
+                       outline.img.constScanLine(my)[mx] != 0;
+      if (!onOutline) BrushPixel(*im, x, y, impl_->brush, impl_->rop, impl_->back, impl_->transparent);
+    });
+  }
+  if (impl_->pen.width <= 1 && impl_->pen.style == PenSolid) {
+    ForMask(outline, [&](int x, int y) { Plot(*im, x, y, impl_->pen.colour, impl_->rop); });
+  } else {
+    StrokeShape(*impl_, *im, box, [&](QPainter& p) { p.drawEllipse(box); });
+  }
+  impl_->Shown();
+}
+
+void TDC::Arc(const TRectI& r, TPointI start, TPointI end) {
+  QImage* im = impl_->Target();
+  impl_->Record("Arc", {r.left, r.top, r.right, r.bottom, start.x, start.y, end.x, end.y});
+  if (im == nullptr || r.Width() < 2 || r.Height() < 2) return;
+  double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  double a0 = std::atan2(cy - start.y, start.x - cx) * 180.0 / M_PI;
+  double a1 = std::atan2(cy - end.y, end.x - cx) * 180.0 / M_PI;
+  double span = a1 - a0;
+  while (span <= 0) span += 360.0;
+  QRect box(r.left + impl_->origin.x, r.top + impl_->origin.y, r.Width() - 1, r.Height() - 1);
+  StrokeShape(*impl_, *im, box, [&](QPainter& p) {
+    p.drawArc(box, static_cast<int>(std::lround(a0 * 16)), static_cast<int>(std::lround(span * 16)));
+  });
+  impl_->Shown();
+}
+
+void TDC::Polygon(std::span<const TPointI> pts) {
+  QImage* im = impl_->Target();
+  impl_->Record("Polygon", {static_cast<int>(pts.size())});
+  if (im == nullptr || pts.size() < 2) return;
+  QPolygon poly;
+  int minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
+  for (const TPointI& p : pts) {
+    poly << QPoint(p.x + impl_->origin.x, p.y + impl_->origin.y);
+    minx = std::min(minx, p.x);
+    maxx = std::max(maxx, p.x);
+    miny = std::min(miny, p.y);
+    maxy = std::max(maxy, p.y);
+  }
+  QRect box(QPoint(minx + impl_->origin.x, miny + impl_->origin.y), QPoint(maxx + impl_->origin.x, maxy + impl_->origin.y));
+  FillShape(*impl_, *im, box.adjusted(-1, -1, 1, 1), [&](QPainter& p) { p.drawPolygon(poly, Qt::OddEvenFill); });
+  // The outline, closed, each pixel once.
+  TPointI keep = impl_->pos;
+  impl_->styleStep = 0;
+  for (std::size_t i = 1; i <= pts.size(); ++i) DrawLine(*impl_, *im, pts[i - 1], pts[i % pts.size()]);
+  impl_->pos = keep;
+  impl_->Shown();
+}
+
+void TDC::TextOut(int x, int y, std::string_view utf8) {
+  QImage* im = impl_->Target();
+  impl_->Record("TextOut", {x, y}, utf8);
+  if (im == nullptr || utf8.empty()) return;
+  QString s = QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
+  QFont f = MakeQFont(impl_->font);
+  QPainter p(im);
+  p.setFont(f);
+  QFontMetrics fm(f);
+  QPoint at(x + impl_->origin.x, y + impl_->origin.y);
+  if (!impl_->transparent) p.fillRect(QRect(at, QSize(fm.horizontalAdvance(s), fm.height())), ToQColor(impl_->back));
+  p.setPen(ToQColor(impl_->text));
+  p.drawText(at.x(), at.y() + fm.ascent(), s);
+  p.end();
+  impl_->Shown();
+}
+
+TSizeI TDC::TextExtent(std::string_view utf8) const {
+  QFont f = MakeQFont(impl_->font);
+  QFontMetrics fm(f);
+  QString s = QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
+  return TSizeI{fm.horizontalAdvance(s), fm.height()};
+}
+
+void TDC::BitBlt(int x, int y, int w, int h, const TDC& src, int sx, int sy, TBlit op) {
+  QImage* dst = impl_->Target();
+  QImage* from = src.impl_->Target();
+  impl_->Record("BitBlt", {x, y, w, h, sx, sy, static_cast<int>(op)});
+  if (dst == nullptr || w <= 0 || h <= 0) return;
+  x += impl_->origin.x;
+  y += impl_->origin.y;
+  if (op == BlitInvert) {
+    for (int j = std::max(0, y); j < std::min(dst->height(), y + h); ++j)
+      for (int i = std::max(0, x); i < std::min(dst->width(), x + w); ++i) Plot(*dst, i, j, 0, RopNot);
+    impl_->Shown();
+    return;
+  }
+  if (from == nullptr) return;
+  sx += src.impl_->origin.x;
+  sy += src.impl_->origin.y;
+  // Copy the source block first so that overlapping copies inside one image work.
+  QImage block = from->copy(sx, sy, w, h);  // outside parts read as black
+  for (int j = 0; j < h; ++j) {
+    int ty = y + j;
+    if (ty < 0 || ty >= dst->height()) continue;
+    const QRgb* s = reinterpret_cast<const QRgb*>(block.constScanLine(j));
+    QRgb* d = reinterpret_cast<QRgb*>(dst->scanLine(ty));
+    for (int i = 0; i < w; ++i) {
+      int tx = x + i;
+      if (tx < 0 || tx >= dst->width()) continue;
+      QRgb v = s[i] | 0xFF000000u;
+      switch (op) {
+        case BlitCopy: d[tx] = v; break;
+        case BlitXor: d[tx] = (d[tx] ^ v) | 0xFF000000u; break;
+        case BlitAnd: d[tx] = d[tx] & v; break;
+        default: break;
+      }
+    }
+  }
+  impl_->Shown();
+}
+
+void TDC::StretchBlt(int x, int y, int w, int h, const TDC& src, int sx, int sy, int sw, int sh) {
+  QImage* dst = impl_->Target();
+  QImage* from = src.impl_->Target();
+  impl_->Record("StretchBlt", {x, y, w, h, sx, sy, sw, sh});
+  if (dst == nullptr || from == nullptr || w == 0 || h == 0 || sw == 0 || sh == 0) return;
+  QImage source = *from;  // a shallow copy; detaches only if this context is the source
+  int ox = impl_->origin.x, oy = impl_->origin.y;
+  int sox = src.impl_->origin.x, soy = src.impl_->origin.y;
+  int aw = std::abs(w), ah = std::abs(h), asw = std::abs(sw), ash = std::abs(sh);
+  // Destination column i (0..|w|-1) lies at x + i, or x - i when the width is negative;
+  // it takes the source column under its centre, counted the same way.
+  for (int j = 0; j < ah; ++j) {
+    int ty = (h > 0 ? y + j : y - j) + oy;
+    if (ty < 0 || ty >= dst->height()) continue;
+    long long sj = (static_cast<long long>(2 * j + 1) * ash) / (2ll * ah);
+    int syy = (sh > 0 ? sy + static_cast<int>(sj) : sy - static_cast<int>(sj)) + soy;
+    if (syy < 0 || syy >= source.height()) continue;
+    const QRgb* srow = reinterpret_cast<const QRgb*>(source.constScanLine(syy));
+    QRgb* drow = reinterpret_cast<QRgb*>(dst->scanLine(ty));
+    for (int i = 0; i < aw; ++i) {
+      int tx = (w > 0 ? x + i : x - i) + ox;
+      if (tx < 0 || tx >= dst->width()) continue;
+      long long si = (static_cast<long long>(2 * i + 1) * asw) / (2ll * aw);
+      int sxx = (sw > 0 ? sx + static_cast<int>(si) : sx - static_cast<int>(si)) + sox;
+      if (sxx < 0 || sxx >= source.width()) continue;
+      drow[tx] = srow[sxx] | 0xFF000000u;
+    }
+  }
+  impl_->Shown();
+}
+
+void TDC::DrawBitmap(int x, int y, const TBitmap& bmp) {
+  QImage* dst = impl_->Target();
+  if (dst == nullptr || bmp.IsEmpty()) return;
+  QPainter p(dst);
+  p.drawImage(x + impl_->origin.x, y + impl_->origin.y, bmp.Impl()->image);
+  p.end();
+  impl_->Shown();
+}
+
+void AttachPageImage(TDC& dc, QImage* page) { dc.Impl()->page = page; }

@@ -1,0 +1,46 @@
+// Printers: the list with the default first, each with its page size and resolution, and
+// a printer device context for one document of one page. A printer named "PDF:<path>"
+// prints to that PDF file (used by tests and where no printer exists).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/draw.h"
+
+struct TPrinterInfo {
+  std::string name;
+  std::string port;
+  bool isDefault = false;
+  int paperWidthMm = 0;
+  int paperHeightMm = 0;
+  int widthPixels = 0;
+  int heightPixels = 0;
+  int dpiX = 0;
+  int dpiY = 0;
+};
+
+// The system's printers, the default one first and the others in the system's order;
+// empty when there are none.
+std::vector<TPrinterInfo> EnumeratePrinters();
+// The page of one printer by name (for "PDF:<path>" an A4 page at 300 dpi); 0 when unknown.
+int QueryPrinter(std::string_view name, TPrinterInfo& info);
+
+// One document of one page: Begin opens it, Dc() draws on the page in device pixels,
+// End prints it. Destroying an unfinished job abandons it.
+class TPrintJob {
+ public:
+  TPrintJob();
+  ~TPrintJob();
+  TPrintJob(const TPrintJob&) = delete;
+  TPrintJob& operator=(const TPrintJob&) = delete;
+  int Begin(std::string_view printerName, std::string_view documentName);
+  TDC& Dc();
+  TSizeI PageSize() const;
+  int End();
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+};

@@ -1,0 +1,94 @@
+#include "platform/testing.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "platform/messages.h"
+#include "platform/qt_bridge.h"
+
+static Qt::KeyboardModifiers Mods(std::uint32_t s) {
+  Qt::KeyboardModifiers m;
+  if (s & KeyStateShift) m |= Qt::ShiftModifier;
+  if (s & KeyStateCtrl) m |= Qt::ControlModifier;
+  if (s & KeyStateAlt) m |= Qt::AltModifier;
+  return m;
+}
+
+void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, std::uint32_t keyState) {
+  QWidget* w = QtWidgetOf(win);
+  if (w == nullptr) return;
+  Qt::MouseButton b = button == 'R' ? Qt::RightButton : button == 'M' ? Qt::MiddleButton : Qt::LeftButton;
+  QEvent::Type t = kind == InjectPress         ? QEvent::MouseButtonPress
+                   : kind == InjectRelease     ? QEvent::MouseButtonRelease
+                   : kind == InjectDoubleClick ? QEvent::MouseButtonDblClick
+                                               : QEvent::MouseMove;
+  Qt::MouseButtons held = (kind == InjectRelease || kind == InjectMove) ? Qt::NoButton : Qt::MouseButtons(b);
+  QPointF local(client.x, client.y);
+  QPointF global = w->mapToGlobal(local.toPoint());
+  QMouseEvent e(t, local, global, kind == InjectMove ? Qt::NoButton : b, held, Mods(keyState));
+  QCoreApplication::sendEvent(w, &e);
+}
+
+void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool down) {
+  QWidget* w = QtWidgetOf(win);
+  if (w == nullptr) return;
+  int qk = 0;
+  QString text;
+  if (key >= Key0 && key <= Key9) {
+    qk = Qt::Key_0 + static_cast<int>(key - Key0);
+    text = QChar(static_cast<char16_t>(key));
+  } else if (key >= KeyA && key <= KeyZ) {
+    qk = Qt::Key_A + static_cast<int>(key - KeyA);
+    text = QChar(static_cast<char16_t>((keyState & KeyStateShift) ? key : key + 32));
+  } else if (key >= KeyF1 && key <= KeyF12) {
+    qk = Qt::Key_F1 + static_cast<int>(key - KeyF1);
+  } else {
+    switch (key) {
+      case KeyEscape: qk = Qt::Key_Escape; break;
+      case KeyReturn: qk = Qt::Key_Return; break;
+      case KeySpace: qk = Qt::Key_Space; text = QStringLiteral(" "); break;
+      case KeyTab: qk = Qt::Key_Tab; break;
+      case KeyLeft: qk = Qt::Key_Left; break;
+      case KeyRight: qk = Qt::Key_Right; break;
+      case KeyUp: qk = Qt::Key_Up; break;
+      case KeyDown: qk = Qt::Key_Down; break;
+      case KeyHome: qk = Qt::Key_Home; break;
+      case KeyInsert: qk = Qt::Key_Insert; break;
+      case KeyAlt: qk = Qt::Key_Alt; break;
+      default: return;
+    }
+  }
+  QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, qk, Mods(keyState), text);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+int GrabTopDialogPng(std::string_view path) {
+  QDialog* top = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible()) top = d;
+  if (top == nullptr) return 0;
+  return top->grab().save(QString::fromUtf8(path.data(), static_cast<int>(path.size())), "PNG") ? 1 : 0;
+}
+
+#include <QAction>
+#include <QMenuBar>
+#include <functional>
+
+int TriggerMenuItem(TWinHandle frame, int commandId) {
+  TWinRecord* rec = FindRecord(frame);
+  if (rec == nullptr || rec->menuBar == nullptr) return 0;
+  QAction* found = nullptr;
+  std::function<void(QWidget*)> walk = [&](QWidget* w) {
+    for (QAction* a : w->actions()) {
+      if (a->menu() != nullptr) walk(a->menu());
+      else if (found == nullptr && a->data().toInt() == commandId) found = a;
+    }
+  };
+  walk(rec->menuBar);
+  if (found == nullptr || !found->isEnabled()) return 0;
+  found->trigger();
+  return 1;
+}

@@ -1,0 +1,221 @@
+// CDIB decodes the layout of a packed bitmap block. Every count and offset read from the
+// block is checked against the block's size before it places a pointer: a hostile or cut
+// header is refused, and a refused block never replaces the bitmap held before.
+//
+// Pixel format codes: 0 1 bit, 1 2 bits, 2 4 bits, 3 4 bits RLE, 4 8 bits, 5 8 bits RLE,
+// 6 16 bits 5-5-5, 7 16 bits 5-6-5, 8 24 bits, 9 32 bits 8-8-8, 11 16 bits other masks,
+// 12 32 bits other masks, 13 JPEG data, 14 PNG data; 10 is not used.
+#include "shell/common/dib.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <sys/stat.h>
+
+
+namespace {
+
+constexpr std::uint16_t kBitmapType = 19778;  // "BM"
+constexpr std::size_t kFileHeaderSize = 14;
+
+std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+std::int32_t I32(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::int32_t>(U32(b, at)); }
+
+// The format code of a bit count and compression, or -1 for a layout the class does not know.
+int FormatCode(int bits, std::uint32_t compression) {
+  switch (bits) {
+    case 0: return compression == 4 ? 13 : compression == 5 ? 14 : -1;
+    case 1: return 0;
+    case 2: return 1;
+    case 4: return compression == 2 ? 3 : 2;
+    case 8: return compression == 1 ? 5 : 4;
+    case 16: return compression == 3 ? 11 : 6;
+    case 24: return 8;
+    case 32: return compression == 3 ? 12 : 9;
+    default: return -1;
+  }
+}
+
+bool Compressed(int code) { return code == 3 || code == 5 || code == 13 || code == 14; }
+
+}  // namespace
+
+CDIB::CDIB() = default;
+CDIB::~CDIB() { Free(); }
+
+void CDIB::Free() {
+  block_.clear();
+  block_.shrink_to_fit();
+  ownership = 0;
+  header = pixels = coreColours = colours = topRow = nullptr;
+  masks = nullptr;
+}
+
+const std::uint8_t* CDIB::Row(int y) const {
+  if (topRow == nullptr || y < 0 || y >= height) return nullptr;
+  return topRow + static_cast<std::ptrdiff_t>(y) * rowStep;
+}
+
+int CDIB::Load(const char* path) {
+  if (path == nullptr) return 0;
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return 0;
+  struct stat st {};
+  std::uint8_t fh[kFileHeaderSize];
+  if (fstat(fileno(f), &st) != 0 || std::fread(fh, 1, kFileHeaderSize, f) != kFileHeaderSize) {
+    std::fclose(f);
+    return 0;
+  }
+  std::vector<std::uint8_t> h(fh, fh + kFileHeaderSize);
+  std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t stored = U32(h, 2);
+  if (U16(h, 0) != kBitmapType || fileSize < stored) {
+    std::fclose(f);
+    return 0;
+  }
+  // A stored size of 0 is allowed by the format: the block is then the rest of the file.
+  std::uint64_t blockSize = stored != 0 ? stored : fileSize - kFileHeaderSize;
+  std::uint64_t available = fileSize - kFileHeaderSize;
+  std::vector<std::uint8_t> block;
+  try {
+    block.assign(static_cast<std::size_t>(blockSize), 0);
+  } catch (const std::bad_alloc&) {
+    std::fclose(f);
+    return 0;
+  }
+  std::size_t want = static_cast<std::size_t>(blockSize < available ? blockSize : available);
+  std::size_t got = want > 0 ? std::fread(block.data(), 1, want, f) : 0;
+  std::fclose(f);
+  if (got != want) return 0;
+  return Attach(std::move(block));
+}
+
+int CDIB::Attach(std::vector<std::uint8_t> block) {
+  const std::uint64_t size = block.size();
+  if (size < 12) return 0;
+  const std::uint32_t h = U32(block, 0);
+
+  std::int64_t w = 0, ht = 0;
+  int pl = 0, bits = 0;
+  std::uint32_t comp = 0;
+  std::int64_t imgSize = 0, ppmX = 10000, ppmY = 10000, used = 0, important = 0;
+  std::uint64_t tableAt = 0, tableEntry = 4, pixelAt = 0, maskAt = 0;
+  bool hasTable = false, hasMasks = false;
+
+  if (h == 12) {
+    w = U16(block, 4);
+    ht = U16(block, 6);
+    pl = U16(block, 8);
+    bits = U16(block, 10);
+    if (bits <= 8) {
+      used = important = std::int64_t{1} << bits;
+      hasTable = true;
+      tableAt = 12;
+      tableEntry = 3;
+      pixelAt = 12 + static_cast<std::uint64_t>(used) * 3;
+    } else {
+      pixelAt = 12;
+    }
+  } else if (h == 40 || h == 108 || h == 124) {
+    if (size < h) return 0;
+    w = I32(block, 4);
+    ht = I32(block, 8);
+    pl = U16(block, 12);
+    bits = U16(block, 14);
+    comp = U32(block, 16);
+    imgSize = I32(block, 20);
+    ppmX = I32(block, 24);
+    ppmY = I32(block, 28);
+    used = I32(block, 32);
+    important = I32(block, 36);
+    if (used < 0 || imgSize < 0) return 0;
+    // Without a stored count an image of 1 to 8 bits has its full table (JPEG and PNG
+    // data, 0 bits, have none).
+    if (bits >= 1 && bits <= 8 && used == 0) used = std::int64_t{1} << bits;
+    // Bit-field masks follow a 40-byte header; the larger headers carry them inside.
+    std::uint64_t afterMasks = h;
+    if (comp == 3) {
+      hasMasks = true;
+      maskAt = 40;
+      if (h == 40) afterMasks = 52;
+    }
+    if (used != 0) {
+      if (important == 0) important = used;
+      hasTable = true;
+      tableAt = afterMasks;
+      pixelAt = afterMasks + static_cast<std::uint64_t>(used) * 4;
+    } else {
+      pixelAt = afterMasks;
+    }
+  } else {
+    return 0;
+  }
+
+  const int code = FormatCode(bits, comp);
+  if (code < 0 || w < 1 || ht == 0 || ht == std::numeric_limits<std::int32_t>::min() || pl < 1) return 0;
+  if (hasMasks && maskAt + 12 > size) return 0;
+  if (pixelAt > size) return 0;
+  const std::int64_t rows = ht < 0 ? -ht : ht;
+  const std::uint64_t strideBytes = ((static_cast<std::uint64_t>(bits) * static_cast<std::uint64_t>(w) + 31) / 32) * 4;
+  if (strideBytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return 0;
+  const std::uint64_t whole = strideBytes * static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(pl);
+  const std::uint64_t room = size - pixelAt;
+  if (Compressed(code)) {
+    // Compressed data has no row layout: its stored size must fit, a size of 0 means the
+    // rest of the block.
+    if (static_cast<std::uint64_t>(imgSize) > room) return 0;
+    if (imgSize == 0) imgSize = static_cast<std::int64_t>(room);
+  } else {
+    if (whole > room) return 0;
+    if (imgSize == 0) imgSize = static_cast<std::int64_t>(whole);
+    if (static_cast<std::uint64_t>(imgSize) > room) return 0;
+  }
+
+  // The block is understood: it replaces what the object held.
+  Free();
+  block_ = std::move(block);
+  const std::uint8_t* base = block_.data();
+  ownership = kOwnsHeader;
+  header = base;
+  compression = comp;
+  width = static_cast<std::int32_t>(w);
+  height = static_cast<std::int32_t>(rows);
+  planes = pl;
+  bitsPerPixel = bits;
+  bitsTimesPlanes = bits * pl;
+  imageSize = static_cast<std::int32_t>(imgSize);
+  pixelsPerMetreX = static_cast<std::int32_t>(ppmX);
+  pixelsPerMetreY = static_cast<std::int32_t>(ppmY);
+  coloursUsed = static_cast<std::int32_t>(used);
+  coloursImportant = static_cast<std::int32_t>(important);
+  if (hasTable) {
+    if (tableEntry == 3) coreColours = base + tableAt;
+    else colours = base + tableAt;
+  }
+  int fmt = code;
+  if (hasMasks) {
+    for (int i = 0; i < 3; ++i) maskCopy_[i] = U32(block_, static_cast<std::size_t>(maskAt) + 4 * static_cast<std::size_t>(i));
+    masks = maskCopy_;
+    if (maskCopy_[0] == 0x7C00 && maskCopy_[1] == 0x3E0 && maskCopy_[2] == 0x1F) fmt = 6;
+    else if (maskCopy_[0] == 0xF800 && maskCopy_[1] == 0x7E0 && maskCopy_[2] == 0x1F) fmt = 7;
+    else if (maskCopy_[0] == 0xFF0000 && maskCopy_[1] == 0xFF00 && maskCopy_[2] == 0xFF) fmt = 9;
+  }
+  formatCode = fmt;
+  pixels = base + pixelAt;
+  stride = static_cast<std::int32_t>(strideBytes);
+  if (ht < 0) {
+    rowStep = stride;
+    topRow = Compressed(code) ? nullptr : pixels;
+  } else {
+    rowStep = -stride;
+    topRow = Compressed(code) ? nullptr : pixels + static_cast<std::ptrdiff_t>(rows - 1) * stride * pl;
+  }
+  return 1;
+}

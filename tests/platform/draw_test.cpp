@@ -1,0 +1,274 @@
+// Device contexts on bitmaps, probed pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/draw.h"
+#include "tests/support/platform/fakes.h"
+
+namespace {
+
+constexpr TColour kWhite = 0xFFFFFF;
+constexpr TColour kBlack = 0;
+const TColour kRed = MakeColour(255, 0, 0);
+const TColour kBlue = MakeColour(0, 0, 255);
+
+int CountColour(const TBitmap& b, TColour c, TRectI r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += b.Pixel(x, y) == c;
+  return n;
+}
+
+bool SameImage(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+  return true;
+}
+
+TEST(Colours, AreBlueGreenRedWordsOnEveryPath) {
+  // A BMP written by ImageMagick with a red pixel at its top left: a swap of red and blue
+  // anywhere between the file and the program's colour word shows here.
+  TBitmap bmp;
+  ASSERT_TRUE(bmp.LoadFile(std::string(QOLM_TEST_DATA) + "/bits24.bmp"));
+  EXPECT_EQ(bmp.Pixel(0, 0), kRed);
+  EXPECT_EQ(kRed, 0x0000FFu);
+  EXPECT_EQ(bmp.Pixel(8, 4), kBlue);
+}
+
+TEST(Lines, ExcludeTheirEndPixelInEveryDirection) {
+  struct Case {
+    const char* name;
+    TPointI from, to;
+  } cases[] = {{"right", {2, 5}, {9, 5}}, {"left", {9, 5}, {2, 5}}, {"down", {5, 2}, {5, 9}},
+               {"up", {5, 9}, {5, 2}},    {"diagonal", {1, 1}, {8, 8}}, {"steep", {3, 1}, {5, 9}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap b(12, 12, kWhite);
+    TDC dc(b);
+    dc.SelectPen(TPen{PenSolid, 1, kBlack});
+    dc.MoveTo(c.from.x, c.from.y);
+    dc.LineTo(c.to.x, c.to.y);
+    EXPECT_EQ(b.Pixel(c.from.x, c.from.y), kBlack);
+    EXPECT_EQ(b.Pixel(c.to.x, c.to.y), kWhite);
+    int steps = std::max(std::abs(c.to.x - c.from.x), std::abs(c.to.y - c.from.y));
+    EXPECT_EQ(CountColour(b, kBlack, {0, 0, 12, 12}), steps);
+    EXPECT_EQ(dc.CurrentPos(), c.to);
+  }
+}
+
+TEST(Lines, APolylineUnderXorSetsEverySharedVertexOnce) {
+  TBitmap b(20, 20, kWhite);
+  TDC dc(b);
+  dc.SelectPen(TPen{PenSolid, 1, kWhite});
+  dc.SetRop(RopXor);
+  TPointI pts[] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}, {2, 2}};
+  dc.Polyline(pts);
+  // White XOR white is black: every pixel of the closed square once, its corners included.
+  EXPECT_EQ(CountColour(b, kBlack, {0, 0, 20, 20}), 40);
+  for (TPointI p : pts) EXPECT_EQ(b.Pixel(p.x, p.y), kBlack);
+}
+
+TEST(Pens, ADashedPenLeavesGapsThatShowTheBackColourWhenOpaque) {
+  TBitmap b(60, 3, kWhite);
+  TDC dc(b);
+  dc.SelectPen(TPen{PenDash, 1, kRed});
+  dc.MoveTo(0, 0);
+  dc.LineTo(60, 0);
+  dc.SetTransparent(false);
+  dc.SetBackColour(kBlue);
+  dc.MoveTo(0, 2);
+  dc.LineTo(60, 2);
+  // 18 on, 6 off.
+  for (int x = 0; x < 60; ++x) {
+    bool on = x % 24 < 18;
+    EXPECT_EQ(b.Pixel(x, 0), on ? kRed : kWhite) << x;
+    EXPECT_EQ(b.Pixel(x, 2), on ? kRed : kBlue) << x;
+  }
+  TBitmap d(20, 1, kWhite);
+  TDC dd(d);
+  dd.SelectPen(TPen{PenDot, 1, kBlack});
+  dd.MoveTo(0, 0);
+  dd.LineTo(20, 0);
+  for (int x = 0; x < 20; ++x) EXPECT_EQ(d.Pixel(x, 0), x % 6 < 3 ? kBlack : kWhite) << x;
+}
+
+TEST(Shapes, RectanglesExcludeRightAndBottomAndFillInside) {
+  TBitmap b(12, 12, kWhite);
+  TDC dc(b);
+  dc.SelectPen(TPen{PenSolid, 1, kBlack});
+  dc.SelectBrush(TBrush{BrushSolid, kRed});
+  dc.Rectangle(TRectI{2, 3, 8, 9});
+  EXPECT_EQ(b.Pixel(2, 3), kBlack);
+  EXPECT_EQ(b.Pixel(7, 8), kBlack);
+  EXPECT_EQ(b.Pixel(8, 8), kWhite);
+  EXPECT_EQ(b.Pixel(7, 9), kWhite);
+  EXPECT_EQ(CountColour(b, kRed, {0, 0, 12, 12}), 4 * 4);
+  dc.FrameRect(TRectI{0, 0, 12, 12}, kBlue);
+  EXPECT_EQ(CountColour(b, kBlue, {0, 0, 12, 12}), 44);
+}
+
+TEST(Shapes, ArcsRunCounterClockwiseFromTheStartRay) {
+  TBitmap b(41, 41, kWhite);
+  TDC dc(b);
+  dc.SelectPen(TPen{PenSolid, 1, kBlack});
+  dc.Arc(TRectI{0, 0, 41, 41}, {40, 20}, {20, 0});  // east to north: the upper right quarter
+  EXPECT_GT(CountColour(b, kBlack, {21, 0, 41, 20}), 20);
+  EXPECT_EQ(CountColour(b, kBlack, {0, 22, 41, 41}), 0);
+  EXPECT_EQ(CountColour(b, kBlack, {0, 0, 19, 41}), 0);
+  // An ellipse keeps inside its rectangle, right and bottom excluded.
+  TBitmap e(20, 12, kWhite);
+  TDC ed(e);
+  ed.SelectPen(TPen{PenSolid, 1, kBlack});
+  ed.SelectBrush(TBrush{BrushSolid, kRed});
+  ed.Ellipse(TRectI{2, 2, 18, 10});
+  EXPECT_EQ(e.Pixel(10, 6), kRed);
+  EXPECT_EQ(CountColour(e, kBlack, {18, 0, 20, 12}) + CountColour(e, kBlack, {0, 10, 20, 12}), 0);
+  EXPECT_GT(CountColour(e, kBlack, {17, 0, 18, 12}), 0);
+}
+
+TEST(Shapes, AHatchedPolygonFillsAlternatelyOverATransparentBackground) {
+  // A five-pointed star: with alternate fill its inner pentagon stays empty.
+  TBitmap b(101, 101, kWhite);
+  TDC dc(b);
+  dc.SelectPen(TPen{PenNull, 1, kBlack});
+  dc.SelectBrush(TBrush{BrushHatchHorizontal, kBlue});
+  TPointI star[] = {{50, 0}, {79, 90}, {2, 34}, {98, 34}, {21, 90}};
+  dc.Polygon(star);
+  // Only the hatch rows are drawn; the rows between keep the white underneath.
+  for (int y = 0; y < 101; ++y)
+    if (y % 8 != 0) {
+      EXPECT_EQ(CountColour(b, kBlue, {0, y, 101, y + 1}), 0) << y;
+    }
+  EXPECT_EQ(b.Pixel(50, 56), kWhite);  // the centre, inside the inner pentagon
+  EXPECT_EQ(b.Pixel(50, 16), kBlue);   // inside the top point
+  EXPECT_EQ(b.Pixel(15, 40), kBlue);   // inside the left point
+  EXPECT_EQ(b.Pixel(5, 80), kWhite);   // outside
+  // Opaque, the gaps take the back colour inside the shape only.
+  TBitmap o(40, 40, kWhite);
+  TDC od(o);
+  od.SelectPen(TPen{PenNull, 1, kBlack});
+  od.SelectBrush(TBrush{BrushHatchDiagCross, kBlack});
+  od.SetTransparent(false);
+  od.SetBackColour(kRed);
+  TPointI square[] = {{8, 8}, {32, 8}, {32, 32}, {8, 32}};
+  od.Polygon(square);
+  EXPECT_EQ(o.Pixel(16, 16), kBlack);  // on both diagonals
+  EXPECT_EQ(o.Pixel(17, 16), kRed);
+  EXPECT_EQ(o.Pixel(4, 4), kWhite);
+}
+
+TEST(Xor, EveryFigureDrawnTwiceRestoresTheImage) {
+  TBitmap b(64, 64, kWhite);
+  TDC dc(b);
+  // Some content under the figures.
+  dc.SelectBrush(TBrush{BrushSolid, MakeColour(30, 140, 70)});
+  dc.SelectPen(TPen{PenNull, 1, 0});
+  dc.Rectangle(TRectI{10, 10, 50, 40});
+  TBitmap before = b;
+  dc.SetRop(RopXor);
+  auto figures = [&] {
+    dc.SelectPen(TPen{PenDash, 1, MakeColour(160, 0, 160)});
+    dc.MoveTo(0, 63);
+    dc.LineTo(63, 5);
+    TPointI poly[] = {{5, 5}, {40, 20}, {5, 40}, {5, 5}};
+    dc.Polyline(poly);
+    dc.SelectPen(TPen{PenSolid, 1, kBlue});
+    dc.SelectBrush(TBrush{BrushHatchCross, kRed});
+    dc.Rectangle(TRectI{3, 3, 30, 30});
+    dc.SelectBrush(TBrush{BrushSolid, kRed});
+    dc.Ellipse(TRectI{20, 20, 60, 50});
+    TPointI star[] = {{32, 0}, {50, 60}, {2, 22}, {62, 22}, {14, 60}};
+    dc.Polygon(star);
+    dc.SelectPen(TPen{PenSolid, 3, kBlack});
+    dc.MoveTo(10, 60);
+    dc.LineTo(60, 60);
+    dc.SelectPen(TPen{PenSolid, 1, kBlack});
+    dc.Arc(TRectI{0, 0, 40, 40}, {40, 20}, {20, 0});
+  };
+  figures();
+  EXPECT_FALSE(SameImage(b, before));
+  figures();
+  EXPECT_TRUE(SameImage(b, before));
+}
+
+TEST(Copies, AStretchedCopyWithANegativeExtentMirrors) {
+  TBitmap src(4, 2, kWhite);
+  TColour row[4] = {kRed, kBlue, kBlack, MakeColour(0, 255, 0)};
+  for (int x = 0; x < 4; ++x) src.SetPixel(x, 0, row[x]);
+  TDC s(src);
+  struct Case {
+    const char* name;
+    int x, w;
+    int order[8];
+  } cases[] = {
+      {"double width", 0, 8, {0, 0, 1, 1, 2, 2, 3, 3}},
+      {"mirrored", 7, -8, {0, 0, 1, 1, 2, 2, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap d(8, 2, kWhite);
+    TDC dd(d);
+    dd.StretchBlt(c.x, 0, c.w, 2, s, 0, 0, 4, 2);
+    for (int i = 0; i < 8; ++i) {
+      int col = c.w > 0 ? c.x + i : c.x - i;
+      EXPECT_EQ(d.Pixel(col, 0), row[c.order[i]]) << i;
+    }
+  }
+  // A vertical flip by a negative source height.
+  TBitmap v(4, 2, kWhite);
+  TDC vd(v);
+  vd.StretchBlt(0, 0, 4, 2, s, 0, 1, 4, -2);
+  EXPECT_EQ(v.Pixel(0, 1), kRed);
+  EXPECT_EQ(v.Pixel(0, 0), kWhite);
+}
+
+TEST(Copies, ABlockCopyWithinOneImageMayOverlap) {
+  TBitmap b(10, 1, kWhite);
+  for (int x = 0; x < 5; ++x) b.SetPixel(x, 0, MakeColour(x * 10, 0, 0));
+  TDC dc(b);
+  dc.BitBlt(2, 0, 5, 1, dc, 0, 0);
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(b.Pixel(x + 2, 0), MakeColour(x * 10, 0, 0));
+  // XOR of a block with itself clears it.
+  dc.BitBlt(0, 0, 10, 1, dc, 0, 0, BlitXor);
+  EXPECT_EQ(CountColour(b, kBlack, {0, 0, 10, 1}), 10);
+}
+
+TEST(Text, ChineseTextRendersWithAnInstalledFaceAndItsExtentHoldsIt) {
+  TRecordingDC r(200, 40);
+  r.dc.SelectFont(TFontDesc{"宋体", 16});
+  r.dc.SetTextColour(kBlack);
+  TSizeI ext = r.dc.TextExtent("提问警告");
+  EXPECT_GT(ext.cx, 40);
+  EXPECT_GE(ext.cy, 16);
+  r.dc.TextOut(5, 5, "提问警告");
+  int inked = CountColour(r.bitmap, kBlack, {0, 0, 200, 40});
+  EXPECT_GT(inked, 60);
+  EXPECT_EQ(CountColour(r.bitmap, kBlack, {5 + ext.cx + 1, 0, 200, 40}), 0);
+  // Glyphs differ from character to character (a missing face would draw equal boxes).
+  TRecordingDC a(40, 40), b(40, 40);
+  a.dc.SelectFont(TFontDesc{"SYSTEM", 16});
+  b.dc.SelectFont(TFontDesc{"SYSTEM", 16});
+  a.dc.TextOut(2, 2, "提");
+  b.dc.TextOut(2, 2, "警");
+  EXPECT_FALSE(SameImage(a.bitmap, b.bitmap));
+  ASSERT_EQ(r.records.size(), 1u);
+  EXPECT_EQ(r.records[0].op, "TextOut");
+  EXPECT_EQ(r.records[0].text, "提问警告");
+}
+
+TEST(Bitmaps, RefuseSizesBeyondTheirBound) {
+  EXPECT_TRUE(TBitmap(0, 10).IsEmpty());
+  EXPECT_TRUE(TBitmap(-5, 10).IsEmpty());
+  EXPECT_TRUE(TBitmap(40000, 10).IsEmpty());
+  EXPECT_TRUE(TBitmap(30000, 30000).IsEmpty());
+  TBitmap empty;
+  TDC dc(empty);
+  dc.LineTo(10, 10);  // nothing to draw on: nothing happens
+  EXPECT_FALSE(dc.IsValid());
+  EXPECT_EQ(empty.Pixel(0, 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "tests/support/platform/fakes.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/system.h"
+
+TTempProgramFolder::TTempProgramFolder() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "qolm-folder-XXXXXX").string();
+  if (char* made = mkdtemp(tmpl.data())) path_ = std::string(made) + "/";
+  previous_ = ProgramFolder();
+  SetProgramFolder(path_);
+  SetProfileFile(path_ + "profile.ini");
+}
+
+TTempProgramFolder::~TTempProgramFolder() {
+  SetProfileFile("");
+  SetProgramFolder(previous_);
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+TRecordingDC::TRecordingDC(int width, int height, TColour fill) : bitmap(width, height, fill), dc(bitmap) {
+  dc.SetObserver(this);
+}

@@ -1,0 +1,88 @@
+#include "tests/support/platform/test_dialog_host.h"
+
+#include <gtest/gtest.h>
+
+TTestDialogHost::TTestDialogHost() { previous_ = SetDialogHost(this); }
+TTestDialogHost::~TTestDialogHost() { SetDialogHost(previous_); }
+
+void TTestDialogHost::AnswerFileDialog(std::string path, std::vector<bool> checks) {
+  fileAnswers_.push_back(TFileAnswer{true, std::move(path), std::move(checks)});
+}
+void TTestDialogHost::CancelFileDialog() { fileAnswers_.push_back(TFileAnswer{false, {}, {}}); }
+void TTestDialogHost::AnswerColour(TColour colour) { colourAnswers_.emplace_back(true, colour); }
+void TTestDialogHost::CancelColour() { colourAnswers_.emplace_back(false, 0); }
+
+int TTestDialogHost::Run(TDialog& dlg, TWinHandle owner) {
+  dialogs.push_back(dlg.Template().id);
+  if (surface_.Handle() == 0) {
+    TWindowClass cls;
+    cls.name = "test-dialog-surface";
+    RegisterWindowClass(cls);
+    surface_.Create(cls.name, "", 0, TRectI{0, 0, 400, 300}, 0, 0);
+  }
+  dlg.AttachHost(this);
+  dlg.BeginRun(owner);
+  std::vector<TWinHandle> made;
+  for (const TControlTemplate& c : dlg.Template().controls) {
+    if (c.kind != CtlCustom) continue;
+    TWinHandle h = CreateBareWindow(c.className != nullptr ? c.className : "", c.rect, surface_.Handle(), c.id);
+    dlg.SetItemWindow(c.id, h);
+    made.push_back(h);
+  }
+  dlg.OnInitDialog();
+  if (dlg.IsRunning()) {
+    if (steps_.empty()) {
+      ADD_FAILURE() << "dialog " << dlg.Template().id << " opened without a scripted step";
+      dlg.EndDialog(kIdCancel);
+    } else {
+      TStep step = std::move(steps_.front());
+      steps_.pop_front();
+      step(dlg);
+      if (dlg.IsRunning()) {
+        ADD_FAILURE() << "dialog " << dlg.Template().id << " was left open by its step";
+        dlg.EndDialog(kIdCancel);
+      }
+    }
+  }
+  for (TWinHandle h : made) DestroyBareWindow(h);
+  dlg.FinishRun();
+  return dlg.Result();
+}
+
+int TTestDialogHost::MessageBox(std::string_view text, std::string_view caption, TBoxButtons buttons,
+                                TBoxIcon icon, TWinHandle) {
+  boxes.push_back(TShownBox{std::string(text), std::string(caption), buttons, icon});
+  if (boxAnswers_.empty()) {
+    ADD_FAILURE() << "message box \"" << text << "\" shown without a scripted answer";
+    return buttons == BoxYesNo ? kIdNo : kIdCancel;
+  }
+  int a = boxAnswers_.front();
+  boxAnswers_.pop_front();
+  return a;
+}
+
+int TTestDialogHost::FileDialog(TFileDialogRequest& request, TWinHandle) {
+  files.push_back(request);
+  if (fileAnswers_.empty()) {
+    ADD_FAILURE() << "file dialog \"" << request.title << "\" shown without a scripted answer";
+    return 0;
+  }
+  TFileAnswer a = fileAnswers_.front();
+  fileAnswers_.pop_front();
+  if (!a.ok) return 0;
+  request.fileName = a.path;
+  for (std::size_t i = 0; i < a.checks.size() && i < request.checks.size(); ++i) request.checks[i].checked = a.checks[i];
+  return 1;
+}
+
+int TTestDialogHost::ColourDialog(TColourRequest& request, TWinHandle) {
+  if (colourAnswers_.empty()) {
+    ADD_FAILURE() << "colour dialog shown without a scripted answer";
+    return 0;
+  }
+  auto [ok, colour] = colourAnswers_.front();
+  colourAnswers_.pop_front();
+  if (!ok) return 0;
+  request.colour = colour;
+  return 1;
+}
