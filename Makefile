@@ -28,7 +28,7 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOLM_TESTS=OFF $(LAUNCHER)
 	cmake --build build -j $(JOBS)
 
 run: build
