@@ -4,6 +4,8 @@
 // mask first and then applied the same way. Text and copies use QPainter and row copies.
 #include "platform/draw.h"
 
+#include <utility>
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -260,41 +262,13 @@ TPen TDC::SelectPen(const TPen& pen) {
   impl_->styleStep = 0;
   return old;
 }
-TBrush TDC::SelectBrush(const TBrush& brush) {
-  TBrush old = impl_->brush;
-  impl_->brush = brush;
-  return old;
-}
-TFontDesc TDC::SelectFont(const TFontDesc& font) {
-  TFontDesc old = impl_->font;
-  impl_->font = font;
-  return old;
-}
-TRop TDC::SetRop(TRop rop) {
-  TRop old = impl_->rop;
-  impl_->rop = rop;
-  return old;
-}
-TColour TDC::SetBackColour(TColour c) {
-  TColour old = impl_->back;
-  impl_->back = c;
-  return old;
-}
-bool TDC::SetTransparent(bool t) {
-  bool old = impl_->transparent;
-  impl_->transparent = t;
-  return old;
-}
-TColour TDC::SetTextColour(TColour c) {
-  TColour old = impl_->text;
-  impl_->text = c;
-  return old;
-}
-TPointI TDC::SetOrigin(TPointI o) {
-  TPointI old = impl_->origin;
-  impl_->origin = o;
-  return old;
-}
+TBrush TDC::SelectBrush(const TBrush& brush) { return std::exchange(impl_->brush, brush); }
+TFontDesc TDC::SelectFont(const TFontDesc& font) { return std::exchange(impl_->font, font); }
+TRop TDC::SetRop(TRop rop) { return std::exchange(impl_->rop, rop); }
+TColour TDC::SetBackColour(TColour c) { return std::exchange(impl_->back, c); }
+bool TDC::SetTransparent(bool t) { return std::exchange(impl_->transparent, t); }
+TColour TDC::SetTextColour(TColour c) { return std::exchange(impl_->text, c); }
+TPointI TDC::SetOrigin(TPointI o) { return std::exchange(impl_->origin, o); }
 TPen TDC::Pen() const { return impl_->pen; }
 TBrush TDC::Brush() const { return impl_->brush; }
 void TDC::SetObserver(TDrawObserver* obs) { impl_->observer = obs; }
