@@ -44,13 +44,6 @@ class TBitmap {
   std::unique_ptr<TImpl> impl_;
 };
 
-enum TPenStyle : int { PenSolid = 0, PenDash = 1, PenDot = 2, PenDashDot = 3, PenNull = 5 };
-
-struct TPen {
-  TPenStyle style = PenSolid;
-  int width = 1;              // 0 and 1 draw one pixel wide
-  TColour colour = 0;
-};
 
 enum TBrushKind : int {
   BrushSolid = 0,

@@ -1,38 +1,12 @@
-// Small value types shared by the platform layer's headers: pixel rectangles and sizes,
-// window handles and the program's 0x00BBGGRR colours. No Qt type appears here or in
-// any other public header of platform/.
+// Small value types shared by the platform layer's headers: window handles, plus the pixel
+// vocabulary of the core (geometry/pixels.h). No Qt type appears here or in any other public
+// header of platform/.
 #pragma once
 
 #include <cstdint>
 
-#include "geometry/types.h"
-
-// A pixel rectangle; right and bottom are exclusive, y points down.
-struct TRectI {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool Contains(TPointI p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-  friend bool operator==(const TRectI&, const TRectI&) = default;
-};
-
-struct TSizeI {
-  int cx = 0;
-  int cy = 0;
-  friend bool operator==(const TSizeI&, const TSizeI&) = default;
-};
+#include "geometry/pixels.h"
 
 // A window of the program; 0 is no window. Handles are never reused while the program runs.
 using TWinHandle = std::uint32_t;
 
-// Colours are 0x00BBGGRR.
-using TColour = std::uint32_t;
-constexpr TColour MakeColour(int r, int g, int b) {
-  return static_cast<TColour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-constexpr int ColourRed(TColour c) { return static_cast<int>(c & 0xFF); }
-constexpr int ColourGreen(TColour c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int ColourBlue(TColour c) { return static_cast<int>((c >> 16) & 0xFF); }

@@ -1,0 +1,22 @@
+// Splitting a line of a part in two at a point, and cutting lines by a segment or a drawn
+// polyline. The halves share the split point as a control point; the second half is a new
+// line with the first one's attributes, linked directly after it.
+#pragma once
+
+#include <span>
+
+#include "geometry/types.h"
+#include "model/records.h"
+
+// Splits `line` beside control point index (as VertexInsertIndex gives it) at p. On return
+// line holds the first half (nullptr when none) and second the second half (nullptr when
+// none; the whole line when p is near the first point). Index <= 0 or beyond the last
+// control point changes nothing (second = nullptr). Rendered points are not rebuilt.
+void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p);
+// Cuts the line at the first place where segment a-b crosses its rendered points (not at the
+// line's own first or last point). Auxiliary and fixed-length lines are never cut. True when
+// the line was divided in two; both halves are then regenerated.
+bool CutLineBySegment(TPointF a, TPointF b, TLine& line);
+// Cuts the line, and every piece split from it, by each segment of the polyline in turn; the
+// pieces stay linked after the line, before what followed it. True when it was divided.
+bool CutLinesByPolyline(std::span<const TPointF> points, TLine& line);

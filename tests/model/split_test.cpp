@@ -1,0 +1,182 @@
+#include "model/split.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "geometry/smooth.h"
+#include "model/line.h"
+#include "tests/support/pattern_builder.h"
+#include "tests/support/validate.h"
+
+namespace {
+
+std::vector<TPointF> Controls(const TLine& line) {
+  std::vector<TPointF> out;
+  for (const TVertex& v : line.vertices) out.push_back(v.Pt());
+  return out;
+}
+
+int Count(const TLine* list) {
+  int n = 0;
+  for (; list != nullptr; list = list->next) ++n;
+  return n;
+}
+
+TEST(SplitLineAtPoint, ByWhereThePointLies) {
+  SmootherScope smooth;  // point tolerance 50
+  struct Row {
+    const char* name;
+    int index;
+    TPointF p;
+    bool firstKept;
+    std::vector<TPointF> first, second;  // second empty: none made
+  };
+  const Row rows[] = {
+      {"new vertex", 1, {500, 0}, true, {{0, 0}, {500, 0}}, {{500, 0}, {1000, 0}, {2000, 0}}},
+      {"at an inner vertex", 1, {990, 10}, true, {{0, 0}, {990, 10}}, {{990, 10}, {2000, 0}}},
+      {"before an inner vertex", 2, {1010, 10}, true, {{0, 0}, {1010, 10}}, {{1010, 10}, {2000, 0}}},
+      {"at the last vertex", 2, {1980, 0}, true, {{0, 0}, {1000, 0}, {1980, 0}}, {}},
+      {"at the first vertex", 1, {20, 0}, false, {}, {{20, 0}, {1000, 0}, {2000, 0}}},
+      {"index 0", 0, {500, 0}, true, {{0, 0}, {1000, 0}, {2000, 0}}, {}},
+      {"index past the end", 3, {2500, 0}, true, {{0, 0}, {1000, 0}, {2000, 0}}, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TPattern pattern;
+    PatternBuilder b(pattern);
+    b.Inner({{0, 0}, {1000, 0}, {2000, 0}}).Inner({{0, 500}, {100, 500}});
+    TLine* line = b.CurrentPart().innerLines;
+    TLine* after = line->next;
+    line->colour = 0x123456;
+    for (TVertex& v : line->vertices) v.flags = kVertexCorner | 7;
+
+    TLine* first = line;
+    TLine* second = reinterpret_cast<TLine*>(1);  // must be overwritten
+    SplitLineAtPoint(first, second, r.index, r.p);
+    EXPECT_TRUE(PatternIsValid(pattern));
+    if (!r.firstKept) {
+      EXPECT_EQ(first, nullptr);
+      EXPECT_EQ(second, line);
+      EXPECT_EQ(Controls(*line), r.second);
+      EXPECT_EQ(line->vertices[0].flags, 0u);
+      continue;
+    }
+    EXPECT_EQ(first, line);
+    EXPECT_EQ(Controls(*line), r.first);
+    if (r.second.empty()) {
+      EXPECT_EQ(second, nullptr);
+      EXPECT_EQ(line->next, after);
+      continue;
+    }
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(line->next, second);
+    EXPECT_EQ(second->next, after);
+    EXPECT_EQ(second->colour, 0x123456u);
+    EXPECT_EQ(Controls(*second), r.second);
+    // The shared point is a plain vertex in both halves.
+    EXPECT_EQ(line->vertices.back().flags, 0u);
+    EXPECT_EQ(second->vertices.front().flags, 0u);
+  }
+}
+
+TEST(CutLineBySegment, CrossingInTheMiddle) {
+  SmootherScope smooth;
+  TPattern pattern;
+  PatternBuilder b(pattern);
+  b.Inner({{0, 0}, {2000, 0}});
+  TLine* line = b.LastLine();
+  line->SetCurveType(0);
+  EXPECT_TRUE(CutLineBySegment({800, -500}, {800, 500}, *line));
+  ASSERT_NE(line->next, nullptr);
+  TLine* second = line->next;
+  EXPECT_EQ(Controls(*line), (std::vector<TPointF>{{0, 0}, {800, 0}}));
+  EXPECT_EQ(Controls(*second), (std::vector<TPointF>{{800, 0}, {2000, 0}}));
+  // Both regenerated from their own control points.
+  ASSERT_FALSE(line->points.empty());
+  ASSERT_FALSE(second->points.empty());
+  EXPECT_NEAR(line->points.back().x, 800, 0.01f);
+  EXPECT_NEAR(second->points.front().x, 800, 0.01f);
+  EXPECT_NEAR(second->points.back().x, 2000, 0.01f);
+  EXPECT_TRUE(PatternIsValid(pattern));
+}
+
+TEST(CutLineBySegment, LeavesTheLineWhole) {
+  SmootherScope smooth;
+  struct Row {
+    const char* name;
+    uint32_t flags;
+    TPointF a, b;
+  };
+  const Row rows[] = {
+      {"touches the first point", 0, {0, -500}, {0, 500}},
+      {"touches the last point", 0, {2000, 0}, {2500, 500}},
+      {"misses", 0, {0, 100}, {2000, 100}},
+      {"auxiliary", kLineAuxiliary, {800, -500}, {800, 500}},
+      {"fixed length", kLineFixedLength, {800, -500}, {800, 500}},
+      // Within the point tolerance of an end control point: one half only, so no change.
+      {"near the last control point", 0, {1980, -500}, {1980, 500}},
+      {"near the first control point", 0, {30, -500}, {30, 500}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TPattern pattern;
+    PatternBuilder b(pattern);
+    b.Inner({{0, 0}, {2000, 0}});
+    TLine* line = b.LastLine();
+    line->flags |= r.flags;
+    const std::vector<TPointF> points = line->points;
+    EXPECT_FALSE(CutLineBySegment(r.a, r.b, *line));
+    EXPECT_EQ(line->next, nullptr);
+    EXPECT_EQ(Controls(*line), (std::vector<TPointF>{{0, 0}, {2000, 0}}));
+    EXPECT_EQ(line->points, points);
+    EXPECT_TRUE(PatternIsValid(pattern));
+  }
+  TLine empty;
+  EXPECT_FALSE(CutLineBySegment({0, -1}, {0, 1}, empty));
+}
+
+TEST(CutLinesByPolyline, TwoCrossingsMakeThreeLines) {
+  SmootherScope smooth;
+  TPattern pattern;
+  PatternBuilder b(pattern);
+  b.Inner({{0, 0}, {3000, 0}}).Inner({{0, 500}, {100, 500}});
+  TLine* line = b.CurrentPart().innerLines;
+  TLine* after = line->next;
+  line->SetCurveType(0);
+  const std::vector<TPointF> zigzag{{1000, -500}, {1000, 500}, {2000, -500}};
+  // The second segment runs from (1000, 500) to (2000, -500): it crosses at (1500, 0).
+  EXPECT_TRUE(CutLinesByPolyline(zigzag, *line));
+  ASSERT_EQ(Count(line), 4);
+  EXPECT_EQ(Controls(*line), (std::vector<TPointF>{{0, 0}, {1000, 0}}));
+  EXPECT_EQ(Controls(*line->next), (std::vector<TPointF>{{1000, 0}, {1500, 0}}));
+  EXPECT_EQ(Controls(*line->next->next), (std::vector<TPointF>{{1500, 0}, {3000, 0}}));
+  EXPECT_EQ(line->next->next->next, after);
+  EXPECT_TRUE(PatternIsValid(pattern));
+
+  // One segment crossing a line twice divides it at both.
+  TPattern pattern2;
+  PatternBuilder b2(pattern2);
+  b2.Inner({{0, 0}, {1000, 1000}, {2000, 0}});
+  TLine* peak = b2.LastLine();
+  peak->SetCurveType(0);
+  EXPECT_TRUE(CutLinesByPolyline(std::vector<TPointF>{{0, 500}, {2000, 500}}, *peak));
+  EXPECT_EQ(Count(peak), 3);
+  EXPECT_TRUE(PatternIsValid(pattern2));
+}
+
+TEST(CutLinesByPolyline, NothingCutKeepsTheList) {
+  SmootherScope smooth;
+  TPattern pattern;
+  PatternBuilder b(pattern);
+  b.Inner({{0, 0}, {3000, 0}}).Inner({{0, 500}, {100, 500}});
+  TLine* line = b.CurrentPart().innerLines;
+  TLine* after = line->next;
+  EXPECT_FALSE(CutLinesByPolyline(std::vector<TPointF>{{0, 1000}, {3000, 1000}}, *line));
+  EXPECT_FALSE(CutLinesByPolyline(std::vector<TPointF>{{1000, -500}}, *line));
+  EXPECT_FALSE(CutLinesByPolyline({}, *line));
+  EXPECT_EQ(line->next, after);
+  EXPECT_TRUE(PatternIsValid(pattern));
+}
+
+}  // namespace
