@@ -322,8 +322,9 @@ class Validator {
       }
       case kKindChamfer: {
         const auto& x = *static_cast<const TChamfer*>(r);
-        ElemRef(at, "first line", x.first, {kKindLine, kKindPieceSeg});
-        ElemRef(at, "second line", x.second, {kKindLine, kKindPieceSeg});
+        ElemRef(at, "first line", x.first, {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
+        ElemRef(at, "second line", x.second,
+                {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
         break;
       }
       case kKindSymElem: {

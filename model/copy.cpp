@@ -1,0 +1,601 @@
+#include "model/copy.h"
+
+#include "geometry/chain.h"
+#include "geometry/list.h"
+#include "model/kindcopy.h"
+#include "model/pattern.h"
+
+// ---------------------------------------------------------------------------------------
+// Tables
+
+int AdrTableForKind(uint8_t kind) {
+  switch (kind) {
+    case kKindStitchMark: return kAdrStitchMark;
+    case kKindMotif: return kAdrMotif;
+    case kKindPointRow: return kAdrPointRow;
+    case kKindSeamAllow: return kAdrSeamAllow;
+    case kKindSymLine: return kAdrSymLine;
+    case kKindSlot: return kAdrSlot;
+    case kKindSymElem: return kAdrSymElem;
+    case kKindLine: return kAdrLine;
+    case kKindPieceSeg: return kAdrPieceSeg;
+    default: return -1;
+  }
+}
+
+namespace {
+
+bool Allowed(uint8_t kind, std::initializer_list<uint8_t> allowed) {
+  for (uint8_t k : allowed)
+    if (k == kind) return true;
+  return false;
+}
+
+uint64_t Key(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+
+}  // namespace
+
+TAdr::~TAdr() { Free(); }
+
+void TAdr::Free() {
+  count.fill(0);
+  room_.fill(0);
+  for (auto& t : tables_) std::unordered_map<uint64_t, void*>().swap(t);
+  std::vector<TDeferred>().swap(deferred_);
+}
+
+void TAdr::Alloc() {
+  for (int k = 0; k < kAdrKinds; ++k) {
+    room_[k] = count[k] > 0 ? count[k] : 0;
+    tables_[k].clear();
+    if (room_[k] > 0) tables_[k].reserve(static_cast<std::size_t>(room_[k]));
+    count[k] = 0;
+  }
+}
+
+bool TAdr::RegisterToken(int kind, uint32_t token, void* record) {
+  if (kind < 0 || kind >= kAdrKinds || record == nullptr) return false;
+  if (count[kind] < 0 || count[kind] >= room_[kind]) return false;
+  tables_[kind].emplace(token, record);  // a repeated key keeps its first record
+  ++count[kind];
+  return true;
+}
+
+bool TAdr::Register(int kind, const void* old, void* record) {
+  if (kind < 0 || kind >= kAdrKinds || record == nullptr) return false;
+  if (count[kind] < 0 || count[kind] >= room_[kind]) return false;
+  if (old != nullptr) tables_[kind].emplace(Key(old), record);
+  ++count[kind];
+  return true;
+}
+
+void* TAdr::Lookup(int kind, const void* old) const {
+  if (old == nullptr || kind < 0 || kind >= kAdrKinds) return nullptr;
+  auto it = tables_[kind].find(Key(old));
+  return it == tables_[kind].end() ? nullptr : it->second;
+}
+
+void* TAdr::LookupToken(int kind, uint32_t token) const {
+  if (token == 0 || kind < 0 || kind >= kAdrKinds) return nullptr;
+  auto it = tables_[kind].find(token);
+  return it == tables_[kind].end() ? nullptr : it->second;
+}
+
+void TAdr::Fix(TElemRef& ref, std::initializer_list<uint8_t> allowed) const {
+  if (ref.record == nullptr) return;
+  const uint8_t kind = ref.Kind();
+  ref.record = Allowed(kind, allowed) ? Lookup(AdrTableForKind(kind), ref.record) : nullptr;
+}
+
+void TAdr::DeferRef(uint32_t token, uint32_t word, TElemRef& ref,
+                    std::initializer_list<uint8_t> allowed) {
+  ref.record = nullptr;
+  ref.word = word;
+  const uint8_t kind = static_cast<uint8_t>(word & 0xFFu);
+  const int table = Allowed(kind, allowed) ? AdrTableForKind(kind) : -1;
+  deferred_.push_back({table, token, &ref, &SetRef});
+}
+
+void TAdr::ResolveDeferred() {
+  for (const TDeferred& d : deferred_) d.set(d.field, LookupToken(d.kind, d.token));
+  std::vector<TDeferred>().swap(deferred_);
+}
+
+// ---------------------------------------------------------------------------------------
+// Counting
+
+namespace {
+
+template <class T>
+int32_t Len(const T* list) {
+  int32_t n = 0;
+  for (; list != nullptr; list = list->next) ++n;
+  return n;
+}
+
+}  // namespace
+
+void CountParts(TAdr& table, const TPart* part) {
+  for (; part != nullptr; part = part->next) {
+    table.count[kAdrLine] += Len(part->outlineLines) + Len(part->innerLines) + Len(part->gradedLines);
+    table.count[kAdrStitchMark] += Len(part->stitchMarks) + Len(part->gradedStitchMarks);
+    table.count[kAdrMotif] += Len(part->motifs) + Len(part->gradedMotifs);
+    table.count[kAdrBasePoint] += Len(part->basePoints);
+    table.count[kAdrPointRow] += Len(part->pointRows);
+    table.count[kAdrSeamAllow] += Len(part->seamAllows);
+    table.count[kAdrSymLine] += Len(part->symLines);
+    table.count[kAdrSlot] += Len(part->slots);
+  }
+}
+
+void CountPieces(TAdr& table, const TPiece* piece) {
+  for (; piece != nullptr; piece = piece->next)
+    table.count[kAdrPieceSeg] += Len(piece->outlineSegs) + Len(piece->innerSegs);
+}
+
+void CountSymElems(TAdr& table, const TPart* part) {
+  for (; part != nullptr; part = part->next) table.count[kAdrSymElem] += Len(part->symElems);
+}
+
+void CountPattern(TAdr& table, const TPattern& pattern) {
+  CountParts(table, &pattern.first);
+  CountPieces(table, pattern.pieces);
+  CountSymElems(table, &pattern.first);
+}
+
+// ---------------------------------------------------------------------------------------
+// Fix-up
+
+namespace {
+
+constexpr std::initializer_list<uint8_t> kLineSources = {kKindSeamAllow, kKindSymLine, kKindLine,
+                                                         kKindPieceSeg};
+
+void FixSlots(const TAdr& t, TSlot* slots) {
+  for (TSlot* s = slots; s != nullptr; s = s->next) {
+    t.Fix(s->source, kLineSources);
+    t.Fix(kAdrPieceSeg, s->foldSeg);
+  }
+}
+
+void FixMarks(const TAdr& t, TMark* marks) {
+  for (TMark* m = marks; m != nullptr; m = m->next) {
+    t.Fix(m->first, kLineSources);
+    t.Fix(m->second, kLineSources);
+    t.Fix(kAdrPieceSeg, m->seg);
+  }
+}
+
+// Chamfers join ends of lines, allowances, symmetry lines or segments alike.
+void FixChamfers(const TAdr& t, TChamfer* chamfers) {
+  for (TChamfer* c = chamfers; c != nullptr; c = c->next) {
+    t.Fix(c->first, kLineSources);
+    t.Fix(c->second, kLineSources);
+  }
+}
+
+void FixPointRows(const TAdr& t, TPointRow* rows) {
+  for (TPointRow* r = rows; r != nullptr; r = r->next) t.Fix(kAdrLine, r->line);
+}
+
+void FixSegs(const TAdr& t, TPieceSeg* segs) {
+  for (TPieceSeg* s = segs; s != nullptr; s = s->next) {
+    t.Fix(s->source, kLineSources);
+    t.Fix(kAdrPieceSeg, s->prev);
+    t.Fix(kAdrPieceSeg, s->succ);
+    t.Fix(kAdrPieceSeg, s->mirrorAxis);
+  }
+}
+
+}  // namespace
+
+void FixUpPart(const TAdr& t, TPart& part) {
+  for (TLine* list : {part.gradedLines, part.outlineLines, part.innerLines})
+    for (TLine* l = list; l != nullptr; l = l->next) {
+      t.Fix(kAdrBasePoint, l->basePoint);
+      t.Fix(kAdrLine, l->symAxis);
+      t.Fix(kAdrLine, l->graded);
+    }
+  for (TDZ* list : {part.gradedStitchMarks, part.stitchMarks})
+    for (TDZ* m = list; m != nullptr; m = m->next) {
+      t.Fix(kAdrBasePoint, m->basePoint);
+      t.Fix(kAdrLine, m->symAxis);
+      t.Fix(kAdrStitchMark, m->graded);
+    }
+  for (TMotif* list : {part.gradedMotifs, part.motifs})
+    for (TMotif* m = list; m != nullptr; m = m->next) {
+      t.Fix(kAdrBasePoint, m->basePoint);
+      t.Fix(kAdrLine, m->symAxis);
+      t.Fix(kAdrMotif, m->graded);
+    }
+  for (TDim* d = part.dims; d != nullptr; d = d->next) {
+    t.Fix(d->anchor1, {kKindStitchMark, kKindMotif, kKindLine});
+    t.Fix(d->anchor2, {kKindStitchMark, kKindMotif, kKindLine});
+  }
+  for (TBasePoint* b = part.basePoints; b != nullptr; b = b->next) {
+    t.Fix(kAdrLine, b->axisLine);
+    t.Fix(kAdrBasePoint, b->parent);
+  }
+  FixPointRows(t, part.pointRows);
+  for (TSeamAllow* s = part.seamAllows; s != nullptr; s = s->next) t.Fix(kAdrLine, s->line);
+  for (TSymLine* s = part.symLines; s != nullptr; s = s->next) {
+    t.Fix(s->master, {kKindSeamAllow, kKindLine});
+    t.Fix(kAdrLine, s->axis);
+  }
+  FixSlots(t, part.slots);
+  FixMarks(t, part.marks);
+  FixChamfers(t, part.chamfers);
+  for (TSymElem* s = part.symElems; s != nullptr; s = s->next) {
+    t.Fix(s->master, {kKindStitchMark, kKindMotif, kKindSlot});
+    t.Fix(kAdrLine, s->axis);
+  }
+  for (TShared* s = part.shared; s != nullptr; s = s->next) {
+    t.Fix(kAdrLine, s->line);
+    t.Fix(kAdrBasePoint, s->basePoint);
+  }
+  for (TFixDist* f = part.fixDists; f != nullptr; f = f->next) {
+    t.Fix(f->driven, {kKindStitchMark, kKindMotif, kKindLine});
+    t.Fix(kAdrLine, f->master);
+  }
+}
+
+void FixUpPiece(const TAdr& t, TPiece& piece) {
+  FixSegs(t, piece.outlineSegs);
+  FixSegs(t, piece.innerSegs);
+  for (TPieceElem* e = piece.elems; e != nullptr; e = e->next) {
+    t.Fix(e->element, {kKindStitchMark, kKindMotif, kKindPointRow, kKindSymLine, kKindSlot,
+                       kKindSymElem});
+    t.Fix(kAdrPieceSeg, e->foldSeg);
+  }
+  FixPointRows(t, piece.pointRows);
+  FixSlots(t, piece.slots);
+  FixMarks(t, piece.marks);
+  FixChamfers(t, piece.chamfers);
+}
+
+void FixUp(const TAdr& t, TPattern& pattern) {
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) FixUpPart(t, *p);
+  for (TPiece* p = pattern.pieces; p != nullptr; p = p->next) FixUpPiece(t, *p);
+}
+
+// ---------------------------------------------------------------------------------------
+// Deep copies of the registered kinds
+
+namespace {
+
+// Copies each record with one, registering (old, new) in the table of kind.
+template <class T, class F>
+T* CopyRegistering(TAdr& t, int kind, const T* list, F&& one) {
+  T* head = nullptr;
+  T* tail = nullptr;
+  for (const T* r = list; r != nullptr; r = r->next) {
+    T* c = one(*r);
+    c->next = nullptr;
+    t.Register(kind, r, c);
+    (tail == nullptr ? head : tail->next) = c;
+    tail = c;
+  }
+  return head;
+}
+
+// Records that own nothing beyond their vectors copy as values.
+template <class T>
+T* CopyValue(const T& r) {
+  T* c = new T(r);
+  c->next = nullptr;
+  return c;
+}
+
+TLine* CopyLine(const TLine& l) {
+  TLine* c = new TLine;
+  c->points = l.points;
+  c->offset = l.offset;
+  c->vertices = l.vertices;
+  c->flags = l.flags;
+  c->reserved = l.reserved;
+  c->colour = l.colour;
+  c->offsetDist = l.offsetDist;
+  c->startExt = l.startExt;
+  c->endExt = l.endExt;
+  c->basePoint = l.basePoint;
+  c->symAxis = l.symAxis;
+  c->graded = l.graded;
+  return c;
+}
+
+TDZ* CopyStitchMark(const TDZ& m) {
+  TDZ* c = new TDZ;
+  c->points = m.points;
+  c->x = m.x;
+  c->y = m.y;
+  c->diameter = m.diameter;
+  c->flags = m.flags;
+  c->basePoint = m.basePoint;
+  c->symAxis = m.symAxis;
+  c->graded = m.graded;
+  return c;
+}
+
+TMotif* CopyMotif(const TMotif& m) {
+  TMotif* c = new TMotif;
+  c->chain = CopyChain(m.chain);
+  c->x = m.x;
+  c->y = m.y;
+  c->flags = m.flags;
+  c->basePoint = m.basePoint;
+  c->symAxis = m.symAxis;
+  c->graded = m.graded;
+  return c;
+}
+
+TBasePoint* CopyBasePoint(const TBasePoint& b) {
+  TBasePoint* c = new TBasePoint;
+  c->glyph = CopyChain(b.glyph);
+  c->indexText = CopyChain(b.indexText);
+  c->factors = b.factors;
+  c->displacements = b.displacements;
+  c->index = b.index;
+  c->x = b.x;
+  c->y = b.y;
+  c->angle = b.angle;
+  c->lengthRef = b.lengthRef;
+  c->widthRef = b.widthRef;
+  c->lengthStep = b.lengthStep;
+  c->widthStep = b.widthStep;
+  c->targets = b.targets;
+  c->sharing = b.sharing;
+  c->mode = b.mode;
+  c->axisLine = b.axisLine;
+  c->parent = b.parent;
+  return c;
+}
+
+TPointRow* CopyPointRow(const TPointRow& r) {
+  TPointRow* c = new TPointRow;
+  c->points = r.points;
+  c->second = r.second;
+  c->directions = r.directions;
+  c->nodeIndex = r.nodeIndex;
+  c->requested = r.requested;
+  c->startExt = r.startExt;
+  c->endExt = r.endExt;
+  c->sideOffset = r.sideOffset;
+  c->secondDist = r.secondDist;
+  c->spacing = r.spacing;
+  c->pairDist = r.pairDist;
+  c->diameter = r.diameter;
+  c->sizeInterval = r.sizeInterval;
+  c->countChange = r.countChange;
+  c->shape = CopyChain(r.shape);
+  c->flags = r.flags;
+  c->line = r.line;
+  return c;
+}
+
+TSymElem* CopySymElem(const TSymElem& s) {
+  TSymElem* c = new TSymElem;
+  c->x = s.x;
+  c->y = s.y;
+  c->chain = CopyChain(s.chain);
+  c->master = s.master;
+  c->axis = s.axis;
+  c->flags = s.flags;
+  return c;
+}
+
+// Unregistered lists of piece and part alike: point rows copied whole but not registered.
+TPointRow* CopyPointRowsUnregistered(const TPointRow* rows) {
+  TPointRow* head = nullptr;
+  TPointRow* tail = nullptr;
+  for (const TPointRow* r = rows; r != nullptr; r = r->next) {
+    TPointRow* c = CopyPointRow(*r);
+    (tail == nullptr ? head : tail->next) = c;
+    tail = c;
+  }
+  return head;
+}
+
+template <class T>
+T* CopyValues(const T* list) {
+  T* head = nullptr;
+  T* tail = nullptr;
+  for (const T* r = list; r != nullptr; r = r->next) {
+    T* c = CopyValue(*r);
+    (tail == nullptr ? head : tail->next) = c;
+    tail = c;
+  }
+  return head;
+}
+
+}  // namespace
+
+TLine* CopyLines(TAdr& t, const TLine* lines) {
+  return CopyRegistering(t, kAdrLine, lines, CopyLine);
+}
+TDZ* CopyStitchMarks(TAdr& t, const TDZ* marks) {
+  return CopyRegistering(t, kAdrStitchMark, marks, CopyStitchMark);
+}
+TMotif* CopyMotifs(TAdr& t, const TMotif* motifs) {
+  return CopyRegistering(t, kAdrMotif, motifs, CopyMotif);
+}
+TBasePoint* CopyBasePoints(TAdr& t, const TBasePoint* points) {
+  return CopyRegistering(t, kAdrBasePoint, points, CopyBasePoint);
+}
+TPointRow* CopyPointRows(TAdr& t, const TPointRow* rows) {
+  return CopyRegistering(t, kAdrPointRow, rows, CopyPointRow);
+}
+TSeamAllow* CopySeamAllows(TAdr& t, const TSeamAllow* allowances) {
+  return CopyRegistering(t, kAdrSeamAllow, allowances, CopyValue<TSeamAllow>);
+}
+TSymLine* CopySymLines(TAdr& t, const TSymLine* lines) {
+  return CopyRegistering(t, kAdrSymLine, lines, CopyValue<TSymLine>);
+}
+TSlot* CopySlots(TAdr& t, const TSlot* slots) {
+  return CopyRegistering(t, kAdrSlot, slots, CopyValue<TSlot>);
+}
+TSymElem* CopySymElems(TAdr& t, const TSymElem* elems) {
+  return CopyRegistering(t, kAdrSymElem, elems, CopySymElem);
+}
+TPieceSeg* CopyPieceSegs(TAdr& t, const TPieceSeg* segs) {
+  return CopyRegistering(t, kAdrPieceSeg, segs, CopyValue<TPieceSeg>);
+}
+
+// ---------------------------------------------------------------------------------------
+// Parts, pieces and patterns
+
+namespace {
+
+void CopyPartFields(const TPart& s, TPart& c) {
+  c.box = s.box;
+  c.outline = s.outline;
+  c.outward = s.outward;
+  c.flags = s.flags;
+  c.year = s.year;
+  c.month = s.month;
+  c.day = s.day;
+  c.reserved1 = s.reserved1;
+  c.colour = s.colour;
+  c.storedOffset = s.storedOffset;
+  c.reserved2 = s.reserved2;
+}
+
+}  // namespace
+
+void CopyPartElements(TAdr& t, const TPart& s, TPart& c, int count) {
+  FreeChain(c.reservedChain);
+  c.reservedChain = CopyChain(s.reservedChain);
+  c.perSize = s.perSize;
+  c.gradedLines = CopyLines(t, s.gradedLines);
+  c.gradedStitchMarks = CopyStitchMarks(t, s.gradedStitchMarks);
+  c.gradedMotifs = CopyMotifs(t, s.gradedMotifs);
+  c.outlineLines = CopyLines(t, s.outlineLines);
+  c.innerLines = CopyLines(t, s.innerLines);
+  c.stitchMarks = CopyStitchMarks(t, s.stitchMarks);
+  c.sizeLabels = CopyList(s.sizeLabels);
+  c.notches = CopyList(s.notches);
+  c.motifs = CopyMotifs(t, s.motifs);
+  c.texts = CopyListDeep(s.texts);
+  c.dims = CopyList(s.dims);
+  c.basePoints = CopyBasePoints(t, s.basePoints);
+  c.pointRows = CopyPointRows(t, s.pointRows);
+  c.seamAllows = CopySeamAllows(t, s.seamAllows);
+  c.symLines = CopySymLines(t, s.symLines);
+  c.slots = CopySlots(t, s.slots);
+  c.marks = CopyList(s.marks);
+  c.chamfers = CopyList(s.chamfers);
+  c.symElems = CopySymElems(t, s.symElems);
+  c.shared = CopyList(s.shared);
+  c.fixDists = CopyList(s.fixDists, count);
+}
+
+TPart* CopyPartList(TAdr& t, const TPart* first, int count) {
+  TPart* head = nullptr;
+  TPart* tail = nullptr;
+  for (const TPart* p = first; p != nullptr; p = p->next) {
+    TPart* c = new TPart;
+    CopyPartFields(*p, *c);
+    CopyPartElements(t, *p, *c, count);
+    (tail == nullptr ? head : tail->next) = c;
+    tail = c;
+  }
+  return head;
+}
+
+TPiece* CopyPieceList(const TPiece* first, TAdr& t, int count) {
+  (void)count;  // the per-size bytes carry their own length
+  TPiece* head = nullptr;
+  TPiece* tail = nullptr;
+  for (const TPiece* p = first; p != nullptr; p = p->next) {
+    TPiece* c = new TPiece;
+    c->box = p->box;
+    c->outline = p->outline;
+    c->reservedChain = CopyChain(p->reservedChain);
+    c->number = p->number;
+    c->flags = p->flags;
+    c->reserved1 = p->reserved1;
+    c->colour = p->colour;
+    c->reserved = p->reserved;
+    c->perSize = p->perSize;
+    c->outlineSegs = CopyPieceSegs(t, p->outlineSegs);
+    c->innerSegs = CopyPieceSegs(t, p->innerSegs);
+    c->elems = CopyList(p->elems);
+    c->sizeLabels = CopyList(p->sizeLabels);
+    c->notches = CopyList(p->notches);
+    c->pointRows = CopyPointRowsUnregistered(p->pointRows);
+    c->texts = CopyListDeep(p->texts);
+    c->slots = CopyValues(p->slots);
+    c->marks = CopyList(p->marks);
+    c->chamfers = CopyList(p->chamfers);
+    (tail == nullptr ? head : tail->next) = c;
+    tail = c;
+  }
+  return head;
+}
+
+namespace {
+
+TSizeName* CopyNames(const TSizeName* names) {
+  TSizeName* head = nullptr;
+  TSizeName* tail = nullptr;
+  for (const TSizeName* n = names; n != nullptr; n = n->next) {
+    auto* c = new TSizeName;
+    c->value = n->value;
+    c->text = n->text;
+    c->words = n->words;
+    (tail == nullptr ? head : tail->next) = c;
+    tail = c;
+  }
+  return head;
+}
+
+void CopySeries(const TSizeSeries& s, TSizeSeries& c) {
+  c.increments = s.increments;
+  c.output = s.output;
+  c.flags = s.flags;
+  c.system = s.system;
+  c.shoeClass = s.shoeClass;
+  c.fitting = s.fitting;
+  c.base = s.base;
+  c.smallest = s.smallest;
+  c.largest = s.largest;
+  c.step = s.step;
+  c.current = s.current;
+  c.count = s.count;
+  c.baseLength = s.baseLength;
+  c.baseGirth = s.baseGirth;
+  c.lengthStep = s.lengthStep;
+  c.widthStep = s.widthStep;
+  c.targets = s.targets;
+  c.lengthAdj = s.lengthAdj;
+  c.widthAdj = s.widthAdj;
+  c.labelFlags = s.labelFlags;
+  c.backupNumber = s.backupNumber;
+  c.nameTemplate = s.nameTemplate;
+  FreeList(c.names);
+  c.names = CopyNames(s.names);  // each copy owns its own name list
+}
+
+}  // namespace
+
+void CopyFrom(TPattern& target, const TPattern& source) {
+  if (&target == &source) return;
+  Clear(target);
+  target.modified = source.modified;
+  CopySeries(source.series, target.series);
+
+  TAdr table;
+  CountPattern(table, source);
+  table.Alloc();
+  CopyPartFields(source.first, target.first);
+  CopyPartElements(table, source.first, target.first, source.series.count);
+  target.first.next = CopyPartList(table, source.first.next, source.series.count);
+  target.pieces = CopyPieceList(source.pieces, table, source.series.count);
+  FixUp(table, target);
+  table.Free();
+}
+
+std::unique_ptr<TPattern> CopyPattern(const TPattern& source) {
+  auto copy = std::make_unique<TPattern>();
+  CopyFrom(*copy, source);
+  return copy;
+}

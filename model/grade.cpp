@@ -1,0 +1,570 @@
+#include "model/grade.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "geometry/arcs.h"
+#include "geometry/chain.h"
+#include "geometry/measures.h"
+#include "geometry/nearest.h"
+#include "geometry/offset.h"
+#include "geometry/smooth.h"
+#include "model/basepoint.h"
+#include "model/features.h"
+#include "model/outline.h"
+#include "model/part.h"
+#include "model/pattern.h"
+#include "model/piece.h"
+#include "model/pieceseg.h"
+#include "model/pointrow.h"
+#include "model/queries.h"
+#include "model/series.h"
+#include "model/stitchmark.h"
+#include "model/symmetry.h"
+
+namespace {
+
+constexpr uint32_t kPieceForOutput = 0x100000u;
+
+void GradeThrough(TBasePoint& basePoint, int size, TPointF& p) { GradePoint(basePoint, size, p); }
+
+const TGradePoint& GradeFunction() {
+  static const TGradePoint grade = GradeThrough;
+  return grade;
+}
+
+// Appends a next-linked chain to the end of a list.
+template <class T>
+void AppendChain(T*& head, T*& tail, T* chain) {
+  if (chain == nullptr) return;
+  if (tail == nullptr) {
+    for (tail = head; tail != nullptr && tail->next != nullptr; tail = tail->next) {}
+  }
+  if (tail == nullptr) head = chain;
+  else tail->next = chain;
+  for (tail = chain; tail->next != nullptr; tail = tail->next) {}
+}
+
+// The chord of an axis line: its first and last control points. False without points.
+bool AxisChord(const TLine* axis, TPointF& a, TPointF& b) {
+  if (axis == nullptr || axis->vertices.empty()) return false;
+  a = axis->vertices.front().Pt();
+  b = axis->vertices.back().Pt();
+  return true;
+}
+
+// Copy k of the axis line; the axis itself when it has no copies (it is then the same at
+// every size); nullptr when its chain ends before k.
+const TLine* AxisAtSize(const TLine* axis, int k) {
+  if (axis->graded == nullptr) return axis;
+  const TLine* c = axis->graded;
+  for (int i = 0; i < k && c != nullptr; ++i) c = c->graded;
+  return c;
+}
+
+template <class T>
+void MirrorCopies(T& element, int count) {
+  T* copy = element.graded;
+  for (int k = 0; k < count && copy != nullptr; ++k, copy = copy->graded) {
+    TPointF a, b;
+    if (!AxisChord(AxisAtSize(element.symAxis, k), a, b)) break;
+    MirrorAboutLine(a, *copy, b);
+  }
+}
+
+// Every coordinate that grading turns, mirrors or moves in the base elements, visited in
+// one fixed order: lines' control points, stitch-mark centres, size labels, notches,
+// motifs with their shapes, texts and base points.
+template <class F>
+void VisitBaseCoordinates(TPart& part, F&& f) {
+  for (TLine* list : {part.outlineLines, part.innerLines}) {
+    for (TLine* l = list; l != nullptr; l = l->next) {
+      for (TVertex& v : l->vertices) {
+        f(v.x);
+        f(v.y);
+      }
+    }
+  }
+  for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next) {
+    f(m->x);
+    f(m->y);
+  }
+  for (TSizeLabel* s = part.sizeLabels; s != nullptr; s = s->next) {
+    f(s->x);
+    f(s->y);
+    f(s->angle);
+  }
+  for (TNotch* n = part.notches; n != nullptr; n = n->next) {
+    f(n->x);
+    f(n->y);
+  }
+  for (TMotif* m = part.motifs; m != nullptr; m = m->next) {
+    f(m->x);
+    f(m->y);
+    for (TPolyline* c = m->chain; c != nullptr; c = c->next) {
+      for (TPointF& p : c->points) {
+        f(p.x);
+        f(p.y);
+      }
+    }
+  }
+  for (TText* t = part.texts; t != nullptr; t = t->next) {
+    f(t->x);
+    f(t->y);
+  }
+  for (TBasePoint* b = part.basePoints; b != nullptr; b = b->next) {
+    f(b->x);
+    f(b->y);
+    f(b->angle);
+  }
+}
+
+std::vector<float> SaveBaseCoordinates(TPart& part) {
+  std::vector<float> saved;
+  VisitBaseCoordinates(part, [&](float& v) { saved.push_back(v); });
+  return saved;
+}
+
+void RestoreBaseCoordinates(TPart& part, const std::vector<float>& saved) {
+  size_t n = 0;
+  VisitBaseCoordinates(part, [&](float&) { ++n; });
+  if (n != saved.size()) return;  // the lists changed shape: nothing to put back
+  size_t i = 0;
+  VisitBaseCoordinates(part, [&](float& v) { v = saved[i++]; });
+}
+
+// Shape of every graded motif := the base motif's shape moved to the copy's anchor.
+void PlaceGradedMotifShapes(TPart& part) {
+  for (TMotif* m = part.motifs; m != nullptr; m = m->next) {
+    for (TMotif* c = m->graded; c != nullptr; c = c->graded) {
+      FreeChain(c->chain);
+      c->chain = CopyChain(m->chain);
+      MoveChain(c->chain, {c->x - m->x, c->y - m->y});
+    }
+  }
+}
+
+// The polyline an element reference reads, for writing: a seam allowance's or symmetry
+// line's points, a line's rendered points, a piece segment's working points (piece) or cut
+// points.
+std::vector<TPointF>* MutablePolyline(const TElemRef& ref, bool working) {
+  if (ref.record == nullptr) return nullptr;
+  switch (ref.Kind()) {
+    case kKindSeamAllow: return &ref.SeamAllow()->points;
+    case kKindSymLine: return &ref.SymLine()->points;
+    case kKindLine: return &ref.Line()->points;
+    case kKindPieceSeg: return working ? &ref.PieceSeg()->working : &ref.PieceSeg()->cut;
+    default: return nullptr;
+  }
+}
+
+// Keeps the points from arc length `length` on, the first replaced by t.
+void CutStartAt(std::vector<TPointF>& points, float length, TPointF t) {
+  std::vector<TPointF> rest;
+  const float total = PolylineLength(points);
+  if (SubPolyline(length, total, rest, points) < 2) rest.assign({t, points.back()});
+  rest.front() = t;
+  points = std::move(rest);
+}
+
+template <class T, class F>
+bool AllToSize(T* list, F&& f) {
+  for (T* e = list; e != nullptr; e = e->next) {
+    if (!f(*e)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Graded copies
+
+void GradeLines(TPart& part, int count) {
+  TLine* tail = nullptr;
+  for (TLine* list : {part.outlineLines, part.innerLines}) {
+    for (TLine* l = list; l != nullptr; l = l->next) {
+      TLine* copies = MakeGraded(*l, count, GradeFunction());
+      if (copies == nullptr) continue;
+      l->graded = copies;
+      AppendChain(part.gradedLines, tail, copies);
+    }
+  }
+}
+
+void GradeStitchMarks(TPart& part, int count) {
+  TDZ* tail = nullptr;
+  for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next) {
+    TDZ* copies = MakeGraded(*m, count, GradeFunction());
+    if (copies == nullptr) continue;
+    m->graded = copies;
+    AppendChain(part.gradedStitchMarks, tail, copies);
+  }
+}
+
+void GradeMotifs(TPart& part, int count) {
+  TMotif* tail = nullptr;
+  for (TMotif* m = part.motifs; m != nullptr; m = m->next) {
+    TMotif* copies = MakeGraded(*m, count, GradeFunction());
+    if (copies == nullptr) continue;
+    m->graded = copies;
+    AppendChain(part.gradedMotifs, tail, copies);
+  }
+}
+
+void ApplyFrontSymmetry(TPart& part) {
+  TPointF a, b;
+  for (TLine* list : {part.outlineLines, part.innerLines}) {
+    for (TLine* l = list; l != nullptr; l = l->next) {
+      if (AxisChord(l->symAxis, a, b)) MirrorAboutLine(a, *l, b);
+    }
+  }
+  for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next) {
+    if (AxisChord(m->symAxis, a, b)) MirrorAboutLine(a, *m, b);
+  }
+  for (TMotif* m = part.motifs; m != nullptr; m = m->next) {
+    if (AxisChord(m->symAxis, a, b)) MirrorAboutLine(a, *m, b);
+  }
+  for (TBasePoint* p = part.basePoints; p != nullptr; p = p->next) {
+    if (AxisChord(p->axisLine, a, b)) MirrorAboutLine(a, b, *p);
+  }
+}
+
+void ApplyFrontSymmetryGraded(TPart& part, int count) {
+  // The copies first: each folds about its axis's copy as it stands, before a base axis
+  // line that is itself mirrored moves.
+  if (count > 0) {
+    for (TLine* list : {part.outlineLines, part.innerLines}) {
+      for (TLine* l = list; l != nullptr; l = l->next) {
+        if (l->symAxis != nullptr) MirrorCopies(*l, count);
+      }
+    }
+    for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next) {
+      if (m->symAxis != nullptr) MirrorCopies(*m, count);
+    }
+    for (TMotif* m = part.motifs; m != nullptr; m = m->next) {
+      if (m->symAxis != nullptr) MirrorCopies(*m, count);
+    }
+  }
+  ApplyFrontSymmetry(part);
+}
+
+// ---------------------------------------------------------------------------------------
+// Grading
+
+bool GradePart(const TSizeSeries& series, TPart& part, int count) {
+  TBasePoint* root = part.basePoints;
+  if (root == nullptr || count <= 0) return false;
+
+  // Everything below turns and mirrors the base elements; their coordinates are put back
+  // from this copy at the end, bit for bit.
+  const std::vector<float> saved = SaveBaseCoordinates(part);
+
+  for (TShared* s = part.shared; s != nullptr; s = s->next) PrepareGrading(*s, IndexAtFraction);
+  for (TFixDist* f = part.fixDists; f != nullptr; f = f->next) PrepareGrading(*f, IndexAtFraction);
+
+  // The root's axis along x.
+  const float angle = root->angle;
+  const TPointF centre{root->x, root->y};
+  if (angle != 0) Rotate(centre, part, -angle);
+
+  ComputeBaseFactors(series, part);
+  for (TBasePoint* b = part.basePoints; b != nullptr; b = b->next) ComputeDisplacements(*b, count);
+
+  ApplyFrontSymmetry(part);
+  GradeLines(part, count);
+  GradeStitchMarks(part, count);
+  GradeMotifs(part, count);
+  for (TShared* s = part.shared; s != nullptr; s = s->next)
+    ApplyGrading(*s, count, GradeFunction(), StretchPointRange);
+  ApplyFrontSymmetryGraded(part, count);
+
+  if (angle != 0) Rotate(centre, part, angle);
+  RestoreBaseCoordinates(part, saved);
+
+  for (TFixDist* f = part.fixDists; f != nullptr; f = f->next)
+    ApplyGrading(*f, series, StretchPointRange);
+
+  for (TLine* l = part.gradedLines; l != nullptr; l = l->next) Regenerate(*l);
+  RebuildCirclesAll(part.gradedStitchMarks);
+  PlaceGradedMotifShapes(part);
+  return true;
+}
+
+void Grade(TPattern& pattern) {
+  RotationSaver rotation;
+  TSizeSeries& series = pattern.series;
+
+  // The user's choice of output sizes survives the clear when it still fits.
+  std::vector<uint8_t> output = series.output;
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) ClearGraded(*p);
+  series.flags &= ~kSeriesHasGraded;
+  ClearGrading(pattern);
+
+  InitCount(series);
+  if (series.increments.empty()) BuildStepIncrements(series);
+  const int count = series.count;
+  if (count > 0 && series.output.empty()) {
+    if (static_cast<int>(output.size()) == count) series.output = std::move(output);
+    else series.output.assign(static_cast<size_t>(count), 0);
+  }
+
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) GradePart(series, *p, count);
+
+  if (HasGradedCopies(pattern)) series.flags |= kSeriesHasGraded;
+  else ClearGrading(pattern);
+}
+
+// ---------------------------------------------------------------------------------------
+// Point operations
+
+int IndexAtFraction(float fraction, float length, bool side, const TLine& line) {
+  const int n = static_cast<int>(line.vertices.size());
+  if (n == 0) return 0;
+  if (!(fraction > 0)) return 0;
+  if (fraction >= 1) return n - 1;
+  const float at = FiniteOr(fraction * length, 0.0f);
+  const TSmooth& smooth = Smoother();
+
+  // The first control point at or after the point at `at` along points.
+  auto firstAtOrAfter = [&](std::span<const TPointF> points, std::span<const TVertex> vertices,
+                            float position) {
+    int segment = 0;
+    const TPointF p = PointAtLength(points, position, segment);
+    int i = VertexInsertIndex(vertices, p);
+    if (i > 0 && i <= n && smooth.PointsNear(vertices[i - 1].Pt(), p)) --i;
+    return std::clamp(i, 0, n - 1);
+  };
+
+  if (side) return firstAtOrAfter(line.points, line.vertices, at);
+  // The same point found from the other end: reversed copies of both arrays.
+  std::vector<TPointF> points(line.points.rbegin(), line.points.rend());
+  std::vector<TVertex> vertices(line.vertices.rbegin(), line.vertices.rend());
+  const float total = PolylineLength(points);
+  const int j = firstAtOrAfter(points, vertices, std::max(0.0f, total - at));
+  return n - 1 - j;
+}
+
+void StretchPointRange(std::span<TVertex> points, int first, int last, int a, int b,
+                       TPointF oldA, TPointF oldB) {
+  const int n = static_cast<int>(points.size());
+  if (a < 0 || a >= n || b < 0 || b >= n) return;
+  first = std::max(first, 0);
+  last = std::min(last, n);
+  // Old anchors closer than one unit on an axis give no scale there: the points follow a.
+  constexpr float kMinExtent = 1.0f;
+  auto scaleOf = [](float now, float old) {
+    return std::fabs(old) < kMinExtent ? 1.0f : FiniteOr(now / old, 1.0f);
+  };
+  const TPointF pa = points[a].Pt();
+  const TPointF pb = points[b].Pt();
+  const float sx = scaleOf(pb.x - pa.x, oldB.x - oldA.x);
+  const float sy = scaleOf(pb.y - pa.y, oldB.y - oldA.y);
+  for (int i = first; i < last; ++i) {
+    if (i == a || i == b) continue;
+    points[i].x = FiniteOr(pa.x + (points[i].x - oldA.x) * sx, points[i].x);
+    points[i].y = FiniteOr(pa.y + (points[i].y - oldA.y) * sy, points[i].y);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Dependent elements at one size
+
+bool GradeAllToSize(TPointRow* rows, int k, int sizeOffset) {
+  return AllToSize(rows, [&](TPointRow& r) { return GradeToSize(sizeOffset, r, k); });
+}
+
+bool GradeAllToSize(TSeamAllow* allowances, int k) {
+  return AllToSize(allowances, [&](TSeamAllow& a) {
+    if (a.line == nullptr || k < 0) return false;
+    TLine* copy = a.line;
+    for (int i = 0; i <= k && copy != nullptr; ++i) copy = copy->graded;
+    if (copy == nullptr) return false;
+    TLine* own = std::exchange(a.line, copy);
+    Rebuild(a);
+    a.line = own;
+    return true;
+  });
+}
+
+bool GradeAllToSize(TSymLine* lines, int k) {
+  return AllToSize(lines, [&](TSymLine& s) { return GradeToSize(s, k); });
+}
+
+bool GradeAllToSize(TSlot* slots, int k) {
+  return AllToSize(slots, [&](TSlot& s) { return GradeToSize(s, k); });
+}
+
+bool GradeAllToSize(TSymElem* elems, int k) {
+  return AllToSize(elems, [&](TSymElem& e) { return GradeToSize(k, e); });
+}
+
+bool GradeAllToSize(TPieceSeg* segs, int k) {
+  return AllToSize(segs, [&](TPieceSeg& s) {
+    const std::span<const TPointF> source = ElementPolylineAtSize(s.source, k);
+    if (source.empty()) return false;
+    const std::vector<TPointF> points(source.begin(), source.end());  // may be s's own
+    CutFrom(points, s);
+    return true;
+  });
+}
+
+void OffsetRenderedBySeam(TLine& line) {
+  if (line.offsetDist == 0 || line.points.size() < 2) return;
+  const std::vector<float> widths(line.points.size(), line.offsetDist);
+  OffsetPolylineVar(widths, line.points, 1);
+}
+
+void OffsetRenderedBySeam(TLine* lines) {
+  for (TLine* l = lines; l != nullptr; l = l->next) OffsetRenderedBySeam(*l);
+}
+
+TSizeOps GradeSizeOps() {
+  TSizeOps ops = ModelSizeOps();
+  ops.seamAllow = [](TSeamAllow& a, int k) {
+    TSeamAllow* next = std::exchange(a.next, nullptr);
+    const bool ok = GradeAllToSize(&a, k);
+    a.next = next;
+    return ok;
+  };
+  ops.offsetRenderedBySeam = [](TLine& line) { OffsetRenderedBySeam(line); };
+  ops.chamferBetween = [](TChamfer& c, std::span<const TPointF> a, std::span<const TPointF> b) {
+    // The lines themselves when both are known and distinct, so a full cut trims them.
+    std::vector<TPointF>* pa = MutablePolyline(c.first, false);
+    std::vector<TPointF>* pb = MutablePolyline(c.second, false);
+    if (pa != nullptr && pb != nullptr && pa != pb) {
+      BuildBetween(c, *pa, *pb);
+      return;
+    }
+    std::vector<TPointF> ca(a.begin(), a.end());
+    std::vector<TPointF> cb(b.begin(), b.end());
+    BuildBetween(c, ca, cb);
+  };
+  return ops;
+}
+
+// ---------------------------------------------------------------------------------------
+// Chamfers
+
+void BuildBetween(TChamfer& chamfer, std::vector<TPointF>& a, std::vector<TPointF>& b) {
+  if (a.size() < 2 || b.size() < 2) return;
+  const bool reverseA = (chamfer.flags & kChamferFirstOtherEnd) != 0;
+  const bool reverseB = (chamfer.flags & kChamferSecondOtherEnd) != 0;
+  if (reverseA) ReversePoints(a);
+  if (reverseB) ReversePoints(b);
+
+  TPointF centre, t1, t2, middle;
+  float atA = 0;
+  float atB = 0;
+  if (PtNear(a[0].x, a[0].y, b[0].x, b[0].y)) {
+    TCornerFillet fillet;
+    fillet.line1 = a;
+    fillet.line2 = b;
+    fillet.radius = FiniteOr(chamfer.radius, 0.0f);
+    CornerFilletPoints(fillet);
+    centre = fillet.centre;
+    t1 = fillet.tangent1;
+    t2 = fillet.tangent2;
+    atA = atB = fillet.length;
+    // Middle of the arc: on the bisector of the tangent points, one radius from the centre.
+    const TPointF mid{(t1.x + t2.x) / 2, (t1.y + t2.y) / 2};
+    const float d = Distance(centre, mid);
+    const float r = Distance(centre, t1);
+    middle = d > 1e-6f ? TPointF{centre.x + (mid.x - centre.x) * (r / d),
+                                 centre.y + (mid.y - centre.y) * (r / d)}
+                       : mid;
+  } else {
+    t1 = a[0];
+    t2 = b[0];
+    centre = {(t1.x + t2.x) / 2, (t1.y + t2.y) / 2};
+    const float half = Distance(t1, t2) / 2;
+    middle = PerpendicularOffsetPoint(t1, t2, 1, IsLeftOf(t1, t2, a[1]) ? half : -half);
+  }
+
+  std::vector<TPointF> arc;
+  const TPointF start{t1.x - centre.x, t1.y - centre.y};
+  const float radius = Distance(centre, t1);
+  if (radius > 1e-6f) {
+    const float sweep = ArcSweep({t2.x - centre.x, t2.y - centre.y},
+                                 {middle.x - centre.x, middle.y - centre.y}, start);
+    ArcPolyline(centre, arc, FiniteOr(sweep, 0.0f), radius, 50, start);
+  }
+  if (arc.empty()) arc.push_back(t1);
+  if (arc.size() < 2) arc.push_back(t2);
+  arc.back() = t2;
+  chamfer.centre = centre;
+  chamfer.middle = middle;
+
+  if ((chamfer.flags & kElemOutputMask) == kOutFullCut) {
+    if (atA > 0) CutStartAt(a, atA, t1);
+    if (atB > 0) CutStartAt(b, atB, t2);
+    // The arc ends on B's first point; that point is not doubled.
+    while (!arc.empty() && PtEqual(arc.back(), b.front())) arc.pop_back();
+    b.insert(b.begin(), arc.begin(), arc.end());
+  } else {
+    chamfer.points = std::move(arc);
+  }
+
+  if (reverseA) ReversePoints(a);
+  if (reverseB) ReversePoints(b);
+}
+
+void RebuildChamfers(TPiece& piece) {
+  for (TChamfer* c = piece.chamfers; c != nullptr; c = c->next) {
+    std::vector<TPointF>* a = MutablePolyline(c->first, true);
+    std::vector<TPointF>* b = MutablePolyline(c->second, true);
+    if (a == nullptr || b == nullptr) continue;
+    if (a != b) {
+      BuildBetween(*c, *a, *b);
+    } else {
+      std::vector<TPointF> copy = *b;
+      BuildBetween(*c, *a, copy);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Output nodes
+
+void MirrorPointsAboutLine(std::span<TPointF> points, TPointF p, float angle) {
+  const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
+  const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
+  for (TPointF& q : points) {
+    const float dx = q.x - p.x;
+    const float dy = q.y - p.y;
+    // Turned by -angle, reflected, turned back.
+    const float u = dx * c + dy * s;
+    const float v = -(dy * c - dx * s);
+    q.x = p.x + (u * c - v * s);
+    q.y = p.y + (u * s + v * c);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Display
+
+void ShowSize(TPattern& pattern, bool useCurrent, bool onlyFree) {
+  const TSizeSeries& series = pattern.series;
+  int code = -1;
+  if (useCurrent) {
+    code = series.current == BaseIndex(series) ? -2 : series.current;
+    // Without copies "every copy" would show nothing at all: the base stands for them.
+    if (code == -2 && !HasGradedCopies(pattern)) code = -1;
+  }
+
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) ShowSize(-3, *p);
+  if (onlyFree) {
+    for (TPart* p = &pattern.first; p != nullptr; p = p->next)
+      ShowSizeUnassigned(pattern.pieces, *p, code);
+    return;
+  }
+  bool anySelected = false;
+  for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) {
+    if ((piece->flags & kPieceForOutput) == 0) continue;
+    anySelected = true;
+    ShowSize(*piece, code);
+  }
+  if (anySelected) return;
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) ShowSize(code, *p);
+}

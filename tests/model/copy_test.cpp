@@ -1,0 +1,253 @@
+#include "model/copy.h"
+
+#include <gtest/gtest.h>
+
+#include "geometry/chain.h"
+#include "geometry/list.h"
+#include "model/elements.h"
+#include "model/pattern.h"
+#include "tests/model/every_kind_fixture.h"
+#include "tests/support/compare.h"
+#include "tests/support/pattern_builder.h"
+#include "tests/support/validate.h"
+
+namespace {
+
+// The every-kind pattern, graded, with a second part whose line a piece segment is cut
+// from, a chamfer on an allowance and a symmetry line, a segment cut from a segment,
+// per-size data, chains and the series' name list.
+struct Rich : EveryKind {
+  TLine* other = nullptr;
+  TPieceSeg* onSeg = nullptr;
+
+  Rich() {
+    PatternBuilder b(pattern);
+    b.Graded();
+    const int n = pattern.series.count;
+    b.First();
+    // GradedCopies works on the builder's last line: make one on the first part.
+    b.Inner({{100, 100}, {200, 200}}).GradedCopies(n);
+    b.Part(1).BasePoint({5000, 0}).Line({{5000, 0}, {6000, 0}}).GradedCopies(n);
+    other = b.LastLine();
+
+    TPieceSeg* s = AppendNew(piece2->outlineSegs);
+    s->source = {other, kKindLine};
+    s->cut = {{5000, 0}, {6000, 0}};
+    onSeg = AppendNew(piece2->innerSegs);
+    onSeg->source = {piece1->outlineSegs, kKindPieceSeg};
+    onSeg->mirrorAxis = piece1->outlineSegs;
+
+    TChamfer* c = NewChamfer(part->chamfers);
+    c->first = {sa, kKindSeamAllow};
+    c->second = {sym, kKindSymLine | 0x10000u};
+    TChamfer* pc = NewChamfer(piece1->chamfers);
+    pc->first = {piece1->outlineSegs, kKindPieceSeg};
+    pc->second = {piece1->outlineSegs->next, kKindPieceSeg};
+    TSlot* ps = NewSlot(piece1->slots);
+    ps->source = {piece1->outlineSegs, kKindPieceSeg};
+    ps->foldSeg = piece1->outlineSegs->next;
+
+    root->factors.assign(static_cast<std::size_t>(n), {1.5f, -0.0f});
+    root->sharing.assign(static_cast<std::size_t>(n), 0x81);
+    root->glyph = NewPolyline({{1, 2}, {3, 4}});
+    AppendToChain(root->glyph, NewPolyline({{5, 6}}));
+    root->axisLine = axis;
+    part->perSize.assign(static_cast<std::size_t>(n), 3);
+    pattern.series.increments.assign(static_cast<std::size_t>(n), {10, 5});
+    pattern.series.nameTemplate = "S##";
+    AppendNew(pattern.series.names)->text = "二五零";
+    AppendNew(pattern.series.names)->value = 260;
+    pattern.modified = 1;
+  }
+};
+
+TEST(DeepCopy, CopyEqualsSourceAndPointsOnlyIntoItself) {
+  Rich r;
+  ASSERT_EQ(ValidatePattern(r.pattern), std::vector<std::string>{});
+  auto copy = CopyPattern(r.pattern);
+  // The comparator also fails any reference that points outside the copy.
+  EXPECT_TRUE(PatternsEqual(r.pattern, *copy));
+  EXPECT_EQ(ValidatePattern(*copy), std::vector<std::string>{});
+
+  // Spot checks on the references the copy is easiest to get wrong.
+  TPart& cp = copy->first;
+  EXPECT_EQ(cp.basePoints->parent, nullptr);
+  EXPECT_EQ(cp.basePoints->next->parent, cp.basePoints);
+  TPieceSeg* crossPart = copy->pieces->next->outlineSegs->next;
+  EXPECT_EQ(crossPart->source.record, copy->first.next->outlineLines);
+  TChamfer* ch = LastInList(cp.chamfers);
+  EXPECT_EQ(ch->first.record, cp.seamAllows);
+  EXPECT_EQ(ch->second.record, cp.symLines);
+  EXPECT_EQ(ch->second.word, kKindSymLine | 0x10000u);
+  TPieceSeg* onSeg = copy->pieces->next->innerSegs;
+  EXPECT_EQ(onSeg->source.record, copy->pieces->outlineSegs);
+  EXPECT_EQ(onSeg->mirrorAxis, copy->pieces->outlineSegs);
+  ASSERT_NE(copy->series.names, nullptr);
+  EXPECT_NE(copy->series.names, r.pattern.series.names);
+}
+
+TEST(DeepCopy, IntoAFilledTargetReplacesItAndSelfCopyIsANoOp) {
+  Rich r;
+  EveryKind target;  // its records are freed by the copy (LeakSanitizer checks)
+  CopyFrom(target.pattern, r.pattern);
+  EXPECT_TRUE(PatternsEqual(r.pattern, target.pattern));
+  CopyFrom(target.pattern, target.pattern);
+  EXPECT_TRUE(PatternsEqual(r.pattern, target.pattern));
+
+  TPattern empty;
+  CopyFrom(target.pattern, empty);
+  EXPECT_TRUE(IsEmpty(target.pattern));
+  EXPECT_EQ(target.pattern.series.names, nullptr);
+}
+
+// References the tables cannot resolve come out as none, never as the old address.
+TEST(DeepCopy, UnresolvableReferencesBecomeNone) {
+  TLine stray;   // in no list of the pattern: a stale address
+  TChamfer unregisteredTarget;
+  struct Case {
+    const char* name;
+    void (*spoil)(EveryKind&, TLine*, TChamfer*);
+    bool (*isNone)(const TPattern&);
+  };
+  const Case cases[] = {
+      {"stale line address",
+       [](EveryKind& e, TLine* s, TChamfer*) { e.stitch->symAxis = s; },
+       [](const TPattern& p) { return p.first.stitchMarks->symAxis == nullptr; }},
+      {"unregistered kind",
+       [](EveryKind& e, TLine*, TChamfer* c) { e.dim->anchor1 = {c, kKindChamfer}; },
+       [](const TPattern& p) { return p.first.dims->anchor1.record == nullptr; }},
+      {"kind not allowed for the field",
+       [](EveryKind& e, TLine*, TChamfer*) { e.dim->anchor1 = {e.sa, kKindSeamAllow}; },
+       [](const TPattern& p) { return p.first.dims->anchor1.record == nullptr; }},
+      {"kind word naming no table",
+       [](EveryKind& e, TLine*, TChamfer*) { e.mark->second = {e.l1, 0x7F}; },
+       [](const TPattern& p) { return p.first.marks->second.record == nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EveryKind e;
+    c.spoil(e, &stray, &unregisteredTarget);
+    auto copy = CopyPattern(e.pattern);
+    EXPECT_TRUE(c.isNone(*copy));
+    EXPECT_TRUE(PatternIsValid(*copy));
+  }
+}
+
+// One part cloned through the tables: its symmetry elements follow their masters.
+TEST(DeepCopy, PartCloneRelinksSymmetryElements) {
+  EveryKind e;
+  TAdr t;
+  TPart single;
+  // Count only the part copied: detach what follows it.
+  TPart* rest = e.part->next;
+  e.part->next = nullptr;
+  CountParts(t, e.part);
+  CountSymElems(t, e.part);
+  e.part->next = rest;
+  t.Alloc();
+  CopyPartElements(t, *e.part, single, e.pattern.series.count);
+  FixUpPart(t, single);
+
+  ASSERT_NE(single.symElems, nullptr);
+  EXPECT_EQ(single.symElems->master.record, single.slots);
+  EXPECT_EQ(single.symElems->axis, LastInList(single.innerLines));
+  EXPECT_EQ(single.symElems->next->master.record, single.stitchMarks);
+  EXPECT_EQ(single.slots->next->source.record, single.symLines);
+  EXPECT_EQ(single.stitchMarks->symAxis, LastInList(single.innerLines));
+}
+
+TEST(AddressTable, RegistrationIsBoundedAndFirstKeyWins) {
+  TAdr t;
+  int a = 0, b = 0, c = 0;
+  t.count[kAdrLine] = 2;
+  t.Alloc();
+  EXPECT_EQ(t.count[kAdrLine], 0);
+  EXPECT_TRUE(t.RegisterToken(kAdrLine, 7, &a));
+  EXPECT_TRUE(t.RegisterToken(kAdrLine, 7, &b));
+  EXPECT_FALSE(t.RegisterToken(kAdrLine, 8, &c));  // beyond the counted room
+  EXPECT_FALSE(t.RegisterToken(kAdrMotif, 1, &c));  // no room counted
+  EXPECT_FALSE(t.RegisterToken(kAdrKinds, 1, &c));
+  EXPECT_FALSE(t.RegisterToken(-1, 1, &c));
+  EXPECT_EQ(t.LookupToken(kAdrLine, 7), &a);
+  EXPECT_EQ(t.LookupToken(kAdrLine, 8), nullptr);
+  EXPECT_EQ(t.LookupToken(kAdrLine, 0), nullptr);
+  EXPECT_EQ(t.LookupToken(kAdrKinds, 7), nullptr);
+  t.Free();
+  EXPECT_EQ(t.LookupToken(kAdrLine, 7), nullptr);
+  EXPECT_FALSE(t.RegisterToken(kAdrLine, 7, &a));
+}
+
+TEST(AddressTable, DeferredFieldsResolveFromTokens) {
+  TAdr t;
+  t.count[kAdrLine] = 1;
+  t.count[kAdrSeamAllow] = 1;
+  t.Alloc();
+  TLine line;
+  TSeamAllow sa;
+  ASSERT_TRUE(t.RegisterToken(kAdrLine, 5, &line));
+  ASSERT_TRUE(t.RegisterToken(kAdrSeamAllow, 5, &sa));  // tokens are per kind
+
+  TPointRow row;
+  TMark mark;
+  TSlot slot;
+  t.Defer(kAdrLine, 5, row.line);
+  t.DeferRef(5, kKindSeamAllow, mark.first, {kKindSeamAllow, kKindLine});
+  t.DeferRef(5, kKindLine | 0x10000u, mark.second, {kKindSeamAllow, kKindLine});
+  t.DeferRef(5, kKindSeamAllow, slot.source, {kKindLine});  // kind not allowed
+  t.Defer(kAdrPieceSeg, 9, slot.foldSeg);                   // never registered
+  EXPECT_EQ(mark.first.record, nullptr);  // nothing from the file lands in a field
+  t.ResolveDeferred();
+
+  EXPECT_EQ(row.line, &line);
+  EXPECT_EQ(mark.first.record, &sa);
+  EXPECT_EQ(mark.second.record, &line);
+  EXPECT_EQ(mark.second.word, kKindLine | 0x10000u);
+  EXPECT_EQ(slot.source.record, nullptr);
+  EXPECT_EQ(slot.source.word, static_cast<uint32_t>(kKindSeamAllow));
+  EXPECT_EQ(slot.foldSeg, nullptr);
+  EXPECT_EQ(t.DeferredCount(), 0u);
+}
+
+// The comparator itself: a copy with one thing changed is told apart, with its place.
+TEST(PatternComparator, FindsEachKindOfDifference) {
+  struct Case {
+    const char* name;
+    void (*change)(TPattern&);
+    const char* expected;  // part of the first difference
+  };
+  const Case cases[] = {
+      {"float sign", [](TPattern& p) { p.first.basePoints->factors[0].y = 0.0f; },
+       "part 0 base point 0: factors"},
+      {"reference to the wrong record",
+       [](TPattern& p) { p.first.dims->anchor2.record = p.first.outlineLines; },
+       "part 0 outline line 2 != part 0 outline line 0"},
+      {"kind word", [](TPattern& p) { p.first.chamfers->first.word |= 0x20000u; },
+       "part 0 chamfer 0: first kind word"},
+      {"chain", [](TPattern& p) { p.first.basePoints->glyph->next->points[0].x = 7; },
+       "glyph node 1"},
+      {"list length", [](TPattern& p) { NewNotch(p.pieces->notches); }, "piece 0 notch"},
+      {"name", [](TPattern& p) { p.series.names->next->text = "y"; }, "series name 1: text"},
+  };
+  Rich r;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto copy = CopyPattern(r.pattern);
+    ASSERT_TRUE(ComparePatterns(r.pattern, *copy).empty());
+    c.change(*copy);
+    const auto d = ComparePatterns(r.pattern, *copy);
+    ASSERT_FALSE(d.empty());
+    EXPECT_NE(d[0].find(c.expected), std::string::npos) << d[0];
+  }
+}
+
+TEST(PatternComparator, ReferenceOutsideThePatternIsADifference) {
+  EveryKind a, b;
+  TLine stray;
+  a.stitch->symAxis = &stray;
+  b.stitch->symAxis = &stray;
+  const auto d = ComparePatterns(a.pattern, b.pattern);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_NE(d[0].find("outside"), std::string::npos);
+}
+
+}  // namespace
