@@ -40,8 +40,10 @@ void HullEdgeAngles(THullEdgeAngles& angles, std::span<const TPointF> points);
 // y < 0; -1 for the zero vector.
 int Quadrant(TPointF v);
 // Winding number around p in quarter turns: 4 per counter-clockwise turn, -4 per clockwise
-// turn, 0 outside; 8 when p lies on a vertex, or on an edge that passes p between opposite
-// quadrants at p's x. The closing edge must be part of the array.
+// turn, 0 outside; 8 when p lies on a vertex, or on a vertical edge (both ends at p's x, in
+// opposite quadrants). A point on any other edge is counted by its quadrants like any point:
+// on the bottom edge of an axis-aligned square it gives 0, on the top edge +-4. The closing
+// edge must be part of the array.
 int WindingNumber(std::span<const TPointF> points, TPointF p);
 // 1 when any of points has a winding number other than 0 in polygon (8 counts as inside);
 // for exactly two points neither inside, their midpoint is tested too.

@@ -1,5 +1,8 @@
 #include "model/cascade.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "geometry/chain.h"
 #include "geometry/list.h"
 #include "model/dim.h"
@@ -190,7 +193,7 @@ void RemoveReferencing(TSeamAllow*& head, const TLine* line, TPart& part, TPiece
         RemoveReferencing(part.slots, &a, part.symElems, pieces);
         RemoveReferencing(part.marks, &a);
         RemoveReferencing(part.chamfers, &a);
-        RemoveElementAll(pieces, &a);
+        RemoveElementAll(pieces, &a, part);
       });
 }
 
@@ -202,7 +205,7 @@ void RemoveReferencing(TSymLine*& head, const void* record, TPart& part, TPiece*
         RemoveReferencing(part.slots, &s, part.symElems, pieces);
         RemoveReferencing(part.marks, &s);
         RemoveReferencing(part.chamfers, &s);
-        RemoveElementAll(pieces, &s);
+        RemoveElementAll(pieces, &s, part);
       });
 }
 
@@ -233,20 +236,67 @@ void RemoveReferencing(TSymElem*& head, const void* record, TPiece* pieces) {
       [pieces](TSymElem& e) { UnlinkElementAll(pieces, &e); });
 }
 
-void RemoveElementAll(TPiece*& pieces, const void* element) {
-  if (element == nullptr) return;
-  RemoveWhere(pieces, [element](TPiece& p) {
-    const bool hadOutline = p.outlineSegs != nullptr;
-    RemoveSegsOf(p, element);
-    // A piece's own slots, marks and chamfers may be built on the element too.
-    TSymElem* none = nullptr;
-    RemoveReferencing(p.slots, element, none, nullptr);
-    RemoveReferencing(p.marks, element);
-    RemoveReferencing(p.chamfers, element);
-    // Only a piece that lost its last outline segment here goes; one still being put
-    // together (no outline yet) stays.
-    return hadOutline && p.outlineSegs == nullptr;
-  });
+namespace {
+
+// Adds to out (once each) the segments of piece sourced from target, and those sourced from
+// them in turn: what RemoveSegsOf(piece, target) deletes.
+void CollectSegsOf(const TPiece& piece, const void* target, std::vector<const void*>& out,
+                   std::unordered_set<const void*>& seen) {
+  std::vector<const void*> wave{target};
+  for (std::size_t k = 0; k < wave.size(); ++k) {
+    for (const TPieceSeg* list : {piece.outlineSegs, piece.innerSegs}) {
+      for (const TPieceSeg* s = list; s != nullptr; s = s->next) {
+        if (s->source.record != wave[k] || !seen.insert(s).second) continue;
+        out.push_back(s);
+        wave.push_back(s);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<const void*> RemoveElementAll(TPiece*& pieces, const void* element) {
+  std::vector<const void*> removed;
+  if (element == nullptr) return removed;
+  std::unordered_set<const void*> seen;
+  // Each target is walked over every piece; the segments it takes become targets in turn,
+  // so segments of other pieces cut from them (kind 30) follow. The targets are compared
+  // by address only once they are freed.
+  std::vector<const void*> targets{element};
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    const void* target = targets[k];
+    RemoveWhere(pieces, [&](TPiece& p) {
+      const bool hadOutline = p.outlineSegs != nullptr;
+      const std::size_t before = removed.size();
+      CollectSegsOf(p, target, removed, seen);
+      RemoveSegsOf(p, target);
+      // A piece's own slots, marks and chamfers may be built on the target too.
+      TSymElem* none = nullptr;
+      RemoveReferencing(p.slots, target, none, nullptr);
+      RemoveReferencing(p.marks, target);
+      RemoveReferencing(p.chamfers, target);
+      // Only a piece that lost its last outline segment here goes; one still being put
+      // together (no outline yet) stays. Its inner segments go with it.
+      const bool goes = hadOutline && p.outlineSegs == nullptr;
+      if (goes) {
+        for (const TPieceSeg* s = p.innerSegs; s != nullptr; s = s->next)
+          if (seen.insert(s).second) removed.push_back(s);
+      }
+      targets.insert(targets.end(), removed.begin() + static_cast<std::ptrdiff_t>(before),
+                     removed.end());
+      return goes;
+    });
+  }
+  return removed;
+}
+
+void RemoveElementAll(TPiece*& pieces, const void* element, TPart& part) {
+  for (const void* seg : RemoveElementAll(pieces, element)) {
+    RemoveReferencing(part.slots, seg, part.symElems, pieces);
+    RemoveReferencing(part.marks, seg);
+    RemoveReferencing(part.chamfers, seg);
+  }
 }
 
 void UnlinkElementAll(TPiece* pieces, const void* element) {

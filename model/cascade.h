@@ -13,6 +13,8 @@
 // the order of the others kept), remove what depends on it first, then free it.
 #pragma once
 
+#include <vector>
+
 #include <span>
 
 #include "model/records.h"
@@ -75,8 +77,14 @@ void RemoveReferencing(TChamfer*& head, const void* record);
 // Symmetry elements whose master or axis is record; each is unlinked from every piece.
 void RemoveReferencing(TSymElem*& head, const void* record, TPiece* pieces);
 // Every piece loses its segments sourced from element (with their dependants); a piece
-// left without outline segments is destroyed and unlinked from the list.
-void RemoveElementAll(TPiece*& pieces, const void* element);
+// left without outline segments is destroyed and unlinked from the list. A removed segment
+// (and every inner segment of a destroyed piece) takes with it, in every piece, the segments
+// cut from it and the slots, marks and chamfers built on it. Returns the removed segments
+// (for identity only: they are freed).
+std::vector<const void*> RemoveElementAll(TPiece*& pieces, const void* element);
+// The same, and part's slots (with their symmetry elements), marks and chamfers built on a
+// removed segment go too.
+void RemoveElementAll(TPiece*& pieces, const void* element, TPart& part);
 // Every piece loses its piece elements referring to element.
 void UnlinkElementAll(TPiece* pieces, const void* element);
 // Frees the reference nodes that point at line.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "geometry/chain.h"
@@ -780,6 +781,68 @@ void TrimRingEnd(TRingEnds& e, bool atStart, float length) {
   }
 }
 
+// Boxes of a polyline's segments in an implicit binary tree (leaves at size + i, each inner
+// node the union of its two children), so that a search for the first segment crossing a
+// given one skips every stretch whose box misses it. A box is taken exactly as
+// SegBoxesOverlap takes it, so nothing that test would pass is ever skipped.
+struct TSegBox {
+  float x0, y0, x1, y1;
+};
+
+class TSegBoxTree {
+ public:
+  explicit TSegBoxTree(std::span<const TPointF> p) {
+    const int segs = std::max(static_cast<int>(p.size()) - 1, 0);
+    while (size_ < segs) size_ *= 2;
+    // An empty leaf's inverted box overlaps nothing.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    boxes_.assign(2 * static_cast<std::size_t>(size_), TSegBox{inf, inf, -inf, -inf});
+    for (int i = 0; i < segs; ++i) boxes_[size_ + i] = BoxOf(p[i], p[i + 1]);
+    for (int i = size_ - 1; i >= 1; --i) {
+      const TSegBox& a = boxes_[2 * i];
+      const TSegBox& b = boxes_[2 * i + 1];
+      // fmin/fmax skip a NaN coordinate: such a leaf never overlaps anything anyway.
+      boxes_[i] = {std::fmin(a.x0, b.x0), std::fmin(a.y0, b.y0), std::fmax(a.x1, b.x1),
+                   std::fmax(a.y1, b.y1)};
+    }
+  }
+
+  static TSegBox BoxOf(TPointF a, TPointF b) {
+    return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.x, b.x), std::fmax(a.y, b.y)};
+  }
+
+  // The smallest leaf index below end whose box overlaps q and for which accept is true;
+  // -1 when none. Children are visited left first, so leaves come in index order.
+  template <class F>
+  int First(const TSegBox& q, int end, F&& accept) const {
+    struct TNode {
+      int node, lo, width;  // leaves lo .. lo + width - 1
+    };
+    // Depth is at most 31, and each level leaves one right child waiting.
+    TNode stack[64];
+    int top = 0;
+    stack[top++] = {1, 0, size_};
+    while (top > 0) {
+      const TNode t = stack[--top];
+      if (t.lo >= end) continue;
+      const TSegBox& b = boxes_[t.node];
+      if (!(q.x0 <= b.x1 && b.x0 <= q.x1 && q.y0 <= b.y1 && b.y0 <= q.y1)) continue;
+      if (t.width == 1) {
+        if (accept(t.lo)) return t.lo;
+        continue;
+      }
+      const int half = t.width / 2;
+      stack[top++] = {2 * t.node + 1, t.lo + half, half};  // right waits, left goes first
+      stack[top++] = {2 * t.node, t.lo, half};
+    }
+    return -1;
+  }
+
+ private:
+  int size_ = 1;
+  std::vector<TSegBox> boxes_;
+};
+
 void LengthenForRing(TLine& line) {
   std::vector<TPointF>& p = line.points;
   if (p.size() < 2) return;
@@ -797,6 +860,29 @@ void LengthenForRing(TLine& line) {
 
 }  // namespace
 
+bool FindRingJoint(std::span<const TPointF> pl, std::span<const TPointF> pn, TPointF& x, int& segL,
+                   int& segN) {
+  const int sl = static_cast<int>(pl.size()) - 1;  // segments of L
+  const int sn = static_cast<int>(pn.size()) - 1;
+  if (sl <= 0 || sn <= 0) return false;
+  const TSegBoxTree tree(pn);
+  for (int s = sl - 1; s >= 0; --s) {
+    // In L's first half only N's first half counts: 2m < sn.
+    const int end = 2 * (s + 1) > sl ? sn : (sn + 1) / 2;
+    TPointF hit;
+    const int m = tree.First(TSegBoxTree::BoxOf(pl[s], pl[s + 1]), end, [&](int k) {
+      return IntersectSegments(pl[s], pl[s + 1], hit, pn[k], pn[k + 1]) != 0;
+    });
+    if (m >= 0) {
+      x = hit;
+      segL = s;
+      segN = m;
+      return true;
+    }
+  }
+  return false;
+}
+
 void CloseRing(TLine* list) {
   std::vector<TRingEnds> ring;
   for (TLine* l = list; l != nullptr; l = l->next) {
@@ -809,22 +895,9 @@ void CloseRing(TLine* list) {
     TRingEnds& en = ring[(k + 1) % count];
     std::vector<TPointF>& pl = el.line->points;
     std::vector<TPointF>& pn = en.line->points;
-    const int sl = static_cast<int>(pl.size()) - 1;  // segments of L
-    const int sn = static_cast<int>(pn.size()) - 1;
-    bool found = false;
     TPointF x;
     int segL = 0, segN = 0;
-    for (int s = sl - 1; s >= 0 && !found; --s) {
-      for (int m = 0; m < sn && !found; ++m) {
-        if (!IntersectSegments(pl[s], pl[s + 1], x, pn[m], pn[m + 1])) continue;
-        if (2 * (s + 1) > sl || 2 * m < sn) {
-          found = true;
-          segL = s;
-          segN = m;
-        }
-      }
-    }
-    if (!found) {
+    if (!FindRingJoint(pl, pn, x, segL, segN)) {
       if ((el.line->flags & kLineEndExt) == 0) TrimRingEnd(el, false, kRingExtension);
       if ((en.line->flags & kLineStartExt) == 0) TrimRingEnd(en, true, kRingExtension);
       el.end = std::max(static_cast<int>(pl.size()) - 1, 0);

@@ -190,3 +190,9 @@ void TrimBetweenCrossings(std::array<TLineCross, 2>& pair);
 // Closes a ring of lines (in ring order) for output, on their rendered points: each line is
 // lengthened, cut at its joint with the next and trimmed to the joints.
 void CloseRing(TLine* list);
+// The joint of a line l with its successor n in a ring: l's segments from its end backwards,
+// for each n's segments from its start forwards, the first pair that intersects
+// (IntersectSegments) and lies in l's second half or n's first half. Stores the crossing and
+// both segment indices (segment i runs from point i to i + 1); false when there is none.
+bool FindRingJoint(std::span<const TPointF> l, std::span<const TPointF> n, TPointF& x, int& segL,
+                   int& segN);

@@ -307,16 +307,25 @@ bool IsRingOpen(const TPieceSeg* list) {
 
 void CloseRing(TPieceSeg* list) {
   // The line ring closer works on lines: stand-in lines carry the working points (turned
-  // into ring direction) and the segments' extension flags and lengths.
+  // into ring direction) and the segments' extension flags and lengths. A segment's start
+  // and end are those of its working points, so a reversed segment, whose start is the
+  // ring's end, hands its extensions over swapped.
   std::vector<std::unique_ptr<TLine>> lines;
   std::vector<TPieceSeg*> segs;
   for (TPieceSeg* s = list; s != nullptr; s = s->next) {
     auto line = std::make_unique<TLine>();
     line->points = std::move(s->working);
-    if (IsReversed(*s)) ReversePoints(line->points);
-    line->flags = s->flags & (kLineStartExt | kLineEndExt);
+    const bool startGiven = (s->flags & kSegStartExt) != 0;
+    const bool endGiven = (s->flags & kSegEndExt) != 0;
     line->startExt = s->startExt;
     line->endExt = s->endExt;
+    if (IsReversed(*s)) {
+      ReversePoints(line->points);
+      line->flags = (endGiven ? kLineStartExt : 0u) | (startGiven ? kLineEndExt : 0u);
+      std::swap(line->startExt, line->endExt);
+    } else {
+      line->flags = (startGiven ? kLineStartExt : 0u) | (endGiven ? kLineEndExt : 0u);
+    }
     if (!lines.empty()) lines.back()->next = line.get();
     lines.push_back(std::move(line));
     segs.push_back(s);

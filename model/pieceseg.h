@@ -88,7 +88,8 @@ void RestoreWorkPoints(TPieceSeg* list);
 // is 0.01 or more from the next segment's start (the last compared with the first).
 bool IsRingOpen(const TPieceSeg* list);
 // Closes the ring on the working points as CloseRing(TLine*) does for lines, with the
-// segments' own extension flags and lengths; reversed segments are turned for it and back.
+// segments' own extension flags and lengths; reversed segments are turned for it and back,
+// their extensions applied at the ends of the working points they were given for.
 void CloseRing(TPieceSeg* list);
 // Reorders list by the contour: for each node the segment that is its source, with bit 20
 // set from the node's reversed flag. Segments no node names are returned as a list.

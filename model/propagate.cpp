@@ -79,7 +79,7 @@ void RemoveLineLikeDependants(TPart& part, const void* record, TPiece*& pieces) 
   RemoveReferencing(part.slots, record, part.symElems, pieces);
   RemoveReferencing(part.marks, record);
   RemoveReferencing(part.chamfers, record);
-  RemoveElementAll(pieces, record);
+  RemoveElementAll(pieces, record, part);
 }
 
 void RemoveSeamAllowWithDependants(TPart& part, TSeamAllow* allowance, TPiece*& pieces) {
@@ -236,7 +236,7 @@ void RemoveLineDependants(TPart& part, TLine& line, TPiece*& pieces) {
   RemoveReferencing(part.symElems, &line, pieces);
   RemoveReferencing(part.shared, &line);
   RemoveReferencing(part.fixDists, &line);
-  RemoveElementAll(pieces, &line);
+  RemoveElementAll(pieces, &line, part);
   ForgetAxisLine(part, &line);
 }
 
@@ -333,9 +333,9 @@ bool DeleteElement(int kind, TPiece*& pieces, void* element, TPart& part,
 
 void UnlinkPartFromPieces(TPiece*& pieces, TPart& part) {
   for (TLine* list : {part.outlineLines, part.innerLines})
-    ForEachInList(list, [&pieces](TLine* l) { RemoveElementAll(pieces, l); });
-  ForEachInList(part.seamAllows, [&pieces](TSeamAllow* a) { RemoveElementAll(pieces, a); });
-  ForEachInList(part.symLines, [&pieces](TSymLine* s) { RemoveElementAll(pieces, s); });
+    ForEachInList(list, [&](TLine* l) { RemoveElementAll(pieces, l, part); });
+  ForEachInList(part.seamAllows, [&](TSeamAllow* a) { RemoveElementAll(pieces, a, part); });
+  ForEachInList(part.symLines, [&](TSymLine* s) { RemoveElementAll(pieces, s, part); });
   auto unlink = [&pieces](auto* record) { UnlinkElementAll(pieces, record); };
   ForEachInList(part.stitchMarks, unlink);
   ForEachInList(part.motifs, unlink);

@@ -132,6 +132,12 @@ TEST(Polygon, QuadrantsAndWinding) {
             {"outside below", &kSquareCcw, {500, -1}, 0},
             {"corner", &kSquareCcw, {1000, 1000}, 8},
             {"on vertical edge", &kSquareCcw, {1000, 500}, 8},
+            {"on left edge, cw", &kSquareCw, {0, 500}, 8},
+            // Horizontal edges are not special: the bottom one falls outside, the top inside.
+            {"on bottom edge", &kSquareCcw, {500, 0}, 0},
+            {"on top edge", &kSquareCcw, {500, 1000}, 4},
+            {"on bottom edge, cw", &kSquareCw, {500, 0}, 0},
+            {"on top edge, cw", &kSquareCw, {500, 1000}, -4},
             {"level with a vertex, outside", &kSquareCcw, {-500, 0}, 0}};
   for (const W& w : ws) EXPECT_EQ(WindingNumber(*w.poly, w.p), w.want) << w.name;
 

@@ -9,6 +9,7 @@
 #include "geometry/list.h"
 #include "model/elements.h"
 #include "model/line.h"
+#include "model/propagate.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/validate.h"
 
@@ -68,6 +69,70 @@ TEST(CascadeRemoval, PieceGoesOnlyWhenItLosesItsLastOutlineSegment) {
   EXPECT_EQ(Records(f.pattern.pieces), (std::vector<TPiece*>{f.piece1, building}));
   EXPECT_EQ(ListLength(f.piece1->outlineSegs), 3u);
   EXPECT_EQ(building->innerSegs, nullptr);
+  EXPECT_TRUE(PatternIsValid(f.pattern));
+}
+
+TEST(CascadeRemoval, SegmentsCutFromARemovedSegmentGoInEveryPiece) {
+  EveryKind f;
+  TPart& p = *f.part;
+  TPieceSeg* onL0 = f.piece1->outlineSegs;
+  ASSERT_EQ(onL0->source.record, f.l0);
+  // Piece 3 is cut from piece 1's segment on l0, piece 4 from piece 3's segment; piece 3 has
+  // a second outline segment on l1, so it stays. Piece 2 has a slot on the l0 segment and
+  // the part a slot (mirrored by a symmetry element), a mark and a chamfer on it.
+  TPiece* piece3 = AppendNew(f.pattern.pieces);
+  TPieceSeg* cut3 = AppendNew(piece3->outlineSegs);
+  cut3->source = PieceSegRef(onL0);
+  AppendNew(piece3->outlineSegs)->source = LineRef(f.l1);
+  TPieceSeg* inner3 = AppendNew(piece3->innerSegs);
+  inner3->source = PieceSegRef(onL0);
+  TPiece* piece4 = AppendNew(f.pattern.pieces);
+  AppendNew(piece4->outlineSegs)->source = PieceSegRef(cut3);
+  TPiece* piece5 = AppendNew(f.pattern.pieces);  // an inner segment cut from piece 3's
+  AppendNew(piece5->outlineSegs)->source = LineRef(f.l2);
+  AppendNew(piece5->innerSegs)->source = PieceSegRef(inner3);
+  AppendNew(f.piece2->slots)->source = PieceSegRef(onL0);
+  TSlot* partSlot = NewSlot(p.slots);
+  partSlot->source = PieceSegRef(onL0);
+  TSymElem* slotMirror = NewSymElem(p.symElems);
+  slotMirror->master = {partSlot, kKindSlot};
+  slotMirror->axis = f.axis;
+  TMark* partMark = AppendNew(p.marks);
+  partMark->first = PieceSegRef(onL0);
+  partMark->second = LineRef(f.l1);
+  TChamfer* partChamfer = NewChamfer(p.chamfers);
+  partChamfer->first = LineRef(f.l2);
+  partChamfer->second = PieceSegRef(cut3);
+  ASSERT_TRUE(PatternIsValid(f.pattern));
+
+  RemoveLineDependants(p, *f.l0, f.pattern.pieces);
+  // Piece 4 lost its only outline segment; piece 3 keeps the one on l1, piece 5 its outline.
+  EXPECT_EQ(Records(f.pattern.pieces),
+            (std::vector<TPiece*>{f.piece1, f.piece2, piece3, piece5}));
+  EXPECT_EQ(ListLength(piece3->outlineSegs), 1u);
+  EXPECT_EQ(piece3->innerSegs, nullptr);
+  EXPECT_EQ(piece5->innerSegs, nullptr);
+  EXPECT_EQ(f.piece2->slots, nullptr);
+  EXPECT_FALSE(Holds(p.slots, partSlot));
+  EXPECT_FALSE(Holds(p.symElems, slotMirror));
+  EXPECT_FALSE(Holds(p.marks, partMark));
+  EXPECT_FALSE(Holds(p.chamfers, partChamfer));
+  EXPECT_TRUE(PatternIsValid(f.pattern));
+}
+
+TEST(CascadeRemoval, InnerSegmentsOfADestroyedPieceTakeTheirCutsAlong) {
+  EveryKind f;
+  // Piece 2 goes with l3; a piece cut from its inner segment loses that segment.
+  TPieceSeg* inner2 = AppendNew(f.piece2->innerSegs);
+  inner2->source = LineRef(f.l1);
+  TPiece* other = AppendNew(f.pattern.pieces);
+  AppendNew(other->outlineSegs)->source = LineRef(f.l2);
+  AppendNew(other->innerSegs)->source = PieceSegRef(inner2);
+  const std::vector<const void*> removed = RemoveElementAll(f.pattern.pieces, f.l3);
+  EXPECT_EQ(Records(f.pattern.pieces), (std::vector<TPiece*>{f.piece1, other}));
+  EXPECT_EQ(other->innerSegs, nullptr);
+  // Piece 1's and piece 2's segments on l3, piece 2's inner one and the one cut from it.
+  EXPECT_EQ(removed.size(), 4u);
   EXPECT_TRUE(PatternIsValid(f.pattern));
 }
 

@@ -191,6 +191,36 @@ TEST(PartSelection, StitchMarksBecomeMotifsWithTheirDependantsGone) {
   FreeChain(shape);
 }
 
+TEST(PartSelection, MotifsBecomeStitchMarksWithTheirDependantsGone) {
+  EveryKind k;
+  TPart& part = *k.part;
+  // Everything that can hang on a motif: a rule driving it, a dimension, a mirror and a
+  // piece element (for the motif and for its mirror).
+  TFixDist* rule = AppendNew(part.fixDists);
+  rule->driven = MotifRef(k.motif);
+  rule->master = k.l1;
+  TDim* dim = NewDim(part.dims);
+  dim->anchor1 = MotifRef(k.motif);
+  dim->anchor2 = LineRef(k.l2);
+  TSymElem* mirror = NewSymElem(part.symElems);
+  mirror->master = MotifRef(k.motif);
+  mirror->axis = k.axis;
+  NewPieceElem(k.piece1->elems)->element = MotifRef(k.motif);
+  NewPieceElem(k.piece1->elems)->element = {mirror, kKindSymElem};
+  ASSERT_TRUE(PatternIsValid(k.pattern));
+  const size_t elems = ListLength(k.piece1->elems);
+
+  k.motif->flags |= kFlagSelected;
+  MotifsToStitchMarks(part, 90, k.pattern.pieces);
+  EXPECT_EQ(part.motifs, nullptr);
+  EXPECT_EQ(ListLength(part.stitchMarks), 2u);
+  EXPECT_EQ(IndexInList(part.fixDists, rule), -1);
+  EXPECT_EQ(IndexInList(part.dims, dim), -1);
+  EXPECT_EQ(IndexInList(part.symElems, mirror), -1);
+  EXPECT_EQ(ListLength(k.piece1->elems), elems - 2);
+  EXPECT_TRUE(PatternIsValid(k.pattern));
+}
+
 TEST(PartSelection, ReplacingShapesAndDiameters) {
   TPattern pattern;
   PatternBuilder b(pattern);

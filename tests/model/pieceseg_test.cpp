@@ -245,6 +245,28 @@ TEST(PieceSegRing, CloseRingWithAReversedSegment) {
   CloseRing(list.head);
 }
 
+TEST(PieceSegRing, ReversedSegmentExtendsTheEndItWasGivenFor) {
+  // Two far-apart segments never meet, so each keeps only its given extensions. The
+  // reversed one's start (its first working point) is the ring's end.
+  SegList list;
+  list.Add({{0, 0}, {1000, 0}});
+  TPieceSeg& back = list.Add({{0, 5000}, {1000, 5000}}, kSegReversed | kSegStartExt);
+  back.startExt = 300;
+  back.endExt = 700;  // not given: ignored
+  CloseRing(list.head);
+  ExpectPoints(back.working, {{-300, 5000}, {1000, 5000}});
+  EXPECT_EQ(back.flags, kSegReversed | kSegStartExt);
+  EXPECT_EQ(back.startExt, 300);
+  EXPECT_EQ(back.endExt, 700);
+
+  // A trim given for the end of a reversed segment cuts its last working point back.
+  back.working = {{0, 5000}, {1000, 5000}};
+  back.flags = kSegReversed | kSegEndExt;
+  back.endExt = -200;
+  CloseRing(list.head);
+  ExpectPoints(back.working, {{0, 5000}, {800, 5000}});
+}
+
 TEST(PieceSegRing, ReorderByContour) {
   SegList list;
   TPieceSeg& a = list.Add({{0, 0}, {1, 0}});

@@ -3,6 +3,7 @@
 #include "geometry/list.h"
 #include "model/elements.h"
 #include "model/line.h"
+#include "model/outline.h"
 #include "model/part.h"
 #include "model/series.h"
 
@@ -79,12 +80,15 @@ PatternBuilder& PatternBuilder::Closed() {
   const TPointF start = first->points.front();
   const TPointF end = last->points.back();
   if (!(start == end)) AddLine(part_->outlineLines, {end, start});
-  std::vector<TPointF>& outline = part_->outline;
-  outline.clear();
-  for (const TLine* l = part_->outlineLines; l != nullptr; l = l->next)
-    for (TPointF p : l->points)
-      if (outline.empty() || !(outline.back() == p)) outline.push_back(p);
-  if (outline.size() > 1 && outline.front() == outline.back()) outline.pop_back();
+  // The outline polygon, box, outward copy and orientation as the program builds them (the
+  // polygon keeps its closing point). The main base point stays where the test put it.
+  TBasePoint* main = part_->basePoints;
+  const TPointF at = main != nullptr ? TPointF{main->x, main->y} : TPointF{};
+  UpdateOutline(*part_, {});
+  if (main != nullptr) {
+    main->x = at.x;
+    main->y = at.y;
+  }
   return *this;
 }
 

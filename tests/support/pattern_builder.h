@@ -37,7 +37,8 @@ class PatternBuilder {
   PatternBuilder& Line(std::initializer_list<TPointF> points);   // outline line
   PatternBuilder& Inner(std::initializer_list<TPointF> points);  // inner line
   // Closes the outline: a line from the last line's end to the first line's start unless
-  // they meet, and the part's outline polygon from the lines' points.
+  // they meet, and the part's outline polygon (closing point included), box, outward copy
+  // and orientation from the lines' points, as UpdateOutline makes them.
   PatternBuilder& Closed();
   // count graded copies of the last line (MakeGraded, points unmoved), in the part's
   // graded-line list and chained from the line through `graded`. Nothing for a line

@@ -1,0 +1,301 @@
+// Element records of the pattern file: what each reader keeps, drops and refuses.
+#include "model/file/elements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "geometry/chain.h"
+#include "model/elements.h"
+#include "model/records.h"
+
+namespace {
+
+template <class T>
+void FreeAll(T*& head) {
+  while (head != nullptr) {
+    T* next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
+TEST(FileElements, FlagsOnReading) {
+  TDZ mark;
+  mark.flags = kFlagHidden | kFlagSelected | 0x10003u;
+  TPointRow row;
+  row.flags = kFlagHidden | 0x20u;
+  TFileTokens tokens;
+  tokens.Number(kFileStitchMarks, &mark);
+  tokens.Number(kFilePointRows, &row);
+  ByteWriter w;
+  WriteStitchMarkList(&mark, w, tokens);
+  WritePointRowList(&row, w, tokens);
+
+  ByteReader r(w.data());
+  TFileTable table;
+  TDZ* marks = nullptr;
+  TPointRow* rows = nullptr;
+  ASSERT_TRUE(ReadStitchMarkList(r, table, 1, marks));
+  ASSERT_TRUE(ReadPointRowList(r, table, 1, rows));
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(marks->flags, 0x10003u);            // visible and unselected
+  EXPECT_EQ(rows->flags, kFlagHidden | 0x20u);  // kept whole
+  FreeAll(marks);
+  FreeAll(rows);
+}
+
+TEST(FileElements, TextStrings) {
+  TText empty;
+  TText cut;
+  cut.text = std::string("AB\0CD", 5);
+  empty.next = &cut;
+  TFileTokens tokens;
+  ByteWriter w;
+  WriteTextList(&empty, w, tokens);
+  empty.next = nullptr;
+  EXPECT_EQ(w.size(), 2u * (32 + 4) + 5);
+
+  ByteReader r(w.data());
+  TText* texts = nullptr;
+  ASSERT_TRUE(ReadTextList(r, 1, texts));
+  ASSERT_NE(texts->next, nullptr);
+  EXPECT_EQ(texts->text, "");
+  EXPECT_EQ(texts->next->text, "AB");
+  FreeAll(texts);
+}
+
+TEST(FileElements, BasePointArraysFollowTheirMarkers) {
+  TBasePoint b;
+  b.sharing = {1, 0x81, 1};
+  TFileTokens tokens;
+  tokens.Number(kFileBasePoints, &b);
+  ByteWriter w;
+  WriteBasePointList(&b, w, tokens, 3);
+  EXPECT_EQ(w.size(), 52u + 3u);  // sharing codes only
+
+  b.targets = {{1, 2}, {3, 4}, {5, 6}};
+  ByteWriter w2;
+  WriteBasePointList(&b, w2, tokens, 3);
+  ByteReader r(w2.data());
+  TFileTable table;
+  TBasePoint* read = nullptr;
+  ASSERT_TRUE(ReadBasePointList(r, table, 3, 1, read));
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(read->sharing, b.sharing);
+  ASSERT_EQ(read->targets.size(), 3u);
+  EXPECT_EQ(read->targets[2].y, 6.0f);
+  FreeAll(read);
+
+  // Arrays in a series without sizes cannot be right.
+  ByteReader r0(w2.data());
+  TBasePoint* none = nullptr;
+  EXPECT_FALSE(ReadBasePointList(r0, table, 0, 1, none));
+  FreeAll(none);
+}
+
+// References by kind, including chamfers on seam allowances and segments cut from segments,
+// which a table of lines and segments alone would lose.
+TEST(FileElements, ReferencesResolveThroughTheTables) {
+  TLine line;
+  TSeamAllow sa;
+  TPieceSeg segA, segB;
+  segA.next = &segB;
+  segA.source = {&line, kKindLine};
+  segB.source = {&segA, kKindPieceSeg};
+  segA.succ = &segB;
+  TChamfer chamfer;
+  chamfer.first = {&sa, kKindSeamAllow};
+  chamfer.second = {&segB, kKindPieceSeg};
+  TLine stranger;  // not written: saved as none
+  TMark mark;
+  mark.first = {&stranger, kKindLine};
+  mark.second = {&line, kKindLine | 0x10000u};
+
+  TFileTokens tokens;
+  tokens.Number(kFileLines, &line);
+  tokens.Number(kFileSeamAllows, &sa);
+  tokens.Number(kFilePieceSegs, &segA);
+  tokens.Number(kFilePieceSegs, &segB);
+  EXPECT_EQ(tokens.Token(kFilePieceSegs, &segB), 2u);
+  EXPECT_EQ(tokens.Token(kFileLines, &stranger), 0u);
+  ByteWriter w;
+  WriteLineList(&line, w, tokens);
+  WriteSeamAllowList(&sa, w, tokens);
+  WritePieceSegList(&segA, w, tokens);
+  WriteChamferList(&chamfer, w, tokens);
+  WriteMarkList(&mark, w, tokens);
+  segA.next = nullptr;
+
+  ByteReader r(w.data());
+  TFileTable table;
+  TLine* lines = nullptr;
+  TSeamAllow* sas = nullptr;
+  TPieceSeg* segs = nullptr;
+  TChamfer* chamfers = nullptr;
+  TMark* marks = nullptr;
+  ASSERT_TRUE(ReadLineListV65(r, table, 1, lines));
+  ASSERT_TRUE(ReadSeamAllowList(r, table, 1, sas));
+  ASSERT_TRUE(ReadPieceSegList(r, table, 1, segs));
+  ASSERT_TRUE(ReadChamferList(r, table, 1, chamfers));
+  ASSERT_TRUE(ReadMarkList(r, table, 1, marks));
+  EXPECT_TRUE(r.AtEnd());
+  // Before resolving, no field holds anything from the file.
+  EXPECT_EQ(segs->source.record, nullptr);
+  EXPECT_EQ(segs->succ, nullptr);
+  table.Resolve();
+  ASSERT_NE(segs->next, nullptr);
+  EXPECT_EQ(segs->source, TElemRef(lines, kKindLine));
+  EXPECT_EQ(segs->next->source, TElemRef(segs, kKindPieceSeg));
+  EXPECT_EQ(segs->succ, segs->next);
+  EXPECT_EQ(chamfers->first, TElemRef(sas, kKindSeamAllow));
+  EXPECT_EQ(chamfers->second, TElemRef(segs->next, kKindPieceSeg));
+  EXPECT_EQ(marks->first.record, nullptr);
+  EXPECT_EQ(marks->second, TElemRef(lines, kKindLine | 0x10000u));
+  FreeAll(lines);
+  FreeAll(sas);
+  FreeAll(segs);
+  FreeAll(chamfers);
+  FreeAll(marks);
+}
+
+TEST(FileElements, PieceRowsAndSlotsAreNotRegistered) {
+  TPointRow row;
+  TSlot slot;
+  TFileTokens tokens;
+  ByteWriter w;
+  WritePointRowList(&row, w, tokens);
+  WriteSlotList(&slot, w, tokens);
+  ByteReader r(w.data());
+  TFileTable table;
+  table.room.fill(0);  // a file whose totals count no part rows or slots
+  TPointRow* rows = nullptr;
+  TSlot* slots = nullptr;
+  EXPECT_TRUE(ReadPointRowList(r, table, 1, rows, false));
+  EXPECT_TRUE(ReadSlotList(r, table, 1, slots));
+  EXPECT_EQ(table.Registered(kFilePointRows), 0);
+  EXPECT_EQ(table.Registered(kFileSlots), 0);
+  FreeAll(rows);
+  FreeAll(slots);
+}
+
+// Records whose bytes cannot be right; each list must be refused.
+TEST(FileElements, RefusesImpossibleRecords) {
+  auto u32 = [](ByteWriter& w, std::initializer_list<uint32_t> v) {
+    for (uint32_t x : v) w.U32(x);
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool (*read)(ByteReader&, TFileTable&);
+  };
+  std::vector<Case> cases;
+  {
+    ByteWriter w;  // symmetry line mastered by a text
+    u32(w, {7, kKindText, 0, 0, 0, 0, 0});
+    cases.push_back({"symmetry line master kind", w.Take(), [](ByteReader& r, TFileTable& t) {
+                       TSymLine* h = nullptr;
+                       bool ok = ReadSymLineList(r, t, 1, h);
+                       FreeAll(h);
+                       return ok;
+                     }});
+  }
+  {
+    ByteWriter w;  // piece element of a line
+    u32(w, {3, kKindLine, 0, 0, 0});
+    cases.push_back({"piece element kind", w.Take(), [](ByteReader& r, TFileTable& t) {
+                       TPieceElem* h = nullptr;
+                       bool ok = ReadPieceElemList(r, t, 1, h);
+                       FreeAll(h);
+                       return ok;
+                     }});
+  }
+  {
+    ByteWriter w;  // two lines under one token
+    for (int i = 0; i < 2; ++i) u32(w, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, i == 0 ? 5u : 0u});
+    cases.push_back({"token used twice", w.Take(), [](ByteReader& r, TFileTable& t) {
+                       TLine* h = nullptr;
+                       bool ok = ReadLineListV65(r, t, 5, h);
+                       FreeAll(h);
+                       return ok;
+                     }});
+  }
+  {
+    ByteWriter w;  // a line claiming 2^31 control points
+    u32(w, {0x80000000u, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    cases.push_back({"line point count", w.Take(), [](ByteReader& r, TFileTable& t) {
+                       TLine* h = nullptr;
+                       bool ok = ReadLineListV65(r, t, 1, h);
+                       FreeAll(h);
+                       return ok;
+                     }});
+  }
+  {
+    ByteWriter w;  // a seam allowance claiming 2^30 widths
+    u32(w, {0x40000000u, 1, 1, 0, 0, 0, 0, 0});
+    cases.push_back({"seam allowance count", w.Take(), [](ByteReader& r, TFileTable& t) {
+                       TSeamAllow* h = nullptr;
+                       bool ok = ReadSeamAllowList(r, t, 1, h);
+                       FreeAll(h);
+                       return ok;
+                     }});
+  }
+  {
+    ByteWriter w;  // a stitch mark that says another follows, then ends
+    u32(w, {0, 0, 0, 0, 0, 0, 0, 9});
+    cases.push_back({"list ends early", w.Take(), [](ByteReader& r, TFileTable& t) {
+                       TDZ* h = nullptr;
+                       bool ok = ReadStitchMarkList(r, t, 1, h);
+                       EXPECT_NE(h, nullptr);  // what was read stays linked for the caller
+                       FreeAll(h);
+                       return ok;
+                     }});
+  }
+  {
+    ByteWriter w;  // a stitch mark at NaN
+    u32(w, {0x7FC00000u, 0, 0, 0, 0, 0, 0, 0});
+    cases.push_back({"NaN position", w.Take(), [](ByteReader& r, TFileTable& t) {
+                       TDZ* h = nullptr;
+                       bool ok = ReadStitchMarkList(r, t, 1, h);
+                       FreeAll(h);
+                       return ok;
+                     }});
+  }
+  {
+    ByteWriter w;  // a line whose one control point lies at infinity
+    u32(w, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F800000u, 0, 0});
+    cases.push_back({"infinite control point", w.Take(), [](ByteReader& r, TFileTable& t) {
+                       TLine* h = nullptr;
+                       bool ok = ReadLineListV65(r, t, 1, h);
+                       FreeAll(h);
+                       return ok;
+                     }});
+  }
+  for (const Case& c : cases) {
+    ByteReader r(c.bytes);
+    TFileTable t;
+    EXPECT_FALSE(c.read(r, t)) << c.name;
+    EXPECT_FALSE(r.ok()) << c.name;
+  }
+}
+
+TEST(FileElements, RegistrationsStayWithinTheTotals) {
+  TDZ a, b;
+  a.next = &b;
+  TFileTokens tokens;
+  tokens.Number(kFileStitchMarks, &a);
+  tokens.Number(kFileStitchMarks, &b);
+  ByteWriter w;
+  WriteStitchMarkList(&a, w, tokens);
+  a.next = nullptr;
+  ByteReader r(w.data());
+  TFileTable table;
+  table.room[kFileStitchMarks] = 1;
+  TDZ* marks = nullptr;
+  EXPECT_FALSE(ReadStitchMarkList(r, table, 1, marks));
+  EXPECT_EQ(table.Registered(kFileStitchMarks), 1);
+  FreeAll(marks);
+}
+
+}  // namespace

@@ -1,0 +1,415 @@
+// The current pattern file: round trips, refusals, the reader's after-load steps and saving.
+#include "model/file/xie.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "model/elements.h"
+#include "model/basepoint.h"
+#include "model/grade.h"
+#include "model/line.h"
+#include "model/outline.h"
+#include "model/pattern.h"
+#include "model/piece.h"
+#include "model/propagate.h"
+#include "tests/model/every_kind_fixture.h"
+#include "tests/model/test_font.h"
+#include "tests/support/compare.h"
+#include "tests/support/pattern_builder.h"
+#include "tests/support/validate.h"
+
+namespace {
+
+std::vector<uint8_t> Write(TPattern& p) {
+  ByteWriter w;
+  EXPECT_TRUE(WritePatternFile(p, w));
+  return w.Take();
+}
+
+// Offset of the header inside a block with N preview pairs.
+std::size_t HeaderAt(const std::vector<uint8_t>& bytes) {
+  ByteReader r(bytes);
+  r.Skip(64);
+  return 68 + 8 * static_cast<std::size_t>(r.I32());
+}
+
+// The pattern as an editor holds it: every part and piece rebuilt from its stored data, and
+// none of the grading results that this file generation does not store.
+void Settle(TPattern& p) {
+  const TBaseGlyph glyph = [](TBasePoint& b) { BuildGlyph(b); };
+  for (TPart* part = &p.first; part != nullptr; part = part->next) {
+    RenumberBasePoints(*part, glyph);
+    Rebuild(*part, p.series, p.pieces, glyph);
+    for (TBasePoint* b = part->basePoints; b != nullptr; b = b->next) {
+      b->factors.clear();
+      b->displacements.clear();
+    }
+  }
+  for (TPart* part = &p.first; part != nullptr; part = part->next) {
+    for (TFixDist* f = part->fixDists; f != nullptr; f = f->next) {
+      f->anchors.clear();
+      f->offsets.clear();
+    }
+  }
+  for (TPiece* pc = p.pieces; pc != nullptr; pc = pc->next) {
+    pc->flags |= kPieceSegsDirty | kPieceOutlineDirty;
+    RebuildIfDirty(*pc);
+  }
+  p.series.increments.clear();
+  p.series.output.clear();
+}
+
+// What the fixture leaves empty: names, per-size data (with sizes) and a piece's own lists.
+void Enrich(EveryKind& fx) {
+  TPattern& p = fx.pattern;
+  const int count = p.series.count;
+  p.series.nameTemplate = "##-A";
+  auto* name = new TSizeName();
+  name->value = 7;
+  name->text = "\xb4\xf3";  // legacy code page bytes
+  name->words = {1, -2};
+  name->next = new TSizeName();
+  p.series.names = name;
+  if (count > 0) {
+    p.series.targets.assign(static_cast<std::size_t>(count), TPointF{250, 90});
+    fx.part->perSize.assign(static_cast<std::size_t>(count), 2);
+    fx.piece1->perSize.assign(static_cast<std::size_t>(count), 3);
+    fx.child->sharing.assign(static_cast<std::size_t>(count), 1);
+    fx.child->targets.assign(static_cast<std::size_t>(count), TPointF{1, 2});
+    fx.fix->note.assign(static_cast<std::size_t>(count), 4.5f);
+  }
+  NewText(fx.piece1->texts)->text = "##";
+  NewNotch(fx.piece1->notches)->depth = 30;
+  NewSizeLabel(fx.piece1->sizeLabels);
+  TSlot* slot = NewSlot(fx.piece1->slots);
+  slot->source = {fx.piece1->outlineSegs, kKindPieceSeg};
+  slot->to = 0.5f;
+  slot->depth = 10;
+  TChamfer* ch = NewChamfer(fx.piece1->chamfers);
+  ch->first = {fx.piece1->outlineSegs, kKindPieceSeg};
+  ch->second = {fx.piece1->outlineSegs->next, kKindPieceSeg};
+  ch->radius = 20;
+}
+
+class XieFile : public ::testing::Test {
+ protected:
+  FontScope font{DiagonalFont()};
+};
+
+TEST_F(XieFile, RoundTripIsByteIdenticalUngradedAndGraded) {
+  for (bool graded : {false, true}) {
+    SCOPED_TRACE(graded ? "graded" : "ungraded");
+    EveryKind fx;
+    if (graded) {
+      Grade(fx.pattern);
+      fx.pattern.series.flags |= kSeriesSaveGraded;
+      ASSERT_TRUE(HasGradedCopies(fx.pattern));
+    }
+    Enrich(fx);
+    Settle(fx.pattern);
+    const std::vector<uint8_t> first = Write(fx.pattern);
+    TPattern read;
+    ASSERT_EQ(LoadPatternBlock(read, first), 3);
+    EXPECT_TRUE(PatternIsValid(read));
+    TCompareOptions opts;
+    opts.skipModified = true;
+    opts.skipComputed = true;
+    EXPECT_TRUE(PatternsEqual(fx.pattern, read, opts));
+    EXPECT_EQ(Write(read), first);
+    EXPECT_EQ(HasGradedCopies(read), graded);
+    EXPECT_EQ((read.series.flags & kSeriesHasGraded) != 0, graded);
+  }
+}
+
+TEST_F(XieFile, GradedCopiesAreLeftOutWithoutTheSaveFlag) {
+  EveryKind fx;
+  Grade(fx.pattern);
+  ASSERT_TRUE(HasGradedCopies(fx.pattern));
+  fx.pattern.series.flags &= ~kSeriesSaveGraded;
+  TPattern read;
+  ASSERT_GE(LoadPatternBlock(read, Write(fx.pattern)), 0);
+  EXPECT_FALSE(HasGradedCopies(read));
+  EXPECT_EQ(read.series.flags & kSeriesHasGraded, 0u);
+  for (const TLine* l = read.first.outlineLines; l != nullptr; l = l->next)
+    EXPECT_EQ(l->graded, nullptr);
+  EXPECT_TRUE(PatternIsValid(read));
+}
+
+TEST_F(XieFile, EveryTruncatedPrefixIsRefusedAndThePatternKept) {
+  EveryKind fx;
+  Grade(fx.pattern);
+  fx.pattern.series.flags |= kSeriesSaveGraded;
+  const std::vector<uint8_t> bytes = Write(fx.pattern);
+  TPattern kept;
+  ASSERT_GE(LoadPatternBlock(kept, bytes), 0);
+  const std::vector<uint8_t> before = Write(kept);
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    ASSERT_EQ(LoadPatternBlock(kept, std::span(bytes.data(), n)), -1) << n;
+  }
+  EXPECT_EQ(Write(kept), before);
+}
+
+// Values that cannot be right, each patched into a good file.
+TEST_F(XieFile, RefusesImpossibleValues) {
+  EveryKind fx;
+  const std::vector<uint8_t> good = Write(fx.pattern);
+  const std::size_t header = HeaderAt(good);
+  auto patched = [&](std::size_t at, std::vector<uint8_t> v) {
+    std::vector<uint8_t> b = good;
+    std::copy(v.begin(), v.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+    return b;
+  };
+  const std::size_t totals = header + kHeaderSize + 4 + fx.pattern.series.nameTemplate.size();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"negative preview count", patched(64, {0xFF, 0xFF, 0xFF, 0xFF})},
+      {"huge preview count", patched(64, {0xFF, 0xFF, 0xFF, 0x0F})},
+      {"negative size count", patched(header + 16, {0xFF, 0xFF})},
+      {"current index beyond the sizes", patched(header + 14, {0x05, 0x00, 0x02, 0x00})},
+      {"negative element total", patched(totals, {0xFF, 0xFF, 0xFF, 0xFF})},
+      {"more lines than the total", patched(totals, {0x02, 0, 0, 0})},
+      {"more piece segments than the total", patched(totals + 36, {0x01, 0, 0, 0})},
+  };
+  for (const auto& c : cases) {
+    TPattern p;
+    EXPECT_EQ(LoadPatternBlock(p, c.bytes), -1) << c.name;
+  }
+  TPattern p;
+  EXPECT_EQ(LoadPatternBlock(p, good), 3);
+}
+
+TEST_F(XieFile, RefusesABasePointThatIsItsOwnAncestor) {
+  {
+    EveryKind fx;
+    fx.root->parent = fx.child;  // root <- child <- root
+    TPattern p;
+    EXPECT_EQ(LoadPatternBlock(p, Write(fx.pattern)), -1);
+  }
+  {
+    EveryKind fx;
+    fx.child->parent = fx.child;
+    TPattern p;
+    EXPECT_EQ(LoadPatternBlock(p, Write(fx.pattern)), -1);
+  }
+  {
+    // Chains that share ancestors, across parts, are fine.
+    EveryKind fx;
+    TBasePoint* third = NewBasePoint(fx.part->basePoints);
+    third->parent = fx.child;
+    PatternBuilder b(fx.pattern);
+    b.Part(0).BasePoint({0, 0});
+    b.CurrentPart().basePoints->parent = third;
+    TPattern p;
+    ASSERT_GE(LoadPatternBlock(p, Write(fx.pattern)), 0);
+    EXPECT_EQ(p.first.next->basePoints->parent, p.first.basePoints->next->next);
+  }
+}
+
+TEST_F(XieFile, PieceNumbersMustFitTheirByte) {
+  EveryKind fx;
+  fx.piece1->number = 255;
+  std::vector<uint8_t> bytes = Write(fx.pattern);
+  TPattern p;
+  ASSERT_GE(LoadPatternBlock(p, bytes), 0);
+  EXPECT_EQ(p.pieces->number, 255);
+  // 300 would be stored as 44 and come back as another piece's number: refused.
+  fx.piece1->number = 300;
+  ByteWriter w;
+  EXPECT_FALSE(WritePatternFile(fx.pattern, w));
+  EXPECT_EQ(w.size(), 0u);
+}
+
+TEST_F(XieFile, BackupNumberOutsideItsRangeIsReset) {
+  for (int stored : {-1, 0, 9999, 10000, -2}) {
+    TPattern src;
+    src.series.backupNumber = stored;
+    TPattern p;
+    ASSERT_EQ(LoadPatternBlock(p, Write(src)), 3);
+    EXPECT_EQ(p.series.backupNumber, stored >= -1 && stored <= 9999 ? stored : -1) << stored;
+  }
+}
+
+TEST_F(XieFile, PreviewPairs) {
+  TPattern lone;
+  PatternBuilder(lone).Line({{0, 0}, {10, 0}});
+  EXPECT_TRUE(WritePreviewOutline(lone).empty());
+
+  TPattern two;
+  PatternBuilder b(two);
+  b.Part(0).Line({{10, 20}, {30, 20}, {30, 40}}).Line({{30, 40}, {10, 40}, {5, 30}, {10, 20}});
+  const std::vector<TPointI> pairs = WritePreviewOutline(two);
+  ASSERT_EQ(pairs.size(), 9u);
+  EXPECT_EQ(pairs[0], (TPointI{5, 0}));  // box minimum (5, 20)
+  EXPECT_EQ(pairs[3], (TPointI{0, 0}));
+  EXPECT_EQ(pairs[7], (TPointI{5, 0}));
+  EXPECT_EQ(pairs[8], (TPointI{0, 0}));
+
+  // A box wider than the work area is scaled into it.
+  TPattern wide;
+  PatternBuilder(wide).Part(0).Line({{0, 0}, {91440, 0}, {91440, 100}});
+  const std::vector<TPointI> scaled = WritePreviewOutline(wide);
+  ASSERT_EQ(scaled.size(), 4u);
+  EXPECT_EQ(scaled[1].x, 45720);
+  EXPECT_EQ(scaled[2].y, 50);
+}
+
+TEST_F(XieFile, PreviewOfPartsWithoutLinesOrPoints) {
+  TPattern p;
+  PatternBuilder b(p);
+  b.Part(0);             // no outline line
+  b.Part(0).Line({});    // a line without control points
+  ByteWriter w;
+  ASSERT_TRUE(WritePatternFile(p, w));
+  EXPECT_EQ(WritePreviewOutline(p).size(), 1u);  // the empty line's end pair
+}
+
+TEST_F(XieFile, LayersAndLabelsAfterReading) {
+  TPattern p;
+  PatternBuilder b(p);
+  b.Part(3).Line({{0, 0}, {100, 0}});
+  NewSizeLabel(b.CurrentPart().sizeLabels)->colour = 0x123456;
+  b.Part(1).Line({{0, 0}, {100, 0}});
+  TPattern read;
+  // The part on layer 3 comes back on layer 0, which then is the lowest layer in use.
+  EXPECT_EQ(LoadPatternBlock(read, Write(p)), 0);
+  ASSERT_NE(read.first.next, nullptr);
+  EXPECT_EQ(read.first.next->Layer(), 0);
+  EXPECT_EQ(read.first.next->sizeLabels->colour, 0x984000u);
+  EXPECT_EQ(read.first.next->next->Layer(), 1);
+
+  TPattern one;
+  PatternBuilder(one).Part(1).Line({{0, 0}, {100, 0}});
+  TPattern readOne;
+  EXPECT_EQ(LoadPatternBlock(readOne, Write(one)), 1);
+
+  TPattern empty;
+  PatternBuilder(empty).Part(1);
+  TPattern readEmpty;
+  EXPECT_EQ(LoadPatternBlock(readEmpty, Write(empty)), 3);
+
+  EveryKind fx;  // a non-empty first part
+  TPattern readFx;
+  EXPECT_EQ(LoadPatternBlock(readFx, Write(fx.pattern)), 3);
+}
+
+TEST_F(XieFile, ReadingStopsWhereTheTrailersStart) {
+  EveryKind fx;
+  std::vector<uint8_t> bytes = Write(fx.pattern);
+  const std::size_t block = bytes.size();
+  bytes.insert(bytes.end(), 8, 0);
+  ByteReader r(bytes);
+  TPattern p;
+  ASSERT_EQ(LoadPatternBlock(p, r), 3);
+  EXPECT_EQ(r.position(), block);
+}
+
+TEST_F(XieFile, BasePointsAreRenumbered) {
+  EveryKind fx;
+  NewBasePoint(fx.part->basePoints);
+  fx.root->index = 0;
+  fx.child->index = 2;
+  fx.child->next->index = 5;
+  TPattern read;
+  ASSERT_GE(LoadPatternBlock(read, Write(fx.pattern)), 0);
+  int i = 0;
+  for (const TBasePoint* b = read.first.basePoints; b != nullptr; b = b->next, ++i) {
+    EXPECT_EQ(b->index, i);
+    if (i > 0) {
+      EXPECT_NE(b->indexText, nullptr);
+    }
+  }
+  EXPECT_EQ(i, 3);
+}
+
+TEST_F(XieFile, ReferencesAcrossPartsAndPiecesSurvive) {
+  EveryKind fx;
+  TPattern& p = fx.pattern;
+  // A second part whose line takes its base point from the first part, and a piece of the
+  // second part whose segment is cut from a line of the first part.
+  PatternBuilder b(p);
+  b.Part(0).Line({{0, 0}, {50, 0}});
+  TLine* far = b.LastLine();
+  far->basePoint = fx.child;
+  fx.piece2->outlineSegs->source = {fx.l2, kKindLine};
+  TPattern read;
+  ASSERT_GE(LoadPatternBlock(read, Write(p)), 0);
+  EXPECT_EQ(read.first.next->outlineLines->basePoint, read.first.basePoints->next);
+  EXPECT_EQ(read.pieces->next->outlineSegs->source.record,
+            read.first.outlineLines->next->next);
+  EXPECT_TRUE(PatternIsValid(read));
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving
+
+class XieSave : public XieFile {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("xie_save_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::vector<uint8_t> Slurp(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::size_t Entries() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(XieSave, SavesAndReplaces) {
+  EveryKind fx;
+  const std::string path = (dir / "a.XIE").string();
+  ASSERT_TRUE(SavePatternFile(path, fx.pattern));
+  const std::vector<uint8_t> saved = Slurp(path);
+  EXPECT_EQ(saved, Write(fx.pattern));
+  TPattern read;
+  EXPECT_EQ(LoadPatternBlock(read, saved), 3);
+  TPattern empty;
+  ASSERT_TRUE(SavePatternFile(path, empty));
+  EXPECT_LT(Slurp(path).size(), saved.size());
+  EXPECT_EQ(Entries(), 1u);  // no temporary left
+}
+
+TEST_F(XieSave, AFailedWriteIsAFailedSaveAndKeepsTheOldFile) {
+  EveryKind fx;
+  const std::string path = (dir / "a.XIE").string();
+  const std::vector<uint8_t> old = {1, 2, 3};
+  ASSERT_TRUE(SaveFileAtomically(path, old));
+  // A file-size limit makes the write fail as a full disk would.
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = SavePatternFile(path, fx.pattern);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Slurp(path), old);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(XieSave, AMissingFolderIsAFailedSave) {
+  TPattern p;
+  EXPECT_FALSE(SavePatternFile((dir / "none" / "a.XIE").string(), p));
+  EXPECT_FALSE(SaveFileAtomically("", std::vector<uint8_t>{1}));
+}
+
+}  // namespace
