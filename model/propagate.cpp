@@ -350,7 +350,7 @@ void UnlinkPartFromPieces(TPiece*& pieces, TPart& part) {
 void ApplyCutFlags(uint32_t cutFlags, TPart& part) {
   for (TLine* l = part.innerLines; l != nullptr; l = l->next) {
     if (l->OutputMode() == kOutNone) continue;
-    if (cutFlags & kCutInnerLines) l->flags |= kOutFullCut;
+    if (cutFlags & kCutLines) l->flags |= kOutFullCut;
     else l->flags = (l->flags & ~kOutHalfCut) | kOutPen;
   }
   auto mode = [cutFlags](uint32_t flag, uint32_t cut) { return (cutFlags & flag) ? cut : kOutPen; };
@@ -359,7 +359,7 @@ void ApplyCutFlags(uint32_t cutFlags, TPart& part) {
   ForEachInList(part.sizeLabels,
                 [&](TSizeLabel* s) { SetOutputMode(s->flags, mode(kCutSizeLabels, kOutHalfCut)); });
   ForEachInList(part.notches,
-                [&](TNotch* n) { SetOutputMode(n->flags, mode(kCutNotches, kOutFullCut)); });
+                [&](TNotch* n) { SetOutputMode(n->flags, mode(kCutMarks, kOutFullCut)); });
   ForEachInList(part.motifs,
                 [&](TMotif* m) { SetOutputMode(m->flags, mode(kCutMotifs, kOutFullCut)); });
   ForEachInList(part.slots,

@@ -4,6 +4,8 @@
 // pattern file was read.
 #pragma once
 
+#include "model/frontstate.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -62,14 +64,7 @@ void UnlinkPartFromPieces(TPiece*& pieces, TPart& part);
 // ---------------------------------------------------------------------------------------
 // Output settings
 
-// Cut-out flags: 0x1 stitch marks, 0x2 size labels, 0x4 notches, 0x8 motifs, 0x10 inner
-// lines, 0x20 slots.
-inline constexpr uint32_t kCutStitchMarks = 0x1u;
-inline constexpr uint32_t kCutSizeLabels = 0x2u;
-inline constexpr uint32_t kCutNotches = 0x4u;
-inline constexpr uint32_t kCutMotifs = 0x8u;
-inline constexpr uint32_t kCutInnerLines = 0x10u;
-inline constexpr uint32_t kCutSlots = 0x20u;
+// The cut-out flags are those of the front-screen setup (kCut* in frontstate.h).
 
 // Output modes of the part's elements from the cut-out flags.
 void ApplyCutFlags(uint32_t cutFlags, TPart& part);
