@@ -350,27 +350,7 @@ TBasePoint* CopyBasePoint(const TBasePoint& b) {
   return c;
 }
 
-TPointRow* CopyPointRow(const TPointRow& r) {
-  TPointRow* c = new TPointRow;
-  c->points = r.points;
-  c->second = r.second;
-  c->directions = r.directions;
-  c->nodeIndex = r.nodeIndex;
-  c->requested = r.requested;
-  c->startExt = r.startExt;
-  c->endExt = r.endExt;
-  c->sideOffset = r.sideOffset;
-  c->secondDist = r.secondDist;
-  c->spacing = r.spacing;
-  c->pairDist = r.pairDist;
-  c->diameter = r.diameter;
-  c->sizeInterval = r.sizeInterval;
-  c->countChange = r.countChange;
-  c->shape = CopyChain(r.shape);
-  c->flags = r.flags;
-  c->line = r.line;
-  return c;
-}
+TPointRow* CopyPointRow(const TPointRow& r) { return Clone(r); }
 
 TSymElem* CopySymElem(const TSymElem& s) {
   TSymElem* c = new TSymElem;

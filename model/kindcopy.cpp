@@ -115,28 +115,30 @@ TDim* CopyList(const TDim* dims) {
   });
 }
 
+TPointRow* Clone(const TPointRow& r) {
+  TPointRow* c = new TPointRow;
+  c->points = r.points;
+  c->second = r.second;
+  c->directions = r.directions;
+  c->nodeIndex = r.nodeIndex;
+  c->requested = r.requested;
+  c->startExt = r.startExt;
+  c->endExt = r.endExt;
+  c->sideOffset = r.sideOffset;
+  c->secondDist = r.secondDist;
+  c->spacing = r.spacing;
+  c->pairDist = r.pairDist;
+  c->diameter = r.diameter;
+  c->sizeInterval = r.sizeInterval;
+  c->countChange = r.countChange;
+  c->shape = CopyChain(r.shape);
+  c->flags = r.flags;
+  c->line = r.line;
+  return c;
+}
+
 TPointRow* CopyList(const TPointRow* rows) {
-  return CopyEach(rows, [](const TPointRow& r) {
-    TPointRow* c = new TPointRow;
-    c->points = r.points;
-    c->second = r.second;
-    c->directions = r.directions;
-    c->nodeIndex = r.nodeIndex;
-    c->requested = r.requested;
-    c->startExt = r.startExt;
-    c->endExt = r.endExt;
-    c->sideOffset = r.sideOffset;
-    c->secondDist = r.secondDist;
-    c->spacing = r.spacing;
-    c->pairDist = r.pairDist;
-    c->diameter = r.diameter;
-    c->sizeInterval = r.sizeInterval;
-    c->countChange = r.countChange;
-    c->shape = CopyChain(r.shape);
-    c->flags = r.flags;
-    c->line = r.line;
-    return c;
-  });
+  return CopyEach(rows, [](const TPointRow& r) { return Clone(r); });
 }
 
 TSlot* CopyList(const TSlot* slots) {

@@ -57,6 +57,7 @@ TText* CopySelected(TText* texts);
 
 TDZ* Clone(const TDZ& mark);        // position, diameter, flags, base point; no outline
 TMotif* Clone(const TMotif& motif); // shape, anchor, flags, base point
+TPointRow* Clone(const TPointRow& row);  // every field, references kept
 TText* Clone(const TText& text);    // string, anchor, angle, sizes, flags, chain
 TText* CloneTextList(const TText* texts);
 TRefGroup* Clone(const TRefGroup& group);  // words, colour, flags, chain
