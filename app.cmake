@@ -1,0 +1,14 @@
+# The program's own code above the core: the document's layers and the subsystems they
+# span (document, io, tools, output, dialogs, shell, resource tables). They call each
+# other as the document's layers do, so they form one library.
+file(GLOB QOLM_APP_SOURCES CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/document/*.cpp
+     ${PROJECT_SOURCE_DIR}/io/*.cpp
+     ${PROJECT_SOURCE_DIR}/tools/*.cpp
+     ${PROJECT_SOURCE_DIR}/output/*.cpp
+     ${PROJECT_SOURCE_DIR}/dialogs/*.cpp
+     ${PROJECT_SOURCE_DIR}/shell/*.cpp
+     ${PROJECT_SOURCE_DIR}/resources/*.cpp)
+add_library(qolm_app STATIC ${QOLM_APP_SOURCES})
+target_include_directories(qolm_app PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(qolm_app PUBLIC qolm_model qolm_geometry qolm_common qolm_platform)

@@ -1,0 +1,4 @@
+#include "document/tdat.h"
+
+TDat::TDat() = default;
+TDat::~TDat() = default;

@@ -1,0 +1,4 @@
+#include "document/tdoc.h"
+
+TDoc::TDoc() = default;
+TDoc::~TDoc() = default;

@@ -1,0 +1,4 @@
+#include "document/tdoc3.h"
+
+TDoc3::TDoc3() = default;
+TDoc3::~TDoc3() = default;

@@ -1,0 +1,4 @@
+#include "document/tdocapp.h"
+
+TDocApp::TDocApp() = default;
+TDocApp::~TDocApp() = default;

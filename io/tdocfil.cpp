@@ -1,0 +1,4 @@
+#include "io/tdocfil.h"
+
+TDocFil::TDocFil() = default;
+TDocFil::~TDocFil() = default;

@@ -1,0 +1,4 @@
+#include "io/tdocinp.h"
+
+TDocInp::TDocInp() = default;
+TDocInp::~TDocInp() = default;

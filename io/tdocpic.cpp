@@ -1,0 +1,4 @@
+#include "io/tdocpic.h"
+
+TDocPic::TDocPic() = default;
+TDocPic::~TDocPic() = default;

@@ -1,0 +1,4 @@
+#include "io/tdocref.h"
+
+TDocRef::TDocRef() = default;
+TDocRef::~TDocRef() = default;

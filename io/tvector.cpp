@@ -1,0 +1,4 @@
+#include "io/tvector.h"
+
+TVector::TVector() = default;
+TVector::~TVector() = default;

@@ -1,0 +1,5 @@
+#include "output/pltc.h"
+
+PNT::~PNT() = default;
+PLTC::PLTC() = default;
+PLTC::~PLTC() = default;

@@ -1,0 +1,4 @@
+#include "output/tdocgrd.h"
+
+TDocGrd::TDocGrd() = default;
+TDocGrd::~TDocGrd() = default;

@@ -1,0 +1,4 @@
+#include "output/tdocplot.h"
+
+TDocPlot::TDocPlot() = default;
+TDocPlot::~TDocPlot() = default;

@@ -1,0 +1,4 @@
+#include "output/tdocren.h"
+
+TDocRen::TDocRen() = default;
+TDocRen::~TDocRen() = default;

@@ -1,0 +1,4 @@
+#include "output/tdocrng.h"
+
+TDocRng::TDocRng() = default;
+TDocRng::~TDocRng() = default;

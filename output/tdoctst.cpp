@@ -1,0 +1,4 @@
+#include "output/tdoctst.h"
+
+TDocTst::TDocTst() = default;
+TDocTst::~TDocTst() = default;

@@ -1,0 +1,4 @@
+#include "tools/tdocasg.h"
+
+TDocAsg::TDocAsg() = default;
+TDocAsg::~TDocAsg() = default;

@@ -1,0 +1,4 @@
+#include "tools/tdocatr.h"
+
+TDocAtr::TDocAtr() = default;
+TDocAtr::~TDocAtr() = default;

@@ -1,0 +1,4 @@
+#include "tools/tdocctrl.h"
+
+TDocCtrl::TDocCtrl() = default;
+TDocCtrl::~TDocCtrl() = default;

@@ -1,0 +1,4 @@
+#include "tools/tdocedt.h"
+
+TDocEdt::TDocEdt() = default;
+TDocEdt::~TDocEdt() = default;

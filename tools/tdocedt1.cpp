@@ -1,0 +1,4 @@
+#include "tools/tdocedt1.h"
+
+TDocEdt1::TDocEdt1() = default;
+TDocEdt1::~TDocEdt1() = default;

@@ -1,0 +1,4 @@
+#include "tools/tdocedt3.h"
+
+TDocEdt3::TDocEdt3() = default;
+TDocEdt3::~TDocEdt3() = default;

@@ -1,0 +1,4 @@
+#include "tools/tdocedt8.h"
+
+TDocEdt8::TDocEdt8() = default;
+TDocEdt8::~TDocEdt8() = default;

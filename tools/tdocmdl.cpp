@@ -1,0 +1,4 @@
+#include "tools/tdocmdl.h"
+
+TDocMdl::TDocMdl() = default;
+TDocMdl::~TDocMdl() = default;

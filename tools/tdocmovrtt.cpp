@@ -1,0 +1,4 @@
+#include "tools/tdocmovrtt.h"
+
+TDocMovRtt::TDocMovRtt() = default;
+TDocMovRtt::~TDocMovRtt() = default;

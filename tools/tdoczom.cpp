@@ -1,0 +1,4 @@
+#include "tools/tdoczom.h"
+
+TDocZom::TDocZom() = default;
+TDocZom::~TDocZom() = default;
