@@ -8,12 +8,13 @@ JOBS  ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ make pkg-config git \
             googletest libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev \
-            libasound2-dev fonts-wqy-zenhei fonts-wqy-microhei imagemagick
+            libasound2-dev fonts-wqy-zenhei fonts-wqy-microhei imagemagick \
+            clang libclang-rt-14-dev
 
 CCACHE   := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE),)
 
-.PHONY: deps run build test bench clean
+.PHONY: deps run build test bench clean fuzz fuzz-build fuzz-brief
 
 deps:
 	@missing=""; \
@@ -32,17 +33,67 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 run: build
-	@if [ -x build/bin/qolm ]; then exec build/bin/qolm; \
-	else echo "Built everything; there is no program to start yet (build/bin/qolm does not exist)."; fi
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
+	  echo "Built build/bin/qolm, but there is no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY is set)."; \
+	  echo "Start it from a desktop session, or set QT_QPA_PLATFORM (e.g. offscreen) to run it without one."; \
+	else exec build/bin/qolm; fi
 
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOLM_SANITIZE=ON $(LAUNCHER)
 	cmake --build build-test -j $(JOBS)
 	cd build-test && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz-brief
 
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; "$$b"; done
 
+# libFuzzer targets of the pattern-file readers (current, V6.3 and V5.0 generations): a clang
+# build of geometry and model only, with the sanitizers, in $(FUZZ_BUILD). Each target starts
+# from the seeds the build writes, its corpus of earlier runs and the regression inputs kept
+# beside the tests; what it finds goes to $(FUZZ_BUILD)/artifacts/<generation>/.
+# `make fuzz` runs them side by side for FUZZ_SECONDS; `make test` for FUZZ_BRIEF_SECONDS.
+FUZZ_BUILD         ?= build-fuzz
+FUZZ_SECONDS       ?= 600
+FUZZ_BRIEF_SECONDS ?= 15
+FUZZ_TARGETS       := fuzz_model_file:v65 fuzz_model_file_v63:v63 fuzz_model_file_v50:v50
+FUZZ_OPTIONS       := -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1
+
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+	  -DQOLM_FUZZ=ON -DQOLM_TESTS=OFF -DQOLM_BENCH=OFF $(LAUNCHER)
+	cmake --build $(FUZZ_BUILD) --target fuzz_model_files -j $(JOBS)
+
+# $(1): seconds for each target. Fails when any target found a crash, a leak or a hang.
+define run_fuzz
+	@pids=""; \
+	for tg in $(FUZZ_TARGETS); do \
+	  t=$${tg%%:*}; g=$${tg##*:}; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$g $(FUZZ_BUILD)/artifacts/$$g; \
+	  kept=tests/model/data/fuzz/$$g; [ -d $$kept ] || kept=; \
+	  $(FUZZ_BUILD)/bin/$$t $(FUZZ_OPTIONS) -max_total_time=$(1) \
+	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$g/ $(FUZZ_BUILD)/corpus/$$g \
+	    $(FUZZ_BUILD)/seeds/$$g $$kept > $(FUZZ_BUILD)/$$t.log 2>&1 & \
+	  pids="$$pids $$!"; \
+	done; \
+	status=0; for p in $$pids; do wait $$p || status=1; done; \
+	for tg in $(FUZZ_TARGETS); do \
+	  t=$${tg%%:*}; \
+	  echo "== $$t: $$(grep -E '^#[0-9]+.*(DONE|pulse)' $(FUZZ_BUILD)/$$t.log | tail -n 1)"; \
+	  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' \
+	    $(FUZZ_BUILD)/$$t.log | tr '\n' ' '; echo; \
+	  if grep -qE 'ERROR: |SUMMARY: |Test unit written' $(FUZZ_BUILD)/$$t.log; then \
+	    grep -E -A30 'ERROR: ' $(FUZZ_BUILD)/$$t.log | head -n 40; fi; \
+	done; \
+	exit $$status
+endef
+
+fuzz-brief: fuzz-build
+	$(call run_fuzz,$(FUZZ_BRIEF_SECONDS))
+
+fuzz: fuzz-build
+	$(call run_fuzz,$(FUZZ_SECONDS))
+
 clean:
-	rm -rf build build-test
+	rm -rf build build-test $(FUZZ_BUILD)

@@ -12,3 +12,14 @@ file(GLOB QOLM_APP_SOURCES CONFIGURE_DEPENDS
 add_library(qolm_app STATIC ${QOLM_APP_SOURCES})
 target_include_directories(qolm_app PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qolm_app PUBLIC qolm_model qolm_geometry qolm_common qolm_platform)
+
+# The program's own cursor and icon images, compiled in as Qt resources (":/qolm/...").
+find_package(Qt6 REQUIRED COMPONENTS Core)
+file(GLOB QOLM_IMAGES CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/resources/cursors/*.png ${PROJECT_SOURCE_DIR}/resources/icons/*.png)
+qt_add_resources(qolm_app qolm_images PREFIX "/qolm" BASE ${PROJECT_SOURCE_DIR}/resources
+                 FILES ${QOLM_IMAGES})
+
+# The main program; its data files are laid out beside it in bin/ (resources/CMakeLists.txt).
+add_executable(qolm ${PROJECT_SOURCE_DIR}/shell/main/qolm.cpp)
+target_link_libraries(qolm PRIVATE qolm_app)

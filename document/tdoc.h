@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,15 +50,130 @@ class TDoc : public TDocBase {
   ~TDoc() override;
 
   // ---- printers ----
+  // (tdoc.cpp) Fills the printer list from the platform's printers, the default first and
+  // the others in their order; an empty or failed enumeration leaves the list empty.
+  void EnumeratePrinters();
+  // Removes every entry of the printer list.
+  void FreePrinters();
+  // Adds one entry: a default printer at the head, any other at the tail.
+  static void AddPrinter(std::vector<CPrinterList>& list, CPrinterList entry);
   // ---- end printers ----
 
+  // ---- back-screen page undo ----
+  // (tdoc_pages.cpp) The back-screen branch of Undo and Redo, on the current page. While the
+  // point buffer holds input points they do nothing (the point-level undo runs instead);
+  // refused with the refusal tone at the ring's end or while a tool is between steps.
+  void UndoBackScreen();
+  void RedoBackScreen();
+  // ---- end back-screen page undo ----
+
+  // ---- tool names, cursors and the backup timer ----
+  // (tdoc1_tools.cpp) Cursor resource id of the current tool state (0 the arrow).
+  int ToolCursor() const;
+  // The name of the current tool state: its command's text in the main window's menu;
+  // empty for a state without a command.
+  void ToolCommandText(std::string& text) const;
+  // (Re)starts the canvas timer 0 with the settings' backup interval (10 s when 0).
+  void RestartBackupTimer();
+  // ---- end tool names, cursors and the backup timer ----
+
   // ---- undo ring ----
+  // Records the live pattern as the newest snapshot, dropping any redo part and, with a full
+  // ring, the oldest. markModified sets the modified flag first (an edit); a freshly loaded
+  // pattern is pushed with false so that it does not ask to be saved.
+  void PushUndo(bool markModified = true);
+  // Drops every snapshot: neither undo nor redo is possible until the next push.
+  void ClearUndoRing();
+  // Undo (Ctrl+Z) and redo (Ctrl+Y) of the front screen; a pending trace point is taken back
+  // first. A refused step sounds the refusal tone and changes nothing.
+  void UndoFrontScreen();
+  void RedoFrontScreen();
+  // After an undo or redo: the scene redrawn and presented, the parameter panel and the
+  // bottom strip repainted.
+  void RefreshAfterUndo();
+  // With two or more trace points pending, takes the last one back (the freed slot becomes
+  // the rubber point at the cursor): 1. With exactly one, the refusal tone: 1. With none: 0.
+  int TakeBackTracePoint();
   // ---- end undo ring ----
 
   // ---- hit testing and pick state ----
+  // Pick filter bits beyond the element kinds (model/patternq.h has those).
+  static constexpr uint32_t kHitPieceSegs = 0x4000u;
+  static constexpr uint32_t kHitPieceElems = 0x8000u;
+  static constexpr uint32_t kHitRefGroups = 0x20000u;
+  static constexpr uint32_t kHitPictures = 0x40000u;
+  static constexpr uint32_t kHitPartInside = 0x1000000u;
+  static constexpr uint32_t kHitPieceInside = 0x2000000u;
+  // Pick kinds beyond the element kinds.
+  static constexpr int kPickPart = 20;
+  static constexpr int kPickOutlineLine = 21;
+  static constexpr int kPickInnerLine = 22;
+  static constexpr int kPickLineOffset = 23;
+  static constexpr int kPickPiece = 30;
+  static constexpr int kPickPieceElem = 40;
+  static constexpr int kPickRefGroup = 50;
+  static constexpr int kPickPicture = 60;
+
+  // Tests at the pick box with pick.filter; sets the pick state; the kind found, 0 none.
+  int HitTest();
+  // Per part of the current layer, the kinds of the filter in their fixed order; non-zero
+  // and the pick state set on a hit (pick.part names the owner, null after a miss).
+  int HitTestParts(const TBoxF& box);
+  // The same through the pattern-wide candidate list and the choice dialog.
+  int HitTestWithChoice(const TBoxF& box);
+  // The part of the current layer whose outline holds the point (layer 3: the first part);
+  // flags 0x10000000 admits hidden parts.
+  TPart* FindPartAt(TPointF point, uint32_t flags);
+  // The pick among one piece's own lists; the kind found or the last test's value.
+  int HitTestPiece(TPiece& piece);
+  // The first path of the current page touched by a 3-pixel box, or null. The pick slot of
+  // the current step gets the path in its reference and the touched segment in its filter
+  // word; a step beyond the six slots picks nothing.
+  TOutNode* HitTestPath();
   // ---- end hit testing and pick state ----
 
   // ---- point buffer, new lines and new parts ----
+  // (tdoc_points.cpp) The buffer holds pointCount points and, at index pointCount, the
+  // rubber point; its size is always at least pointCount + 2.
+  // Grows the buffer (never shrinks) so that it holds count points and the rubber point.
+  void ReservePoints(int32_t count);
+  // The buffer := a copy of the points (flags 0); the count := their number.
+  void SetPointBuffer(std::span<const TPointF> points);
+  // As SetPointBuffer with every point moved by offset.
+  void SetPointBufferOffset(TPointF offset, std::span<const TPointF> points);
+  // Gives line the settings' style and width, curve type `type` and the base point; when
+  // the buffer holds points they become its control points, it is regenerated and the
+  // buffer is emptied. An empty buffer leaves the line without points.
+  void FillLineFromBuffer(int type, TBasePoint* basePoint, TLine& line);
+  // A new inner line of the part in the current colour, filled from the buffer with the
+  // part's main base point; returns it.
+  TLine* AddInnerLine(TPart& part, int type);
+  // whole != 0: one new default line from the whole buffer; whole == 0: a chain of
+  // two-point lines between consecutive buffer points (none with fewer than two points).
+  // The buffer is empty afterwards; returns the first line (the caller owns the chain).
+  TLine* MakeLinesFromBuffer(int whole, int type, TBasePoint* basePoint);
+  // A straight line from first to second in part (found under first, second or their
+  // midpoint when part is null); null when there is no part.
+  TLine* AddSegmentToPart(TPointF second, TPart*& part, TPointF first);
+  // The buffer as a straight line of part (given or found under first), or as the closed
+  // outline of a new part on the current layer (part receives it); returns the first line.
+  TLine* AddLineOrNewPart(TPointF first, TPart*& part);
+  // The buffer as a closed curve of part, or as the outline of a new part (part receives
+  // it); returns the first line.
+  TLine* AddClosedLineOrNewPart(TPart*& part);
+  // The part under the buffered points (closing the input onto its first point within the
+  // smoother's point tolerance), or under the midpoint of exactly two points; else null.
+  TPart* FindPartForBuffer();
+  // Finishes a new part: main base point, outline, size label, base point below the label.
+  void CompletePart(TPart& part);
+  // Grading modes of a new layer-1 part's main base point from the option bits 1 and 2.
+  void SetLayer1BasePointModes(TPart& part);
+  // The kept size-series words back into the pattern; the size table row and increments.
+  void RestoreDefaultSizeSeries();
+  // (tdoc1_clear.cpp) Commands 34115 and 34149: after a Yes, delete every background
+  // picture / free every reference group, then redraw and present. Nothing when empty.
+  void ClearPictures();
+  void ClearReferenceGroups();
   // ---- end point buffer, new lines and new parts ----
 
   // Field group 13: prompts.

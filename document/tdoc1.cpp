@@ -1,8 +1,7 @@
 #include "document/tdoc1.h"
 
 TDoc1::TDoc1() = default;
-TDoc1::~TDoc1() = default;
+// What the running tools still keep goes with the document.
+TDoc1::~TDoc1() { ReleaseAllToolTemporaries(); }
 
-int TDoc1::DrawToolOverlay() { return 0; }
-void TDoc1::InitStatus() {}
 void TDoc1::OnDestroyView() {}

@@ -4,7 +4,14 @@
 // Each group of operations below is implemented in its own source file (tdoc1_<topic>.cpp).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
+
 #include "document/tdoc.h"
+#include "model/contour.h"
+
+struct TCutSettings;
 
 class TDoc1 : public TDoc {
  public:
@@ -15,25 +22,200 @@ class TDoc1 : public TDoc {
   int DrawToolOverlay() override;
   void InitStatus() override;
   void OnDestroyView() override;
+  // Slot 4: the trace-input button handler, given a digitizer button code (TDocInp1).
+  virtual void TraceButton(int code) = 0;
 
   // ---- tool state machine ----
+  // (tdoc1_tools.cpp) Starts a tool state. A repeated state changes nothing. On the front
+  // screen a pending trace input is finished and the old step cancelled first, and some
+  // states have a start action; on the back screen the step and temporaries are kept.
+  void SetTool(int32_t state);
+  // Tool panel, status-bar tool name (pane 5, pane 4 emptied), prompt and cursor of the
+  // current state.
+  void UpdateToolStatus();
+  // Shows string id in the prompt pane unless it is the prompt already shown.
+  void ShowPrompt(int32_t id);
+  // Abandons the running step (step 0, preview freed, per-tool clean-up) and releases the
+  // temporaries; at step 0 only releases them.
+  void CancelStep();
+  // Frees what the temporaries hold by the layout of the tool that filled them, pushes the
+  // one undo snapshot of tools that record their change on leaving, zeroes all 19 words
+  // and hands them to the current tool.
+  void ResetToolTemporaries();
+  // The end of a finished front-screen edit: redraw, present, rebuild dirty pieces, repaint
+  // changed strip cells, push undo.
+  void CommitEdit();
+  // Moves the live temporaries into the holder of a screen not shown (0 front, 1 + page),
+  // and back; a cancel on one screen never frees what another screen's tool keeps.
+  void ParkToolTemporaries(int holder);
+  void UnparkToolTemporaries(int holder);
+  // Frees the live and the parked temporaries (the document's end).
+  void ReleaseAllToolTemporaries();
   // ---- end tool state machine ----
 
   // ---- tool feedback overlay ----
+  // (tdoc1_overlay.cpp) DrawToolOverlay, slot 1: when the running tool at its step has
+  // something to show, one frame of the visible scene with its feedback drawn over it is
+  // shown on the window and the result is 1; otherwise nothing is drawn and the result is 0.
+  // It reads the tool words, pick slots, temporaries, point buffer and preview polyline and
+  // writes nothing but the settings' current colour (tool 117 at step 1).
+  // Float values in the temporaries hold the float's bits in the low 32 bits of the word;
+  // pointers and counts are stored as they are.
+  // The case of the running tool and step: 1 when there is one (even if its polylines turn
+  // out too short to draw), else 0. With draw set, its feedback goes into the work buffer.
+  int DrawToolFeedback(bool draw);
   // ---- end tool feedback overlay ----
 
   // ---- screen switch, toggles and layer stepping ----
+  // (tdoc1_screens.cpp) F10: shows the other screen; each keeps its tool state, step,
+  // temporaries, pick slots and view; the title shows the screen's name.
+  void SwitchScreen();
+  // After the front screen's content was replaced: redraw, present, title, bottom strip,
+  // parameter panel, the tool panel's first button.
+  void RefreshAfterClear();
+  // After a page's content was replaced: redraw the back screen, present, title.
+  void RefreshBackScreenPage();
+  // Display flags 0x20 (size display mode), 0x4 (all sizes), 0x8 (auxiliary lines) and
+  // 0x10 (scanned reference lines): flip, show, redraw, present, repaint the icon.
+  void ToggleSizeDisplayMode();
+  void ToggleAllSizes();
+  void ToggleAuxiliaryDisplay();
+  void ToggleScanDisplay();
+  // Ctrl+Tab: the next layer (wrapping 3 to 0) that holds a visible part that is not
+  // empty; with every layer empty, simply the next layer.
+  void NextLayer();
   // ---- end screen switch, toggles and layer stepping ----
 
   // ---- value prompts ----
+  // (tdoc1_prompts.cpp) Each opens its dialog next to the cursor with the current value;
+  // on OK the new value is written back and the result is 1; on Cancel nothing changes and
+  // the result is 0.
+  // Screen position of the prompts: the last mouse pixel in screen coordinates.
+  TPointI PromptPosition() const;
+  // Length and angle of from->point, the angle folded to 0..90 degrees against the
+  // reference direction refStart->refEnd; point moves to what was entered.
+  int InputPolarPointFromLine(TPointF& point, TPointF from, TPointF refStart, TPointF refEnd);
+  // Length and absolute angle of from->point (or dX, dY); point moves to what was entered.
+  int InputPolarPoint(TPointF& point, TPointF from);
+  int InputLengthWidth(std::array<int32_t, 2>& pair, int mode);
+  int InputCount(int32_t& count, int mode);
+  int InputDistance(float& value, int mode);
+  // The platform colour dialog with the settings' 16 line colours as custom colours.
+  int ChooseColour(uint32_t& colour);
+  // Seam width by modifier keys (Shift+Ctrl 0, Shift/Ctrl/Alt presets 1/2/3) or, with none
+  // held, the seam dialog (which may change kind as well); 1 only when the width changed.
+  int InputSeamWidth(float& width, int32_t& kind, float a, float b);
+  // Spacing and count; a changed spacing becomes the settings' spacing default too.
+  int InputSpacing(float& spacing, int32_t& count);
   // ---- end value prompts ----
 
   // ---- selection ----
+  // The left button's selection in state 0: a drag selects by a rubber box (a reversed drag
+  // by touching), Ctrl+click toggles the object under the cursor. 1 when it selected or
+  // toggled, 0 for a plain click (or the right button held, flag 0x2).
+  int SelectByBox(uint32_t flags, uint32_t filter);
+  // Toggles the line, stitch mark, motif, text, base point or reference group under the
+  // cursor; presents when nothing was hit and the mouse moved.
+  void ToggleSelectionAtCursor(int moved);
+  // Deselects the reference groups and every part's elements on the current layer; true
+  // when anything was selected. Draws nothing.
+  bool ClearSelection();
+  // Deselects the visible parts of the current layer, repaints them and presents.
+  void ClearPartSelection();
+  // Flip the selected bit, paint the record again and present.
+  void ToggleLineSelection(TLine& line);
+  void ToggleStitchMarkSelection(TDZ& mark);
+  void ToggleMotifSelection(TMotif& motif);
+  void ToggleTextSelection(TText& text);
+  void ToggleBasePointSelection(TBasePoint& point);
+  void TogglePartSelection(TPart& part);
+  void ToggleRefGroupSelection(TRefGroup& group);
+  // The Edit menu's select-all commands over the visible parts of the current layer; the
+  // scene is redrawn and presented when anything changed.
+  void SelectAllOnLayer();
+  void SelectAllLines();
+  void SelectAllStitchMarks();
+  void SelectAllMotifs();
+  void SelectAllTexts();
   // ---- end selection ----
 
   // ---- part operations ----
+  // (tdoc1_points.cpp) New lines with the settings' attributes.
+  // Mouse move during point input: the rubber point and its preview, the cursor in pane 4.
+  void ShowCursorPosition();
+  // NewLine in list with the current colour, the base point and the input kind's style.
+  TLine* NewStyledLine(TLine*& list, TBasePoint* basePoint);
+  // The line's attributes (full cut when cut != 0 or lines are cut), a copy of the points
+  // as its control points, then Regenerate.
+  void InitLineFromPoints(TLine& line, int type, int cut, std::span<const TPointF> points);
+  // One new line per polyline of the chain, its points moved by offset, each a corner;
+  // not regenerated. Returns the first (the caller owns the chain).
+  TLine* MakeLinesFromChain(TPointF offset, const TPolyline* chain);
+  // (tdoc1_parts.cpp)
+  // Every outline line, inner line, stitch mark and motif of the part gets basePoint.
+  void SetPartBasePoint(TBasePoint* basePoint, TPart& part);
+  // 1 when the main base point's axis angle changed (origin to the rotated box corner).
+  int SetPartAxisAngle(TPart& part, float angle);
+  // SetPartAxisAngle on every visible part; 1 when any changed.
+  int SetAllAxisAngles(float angle);
+  // A new layer-0 part built from the piece with that number (pushed to undo), or null.
+  TPart* PartFromPiece(int number);
+  // Outlines of the visible selected parts of the current layer, each line's end joined to
+  // the next line's start (lines changed are regenerated; undo pushed when any changed).
+  // The caller owns the list; null when no part is selected.
+  ContourNode* SelectedPartOutlines();
+  // The rendered polyline of the line in pick slot `slot`, cut at its crossings with the
+  // lines of the other slots below the step counter. The caller owns the chain.
+  TPolyline* PickedLineChain(int slot);
   // ---- end part operations ----
 
   // ---- clearing, closing and pattern-wide commands ----
+  // (tdoc1_clear.cpp)
+  // Clears the pattern (asking first when modified), the tool state and the undo ring;
+  // 1 when cleared, 0 when the user kept it.
+  int NewPattern();
+  // The close questions, the current screen first; 1 when everything may be discarded.
+  // A refusal leaves the pattern and the pages as they were.
+  int QueryClose();
+  // Deletes every background picture; 1.
+  int DeletePictures();
+  // The grading-scheme dialog; clears each checked relation.
+  void ClearGradingSchemes();
+  // Clears the graded copies and grading results (ask: only when there are copies and the
+  // user agrees); pushes undo.
+  void ClearGrading(int ask);
+  // Element counts in a message box.
+  void ShowStatistics();
+  // Apply of the cut-setup dialog: cut flags on the front screen, tool types on the back.
+  void ApplyCutSetup(uint32_t cutFlags, TCutSettings* settings);
+  // Apply of the options dialog: label flags, line style/width/curve type, slot corners.
+  void ApplyOptionsToPattern(uint32_t labelFlags);
+  // The two halves of NewPattern: the question (1 when the pattern may go; the modified
+  // flag stays until it is cleared) and the clearing itself.
+  int AskDiscardPattern();
+  void ClearPatternState();
   // ---- end clearing, closing and pattern-wide commands ----
+
+  // ---- back-screen services ----
+  // (tdoc1_pages.cpp)
+  // The new-page command: empties the page unless its output thread still runs or the user
+  // keeps its modified paths (question 33033); 1 cleared, 0 refused.
+  int ClearPage(int page);
+  // Deselects every path of the current page and repaints; true when any was selected.
+  // Not built yet: changes nothing and returns false.
+  bool ClearItemSelection();
+  // Hides the selected items of the current page. Not built yet: changes nothing.
+  void HideSelectedItems();
+  // 0 for a plain click, non-zero when it selected by a box or toggled with Ctrl.
+  // Not built yet: changes nothing and returns 0.
+  int SelectItemsByBox(uint32_t flags);
+  // Toggles the current back-screen page between 0 and 1 and repaints the strip's page
+  // numeral; on the back screen the page's screen state goes with it (saved, restored,
+  // window title, redraw and present). On the front screen only the index and numeral change.
+  void SwitchPage();
+  // Back screen only: toggle the current page's ruler (0x80) or border (0x1000) flag,
+  // redraw and present.
+  void TogglePageRuler();
+  void TogglePageBorder();
+  // ---- end back-screen services ----
 };

@@ -2,3 +2,5 @@
 
 TDocInp::TDocInp() = default;
 TDocInp::~TDocInp() = default;
+
+int TDocInp::TraceKeys(int) { return 0; }

@@ -2,3 +2,5 @@
 
 TDocRef::TDocRef() = default;
 TDocRef::~TDocRef() = default;
+
+void TDocRef::LoadScanSeries(char, int) {}

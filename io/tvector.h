@@ -1,9 +1,60 @@
-// The raster tracer TVector: its settings (scan folder, resolution, scale factors, tracing
-// parameters) and their block of the settings file.
+// The raster tracer TVector: its settings (scan folder, tracing mode, resolution, scan
+// correction, tracing parameters) and their block of the settings file. The tracing itself
+// comes with the tracer's own code.
 #pragma once
+
+#include <bit>
+#include <cstdint>
+#include <string>
+
+#include "geometry/bytes.h"
+
+// The standard smaller deviation: the float just above 15.0.
+inline constexpr float kStdSmallDeviation = std::bit_cast<float>(0x41700001u);
+
+// The tracing parameters (lengths in 0.01 mm, angles in radians); 36 bytes in the file.
+struct TTraceParams {
+  int32_t minStitchRun = 10;       // a traced pixel run of at most this many pixels is dropped
+  int32_t minPartPixels = 100;     // contours of fewer pixels use the smaller deviation
+  float maxStitchSize = 200.0f;    // largest mean size of a stitch-mark circle
+  float maxStep = 500.0f;          // longest chord kept by the simplification
+  float smallDeviation = kStdSmallDeviation;  // tolerance for small contours
+  float largeDeviation = 20.0f;    // tolerance for larger contours
+  float minSegment = 150.0f;       // shortest segment that counts as a direction at corners
+  float minTurn = 0.94f;           // smallest turn that makes a corner
+  float extremeTurn = 2.2f;        // turns of at least this are extreme corners
+
+  friend bool operator==(const TTraceParams&, const TTraceParams&) = default;
+};
+
+inline constexpr std::size_t kTraceParamsBytes = 36;
+// Fixed part of the tracer's block: six words and the parameters; the folder string follows.
+inline constexpr std::size_t kVectorFixedBytes = 60;
 
 class TVector {
  public:
-  TVector();
+  TVector();  // empty folder, the defaults of SetDefaults for every other field
   virtual ~TVector();
+  TVector(const TVector&) = delete;
+  TVector& operator=(const TVector&) = delete;
+
+  std::string folder;        // scan folder (GBK, Windows form)
+  int32_t mode = 0;          // 0 outlines, 1 outlines and centre lines, 2 outlines kept whole
+  int32_t resolution = 200;  // dots per inch when the bitmap carries none; 0 when not set
+  float sx = 1.0f;           // scan correction factors
+  float sy = 1.0f;
+  float kx = 0.0f;           // shear terms of the scan correction
+  float ky = 0.0f;
+  TTraceParams params;
+
+  // Folder "d:\pwak\bmp\", mode 0, 200 dpi, scales 1.0, corrections 0, standard parameters.
+  void SetDefaults();
+
+  // The block: i32 mode, i32 resolution, f32 sx, sy, kx, ky, the parameters in field order
+  // (i32, i32, seven f32), then the folder (i32 count, bytes). Every field the data reaches
+  // is taken; fields past a short end keep their value, and so does a float that is not
+  // finite, a mode outside 0..2 or a negative resolution. A folder count of 0 or less keeps the folder; a folder
+  // the data does not reach, or longer than 1024 bytes (skipped), gets the default folder. The folder ends at its first zero byte. Returns r.ok().
+  bool ReadSettings(ByteReader& r);
+  void WriteSettings(ByteWriter& w) const;
 };

@@ -259,6 +259,74 @@ void FixUp(const TAdr& t, TPattern& pattern) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Whole records
+
+TLine* CopyRecord(const TLine& l) {
+  TLine* c = new TLine;
+  c->points = l.points;
+  c->offset = l.offset;
+  c->vertices = l.vertices;
+  c->flags = l.flags;
+  c->reserved = l.reserved;
+  c->colour = l.colour;
+  c->offsetDist = l.offsetDist;
+  c->startExt = l.startExt;
+  c->endExt = l.endExt;
+  c->basePoint = l.basePoint;
+  c->symAxis = l.symAxis;
+  c->graded = l.graded;
+  return c;
+}
+
+TBasePoint* CopyRecord(const TBasePoint& b) {
+  TBasePoint* c = new TBasePoint;
+  c->glyph = CopyChain(b.glyph);
+  c->indexText = CopyChain(b.indexText);
+  c->factors = b.factors;
+  c->displacements = b.displacements;
+  c->index = b.index;
+  c->x = b.x;
+  c->y = b.y;
+  c->angle = b.angle;
+  c->lengthRef = b.lengthRef;
+  c->widthRef = b.widthRef;
+  c->lengthStep = b.lengthStep;
+  c->widthStep = b.widthStep;
+  c->targets = b.targets;
+  c->sharing = b.sharing;
+  c->mode = b.mode;
+  c->axisLine = b.axisLine;
+  c->parent = b.parent;
+  return c;
+}
+
+TDZ* CopyRecord(const TDZ& m) {
+  TDZ* c = Clone(m);
+  c->points = m.points;
+  c->symAxis = m.symAxis;
+  c->graded = m.graded;
+  return c;
+}
+
+TMotif* CopyRecord(const TMotif& m) {
+  TMotif* c = Clone(m);
+  c->symAxis = m.symAxis;
+  c->graded = m.graded;
+  return c;
+}
+
+TSymElem* CopyRecord(const TSymElem& s) {
+  TSymElem* c = new TSymElem;
+  c->x = s.x;
+  c->y = s.y;
+  c->chain = CopyChain(s.chain);
+  c->master = s.master;
+  c->axis = s.axis;
+  c->flags = s.flags;
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------
 // Deep copies of the registered kinds
 
 namespace {
@@ -286,82 +354,7 @@ T* CopyValue(const T& r) {
   return c;
 }
 
-TLine* CopyLine(const TLine& l) {
-  TLine* c = new TLine;
-  c->points = l.points;
-  c->offset = l.offset;
-  c->vertices = l.vertices;
-  c->flags = l.flags;
-  c->reserved = l.reserved;
-  c->colour = l.colour;
-  c->offsetDist = l.offsetDist;
-  c->startExt = l.startExt;
-  c->endExt = l.endExt;
-  c->basePoint = l.basePoint;
-  c->symAxis = l.symAxis;
-  c->graded = l.graded;
-  return c;
-}
-
-TDZ* CopyStitchMark(const TDZ& m) {
-  TDZ* c = new TDZ;
-  c->points = m.points;
-  c->x = m.x;
-  c->y = m.y;
-  c->diameter = m.diameter;
-  c->flags = m.flags;
-  c->basePoint = m.basePoint;
-  c->symAxis = m.symAxis;
-  c->graded = m.graded;
-  return c;
-}
-
-TMotif* CopyMotif(const TMotif& m) {
-  TMotif* c = new TMotif;
-  c->chain = CopyChain(m.chain);
-  c->x = m.x;
-  c->y = m.y;
-  c->flags = m.flags;
-  c->basePoint = m.basePoint;
-  c->symAxis = m.symAxis;
-  c->graded = m.graded;
-  return c;
-}
-
-TBasePoint* CopyBasePoint(const TBasePoint& b) {
-  TBasePoint* c = new TBasePoint;
-  c->glyph = CopyChain(b.glyph);
-  c->indexText = CopyChain(b.indexText);
-  c->factors = b.factors;
-  c->displacements = b.displacements;
-  c->index = b.index;
-  c->x = b.x;
-  c->y = b.y;
-  c->angle = b.angle;
-  c->lengthRef = b.lengthRef;
-  c->widthRef = b.widthRef;
-  c->lengthStep = b.lengthStep;
-  c->widthStep = b.widthStep;
-  c->targets = b.targets;
-  c->sharing = b.sharing;
-  c->mode = b.mode;
-  c->axisLine = b.axisLine;
-  c->parent = b.parent;
-  return c;
-}
-
 TPointRow* CopyPointRow(const TPointRow& r) { return Clone(r); }
-
-TSymElem* CopySymElem(const TSymElem& s) {
-  TSymElem* c = new TSymElem;
-  c->x = s.x;
-  c->y = s.y;
-  c->chain = CopyChain(s.chain);
-  c->master = s.master;
-  c->axis = s.axis;
-  c->flags = s.flags;
-  return c;
-}
 
 // Unregistered lists of piece and part alike: point rows copied whole but not registered.
 TPointRow* CopyPointRowsUnregistered(const TPointRow* rows) {
@@ -390,16 +383,16 @@ T* CopyValues(const T* list) {
 }  // namespace
 
 TLine* CopyLines(TAdr& t, const TLine* lines) {
-  return CopyRegistering(t, kAdrLine, lines, CopyLine);
+  return CopyRegistering(t, kAdrLine, lines, [](const TLine& l) { return CopyRecord(l); });
 }
 TDZ* CopyStitchMarks(TAdr& t, const TDZ* marks) {
-  return CopyRegistering(t, kAdrStitchMark, marks, CopyStitchMark);
+  return CopyRegistering(t, kAdrStitchMark, marks, [](const TDZ& m) { return CopyRecord(m); });
 }
 TMotif* CopyMotifs(TAdr& t, const TMotif* motifs) {
-  return CopyRegistering(t, kAdrMotif, motifs, CopyMotif);
+  return CopyRegistering(t, kAdrMotif, motifs, [](const TMotif& m) { return CopyRecord(m); });
 }
 TBasePoint* CopyBasePoints(TAdr& t, const TBasePoint* points) {
-  return CopyRegistering(t, kAdrBasePoint, points, CopyBasePoint);
+  return CopyRegistering(t, kAdrBasePoint, points, [](const TBasePoint& b) { return CopyRecord(b); });
 }
 TPointRow* CopyPointRows(TAdr& t, const TPointRow* rows) {
   return CopyRegistering(t, kAdrPointRow, rows, CopyPointRow);
@@ -414,7 +407,7 @@ TSlot* CopySlots(TAdr& t, const TSlot* slots) {
   return CopyRegistering(t, kAdrSlot, slots, CopyValue<TSlot>);
 }
 TSymElem* CopySymElems(TAdr& t, const TSymElem* elems) {
-  return CopyRegistering(t, kAdrSymElem, elems, CopySymElem);
+  return CopyRegistering(t, kAdrSymElem, elems, [](const TSymElem& e) { return CopyRecord(e); });
 }
 TPieceSeg* CopyPieceSegs(TAdr& t, const TPieceSeg* segs) {
   return CopyRegistering(t, kAdrPieceSeg, segs, CopyValue<TPieceSeg>);

@@ -136,6 +136,17 @@ void FixUp(const TAdr& table, TPattern& pattern);
 void FixUpPiece(const TAdr& table, TPiece& piece);
 
 // ---------------------------------------------------------------------------------------
+// One record copied whole: every field, array and chain (a line's rendered and offset
+// points, a stitch mark's circle included); its references still name the original's
+// targets and next is none. The deep copies below are made of these.
+
+TLine* CopyRecord(const TLine& line);
+TDZ* CopyRecord(const TDZ& mark);
+TMotif* CopyRecord(const TMotif& motif);
+TBasePoint* CopyRecord(const TBasePoint& point);
+TSymElem* CopyRecord(const TSymElem& elem);
+
+// ---------------------------------------------------------------------------------------
 // Deep copies of the registered kinds: each returns the head of a new list in the same
 // order, every record copied whole (arrays and chains included, references unchanged for
 // the fix-up) and registered. A registration the table refuses (no room counted) leaves

@@ -16,11 +16,14 @@
 #include "geometry/smooth.h"
 #include "geometry/transform.h"
 #include "model/cascade.h"
+#include "model/copy.h"
 #include "model/elements.h"
+#include "model/file/xie.h"
 #include "model/kindcopy.h"
 #include "model/kindxform.h"
 #include "model/line.h"
 #include "model/outline.h"
+#include "model/pattern.h"
 #include "model/propagate.h"
 #include "model/split.h"
 #include "model/stitchmark.h"
@@ -950,74 +953,15 @@ T* CopyNoting(const T* list, TAddressMap& map, Copy copy) {
   return head;
 }
 
+// The same with the whole-record copy.
+template <class T>
+T* CopyNoting(const T* list, TAddressMap& map) {
+  return CopyNoting(list, map, [](const T& r) { return CopyRecord(r); });
+}
+
 template <class T>
 T* CopyWhole(const T& r) {
   return new T(r);  // records whose fields are values and vectors only
-}
-
-TLine* CopyLineWhole(const TLine& l) {
-  TLine* c = new TLine;
-  c->points = l.points;
-  c->offset = l.offset;
-  c->vertices = l.vertices;
-  c->flags = l.flags;
-  c->reserved = l.reserved;
-  c->colour = l.colour;
-  c->offsetDist = l.offsetDist;
-  c->startExt = l.startExt;
-  c->endExt = l.endExt;
-  c->basePoint = l.basePoint;
-  c->symAxis = l.symAxis;
-  c->graded = l.graded;
-  return c;
-}
-
-TDZ* CopyMarkWhole(const TDZ& m) {
-  TDZ* c = Clone(m);
-  c->points = m.points;
-  c->symAxis = m.symAxis;
-  c->graded = m.graded;
-  return c;
-}
-
-TMotif* CopyMotifWhole(const TMotif& m) {
-  TMotif* c = Clone(m);
-  c->symAxis = m.symAxis;
-  c->graded = m.graded;
-  return c;
-}
-
-TBasePoint* CopyBasePointWhole(const TBasePoint& b) {
-  TBasePoint* c = new TBasePoint;
-  c->glyph = CopyChain(b.glyph);
-  c->indexText = CopyChain(b.indexText);
-  c->factors = b.factors;
-  c->displacements = b.displacements;
-  c->index = b.index;
-  c->x = b.x;
-  c->y = b.y;
-  c->angle = b.angle;
-  c->lengthRef = b.lengthRef;
-  c->widthRef = b.widthRef;
-  c->lengthStep = b.lengthStep;
-  c->widthStep = b.widthStep;
-  c->targets = b.targets;
-  c->sharing = b.sharing;
-  c->mode = b.mode;
-  c->axisLine = b.axisLine;
-  c->parent = b.parent;
-  return c;
-}
-
-TSymElem* CopySymElemWhole(const TSymElem& s) {
-  TSymElem* c = new TSymElem;
-  c->x = s.x;
-  c->y = s.y;
-  c->chain = CopyChain(s.chain);
-  c->master = s.master;
-  c->axis = s.axis;
-  c->flags = s.flags;
-  return c;
 }
 
 template <class T>
@@ -1061,25 +1005,25 @@ TPart* Clone(const TPart& part, int sizeCount) {
   c->perSize = part.perSize;
 
   TAddressMap map;
-  c->gradedLines = CopyNoting(part.gradedLines, map, CopyLineWhole);
-  c->gradedStitchMarks = CopyNoting(part.gradedStitchMarks, map, CopyMarkWhole);
-  c->gradedMotifs = CopyNoting(part.gradedMotifs, map, CopyMotifWhole);
-  c->outlineLines = CopyNoting(part.outlineLines, map, CopyLineWhole);
-  c->innerLines = CopyNoting(part.innerLines, map, CopyLineWhole);
-  c->stitchMarks = CopyNoting(part.stitchMarks, map, CopyMarkWhole);
+  c->gradedLines = CopyNoting(part.gradedLines, map);
+  c->gradedStitchMarks = CopyNoting(part.gradedStitchMarks, map);
+  c->gradedMotifs = CopyNoting(part.gradedMotifs, map);
+  c->outlineLines = CopyNoting(part.outlineLines, map);
+  c->innerLines = CopyNoting(part.innerLines, map);
+  c->stitchMarks = CopyNoting(part.stitchMarks, map);
   c->sizeLabels = CopyListNoting(part.sizeLabels, map, CopyList(part.sizeLabels));
   c->notches = CopyListNoting(part.notches, map, CopyList(part.notches));
-  c->motifs = CopyNoting(part.motifs, map, CopyMotifWhole);
+  c->motifs = CopyNoting(part.motifs, map);
   c->texts = CopyListNoting(part.texts, map, CopyList(part.texts));
   c->dims = CopyListNoting(part.dims, map, CopyList(part.dims));
-  c->basePoints = CopyNoting(part.basePoints, map, CopyBasePointWhole);
+  c->basePoints = CopyNoting(part.basePoints, map);
   c->pointRows = CopyListNoting(part.pointRows, map, CopyList(part.pointRows));
   c->seamAllows = CopyNoting(part.seamAllows, map, CopyWhole<TSeamAllow>);
   c->symLines = CopyNoting(part.symLines, map, CopyWhole<TSymLine>);
   c->slots = CopyListNoting(part.slots, map, CopyList(part.slots));
   c->marks = CopyListNoting(part.marks, map, CopyList(part.marks));
   c->chamfers = CopyListNoting(part.chamfers, map, CopyList(part.chamfers));
-  c->symElems = CopyNoting(part.symElems, map, CopySymElemWhole);
+  c->symElems = CopyNoting(part.symElems, map);
   c->shared = CopyListNoting(part.shared, map, CopyList(part.shared));
   c->fixDists = CopyListNoting(part.fixDists, map, CopyList(part.fixDists, sizeCount));
 
@@ -1137,4 +1081,16 @@ TPart* Clone(const TPart& part, int sizeCount) {
     Remap(map, f->master);
   }
   return c;
+}
+
+bool RaiseMergedPieceNumbers(TPattern& read, const TPattern& current) {
+  const int largest = MaxPieceNumber(current);
+  // As OffsetPieceNumbers raises them.
+  const int64_t add = static_cast<int64_t>(largest / 10) * 10 + 10;
+  for (const TPiece* pc = read.pieces; pc != nullptr; pc = pc->next) {
+    const int64_t raised = pc->number + add;
+    if (raised < 0 || raised > kMaxFilePieceNumber) return false;
+  }
+  OffsetPieceNumbers(read, largest);
+  return true;
 }

@@ -134,3 +134,10 @@ void TakeAllLists(TPart& part, TPart& other);
 void TakeInnerLists(TPart& part, TPart& other, TPiece*& pieces);
 void TakeLinesAndMarks(TPart& part, TPart& other, TPiece*& pieces);
 void TakeInnerElements(TPart& part, TPart& other, TPiece*& pieces);
+
+// Piece numbers of a pattern merged into the current one: the read pattern's pieces are
+// raised past the current ones (OffsetPieceNumbers by the current largest number). A pattern
+// file holds numbers 0 to kMaxFilePieceNumber in one byte, and wrapping would give two pieces
+// one number, so when any raised number would pass it nothing changes and the result is
+// false: the merge is to be refused.
+bool RaiseMergedPieceNumbers(TPattern& read, const TPattern& current);

@@ -1,5 +1,119 @@
 #include "output/pltc.h"
 
-PNT::~PNT() = default;
-PLTC::PLTC() = default;
-PLTC::~PLTC() = default;
+void FreeKnifeLayoutList(TKnifeLayout*& head) {
+  while (head != nullptr) {
+    TKnifeLayout* next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
+PNT::~PNT() { FreeKnifeLayoutList(knifeLayouts); }
+
+namespace {
+
+void ClearSnapshot(TPageSnapshot& node) {
+  FreeOutNodeList(node.paths);
+  node.nextItemId = 0;
+  node.ordered = 0;
+  node.modified = 0;
+}
+
+}  // namespace
+
+PLTC::PLTC() {
+  // The ring: each node linked forward to the next and back to the one before, closed.
+  TPageSnapshot* first = nullptr;
+  TPageSnapshot* last = nullptr;
+  for (int i = 0; i < kPageSnapshots; ++i) {
+    auto* node = new TPageSnapshot;
+    if (first == nullptr) {
+      first = node;
+    } else {
+      last->forward = node;
+      node->backward = last;
+    }
+    last = node;
+  }
+  last->forward = first;
+  first->backward = last;
+  oldest = current = writeCursor = first;
+}
+
+PLTC::~PLTC() {
+  FreeOutNodeList(paths);
+  if (oldest != nullptr) {
+    // Open the ring before the oldest node, then delete from the oldest onwards.
+    oldest->backward->forward = nullptr;
+    TPageSnapshot* node = oldest;
+    while (node != nullptr) {
+      TPageSnapshot* next = node->forward;
+      FreeOutNodeList(node->paths);
+      delete node;
+      node = next;
+    }
+  }
+  oldest = current = writeCursor = nullptr;
+}
+
+void PLTC::PushSnapshot() {
+  // Drop the redo snapshots between the current node and the write cursor.
+  if (writeCursor != oldest && writeCursor != current->forward) {
+    TPageSnapshot* stop = current->forward;
+    for (TPageSnapshot* n = writeCursor; n != stop; n = n->backward) ClearSnapshot(*n);
+    ClearSnapshot(*stop);
+    writeCursor = stop;
+  }
+  modified = 1;
+  ordered = 0;
+  FreeOutNodeList(writeCursor->paths);
+  writeCursor->paths = TOutNode::CopyList(paths);
+  writeCursor->nextItemId = nextItemId;
+  writeCursor->ordered = ordered;
+  writeCursor->modified = modified;
+  current = writeCursor;
+  writeCursor = writeCursor->forward;
+  // A full ring keeps the write slot empty by dropping its oldest snapshot.
+  if (writeCursor == oldest) {
+    ClearSnapshot(*oldest);
+    oldest = oldest->forward;
+  }
+}
+
+void PLTC::RestoreSnapshot() {
+  FreeOutNodeList(paths);
+  paths = TOutNode::CopyList(current->paths);
+  nextItemId = current->nextItemId;
+  ordered = current->ordered;
+  modified = current->modified;
+}
+
+void PLTC::ClearUndo() {
+  for (TPageSnapshot* n = writeCursor; n != oldest; n = n->backward) ClearSnapshot(*n);
+  ClearSnapshot(*oldest);
+  current = writeCursor = oldest;
+}
+
+int PLTC::StepBack() {
+  if (!CanUndo()) return 0;
+  current = current->backward;
+  RestoreSnapshot();
+  return 1;
+}
+
+int PLTC::StepForward() {
+  if (!CanRedo()) return 0;
+  current = current->forward;
+  RestoreSnapshot();
+  return 1;
+}
+
+void PLTC::FreePaths() {
+  FreeOutNodeList(paths);
+  nextItemId = 1;
+  ordered = 0;
+  modified = 0;
+}
+
+int PLTC::MoveSelectionToMargin() { return 0; }
+int PLTC::DeleteSelectedItems() { return 0; }

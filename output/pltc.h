@@ -1,21 +1,56 @@
 // A back-screen page (PLTC on its base PNT): output paths, knife layouts, the page's screen
-// state, its undo ring, name and cut settings.
+// state, its undo ring, name, output-thread state and cut settings.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "geometry/types.h"
 #include "model/frontstate.h"
+#include "output/cutsettings.h"
+#include "output/outnode.h"
 
-struct TOutNode;
-struct TKnifeLayout;
-struct TPageSnapshot;
+// The knife layout of one layout item (116 bytes in a page file).
+struct TKnifeLayout {
+  uint32_t flags = 0;        // bit 0 twin, bit 4 twin rows alternate, bits 12-15 pieces per pair - 1
+  int32_t itemId = -1;       // -1 while the record is new
+  int32_t rows = 0;          // rows of the last repeat layout
+  int32_t perRow = 0;        // largest number of pieces in one row
+  std::array<TPointF, 6> reference{};  // A (first copy), B (twin), C, D, E, F
+  TPointF twinOffset;        // B - A
+  TPointF step;              // from one copy to the next in a row
+  TPointF rowStep;           // D - C
+  TPointF secondRowStep;     // F - E
+  float sheetWidth = 0;
+  float sheetHeight = 0;
+  float edgeSpacing = 0;
+  float usePerPiece = 0;
+  TKnifeLayout* next = nullptr;
+};
+inline constexpr int kKnifeLayoutSize = 116;
+
+// Deletes every knife layout of the list and leaves the head empty.
+void FreeKnifeLayoutList(TKnifeLayout*& head);
+
+// One node of a page's undo ring: a copy of the page's paths and words.
+struct TPageSnapshot {
+  TOutNode* paths = nullptr;   // owned deep copy
+  int32_t nextItemId = 0;
+  int32_t ordered = 0;
+  int32_t modified = 0;
+  TPageSnapshot* backward = nullptr;
+  TPageSnapshot* forward = nullptr;
+};
+inline constexpr int kPageSnapshots = 32;
+
+// Tool state of a freshly built page.
+inline constexpr int32_t kPageFirstTool = 20;
 
 class PNT {
  public:
   PNT() = default;
-  virtual ~PNT();
+  virtual ~PNT();   // frees the knife-layout list
   PNT(const PNT&) = delete;
   PNT& operator=(const PNT&) = delete;
 
@@ -24,14 +59,61 @@ class PNT {
 
 class PLTC : public PNT {
  public:
+  // Empty lists, every word 0, tools 20/20, step 0, name "vudorar", port handle -1, cut
+  // settings zeroed (the settings file or TCutSettings::Reset fills them) and a ring of 32
+  // snapshot nodes with oldest, current and write cursor on the first.
   PLTC();
+  // Frees the paths, every snapshot and ring node, then (as PNT) the knife layouts.
   ~PLTC() override;
 
   TOutNode* paths = nullptr;
-  int32_t prevTool = 20;
-  int32_t tool = 20;
+  TPointF cursor;              // placement cursor of the output builders
+  int32_t modified = 0;
+  int32_t ordered = 0;         // the paths are in output order
+  int32_t skipKnife = 0;
+  int32_t skipPen = 0;
+  int32_t nextItemId = 0;
+  // The page's screen state, swapped with the document's when the page becomes current.
+  int32_t prevTool = kPageFirstTool;
+  int32_t tool = kPageFirstTool;
   int32_t step = 0;
   std::array<TPickSlot, kPickSlotCount> picks{};
   TViewWords view;
+  // Undo ring.
+  TPageSnapshot* oldest = nullptr;
+  TPageSnapshot* current = nullptr;
+  TPageSnapshot* writeCursor = nullptr;
   std::string name = kUntitledName;
+  int32_t outputRunning = 0;
+  void* thread = nullptr;      // the output thread, while one runs
+  int32_t portHandle = -1;     // the parallel port the thread opened; -1 closed
+  int32_t outputJob = 0;       // 0 move the head, 1 send the page
+  TCutSettings cut;
+  std::string filePath;
+
+  // Records the page after an edit: drops the redo snapshots, sets modified and clears
+  // ordered, stores a copy at the write cursor and moves on; a full ring drops its oldest.
+  void PushSnapshot();
+  // Replaces the paths by a copy of the current snapshot's and takes back its next item id,
+  // ordered and modified words.
+  void RestoreSnapshot();
+  // Empties the ring: every copy freed, current and write cursor on the oldest node.
+  void ClearUndo();
+  // True when the ring holds a snapshot before the current one (an undo can step back).
+  bool CanUndo() const { return current != oldest; }
+  // True when a redo snapshot follows the current one.
+  bool CanRedo() const { return current != writeCursor && current->forward != writeCursor; }
+  // Steps the current pointer back (Undo) or forward (Redo) and restores; 0 when refused.
+  int StepBack();
+  int StepForward();
+
+  // Empties the path list: next item id 1, ordered 0, modified 0.
+  void FreePaths();
+
+  // Moves the selected items to the sheet margin; non-zero when anything moved.
+  // Not built yet: changes nothing and returns 0.
+  int MoveSelectionToMargin();
+  // Deletes the selected items; non-zero when anything was deleted.
+  // Not built yet: changes nothing and returns 0.
+  int DeleteSelectedItems();
 };

@@ -7,4 +7,18 @@ class TDocPlot : public TDocGrd {
  public:
   TDocPlot();
   ~TDocPlot() override;
+
+  // ---- output services (not built yet: each changes nothing and returns its failure value) ----
+  // Slot 5: 0 while the page's output thread still runs, 1 when it is idle. No thread is
+  // started yet, so a page is idle unless its running flag says otherwise.
+  int StopOutputThread(int page) override;
+  // Command 32910: sends the current page to the cutting table.
+  void OnCut();
+  // Command 32853: prints the current page.
+  void OnPrint();
+  // Page Up/Down, Home, End: the next size, graded and cut.
+  void RegradeAndCut(int sizeStep);
+  // Marks and orders the current page's paths and starts its output thread; 1 when started.
+  int StartOutputThread();
+  // ---- end output services ----
 };

@@ -2,3 +2,6 @@
 
 TDocRng::TDocRng() = default;
 TDocRng::~TDocRng() = default;
+
+void TDocRng::OnMaterialReport() {}
+void TDocRng::TrajectoryFill() {}

@@ -2,3 +2,5 @@
 
 TDocTst::TDocTst() = default;
 TDocTst::~TDocTst() = default;
+
+void TDocTst::CheckDesign() {}

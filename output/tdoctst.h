@@ -1,4 +1,4 @@
-// Document layer TDocTst: check tools.
+// Document layer TDocTst: check tools and the test page.
 #pragma once
 
 #include "output/tdocedt9.h"
@@ -7,4 +7,9 @@ class TDocTst : public TDocEdt9 {
  public:
   TDocTst();
   ~TDocTst() override;
+
+  // ---- check services (not built yet: each changes nothing and returns its failure value) ----
+  // 查正 on the front screen: repaints with the check overlay.
+  void CheckDesign();
+  // ---- end check services ----
 };

@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -461,6 +463,27 @@ class TQtHost : public TDialogHost {
     auto* grid = qobject_cast<QGridLayout*>(fd.layout());
     std::vector<QCheckBox*> boxes;
     QLabel* preview = nullptr;
+    // The hooks' view of the dialog: its geometry and the pane's visibility.
+    class TQtFileView : public TFileDialogView {
+     public:
+      TQtFileView(QFileDialog& dialog, QLabel*& pane) : dialog_(dialog), pane_(pane) {}
+      TRectI WindowRect() const override {
+        const QRect g = dialog_.geometry();
+        return TRectI{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+      }
+      void SetWindowRect(const TRectI& r) override {
+        dialog_.setGeometry(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
+      }
+      void ShowPreview(bool show) override {
+        if (pane_ != nullptr) pane_->setVisible(show);
+      }
+      bool PreviewShown() const override { return pane_ != nullptr && !pane_->isHidden(); }
+
+     private:
+      QFileDialog& dialog_;
+      QLabel*& pane_;
+    };
+    TQtFileView view(fd, preview);
     if (grid != nullptr) {
       int row = grid->rowCount();
       for (const TFileDialogCheck& c : req.checks) {
@@ -468,12 +491,19 @@ class TQtHost : public TDialogHost {
         cb->setChecked(c.checked);
         grid->addWidget(cb, row++, 0, 1, -1);
         boxes.push_back(cb);
+        const int id = c.id;
+        QObject::connect(cb, &QCheckBox::toggled, [&req, &view, id](bool on) {
+          if (req.checkToggled) req.checkToggled(view, id, on);
+        });
       }
       if (req.preview) {
         preview = new QLabel(&fd);
         preview->setFixedSize(req.previewSize.cx, req.previewSize.cy);
         preview->setFrameShape(QFrame::Box);
-        grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+        preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // Hidden while the dialog takes its first size; shown once it has opened.
+        preview->setVisible(false);
+        grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
         QObject::connect(&fd, &QFileDialog::currentChanged, [&](const QString& path) {
           TBitmap bmp(req.previewSize.cx, req.previewSize.cy, 0xFFFFFF);
           TDC dc(bmp);
@@ -482,6 +512,10 @@ class TQtHost : public TDialogHost {
         });
       }
     }
+    QTimer::singleShot(0, &fd, [&]() {
+      view.ShowPreview(req.previewShown);
+      if (req.opened) req.opened(view);
+    });
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return 0;
     req.fileName = fd.selectedFiles().front().toStdString();
     for (std::size_t i = 0; i < boxes.size(); ++i) req.checks[i].checked = boxes[i]->isChecked();

@@ -196,6 +196,18 @@ struct TFileDialogCheck {
   bool checked = false;
 };
 
+// The running file dialog as its hooks see it.
+class TFileDialogView {
+ public:
+  virtual ~TFileDialogView() = default;
+  // The dialog window's rectangle on the screen; setting it moves and sizes the window.
+  virtual TRectI WindowRect() const = 0;
+  virtual void SetWindowRect(const TRectI& rect) = 0;
+  // Shows or hides the preview pane (it keeps what it last drew).
+  virtual void ShowPreview(bool show) = 0;
+  virtual bool PreviewShown() const = 0;
+};
+
 struct TFileDialogRequest {
   bool save = false;
   std::string title;
@@ -210,6 +222,11 @@ struct TFileDialogRequest {
   // context of previewSize; null for no pane.
   std::function<void(const std::string& path, TDC& dc)> preview;
   TSizeI previewSize{200, 200};
+  bool previewShown = true;  // the pane's visibility when the dialog opens
+  // Called once when the dialog has opened, before the user does anything.
+  std::function<void(TFileDialogView& view)> opened;
+  // Called when the user toggles one of the extra check boxes, with its id and new state.
+  std::function<void(TFileDialogView& view, int id, bool checked)> checkToggled;
 };
 
 struct TColourRequest {

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -293,11 +294,74 @@ void TDC::MoveTo(int x, int y) {
 }
 TPointI TDC::CurrentPos() const { return impl_->pos; }
 
-// One line from the current position to (x, y), end pixel excluded.
+// A wide pen in copy mode stamps a disc of the pen's width at every pixel of the line,
+// ends included (round caps and joins), straight into the target. Copy mode makes the
+// overlaps harmless; XOR pens go through the mask below, which sets every pixel once.
+static bool PaintsDirectly(const TDC::TImpl& d) { return d.pen.width > 1 && d.rop == RopCopy; }
+
+struct TDisc {
+  int lo = 0, hi = 0;          // offsets lo..hi on both axes
+  std::vector<uint8_t> inside; // (hi - lo + 1)^2 flags, row by row
+};
+
+static const TDisc& DiscOf(int width) {
+  static std::array<TDisc, 65> cache;
+  width = std::clamp(width, 2, 64);
+  TDisc& d = cache[static_cast<std::size_t>(width)];
+  if (d.inside.empty()) {
+    d.lo = -(width / 2);
+    d.hi = (width - 1) / 2;
+    const double c = (d.lo + d.hi) / 2.0, r = width / 2.0;
+    for (int j = d.lo; j <= d.hi; ++j)
+      for (int i = d.lo; i <= d.hi; ++i) d.inside.push_back((i - c) * (i - c) + (j - c) * (j - c) <= r * r);
+  }
+  return d;
+}
+
+static void StampDisc(QImage& im, int x, int y, const TDisc& disc, QRgb c) {
+  const int w = im.width(), h = im.height();
+  const int n = disc.hi - disc.lo + 1;
+  for (int j = 0; j < n; ++j) {
+    const int yy = y + disc.lo + j;
+    if (yy < 0 || yy >= h) continue;
+    QRgb* row = reinterpret_cast<QRgb*>(im.scanLine(yy));
+    for (int i = 0; i < n; ++i) {
+      const int xx = x + disc.lo + i;
+      if (xx >= 0 && xx < w && disc.inside[static_cast<std::size_t>(j * n + i)]) row[xx] = c;
+    }
+  }
+}
+
+// One line from the current position to (x, y), end pixel excluded (wide pens: included).
 static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
   const TPen& pen = d.pen;
   if (pen.style == PenNull) return;
   int ox = d.origin.x, oy = d.origin.y;
+  if (PaintsDirectly(d)) {
+    const TDisc& disc = DiscOf(pen.width);
+    const QRgb c = ToQRgb(pen.colour);
+    int x0 = a.x + ox, y0 = a.y + oy;
+    const int x1 = b.x + ox, y1 = b.y + oy;
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const int margin = disc.hi - disc.lo + 1;
+    int err = dx + dy;
+    for (;;) {
+      if (x0 >= -margin && y0 >= -margin && x0 < im.width() + margin && y0 < im.height() + margin)
+        StampDisc(im, x0, y0, disc, c);
+      if (x0 == x1 && y0 == y1) break;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
+    }
+    return;
+  }
   if (pen.width > 1) {
     // A wide pen: round ends and joins, solid.
     TMask m = MakeMask(im,
@@ -312,6 +376,31 @@ static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
     return;
   }
   const std::vector<int>& pat = Pattern(pen.style);
+  if (pat.empty() && d.rop == RopCopy) {
+    // Solid copy-mode lines: plain Bresenham writing straight into the rows.
+    const QRgb c = ToQRgb(pen.colour);
+    const int w = im.width(), h = im.height();
+    int x0 = a.x + ox, y0 = a.y + oy;
+    const int x1 = b.x + ox, y1 = b.y + oy;
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+      if (static_cast<unsigned>(x0) < static_cast<unsigned>(w) && static_cast<unsigned>(y0) < static_cast<unsigned>(h))
+        reinterpret_cast<QRgb*>(im.scanLine(y0))[x0] = c;
+      ++d.styleStep;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
+    }
+    return;
+  }
   int x0 = a.x, y0 = a.y;
   int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
   int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
@@ -349,8 +438,9 @@ void TDC::Polyline(std::span<const TPointI> pts) {
   QImage* im = impl_->Target();
   TPointI keep = impl_->pos;
   impl_->styleStep = 0;
-  if (im != nullptr)
+  if (im != nullptr) {
     for (std::size_t i = 1; i < pts.size(); ++i) DrawLine(*impl_, *im, pts[i - 1], pts[i]);
+  }
   impl_->pos = keep;
   impl_->Shown();
 }
@@ -364,6 +454,21 @@ static void FillBox(TDC::TImpl& d, QImage& im, int l, int t, int r, int b, const
   t = std::max(t, 0);
   r = std::min(r, im.width());
   b = std::min(b, im.height());
+  if (l >= r || t >= b || br.kind == BrushHollow) return;
+  if (br.kind == BrushSolid && d.rop != RopNot) {
+    // Whole rows at once: the common case of clearing a buffer or filling a box.
+    const QRgb c = ToQRgb(br.colour);
+    for (int y = t; y < b; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(im.scanLine(y));
+      if (d.rop == RopCopy) {
+        std::fill(row + l, row + r, c);
+      } else {
+        const QRgb x = c & 0x00FFFFFFu;
+        for (int i = l; i < r; ++i) row[i] = (row[i] ^ x) | 0xFF000000u;
+      }
+    }
+    return;
+  }
   for (int y = t; y < b; ++y)
     for (int x = l; x < r; ++x) BrushPixel(im, x, y, br, d.rop, d.back, d.transparent);
 }

@@ -29,6 +29,7 @@ enum : std::uint32_t {
   MsgSysKeyDown = 0x0104,    // a key pressed while Alt is held
   MsgSysKeyUp = 0x0105,
   MsgCommand = 0x0111,       // wparam command id (low 16 bits) | code << 16, lparam sending window
+  MsgSysCommand = 0x0112,    // sent to a frame: wparam the system command; the low 4 bits are the platform's
   MsgTimer = 0x0113,         // wparam timer id
   MsgInitMenu = 0x0116,      // sent before a menu shows; see TMenuUpdate in resources.h
   MsgMouseMove = 0x0200,     // mouse messages: wparam key flags (MouseKey*), pos client point

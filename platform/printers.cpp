@@ -79,13 +79,30 @@ int QueryPrinter(std::string_view name, TPrinterInfo& info) {
 
 struct TPrintJob::TImpl {
   std::unique_ptr<QPrinter> printer;
+  std::unique_ptr<QPainter> painter;   // begun when the first page is sent
   QImage page;
   TDC dc;
   bool open = false;
+
+  // Draws the page image on the printer's current page.
+  bool SendPage() {
+    if (!painter) {
+      painter = std::make_unique<QPainter>();
+      if (!painter->begin(printer.get())) return false;
+    }
+    painter->drawImage(0, 0, page);
+    return true;
+  }
 };
 
 TPrintJob::TPrintJob() : impl_(std::make_unique<TImpl>()) {}
-TPrintJob::~TPrintJob() = default;
+TPrintJob::~TPrintJob() {
+  // An unfinished job whose first pages went out already is cancelled at the printer.
+  if (impl_->open && impl_->painter && impl_->painter->isActive()) {
+    impl_->printer->abort();
+    impl_->painter->end();
+  }
+}
 
 int TPrintJob::Begin(std::string_view printerName, std::string_view documentName) {
   if (impl_->open) return 0;
@@ -111,14 +128,20 @@ TSizeI TPrintJob::PageSize() const {
   return impl_->open ? TSizeI{impl_->page.width(), impl_->page.height()} : TSizeI{};
 }
 
+int TPrintJob::NewPage() {
+  if (!impl_->open) return 0;
+  if (!impl_->SendPage() || !impl_->printer->newPage()) return 0;
+  impl_->page.fill(Qt::white);
+  return 1;
+}
+
 int TPrintJob::End() {
   if (!impl_->open) return 0;
   impl_->open = false;
   impl_->dc = TDC();
-  QPainter p;
-  if (!p.begin(impl_->printer.get())) return 0;
-  p.drawImage(0, 0, impl_->page);
-  bool ok = p.end();
+  bool ok = impl_->SendPage();
+  if (impl_->painter && impl_->painter->isActive()) ok = impl_->painter->end() && ok;
+  impl_->painter.reset();
   impl_->page = QImage();
   return ok ? 1 : 0;
 }

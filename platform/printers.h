@@ -28,8 +28,8 @@ std::vector<TPrinterInfo> EnumeratePrinters();
 // The page of one printer by name (for "PDF:<path>" an A4 page at 300 dpi); 0 when unknown.
 int QueryPrinter(std::string_view name, TPrinterInfo& info);
 
-// One document of one page: Begin opens it, Dc() draws on the page in device pixels,
-// End prints it. Destroying an unfinished job abandons it.
+// One document: Begin opens it on its first page, Dc() draws on the page in device pixels,
+// NewPage starts the next page, End prints it. Destroying an unfinished job abandons it.
 class TPrintJob {
  public:
   TPrintJob();
@@ -39,6 +39,9 @@ class TPrintJob {
   int Begin(std::string_view printerName, std::string_view documentName);
   TDC& Dc();
   TSizeI PageSize() const;
+  // Sends the page drawn so far and gives Dc() a blank one; 0 when the job is not open or
+  // the printer refused the page.
+  int NewPage();
   int End();
  private:
   struct TImpl;

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/dialogs.h"
@@ -86,7 +87,7 @@ void Refresh(const QList<QAction*>& actions, TWinHandle owner) {
     std::int64_t r = SendMsg(owner, MsgInitMenu, static_cast<std::uint64_t>(id), 0);
     if (r & MenuUpdateHandled) {
       a->setEnabled((r & MenuUpdateEnabled) != 0);
-      a->setCheckable(true);
+      if (r & (MenuUpdateCheckable | MenuUpdateChecked)) a->setCheckable(true);
       a->setChecked((r & MenuUpdateChecked) != 0);
     }
   }
@@ -197,6 +198,47 @@ int IsMenuCommandEnabled(TWinHandle frame, int commandId) {
   Refresh(QList<QAction*>{a}, frame);
   return a->isEnabled() ? 1 : 0;
 }
+int SetMenuCommandList(TWinHandle frame, int first, int room, std::span<const std::string> texts,
+                       std::string_view emptyText) {
+  TWinRecord* rec = FindRecord(frame);
+  if (rec == nullptr || rec->menuBar == nullptr || room <= 0) return 0;
+  // The menu that holds the run, and the run's items in their order.
+  QMenu* menu = nullptr;
+  QList<QAction*> run;
+  std::function<void(QWidget*)> walk = [&](QWidget* w) {
+    for (QAction* a : w->actions()) {
+      if (a->menu() != nullptr) {
+        walk(a->menu());
+        continue;
+      }
+      const int id = a->isSeparator() ? 0 : a->data().toInt();
+      if (id < first || id >= first + room) continue;
+      auto* owner = qobject_cast<QMenu*>(w);
+      if (owner == nullptr || (menu != nullptr && owner != menu)) continue;
+      menu = owner;
+      run.push_back(a);
+    }
+  };
+  walk(rec->menuBar);
+  if (menu == nullptr || run.isEmpty()) return 0;
+  auto place = [&](int id, const QString& text, QAction* before) {
+    auto* a = new QAction(text, menu);
+    a->setData(id);
+    QObject::connect(a, &QAction::triggered, [frame, id] { PostMsg(frame, MsgCommand, static_cast<std::uint64_t>(id), 0); });
+    menu->insertAction(before, a);
+  };
+  QAction* before = run.front();
+  const int count = std::min(static_cast<int>(texts.size()), room);
+  for (int i = 0; i < count; ++i)
+    place(first + i, QString::fromStdString(texts[static_cast<std::size_t>(i)]), before);
+  if (count == 0) place(first, QString::fromUtf8(emptyText.data(), static_cast<int>(emptyText.size())), before);
+  for (QAction* old : run) {
+    menu->removeAction(old);
+    delete old;
+  }
+  return count == 0 ? 1 : count;
+}
+
 int ChooseMenuCommand(TWinHandle frame, int commandId) {
   QAction* a = FindAction(frame, commandId);
   if (a == nullptr) return 0;

@@ -93,6 +93,7 @@ enum : std::int64_t {
   MenuUpdateHandled = 0x1,
   MenuUpdateEnabled = 0x2,
   MenuUpdateChecked = 0x4,
+  MenuUpdateCheckable = 0x8,  // the item shows a check mark (checked or not); implied by Checked
 };
 int SetWindowMenu(TWinHandle frame, int menuId);
 int SetWindowAccelerators(TWinHandle frame, int accelId);
@@ -103,6 +104,14 @@ int IsMenuCommandEnabled(TWinHandle frame, int commandId);
 // Runs a menu command as if chosen: refreshes the item's state and, when enabled, posts
 // MsgCommand. Returns 1 when posted.
 int ChooseMenuCommand(TWinHandle frame, int commandId);
+
+// Replaces the run of items with the ids first .. first + room - 1 in the window's menu bar
+// (at least one of them must be there) by one item per text, with the ids first, first + 1,
+// ...; with no texts, one item `emptyText` with the id first stands in their place. Texts
+// beyond room are left out. Returns the number of items placed, 0 when no item had an id of
+// the run.
+int SetMenuCommandList(TWinHandle frame, int first, int room, std::span<const std::string> texts,
+                       std::string_view emptyText);
 
 // A popup menu: submenu `sub` of menu `menuId` (or the whole menu when sub is -1), shown at
 // a screen point and tracked until the user chooses; returns the chosen id (0 none). The

@@ -3,8 +3,10 @@
 #include "platform/system.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFont>
 #include <QSettings>
+#include <QUrl>
 
 #include <cerrno>
 #include <clocale>
@@ -195,4 +197,13 @@ TLocalDate LocalDate() {
   d.second = tm.tm_sec;
   d.weekday = tm.tm_wday;
   return d;
+}
+
+int OpenWebAddress(std::string_view url) {
+  StartPlatform();
+  const QUrl u(QString::fromUtf8(url.data(), static_cast<int>(url.size())), QUrl::StrictMode);
+  const QString scheme = u.scheme().toLower();
+  if (!u.isValid() || u.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    return 0;
+  return QDesktopServices::openUrl(u) ? 1 : 0;
 }

@@ -54,6 +54,10 @@ class TSingleCopyLock {
   std::string path_;
 };
 
+// Hands an http or https address to the desktop's browser; any other scheme is refused.
+// 1 when the desktop took it.
+int OpenWebAddress(std::string_view url);
+
 struct TLocalDate {
   int year = 0;
   int month = 0;   // 1..12

@@ -92,3 +92,46 @@ int TriggerMenuItem(TWinHandle frame, int commandId) {
   found->trigger();
   return 1;
 }
+
+void InjectRestore(TWinHandle frame) {
+  TWinRecord* rec = FindRecord(frame);
+  if (rec == nullptr || rec->parent != 0 || rec->top == nullptr) return;
+  rec->top->showNormal();
+}
+
+#include <QCheckBox>
+#include <QFileDialog>
+
+static QFileDialog* TopFileDialog() {
+  QFileDialog* top = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible()) top = d;
+  return top;
+}
+
+int SelectInTopFileDialog(std::string_view path) {
+  QFileDialog* fd = TopFileDialog();
+  if (fd == nullptr) return 0;
+  // What the dialog reports when the user moves to an entry of its list.
+  Q_EMIT fd->currentChanged(QString::fromUtf8(path.data(), static_cast<int>(path.size())));
+  return 1;
+}
+
+int ClickTopFileDialogCheck(std::string_view text) {
+  QFileDialog* fd = TopFileDialog();
+  if (fd == nullptr) return 0;
+  const QString want = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+  for (QCheckBox* cb : fd->findChildren<QCheckBox*>()) {
+    if (cb->text() != want || !cb->isVisible()) continue;
+    cb->click();
+    return 1;
+  }
+  return 0;
+}
+
+int CancelTopFileDialog() {
+  QFileDialog* fd = TopFileDialog();
+  if (fd == nullptr) return 0;
+  fd->reject();
+  return 1;
+}

@@ -15,5 +15,14 @@ void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, 
 void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool down);
 // Saves the topmost visible dialog of the Qt dialog host as PNG; 0 when none shows.
 int GrabTopDialogPng(std::string_view path);
+// Takes a maximised frame out of that state as the window manager does on a title-bar
+// double click.
+void InjectRestore(TWinHandle frame);
 // Triggers the menu bar item of a command as a click on it would.
 int TriggerMenuItem(TWinHandle frame, int commandId);
+// The topmost visible file dialog of the Qt host: reports a selection of path to its hooks
+// as a move in its list does, clicks the extra check box of that text, or cancels it.
+// Each returns 0 when no file dialog shows (or no shown check box has the text).
+int SelectInTopFileDialog(std::string_view path);
+int ClickTopFileDialogCheck(std::string_view text);
+int CancelTopFileDialog();

@@ -259,6 +259,19 @@ class TFrameWidget : public QWidget {
     e->ignore();
     PostMsg(handle_, MsgClose);
   }
+  // The window manager took the frame out of its maximised state: the frame may keep it.
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    auto* change = static_cast<QWindowStateChangeEvent*>(e);
+    bool was = (change->oldState() & Qt::WindowMaximized) != 0;
+    Qt::WindowStates now = windowState();
+    if (!was || (now & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0) return;
+    if (SendMsg(handle_, MsgSysCommand, kRestoreByCaption, 0) != 0)
+      QMetaObject::invokeMethod(this, [this] { showMaximized(); }, Qt::QueuedConnection);
+  }
+  // A restore as the title-bar double click gives it: the command with the platform's low bits.
+  static constexpr std::uint64_t kRestoreByCaption = 61728u | 2u;
 };
 
 TWinRecord* FindRecord(TWinHandle win) {
@@ -519,6 +532,19 @@ TSizeI ScreenSize() {
   return TSizeI{s->size().width(), s->size().height()};
 }
 
+TRectI ScreenRectAt(TPointI screenPoint) {
+  StartPlatform();
+  QScreen* s = QGuiApplication::screenAt(QPoint(screenPoint.x, screenPoint.y));
+  if (s == nullptr) s = QGuiApplication::primaryScreen();
+  if (s == nullptr) return {};
+  QRect g = s->geometry();
+  return TRectI{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+}
+int IsWinMaximised(TWinHandle win) {
+  TWinRecord* rec = FindRecord(win);
+  return rec != nullptr && rec->parent == 0 && rec->top != nullptr && rec->top->isMaximized() ? 1 : 0;
+}
+
 TWinHandle SetCapture(TWinHandle win) {
   TWinHandle old = g_capture;
   if (old == win) return old;
@@ -638,9 +664,13 @@ void RefreshStatusBar(TWinRecord& rec) {
   p.drawLine(0, 0, all.width(), 0);
   QFont f = MakeQFont(TFontDesc{"宋体", 12, 400, false});
   p.setFont(f);
+  // A stretching pane (width -1) takes what the fixed panes after it leave.
+  int fixed = 2;
+  for (int w : rec.paneWidths) fixed += (w < 0 ? 0 : w) + 2;
+  const int rest = std::max(0, all.width() - fixed);
   int x = 2;
   for (std::size_t i = 0; i < rec.paneWidths.size(); ++i) {
-    int w = rec.paneWidths[i] < 0 ? all.width() - x - 2 : rec.paneWidths[i];
+    int w = rec.paneWidths[i] < 0 ? rest : rec.paneWidths[i];
     QRect pane(x, 2, std::max(0, w), all.height() - 3);
     p.setPen(QColor(128, 128, 128));
     p.drawRect(pane.adjusted(0, 0, -1, -1));

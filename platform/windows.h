@@ -91,6 +91,13 @@ TRectI WindowScreenRect(TWinHandle win);
 TPointI ClientToScreen(TWinHandle win, TPointI p);
 TPointI ScreenToClient(TWinHandle win, TPointI p);
 TSizeI ScreenSize();
+// The rectangle of the screen that holds the point (the primary screen when none does).
+TRectI ScreenRectAt(TPointI screenPoint);
+// 1 while a top-level window is maximised.
+int IsWinMaximised(TWinHandle win);
+// When the window manager takes a maximised frame out of that state (a title-bar double
+// click, the window menu's restore), the frame is sent MsgSysCommand with 61728 | 2; a
+// handler that returns non-zero keeps it maximised.
 
 // The window that receives all mouse input; taking it from another sends that one
 // MsgCaptureLost.

@@ -2,3 +2,5 @@
 
 TDocAsg::TDocAsg() = default;
 TDocAsg::~TDocAsg() = default;
+
+void TDocAsg::RefreshPieceContent(TPiece*) {}

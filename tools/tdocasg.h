@@ -1,4 +1,4 @@
-// Document layer TDocAsg: assigning and extracting pieces.
+// Document layer TDocAsg: assigning lines and elements to pieces, extraction.
 #pragma once
 
 #include "output/tdocplot.h"
@@ -7,4 +7,9 @@ class TDocAsg : public TDocPlot {
  public:
   TDocAsg();
   ~TDocAsg() override;
+
+  // ---- assignment services (not built yet: each changes nothing and returns its failure value) ----
+  // Collects the piece's inner lines and elements again; one undo snapshot.
+  void RefreshPieceContent(TPiece* piece);
+  // ---- end assignment services ----
 };

@@ -2,3 +2,5 @@
 
 TDocCtrl::TDocCtrl() = default;
 TDocCtrl::~TDocCtrl() = default;
+
+void TDocCtrl::EditPieceCommonMode(int) {}

@@ -1,4 +1,4 @@
-// Document layer TDocCtrl: grading-control tools.
+// Document layer TDocCtrl: fixed distances, shared segments, symmetry control.
 #pragma once
 
 #include "tools/tdocmovrtt.h"
@@ -7,4 +7,9 @@ class TDocCtrl : public TDocMovRtt {
  public:
   TDocCtrl();
   ~TDocCtrl() override;
+
+  // ---- control services (not built yet: each changes nothing and returns its failure value) ----
+  // The sharing-description dialog for the piece with that number.
+  void EditPieceCommonMode(int pieceNumber);
+  // ---- end control services ----
 };

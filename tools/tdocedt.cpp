@@ -2,3 +2,5 @@
 
 TDocEdt::TDocEdt() = default;
 TDocEdt::~TDocEdt() = default;
+
+int TDocEdt::DragMeasure() { return 0; }

@@ -2,3 +2,5 @@
 
 TDocEdt4::TDocEdt4() = default;
 TDocEdt4::~TDocEdt4() = default;
+
+void TDocEdt4::MakeMotifFromSelectedLines() {}

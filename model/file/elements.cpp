@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "geometry/chain.h"
+#include "model/file/readfinish.h"
 
 namespace {
 
@@ -13,17 +14,6 @@ namespace {
 constexpr uint32_t kStoredFlagsMask = 0x0FFFFFFFu;
 
 uint32_t Marker(bool present) { return present ? 1u : 0u; }
-
-// A float from the file; NaN and infinity cannot be right and fail the reader.
-float Finite(ByteReader& r) {
-  const float f = r.F32();
-  if (!std::isfinite(f)) {
-    r.Fail();
-    return 0.0f;
-  }
-  return f;
-}
-
 
 uint32_t FloatBits(float f) {
   uint32_t u;
@@ -67,12 +57,6 @@ bool ChainFinite(const TPolyline* chain) {
   return true;
 }
 
-bool VerticesFinite(const std::vector<TVertex>& vertices) {
-  for (const TVertex& v : vertices)
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
-  return true;
-}
-
 // count floats when marker is set and count entries are held.
 void WriteFloats(const std::vector<float>& values, int count, ByteWriter& w) {
   for (int i = 0; i < count; ++i) w.F32(i < static_cast<int>(values.size()) ? values[i] : 0.0f);
@@ -81,7 +65,7 @@ void WriteFloats(const std::vector<float>& values, int count, ByteWriter& w) {
 bool ReadFloats(ByteReader& r, uint64_t count, std::vector<float>& out) {
   if (!r.Fits(count, 4)) return false;
   std::vector<float> v(static_cast<std::size_t>(count));
-  for (float& f : v) f = Finite(r);
+  for (float& f : v) f = ReadFinite(r);
   if (!r.ok()) return false;
   out.swap(v);
   return true;
@@ -531,9 +515,9 @@ bool ReadLineListV65(ByteReader& r, TFileTable& t, uint32_t link, TLine*& head) 
     l.reserved[0] = r.I16();
     l.reserved[1] = r.I16();
     l.colour = r.U32();
-    l.offsetDist = Finite(r);
-    l.startExt = Finite(r);
-    l.endExt = Finite(r);
+    l.offsetDist = ReadFinite(r);
+    l.startExt = ReadFinite(r);
+    l.endExt = ReadFinite(r);
     t.Defer(l.basePoint, r.U32());
     t.Defer(l.symAxis, r.U32());
     t.Defer(l.graded, r.U32());
@@ -543,7 +527,7 @@ bool ReadLineListV65(ByteReader& r, TFileTable& t, uint32_t link, TLine*& head) 
       return 0;
     }
     if (marker != 0 && !ReadVertices(r, static_cast<int32_t>(count), marker, l.vertices)) r.Fail();
-    if (!VerticesFinite(l.vertices)) r.Fail();
+    if (!VerticesFit(l.vertices)) r.Fail();  // a curve through far points never ends
     return next;
   });
 }
@@ -551,9 +535,9 @@ bool ReadLineListV65(ByteReader& r, TFileTable& t, uint32_t link, TLine*& head) 
 bool ReadStitchMarkList(ByteReader& r, TFileTable& t, uint32_t link, TDZ*& head) {
   return ReadEach(r, &t, kFileStitchMarks, link, head, kStitchMarkRecordSize,
                   [&](TDZ& m) -> uint32_t {
-                    m.x = Finite(r);
-                    m.y = Finite(r);
-                    m.diameter = Finite(r);
+                    m.x = ReadFinite(r);
+                    m.y = ReadFinite(r);
+                    m.diameter = ReadFinite(r);
                     m.flags = r.U32() & kStoredFlagsMask;
                     t.Defer(m.basePoint, r.U32());
                     t.Defer(m.symAxis, r.U32());
@@ -565,11 +549,11 @@ bool ReadStitchMarkList(ByteReader& r, TFileTable& t, uint32_t link, TDZ*& head)
 bool ReadSizeLabelList(ByteReader& r, uint32_t link, TSizeLabel*& head) {
   return ReadEach(r, nullptr, -1, link, head, kSizeLabelRecordSize,
                   [&](TSizeLabel& l) -> uint32_t {
-                    l.x = Finite(r);
-                    l.y = Finite(r);
-                    l.angle = Finite(r);
-                    l.charWidth = Finite(r);
-                    l.charHeight = Finite(r);
+                    l.x = ReadFinite(r);
+                    l.y = ReadFinite(r);
+                    l.angle = ReadFinite(r);
+                    l.charWidth = ReadFinite(r);
+                    l.charHeight = ReadFinite(r);
                     l.colour = r.U32();
                     l.flags = r.U32() & kStoredFlagsMask;
                     return r.U32();
@@ -578,10 +562,10 @@ bool ReadSizeLabelList(ByteReader& r, uint32_t link, TSizeLabel*& head) {
 
 bool ReadNotchList(ByteReader& r, uint32_t link, TNotch*& head) {
   return ReadEach(r, nullptr, -1, link, head, kNotchRecordSize, [&](TNotch& n) -> uint32_t {
-    n.x = Finite(r);
-    n.y = Finite(r);
-    n.angle = Finite(r);
-    n.depth = Finite(r);
+    n.x = ReadFinite(r);
+    n.y = ReadFinite(r);
+    n.angle = ReadFinite(r);
+    n.depth = ReadFinite(r);
     n.flags = r.U32() & kStoredFlagsMask;
     return r.U32();
   });
@@ -590,8 +574,8 @@ bool ReadNotchList(ByteReader& r, uint32_t link, TNotch*& head) {
 bool ReadMotifList(ByteReader& r, TFileTable& t, uint32_t link, TMotif*& head) {
   return ReadEach(r, &t, kFileMotifs, link, head, kMotifRecordSize, [&](TMotif& m) -> uint32_t {
     const uint32_t marker = r.U32();
-    m.x = Finite(r);
-    m.y = Finite(r);
+    m.x = ReadFinite(r);
+    m.y = ReadFinite(r);
     m.flags = r.U32() & kStoredFlagsMask;
     t.Defer(m.basePoint, r.U32());
     t.Defer(m.symAxis, r.U32());
@@ -605,11 +589,11 @@ bool ReadMotifList(ByteReader& r, TFileTable& t, uint32_t link, TMotif*& head) {
 bool ReadTextList(ByteReader& r, uint32_t link, TText*& head) {
   return ReadEach(r, nullptr, -1, link, head, kTextRecordSize, [&](TText& x) -> uint32_t {
     r.U32();  // an old address, unused
-    x.angle = Finite(r);
-    x.charWidth = Finite(r);
-    x.charHeight = Finite(r);
-    x.x = Finite(r);
-    x.y = Finite(r);
+    x.angle = ReadFinite(r);
+    x.charWidth = ReadFinite(r);
+    x.charHeight = ReadFinite(r);
+    x.x = ReadFinite(r);
+    x.y = ReadFinite(r);
     x.flags = r.U32() & kStoredFlagsMask;
     const uint32_t next = r.U32();
     if (!ReadString(r, x.text)) r.Fail();
@@ -619,13 +603,13 @@ bool ReadTextList(ByteReader& r, uint32_t link, TText*& head) {
 
 bool ReadDimList(ByteReader& r, TFileTable& t, uint32_t link, TDim*& head) {
   return ReadEach(r, nullptr, -1, link, head, kDimRecordSize, [&](TDim& d) -> uint32_t {
-    d.ratio = Finite(r);
-    d.offset = Finite(r);
-    d.reserved[0] = Finite(r);
-    d.reserved[1] = Finite(r);
+    d.ratio = ReadFinite(r);
+    d.offset = ReadFinite(r);
+    d.reserved[0] = ReadFinite(r);
+    d.reserved[1] = ReadFinite(r);
     r.U32();  // an old address, unused
-    d.charWidth = Finite(r);
-    d.charHeight = Finite(r);
+    d.charWidth = ReadFinite(r);
+    d.charHeight = ReadFinite(r);
     d.flags = r.U32() & kStoredFlagsMask;
     const uint32_t a1 = r.U32();
     const uint32_t w1 = r.U32();
@@ -646,14 +630,14 @@ bool ReadBasePointList(ByteReader& r, TFileTable& t, int count, uint32_t link,
                        TBasePoint*& head) {
   return ReadEach(r, &t, kFileBasePoints, link, head, kBasePointRecordSize,
                   [&](TBasePoint& b) -> uint32_t {
-                    b.x = Finite(r);
-                    b.y = Finite(r);
-                    b.angle = Finite(r);
+                    b.x = ReadFinite(r);
+                    b.y = ReadFinite(r);
+                    b.angle = ReadFinite(r);
                     const uint32_t sharing = r.U32();
-                    b.lengthRef = Finite(r);
-                    b.widthRef = Finite(r);
-                    b.lengthStep = Finite(r);
-                    b.widthStep = Finite(r);
+                    b.lengthRef = ReadFinite(r);
+                    b.widthRef = ReadFinite(r);
+                    b.lengthStep = ReadFinite(r);
+                    b.widthStep = ReadFinite(r);
                     const uint32_t targets = r.U32();
                     b.mode = r.U32() & kStoredFlagsMask;
                     t.Defer(b.axisLine, r.U32());
@@ -672,8 +656,8 @@ bool ReadBasePointList(ByteReader& r, TFileTable& t, int count, uint32_t link,
                       if (!r.Fits(static_cast<uint64_t>(count), 8)) return 0;
                       b.targets.resize(static_cast<std::size_t>(count));
                       for (TPointF& p : b.targets) {
-                        p.x = Finite(r);
-                        p.y = Finite(r);
+                        p.x = ReadFinite(r);
+                        p.y = ReadFinite(r);
                       }
                     }
                     return next;
@@ -686,13 +670,13 @@ bool ReadPointRowList(ByteReader& r, TFileTable& t, uint32_t link, TPointRow*& h
                   [&](TPointRow& p) -> uint32_t {
                     p.nodeIndex = r.U16();
                     p.requested = r.U16();
-                    p.startExt = Finite(r);
-                    p.endExt = Finite(r);
-                    p.sideOffset = Finite(r);
-                    p.secondDist = Finite(r);
-                    p.spacing = Finite(r);
-                    p.pairDist = Finite(r);
-                    p.diameter = Finite(r);
+                    p.startExt = ReadFinite(r);
+                    p.endExt = ReadFinite(r);
+                    p.sideOffset = ReadFinite(r);
+                    p.secondDist = ReadFinite(r);
+                    p.spacing = ReadFinite(r);
+                    p.pairDist = ReadFinite(r);
+                    p.diameter = ReadFinite(r);
                     p.sizeInterval = r.I16();
                     p.countChange = r.I16();
                     const uint32_t marker = r.U32();
@@ -712,8 +696,8 @@ bool ReadSeamAllowList(ByteReader& r, TFileTable& t, uint32_t link, TSeamAllow*&
                     const uint32_t second = r.U32();
                     s.reserved = r.U32();
                     t.Defer(s.line, r.U32());
-                    s.from = Finite(r);
-                    s.to = Finite(r);
+                    s.from = ReadFinite(r);
+                    s.to = ReadFinite(r);
                     const uint32_t next = r.U32();
                     if (first != 0 && !ReadFloats(r, n, s.positions)) return 0;
                     if (second != 0 && !ReadFloats(r, n, s.widths)) return 0;
@@ -726,8 +710,8 @@ bool ReadSymLineList(ByteReader& r, TFileTable& t, uint32_t link, TSymLine*& hea
                   [&](TSymLine& s) -> uint32_t {
                     const uint32_t master = r.U32();
                     const uint32_t word = r.U32();
-                    s.from = Finite(r);
-                    s.to = Finite(r);
+                    s.from = ReadFinite(r);
+                    s.to = ReadFinite(r);
                     t.Defer(s.axis, r.U32());
                     s.flags = r.U32();
                     const uint32_t next = r.U32();
@@ -744,11 +728,11 @@ bool ReadSlots(ByteReader& r, TFileTable& t, uint32_t link, TSlot*& head, bool r
                   [&](TSlot& s) -> uint32_t {
                     const uint32_t source = r.U32();
                     const uint32_t word = r.U32();
-                    s.from = Finite(r);
-                    s.to = Finite(r);
-                    s.offset = Finite(r);
-                    s.depth = Finite(r);
-                    s.angle = Finite(r);
+                    s.from = ReadFinite(r);
+                    s.to = ReadFinite(r);
+                    s.offset = ReadFinite(r);
+                    s.depth = ReadFinite(r);
+                    s.angle = ReadFinite(r);
                     s.flags = r.U32();
                     t.Defer(s.foldSeg, r.U32());
                     const uint32_t next = r.U32();
@@ -771,13 +755,13 @@ bool ReadSlotList(ByteReader& r, TFileTable& t, uint32_t link, TSlot*& head) {
 
 bool ReadMarkList(ByteReader& r, TFileTable& t, uint32_t link, TMark*& head) {
   return ReadEach(r, &t, -1, link, head, kMarkRecordSize, [&](TMark& m) -> uint32_t {
-    m.fraction = Finite(r);
+    m.fraction = ReadFinite(r);
     const uint32_t a = r.U32();
     const uint32_t wa = r.U32();
     const uint32_t b = r.U32();
     const uint32_t wb = r.U32();
-    m.depth = Finite(r);
-    m.width = Finite(r);
+    m.depth = ReadFinite(r);
+    m.width = ReadFinite(r);
     m.flags = r.U32();
     t.Defer(m.seg, r.U32());
     const uint32_t next = r.U32();
@@ -794,7 +778,7 @@ bool ReadChamferList(ByteReader& r, TFileTable& t, uint32_t link, TChamfer*& hea
     const uint32_t wa = r.U32();
     const uint32_t b = r.U32();
     const uint32_t wb = r.U32();
-    c.radius = Finite(r);
+    c.radius = ReadFinite(r);
     c.flags = r.U32();
     const uint32_t next = r.U32();
     if (!r.ok()) return 0;
@@ -821,7 +805,7 @@ bool ReadSymElemList(ByteReader& r, TFileTable& t, uint32_t link, TSymElem*& hea
 
 bool ReadSharedList(ByteReader& r, TFileTable& t, uint32_t link, TShared*& head) {
   return ReadEach(r, &t, -1, link, head, kSharedRecordSize, [&](TShared& s) -> uint32_t {
-    for (float& f : s.fraction) f = Finite(r);
+    for (float& f : s.fraction) f = ReadFinite(r);
     t.Defer(s.line, r.U32());
     t.Defer(s.basePoint, r.U32());
     return r.U32();
@@ -854,12 +838,12 @@ bool ReadPieceSegList(ByteReader& r, TFileTable& t, uint32_t link, TPieceSeg*& h
                   [&](TPieceSeg& s) -> uint32_t {
                     const uint32_t source = r.U32();
                     const uint32_t word = r.U32();
-                    s.from = Finite(r);
-                    s.to = Finite(r);
+                    s.from = ReadFinite(r);
+                    s.to = ReadFinite(r);
                     s.flags = r.U32();
-                    s.seamWidth = Finite(r);
-                    s.startExt = Finite(r);
-                    s.endExt = Finite(r);
+                    s.seamWidth = ReadFinite(r);
+                    s.startExt = ReadFinite(r);
+                    s.endExt = ReadFinite(r);
                     t.Defer(s.prev, r.U32());
                     t.Defer(s.succ, r.U32());
                     t.Defer(s.mirrorAxis, r.U32());

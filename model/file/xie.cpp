@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 #include "geometry/chain.h"
 #include "model/basepoint.h"
 #include "model/elements.h"
+#include "model/file/readfinish.h"
 #include "model/kindcopy.h"
 #include "model/outline.h"
 #include "model/part.h"
@@ -26,27 +26,10 @@
 namespace {
 
 constexpr uint32_t kStoredFlagsMask = 0x0FFFFFFFu;
-// Sizes and counts stored in 16 bits.
-constexpr int kMaxFileCount = 0x7FFF;
-constexpr int kBackupMin = -1;
-constexpr int kBackupMax = 9999;
 constexpr uint32_t kPieceReadFlagsMask = 0x0FEFFFFFu;
 constexpr uint32_t kPieceReadFlags = 0x10000000u;
-constexpr uint32_t kLabelColourLayer0 = 0x984000u;
 
 uint32_t Marker(bool present) { return present ? 1u : 0u; }
-
-// A float from the file; NaN and infinity cannot be right and fail the reader.
-float Finite(ByteReader& r) {
-  const float f = r.F32();
-  if (!std::isfinite(f)) {
-    r.Fail();
-    return 0.0f;
-  }
-  return f;
-}
-
-
 
 template <class T>
 void NumberList(TFileTokens& t, int kind, const T* head) {
@@ -69,9 +52,7 @@ bool ReadBytes(ByteReader& r, uint32_t marker, int count, std::vector<uint8_t>& 
     r.Fail();
     return false;
   }
-  if (!r.Fits(static_cast<uint64_t>(count), 1)) return false;
-  out.resize(static_cast<std::size_t>(count));
-  return r.Raw(out.data(), out.size());
+  return ReadPerSizeBytes(r, count, out);
 }
 
 template <class T>
@@ -146,6 +127,8 @@ std::vector<TPointI> WritePreviewOutline(const TPattern& pattern, float workWidt
   else if (h > workHeight && h > 0)
     scale = workHeight / h;
   if (!std::isfinite(scale) || scale <= 0) scale = 1.0f;
+  // The stored points are in the preview pane's pixels: the work area maps to about 254 x 169.
+  scale /= 180.0f;
   int index = 0;
   for (const TPart* p = &first; p != nullptr; p = p->next) {
     WritePreviewPoints(p->outlineLines, out, index, box, scale);
@@ -182,9 +165,8 @@ void EncodeHeader(const TSizeSeries& s, ByteWriter& w) {
 
 bool FitsFileFormat(const TPattern& pattern) {
   const TSizeSeries& s = pattern.series;
-  if (s.count < 0 || s.count > kMaxFileCount) return false;
-  // A file whose current index lies outside its sizes would not be read back.
-  if (s.count > 0 && (s.current < 0 || s.current >= s.count)) return false;
+  // A file whose sizes disagree with their range would not be read back.
+  if (!SizeFieldsFit(s)) return false;
   for (int32_t v : {s.base, s.smallest, s.largest})
     if (v < 0 || v > 0xFFFF) return false;
   for (int32_t v : {s.system, s.shoeClass, s.fitting, s.step})
@@ -368,10 +350,10 @@ bool DecodeHeaderV3(TSizeSeries& s, ByteReader& r, THeaderV65& marks) {
   s.step = r.U8();
   s.current = r.I16();
   s.count = r.I16();
-  s.baseLength = Finite(r);
-  s.baseGirth = Finite(r);
-  s.lengthStep = Finite(r);
-  s.widthStep = Finite(r);
+  s.baseLength = ReadFinite(r);
+  s.baseGirth = ReadFinite(r);
+  s.lengthStep = ReadFinite(r);
+  s.widthStep = ReadFinite(r);
   marks.targets = r.U32();
   r.U32();  // once the template's address; unused
   marks.names = r.U32();
@@ -381,8 +363,8 @@ bool DecodeHeaderV3(TSizeSeries& s, ByteReader& r, THeaderV65& marks) {
   s.backupNumber = r.I16();
   s.nameTemplate.clear();
   if (!r.ok()) return false;
-  if (s.backupNumber < kBackupMin || s.backupNumber > kBackupMax) s.backupNumber = -1;
-  if (s.count < 0 || (s.count > 0 && (s.current < 0 || s.current >= s.count))) {
+  s.backupNumber = BoundBackupNumber(s.backupNumber);
+  if (!SizeFieldsFit(s)) {
     r.Fail();
     return false;
   }
@@ -397,8 +379,8 @@ bool DecodeRecordV3(ByteReader& r, TPart& p, TPartLinks& links) {
   p.day = r.I32();
   p.reserved1 = r.U32();
   p.colour = r.U32();
-  p.storedOffset.x = Finite(r);
-  p.storedOffset.y = Finite(r);
+  p.storedOffset.x = ReadFinite(r);
+  p.storedOffset.y = ReadFinite(r);
   p.reserved2 = r.U32();
   links.perSize = r.U32();
   for (uint32_t& g : links.graded) g = r.U32();
@@ -509,60 +491,6 @@ bool ReadPieceChainV65(ByteReader& r, TFileTable& t, uint32_t link, TPiece*& hea
   return r.ok();
 }
 
-namespace {
-
-// No base point of the pattern is its own ancestor. Each point is walked once: a walk stops
-// at a point already known to reach a root, and meeting a point of the current walk is a
-// cycle.
-bool ParentsAcyclic(const TPattern& pattern) {
-  enum : uint8_t { kOnPath = 1, kDone = 2 };
-  std::unordered_map<const TBasePoint*, uint8_t> state;
-  std::vector<const TBasePoint*> path;
-  for (const TPart* p = &pattern.first; p != nullptr; p = p->next) {
-    for (const TBasePoint* b = p->basePoints; b != nullptr; b = b->next) {
-      path.clear();
-      for (const TBasePoint* a = b; a != nullptr; a = a->parent) {
-        auto [it, fresh] = state.emplace(a, kOnPath);
-        if (!fresh) {
-          if (it->second == kOnPath) return false;
-          break;
-        }
-        path.push_back(a);
-      }
-      for (const TBasePoint* a : path) state[a] = kDone;
-    }
-  }
-  return true;
-}
-
-// Everything after the records are in place: dangling elements dropped, layers, base-point
-// numbers, parts and pieces rebuilt. Returns the layer to show first.
-int FinishRead(TPattern& pattern) {
-  DropDanglingElementsAll(pattern.pieces);
-  DropDanglingElements(pattern.first, pattern.pieces);
-  for (TPart* p = pattern.first.next; p != nullptr; p = p->next) {
-    if (p->Layer() > 2) {
-      p->flags &= ~kPartLayerMask;
-      for (TSizeLabel* l = p->sizeLabels; l != nullptr; l = l->next) l->colour = kLabelColourLayer0;
-    }
-    DropDanglingElements(*p, pattern.pieces);
-  }
-  const TBaseGlyph glyph = [](TBasePoint& b) { BuildGlyph(b); };
-  int layer = 3;
-  for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
-    RenumberBasePoints(*p, glyph);
-    Rebuild(*p, pattern.series, pattern.pieces, glyph);
-    if (!IsEmpty(*p)) layer = std::min(layer, p->Layer());
-  }
-  for (TPiece* pc = pattern.pieces; pc != nullptr; pc = pc->next) RebuildIfDirty(*pc);
-  if (HasGradedCopies(pattern)) pattern.series.flags |= kSeriesHasGraded;
-  else pattern.series.flags &= ~kSeriesHasGraded;
-  if (!IsEmpty(pattern.first)) layer = 3;
-  return layer;
-}
-
-}  // namespace
-
 int ReadPatternV65(TPattern& pattern, ByteReader& r) {
   TFileTable table;
   auto refuse = [&]() {
@@ -584,8 +512,8 @@ int ReadPatternV65(TPattern& pattern, ByteReader& r) {
     if (count < 1 || !r.Fits(static_cast<uint64_t>(count), 8)) return refuse();
     s.targets.resize(static_cast<std::size_t>(count));
     for (TPointF& p : s.targets) {
-      p.x = Finite(r);
-      p.y = Finite(r);
+      p.x = ReadFinite(r);
+      p.y = ReadFinite(r);
     }
   }
   if (!ReadString(r, s.nameTemplate) || !ReadNameList(r, marks.names, s)) return refuse();
@@ -600,8 +528,8 @@ int ReadPatternV65(TPattern& pattern, ByteReader& r) {
       !ReadPieceChainV65(r, table, marks.pieces, pattern.pieces, count))
     return refuse();
   table.Resolve();
-  if (!ParentsAcyclic(pattern)) return refuse();
-  return FinishRead(pattern);
+  if (!BaseParentsAcyclic(pattern) || !GradedChainsSound(pattern)) return refuse();
+  return FinishPatternRead(pattern);
 }
 
 // ---------------------------------------------------------------------------------------

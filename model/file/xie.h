@@ -3,8 +3,9 @@
 //
 // The element records inside the lists are in model/file/elements.h; the words that link
 // them are tokens (see there). The reader is strict: a block that ends early, or holds a
-// count, length, kind or reference that cannot be right, is refused; the reader frees what
-// it built and the pattern it was given keeps what it had.
+// count, length, kind, reference or control point (model/file/readfinish.h) that cannot be
+// right, is refused; the reader frees what it built and the pattern it was given keeps what
+// it had.
 #pragma once
 
 #include <array>
@@ -72,8 +73,9 @@ std::vector<TPointI> WritePreviewOutline(const TPattern& pattern, float workWidt
                                          float workHeight = 30480.0f);
 // Header bytes 0 to 52 (series fields through the backup number).
 void EncodeHeader(const TSizeSeries& series, ByteWriter& w);
-// Whether the pattern fits the format: piece numbers 0..255, the series' sizes, codes,
-// count and backup number within their fields, the current index within the sizes.
+// Whether the pattern fits the format and would be read back: piece numbers 0..255, the
+// series' sizes, codes and backup number within their fields, the size count and current
+// index sound (SizeFieldsFit).
 bool FitsFileFormat(const TPattern& pattern);
 // A 128-byte part record; the graded heads are 0 unless graded; the per-size marker is set
 // when the part holds per-size bytes and count > 0.
@@ -100,7 +102,8 @@ TFileTokens NumberPattern(const TPattern& pattern, bool graded);
 // to show first (0..3), or -1 when refused (the pattern is then cleared again).
 int ReadPatternV65(TPattern& pattern, ByteReader& r);
 // Header bytes 0 to 52 into the series, the markers into marks; false when they cannot be
-// right (negative size count or a current index outside it). A backup number outside -1 to
+// right (SizeFieldsFit: a size count outside 0..1000 or disagreeing with the size range, or
+// a current index outside it). A backup number outside -1 to
 // 9999 becomes -1 (it names the backup file that is overwritten).
 bool DecodeHeaderV3(TSizeSeries& series, ByteReader& r, THeaderV65& marks);
 // A 128-byte part record: flags with bits 28-31 cleared, date, words; links apart.

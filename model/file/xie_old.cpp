@@ -11,6 +11,7 @@
 #include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/features.h"
+#include "model/file/readfinish.h"
 #include "model/gradectl.h"
 #include "model/line.h"
 #include "model/outline.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr float kInch = 2.54f;
 // Notch angle of a slot made from an oldest-generation line (pi/3).
 constexpr float kSlotNotchAngle = 1.0471976f;
-// The backup number chooses a backup file "%04d"; the program edits it in -1..9999.
-constexpr int32_t kMaxBackupNumber = 9999;
 
 // One fixed-size record copied out of the file, read by offset. Floats that are not finite
 // mark the record bad: no NaN or infinity may reach a record.
@@ -94,71 +93,17 @@ T* NewAt(T**& tail, Make make) {
   return rec;
 }
 
-bool ReadPerSize(ByteReader& r, int count, std::vector<uint8_t>& out) {
-  if (count <= 0) return true;
-  if (!r.Fits(static_cast<uint64_t>(count), 1)) return false;
-  out.resize(static_cast<std::size_t>(count));
-  return r.Raw(out.data(), out.size());
-}
-
 bool SkipPoints(ByteReader& r, uint64_t n) {
   if (!r.Fits(n, 8)) return false;
   return r.Skip(static_cast<std::size_t>(n) * 8);
 }
 
-void BuildGlyphOf(TBasePoint& point) { BuildGlyph(point); }
-
-// Steps after a pattern block was read whole (shared by both generations' conventions of
-// the current one): dangling elements dropped, base points numbered, parts rebuilt, pieces
-// rebuilt where flagged, the graded flag set. Returns the layer to show first.
-int FinishRead(TPattern& pattern) {
-  for (TPiece* piece = pattern.pieces; piece; piece = piece->next) DropDanglingElements(*piece);
-  DropDanglingElements(pattern.first, pattern.pieces);
-  for (TPart* part = pattern.first.next; part; part = part->next) {
-    if (part->Layer() > 2) SetLayer(*part, 0);  // labels take layer 0's colour
-    DropDanglingElements(*part, pattern.pieces);
-  }
-  int result = 3;
-  for (TPart* part = &pattern.first; part; part = part->next) {
-    int index = 0;
-    for (TBasePoint* b = part->basePoints; b; b = b->next, ++index) {
-      if (b->index != index) {
-        b->index = index;
-        BuildGlyph(*b);
-      }
-    }
-    Rebuild(*part, pattern.series, pattern.pieces, BuildGlyphOf);
-    if (!IsEmpty(*part)) result = std::min(result, part->Layer());
-  }
-  for (TPiece* piece = pattern.pieces; piece; piece = piece->next) RebuildIfDirty(*piece);
-  if (HasGradedCopies(pattern)) {
-    pattern.series.flags |= kSeriesHasGraded;
-  } else {
-    pattern.series.flags &= ~kSeriesHasGraded;
-  }
-  if (!IsEmpty(pattern.first)) result = 3;
-  return result;
-}
-
-// A base point whose parents lead back to itself cannot be graded: refused.
-bool HasBaseCycle(const TPattern& pattern) {
-  for (const TPart* part = &pattern.first; part; part = part->next) {
-    for (const TBasePoint* b = part->basePoints; b; b = b->next) {
-      if (b->parent && WouldCycle(*b, b->parent)) return true;
-    }
-  }
-  return false;
-}
-
 // Series fields that index per-size arrays must agree with the range when a count is set.
 // Without a count the current index means nothing and becomes 0.
 bool SizeFieldsSound(TSizeSeries& series) {
-  if (series.count < 0 || series.count > kMaxSizeCount) return false;
-  if (series.count == 0) {
-    series.current = 0;
-    return true;
-  }
-  return IsValid(series);
+  if (!SizeFieldsFit(series)) return false;
+  if (series.count == 0) series.current = 0;
+  return true;
 }
 
 }  // namespace
@@ -246,11 +191,9 @@ bool ReadLineListV63(ByteReader& r, TFileTable& t, uint32_t link, TLine*& head) 
       r.Fail();
       return false;
     }
-    for (const TVertex& v : line->vertices) {
-      if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
-        r.Fail();
-        return false;
-      }
+    if (!VerticesFit(line->vertices)) {  // a curve through far points never ends
+      r.Fail();
+      return false;
     }
   }
   return r.ok();
@@ -296,7 +239,7 @@ bool ReadNotchListV2(ByteReader& r, uint32_t link, TNotch*& head) {
 
 bool ReadPartListsV63(TFileTable& t, ByteReader& r, TPart& part, const TPartLinksV63& links,
                       int count) {
-  if (links.perSize != 0 && !ReadPerSize(r, count, part.perSize)) return false;
+  if (links.perSize != 0 && !ReadPerSizeBytes(r, count, part.perSize)) return false;
   const auto& h = links.heads;
   return ReadLineListV63(r, t, links.graded[0], part.gradedLines) &&
          ReadStitchMarkList(r, t, links.graded[1], part.gradedStitchMarks) &&
@@ -345,7 +288,7 @@ bool ReadPieceChainV63(ByteReader& r, TFileTable& t, uint32_t link, TPiece*& hea
     piece->colour = rec.U32(6);
     const uint32_t perSize = rec.U32(10);
     link = rec.U32(46);
-    if (perSize != 0 && !ReadPerSize(r, count, piece->perSize)) return false;
+    if (perSize != 0 && !ReadPerSizeBytes(r, count, piece->perSize)) return false;
     if (!(ReadPieceSegList(r, t, rec.U32(14), piece->outlineSegs) &&
           ReadPieceSegList(r, t, rec.U32(18), piece->innerSegs) &&
           ReadPieceElemList(r, t, rec.U32(22), piece->elems) &&
@@ -370,7 +313,7 @@ bool ReadTrailerV63(ByteReader& r, TPattern& pattern, int version) {
   r.Skip(8);
   if (!r.ok()) return false;
   // A number outside the program's range would choose some other pattern's backup file.
-  pattern.series.backupNumber = backup >= -1 && backup <= kMaxBackupNumber ? backup : -1;
+  pattern.series.backupNumber = BoundBackupNumber(backup);
   if (flag == 0) {
     for (TPart* part = &pattern.first; part; part = part->next) {
       Rec rec;
@@ -419,8 +362,6 @@ int ReadBodyV63(TPattern& pattern, ByteReader& r, TFileTable& t, float notchDept
   if (!r.ok() || previewCount < 0 || !SkipPoints(r, static_cast<uint64_t>(previewCount))) return -1;
   THeaderV63 marks;
   if (!DecodeHeaderV2(pattern.series, pattern.first, r, marks)) return -1;
-  // The first part is the pattern's own and always on layer 3.
-  pattern.first.flags = (pattern.first.flags & ~kPartLayerMask) | 3u;
   TSizeSeries& s = pattern.series;
   const int count = s.count;
   if (!ReadString(r, s.nameTemplate)) return -1;
@@ -433,7 +374,7 @@ int ReadBodyV63(TPattern& pattern, ByteReader& r, TFileTable& t, float notchDept
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) return -1;
     }
   }
-  if (marks.output != 0 && !ReadPerSize(r, count, s.output)) return -1;
+  if (marks.output != 0 && !ReadPerSizeBytes(r, count, s.output)) return -1;
   for (int k = 0; k < kFileKinds; ++k) {
     const int32_t total = r.I32();
     if (!r.ok() || total < 0) return -1;
@@ -444,14 +385,14 @@ int ReadBodyV63(TPattern& pattern, ByteReader& r, TFileTable& t, float notchDept
   if (!ReadPieceChainV63(r, t, marks.pieces, pattern.pieces, count)) return -1;
   if (!ReadTrailerV63(r, pattern, marks.version)) return -1;
   t.Resolve();
-  if (HasBaseCycle(pattern)) return -1;
+  if (!BaseParentsAcyclic(pattern) || !GradedChainsSound(pattern)) return -1;
   for (TPart* part = pattern.first.next; part; part = part->next) {
     for (TNotch* n = part->notches; n; n = n->next) {
       n->depth = notchDepth;
       n->angle = notchAngle;
     }
   }
-  const int layer = FinishRead(pattern);
+  const int layer = FinishPatternRead(pattern);
   DropPlainTargets(pattern);
   return layer;
 }
@@ -540,7 +481,7 @@ bool ReadPointsV1(ByteReader& file, int n, std::vector<TPointF>& out) {
   for (TPointF& p : points) {
     p.x = file.F32() * kInch;
     p.y = file.F32() * kInch;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+    if (!CoordFits(p.x) || !CoordFits(p.y)) {
       file.Fail();
       return false;
     }
@@ -875,14 +816,14 @@ int ReadBodyV50(TPattern& pattern, ByteReader& r, TFileDate date) {
     if (outlineMarker != 0) {
       if (outlineCount < 0 || !SkipPoints(r, static_cast<uint64_t>(outlineCount))) return -1;
     }
-    if (perSizeMarker != 0 && !ReadPerSize(r, count, part->perSize)) return -1;
+    if (perSizeMarker != 0 && !ReadPerSizeBytes(r, count, part->perSize)) return -1;
     if (outlineLines != 0 && !ReadLinesV1(r, *part, root, true, mirrored, count)) return -1;
     if (innerLines != 0 && !ReadLinesV1(r, *part, root, false, mirrored, count)) return -1;
     if (bits & 8u) {
       for (TLine* l = part->outlineLines; l; l = l->next) l->flags |= kLineTidied;
       for (TLine* l = part->innerLines; l; l = l->next) l->flags |= kLineTidied;
     }
-    UpdateOutline(*part, BuildGlyphOf);
+    UpdateOutline(*part, [](TBasePoint& b) { BuildGlyph(b); });
     BuildMirrorHalf(nullptr, *part);
     if (elements != 0 && !ReadPartElementsV1(r, *part, root, count)) return -1;
     for (TSizeLabel* label = part->sizeLabels; label; label = label->next) {

@@ -2,8 +2,8 @@
 // writes: the middle generation (signature ending "V6.3") and the oldest (ending "V5.0").
 //
 // Both readers take the bytes after the 64-byte signature and fill a cleared pattern. A file
-// that ends early or holds a count, length, kind or reference that cannot be right is
-// refused: the reader returns -1 and leaves the pattern cleared, so the caller (which read
+// that ends early or holds a count, length, kind, reference or control point that cannot be
+// right (model/file/readfinish.h) is refused: the reader returns -1 and leaves the pattern cleared, so the caller (which read
 // into a scratch pattern) keeps the one it had. On success they return the layer to show
 // first (0..3).
 //

@@ -17,6 +17,7 @@
 #include "model/basepoint.h"
 #include "model/grade.h"
 #include "model/line.h"
+#include "model/merge.h"
 #include "model/outline.h"
 #include "model/pattern.h"
 #include "model/piece.h"
@@ -177,6 +178,7 @@ TEST_F(XieFile, RefusesImpossibleValues) {
       {"huge preview count", patched(64, {0xFF, 0xFF, 0xFF, 0x0F})},
       {"negative size count", patched(header + 16, {0xFF, 0xFF})},
       {"current index beyond the sizes", patched(header + 14, {0x05, 0x00, 0x02, 0x00})},
+      {"size count disagreeing with the range", patched(header + 16, {0x06, 0x00})},
       {"negative element total", patched(totals, {0xFF, 0xFF, 0xFF, 0xFF})},
       {"more lines than the total", patched(totals, {0x02, 0, 0, 0})},
       {"more piece segments than the total", patched(totals + 36, {0x01, 0, 0, 0})},
@@ -187,6 +189,33 @@ TEST_F(XieFile, RefusesImpossibleValues) {
   }
   TPattern p;
   EXPECT_EQ(LoadPatternBlock(p, good), 3);
+}
+
+// A control point 20 m out cannot be right (a curve through it would be sampled without end).
+TEST_F(XieFile, RefusesAControlPointFarOutside) {
+  EveryKind fx;
+  fx.l2->vertices[0].x = 2.0e6f;
+  TPattern p;
+  EXPECT_EQ(LoadPatternBlock(p, Write(fx.pattern)), -1);
+}
+
+// Graded copies linked in a loop, or from a record to one that is no graded copy.
+TEST_F(XieFile, RefusesUnsoundChainsOfGradedCopies) {
+  for (int damage : {0, 1, 2}) {
+    SCOPED_TRACE(damage);
+    EveryKind fx;
+    Grade(fx.pattern);
+    fx.pattern.series.flags |= kSeriesSaveGraded;
+    TLine* copy = fx.l0->graded;
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->graded, nullptr);
+    if (damage == 0) copy->graded->graded = copy;  // back to the first copy
+    if (damage == 1) copy->graded = fx.l1;          // into the outline
+    if (damage == 2) fx.l1->graded = copy;          // one copy linked twice
+    TPattern p;
+    EXPECT_EQ(LoadPatternBlock(p, Write(fx.pattern)), -1);
+    EXPECT_TRUE(IsEmpty(p));
+  }
 }
 
 TEST_F(XieFile, RefusesABasePointThatIsItsOwnAncestor) {
@@ -230,6 +259,37 @@ TEST_F(XieFile, PieceNumbersMustFitTheirByte) {
   EXPECT_EQ(w.size(), 0u);
 }
 
+// Merging raises the read pieces past the current ones; past 255 the merge is refused.
+TEST_F(XieFile, MergedPieceNumbersStayWithinTheirByte) {
+  struct Case {
+    const char* name;
+    std::vector<int> current, read;
+    bool fits;
+    std::vector<int> raised;
+  };
+  const Case cases[] = {
+      {"no current pieces", {}, {0, 3}, true, {10, 13}},
+      {"after 27", {27, 4}, {0, 5}, true, {30, 35}},
+      {"up to 255", {240}, {5}, true, {255}},
+      {"one past 255", {240}, {0, 6}, false, {0, 6}},
+      {"current at 255", {255}, {0}, false, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPattern current, read;
+    for (int n : c.current) PatternBuilder(current).Piece(n);
+    for (int n : c.read) PatternBuilder(read).Piece(n);
+    EXPECT_EQ(RaiseMergedPieceNumbers(read, current), c.fits);
+    std::vector<int> numbers;
+    for (const TPiece* pc = read.pieces; pc != nullptr; pc = pc->next) numbers.push_back(pc->number);
+    EXPECT_EQ(numbers, c.raised);
+    if (c.fits) {
+      ByteWriter w;
+      EXPECT_TRUE(WritePatternFile(read, w));
+    }
+  }
+}
+
 TEST_F(XieFile, BackupNumberOutsideItsRangeIsReset) {
   for (int stored : {-1, 0, 9999, 10000, -2}) {
     TPattern src;
@@ -247,21 +307,24 @@ TEST_F(XieFile, PreviewPairs) {
 
   TPattern two;
   PatternBuilder b(two);
-  b.Part(0).Line({{10, 20}, {30, 20}, {30, 40}}).Line({{30, 40}, {10, 40}, {5, 30}, {10, 20}});
+  // Points are in pane pixels: 1/180 of the world units while the box fits the work area.
+  b.Part(0).Line({{1800, 3600}, {5400, 3600}, {5400, 7200}}).Line({{5400, 7200}, {1800, 7200}, {900, 5400}, {1800, 3600}});
   const std::vector<TPointI> pairs = WritePreviewOutline(two);
   ASSERT_EQ(pairs.size(), 9u);
-  EXPECT_EQ(pairs[0], (TPointI{5, 0}));  // box minimum (5, 20)
+  EXPECT_EQ(pairs[0], (TPointI{5, 0}));  // box minimum (900, 3600)
+  EXPECT_EQ(pairs[1], (TPointI{25, 0}));
+  EXPECT_EQ(pairs[2], (TPointI{25, 20}));
   EXPECT_EQ(pairs[3], (TPointI{0, 0}));
   EXPECT_EQ(pairs[7], (TPointI{5, 0}));
   EXPECT_EQ(pairs[8], (TPointI{0, 0}));
 
-  // A box wider than the work area is scaled into it.
+  // A box wider than the work area is scaled into it: the work area's width is 254 pixels.
   TPattern wide;
-  PatternBuilder(wide).Part(0).Line({{0, 0}, {91440, 0}, {91440, 100}});
+  PatternBuilder(wide).Part(0).Line({{0, 0}, {91440, 0}, {91440, 36000}});
   const std::vector<TPointI> scaled = WritePreviewOutline(wide);
   ASSERT_EQ(scaled.size(), 4u);
-  EXPECT_EQ(scaled[1].x, 45720);
-  EXPECT_EQ(scaled[2].y, 50);
+  EXPECT_EQ(scaled[1].x, 254);
+  EXPECT_EQ(scaled[2].y, 100);
 }
 
 TEST_F(XieFile, PreviewOfPartsWithoutLinesOrPoints) {

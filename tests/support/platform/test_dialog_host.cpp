@@ -61,8 +61,42 @@ int TTestDialogHost::MessageBox(std::string_view text, std::string_view caption,
   return a;
 }
 
+void TTestDialogHost::TFileSession::Select(const std::string& path) {
+  if (!request_.preview) return;
+  preview_ = TBitmap(request_.previewSize.cx, request_.previewSize.cy, 0xFFFFFF);
+  TDC dc(preview_);
+  request_.preview(path, dc);
+}
+
+int TTestDialogHost::TFileSession::Toggle(int id) {
+  for (TFileDialogCheck& c : request_.checks) {
+    if (c.id != id) continue;
+    c.checked = !c.checked;
+    if (request_.checkToggled) request_.checkToggled(*this, id, c.checked);
+    return 1;
+  }
+  return 0;
+}
+
+int TTestDialogHost::TFileSession::Checked(int id) const {
+  for (const TFileDialogCheck& c : request_.checks) {
+    if (c.id == id) return c.checked ? 1 : 0;
+  }
+  return 0;
+}
+
 int TTestDialogHost::FileDialog(TFileDialogRequest& request, TWinHandle) {
   files.push_back(request);
+  {
+    TFileSession session(request);
+    session.ShowPreview(request.previewShown);
+    if (request.opened) request.opened(session);
+    if (!fileSteps_.empty()) {
+      TFileStep step = std::move(fileSteps_.front());
+      fileSteps_.pop_front();
+      if (step) step(session);
+    }
+  }
   if (fileAnswers_.empty()) {
     ADD_FAILURE() << "file dialog \"" << request.title << "\" shown without a scripted answer";
     return 0;

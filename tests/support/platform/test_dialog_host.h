@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/draw.h"
 #include "platform/windows.h"
 
 class TTestDialogHost : public TDialogHost {
@@ -24,6 +25,34 @@ class TTestDialogHost : public TDialogHost {
   void CancelFileDialog();
   void AnswerColour(TColour colour);
   void CancelColour();
+
+  // The user's side of an open file dialog: a scripted step selects paths (the preview
+  // hook draws into Preview()) and toggles the extra check boxes (the toggle hook runs)
+  // before the queued answer closes the dialog. The window starts at kFileDialogRect.
+  class TFileSession : public TFileDialogView {
+   public:
+    static constexpr TRectI kFileDialogRect{200, 150, 760, 510};
+    explicit TFileSession(TFileDialogRequest& request) : request_(request) {}
+    void Select(const std::string& path);
+    // Flips a check box and calls the toggle hook; 0 when the dialog has no such box.
+    int Toggle(int id);
+    int Checked(int id) const;
+    const TBitmap& Preview() const { return preview_; }
+    TFileDialogRequest& Request() { return request_; }
+    TRectI WindowRect() const override { return rect_; }
+    void SetWindowRect(const TRectI& rect) override { rect_ = rect; }
+    void ShowPreview(bool show) override { shown_ = show; }
+    bool PreviewShown() const override { return shown_; }
+
+   private:
+    TFileDialogRequest& request_;
+    TBitmap preview_;
+    TRectI rect_ = kFileDialogRect;
+    bool shown_ = false;
+  };
+  using TFileStep = std::function<void(TFileSession&)>;
+  // What the user does in the next file dialog before its answer (optional).
+  void OnNextFileDialog(TFileStep step) { fileSteps_.push_back(std::move(step)); }
 
   struct TShownBox {
     std::string text;
@@ -52,6 +81,7 @@ class TTestDialogHost : public TDialogHost {
   std::deque<TStep> steps_;
   std::deque<int> boxAnswers_;
   std::deque<TFileAnswer> fileAnswers_;
+  std::deque<TFileStep> fileSteps_;
   std::deque<std::pair<bool, TColour>> colourAnswers_;
   TDialogHost* previous_ = nullptr;
   TWindow surface_;   // parent of the custom controls of running dialogs

@@ -1,0 +1,242 @@
+// The modal dialogs the document core and the shell open. Each is built on the caller's
+// stack, given its values through its members, run with DoModal and read back only when it
+// ends with kIdOk. None of them is built yet: DoModal answers kIdCancel and changes nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "geometry/pixels.h"
+#include "model/frontstate.h"
+#include "model/records.h"
+#include "output/cutsettings.h"
+#include "platform/dialogs.h"
+
+struct CPrinterList;
+
+// A dialog that is not built yet: it answers Cancel.
+class TPendingDialog {
+ public:
+  virtual ~TPendingDialog() = default;
+  virtual int DoModal() { return kIdCancel; }
+};
+
+// "本码参数" (template 133): edits the series' base-size parameters directly on OK.
+class CCard : public TPendingDialog {
+ public:
+  CCard(TSizeSeries& series, int hasTargets, int hasFixedDistanceNotes)
+      : series(&series), hasTargets(hasTargets), hasFixedDistanceNotes(hasFixedDistanceNotes) {}
+  TSizeSeries* series;
+  int hasTargets;
+  int hasFixedDistanceNotes;
+};
+
+// "全清方案" (template 166): which relations to clear, in order: target parameters,
+// shared-model notes, sharing notes, shared segments, fixed-distance notes and rules.
+class CClean : public TPendingDialog {
+ public:
+  explicit CClean(TPattern& pattern) : pattern(&pattern) {}
+  TPattern* pattern;
+  std::array<int32_t, 6> clear{};
+};
+
+// "定点条件" (template 570): length and angle, or dX and dY.
+class CCond : public TPendingDialog {
+ public:
+  float length = 0;
+  float angle = 0;  // radians
+  float dx = 0;
+  float dy = 0;
+  TPointI position;
+  int32_t mode = 0;  // 1 the user entered dX/dY, 0 length and angle
+};
+
+// "切割设置" (template 173 on the back screen, 525 on the front): edits copies of the
+// front-screen setup and the page's cut settings.
+class CCutSetup : public TPendingDialog {
+ public:
+  CCutSetup(const TFrontSetup* setup, const TCutSettings* cut, int backScreen)
+      : setup(setup ? *setup : TFrontSetup{}), cut(cut ? *cut : TCutSettings{}), backScreen(backScreen) {}
+  TFrontSetup setup;
+  TCutSettings cut;
+  int backScreen;
+};
+
+// "改变显示颜色" (template 139): edits the settings' display colours directly.
+class CDisplay : public TPendingDialog {};
+
+// "输入距离" (template 529).
+class CDist : public TPendingDialog {
+ public:
+  float value = 0;
+  int mode = 1;  // caption 1..10
+  TPointI position;
+};
+
+// "矢量化参数" (template 528): edits the tracer's parameters itself.
+class CDlgAdv : public TPendingDialog {};
+
+// "圆弧化参数" (template 556): arc and line deviation in mm.
+class CDlgArc : public TPendingDialog {
+ public:
+  float arcDeviation = 0;
+  float lineDeviation = 0;
+};
+
+// "高级" (template 523): scale as (scale - 1) x 10000, offsets x 10000.
+class CDlgScan : public TPendingDialog {
+ public:
+  int32_t scaleX = 0;
+  int32_t scaleY = 0;
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+};
+
+// "各国等差标准" (template 576): edits the grading standards itself.
+class CDlgStd : public TPendingDialog {};
+
+// "目标参数" (template 140): the series' per-size targets; two result flags after OK.
+class CDstPrm : public TPendingDialog {
+ public:
+  explicit CDstPrm(TSizeSeries& series) : series(&series) {}
+  TSizeSeries* series;
+  std::array<int32_t, 2> results{};
+};
+
+// "输入间距" (template 555).
+class CEliPrm : public TPendingDialog {
+ public:
+  float spacing = 0;
+  int32_t count = 0;
+  TPointI position;
+};
+
+// "输入长宽" (template 562).
+class CLenWid : public TPendingDialog {
+ public:
+  std::array<int32_t, 2> values{};
+  int mode = 0;
+  TPointI position;
+};
+
+// "设备选择" (template 526): edits copies of the front-screen setup and the page's cut
+// settings; the printer list gives its choices.
+class CMachine : public TPendingDialog {
+ public:
+  CMachine(const TFrontSetup* setup, const TCutSettings* cut, const std::vector<CPrinterList>* printers)
+      : setup(setup ? *setup : TFrontSetup{}), cut(cut ? *cut : TCutSettings{}), printers(printers) {}
+  TFrontSetup setup;
+  TCutSettings cut;
+  const std::vector<CPrinterList>* printers;
+  int page = 0;
+};
+
+// "输出选择" (template 134): six output sets of seven words and six names.
+class CMms : public TPendingDialog {
+ public:
+  std::array<std::array<int32_t, 7>, 6> sets{};
+  std::array<std::string, 6> names;
+};
+
+// "输入等分数" (template 567).
+class CNum : public TPendingDialog {
+ public:
+  int32_t value = 0;
+  int mode = 0;
+  TPointI position;
+};
+
+// "多元选取" (template 578): the choice among up to 16 hit candidates.
+class CObjSel : public TPendingDialog {
+ public:
+  CObjSel(const TPickSlot* candidates, int count) : candidates(candidates), count(count) {}
+  const TPickSlot* candidates;
+  int count;
+  int chosen = 0;
+};
+
+// "选项" (template 136): label flags in and out; the other options it edits directly.
+class COpt : public TPendingDialog {
+ public:
+  uint32_t labelFlags = 0;
+  int shiftHeld = 0;
+};
+
+// "端口方案" (template 558): a copy of the page's cut settings and the page number.
+class COutPort : public TPendingDialog {
+ public:
+  TCutSettings cut;
+  int page = 0;
+};
+
+// The size choice of a piece's output: one selection byte per size.
+class CPartSlct : public TPendingDialog {
+ public:
+  // The series and the initial selection bytes (all 0 when there are none).
+  void SetSelection(const TSizeSeries& series, std::span<const uint8_t> bytes);
+  // Copies the selection out, sizing an empty array for the size count.
+  void GetSelection(std::vector<uint8_t>& bytes) const;
+  TPointI position;
+  const TSizeSeries* series = nullptr;
+  std::vector<uint8_t> selection;
+};
+
+// "笔色定义" (template 527): pen numbers 1..8, one per line colour.
+class CPenClr : public TPendingDialog {
+ public:
+  std::array<int32_t, 16> pens{};
+};
+
+// The point-row dialog "排点参数": edits one point row.
+class CPrmDzs : public TPendingDialog {
+ public:
+  explicit CPrmDzs(TPointRow& row) : row(&row) {}
+  TPointRow* row;
+};
+
+// "自动扩边" (template 549).
+class CPrmSide : public TPendingDialog {
+ public:
+  CPrmSide(int32_t kind, float margin, float a, float b) : kind(kind), margin(margin), a(a), b(b) {}
+  int32_t kind;
+  float margin;
+  float a;
+  float b;
+};
+
+// "打印校正" (template 522): four integers, scales as (scale - 1) x 10000 and offsets x
+// 10000.
+class CPrtCrt : public TPendingDialog {
+ public:
+  // Loads the integers from the calibration, rounded half away from zero; values outside
+  // the 32-bit range (or not finite) become 0.
+  void SetCalibration(float scaleX, float scaleY, float offsetX, float offsetY);
+  std::array<int32_t, 4> values{};  // scale x, scale y, offset x, offset y
+};
+
+// The colour-line dialog (template 568); applies its own result.
+class CSelClr : public TPendingDialog {};
+
+// "串口定义" (template 577): edits and stores the digitizer port settings itself.
+class CSetComm : public TPendingDialog {};
+
+// "设定" (template 135): edits the general settings directly; three change flags.
+class CStp : public TPendingDialog {
+ public:
+  int displayChanged = 0;       // grid, end marks, grid pitch
+  int backupChanged = 0;        // option or interval
+  int fixedFolderSwitchedOn = 0;
+};
+
+// "请输入字串" (template 531): text input.
+class CTxtInp : public TPendingDialog {
+ public:
+  std::string libraryPath;  // <program folder>/Qolm.str
+  std::string text;         // GBK bytes
+  float width = 0;          // 0.01 mm
+  float height = 0;
+  int32_t style = 0;
+};

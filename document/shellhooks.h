@@ -1,0 +1,90 @@
+// What the document asks of the shell: the status bar, the window title, the tool panel, the
+// parameter panel and the bottom strip. The document reaches the shell only through this
+// interface; every operation does nothing by default, so the document works without a shell
+// (tests install a recording one). The shell installs its own when the main frame is built.
+#pragma once
+
+#include <string>
+
+#include "geometry/types.h"
+
+class TShellHooks {
+ public:
+  virtual ~TShellHooks() = default;
+
+  // ---- tag t1 ----
+  // Status bar: pane 3 the prompt, pane 4 the cursor position, pane 5 the tool name.
+  virtual void SetPaneText(int pane, const std::string& text) { (void)pane, (void)text; }
+  // The main window's title.
+  virtual void SetTitle(const std::string& text) { (void)text; }
+  // The text of a command in the main window's current menu; empty when that menu lacks it.
+  // By default the program's own menu texts of the tool commands are used.
+  virtual std::string MenuText(int commandId);
+  // Tool panel: show pressed exactly the buttons bound to a tool state.
+  virtual void PressToolButtons(int toolState) { (void)toolState; }
+  // Tool panel: rebind the buttons for the screen shown (backScreen 0 front, 1 back).
+  virtual void SetScreenMode(int backScreen, int graded) { (void)backScreen, (void)graded; }
+  // Tool panel: rebind its first button to a command.
+  virtual void RebindFirstButton(int commandId) { (void)commandId; }
+  // Tool panel: repaint the logo (it shows the size display mode).
+  virtual void RedrawLogo() {}
+  // Bottom strip: repaint the cells of pieces that changed since the last repaint.
+  virtual void RepaintChangedPieces() {}
+  // Bottom strip: repaint every cell and copy the strip's buffer to its window.
+  virtual void PaintBottomStrip() {}
+  // Bottom strip: an arrow key (KeyLeft, KeyUp, KeyRight, KeyDown) of the front screen.
+  virtual void BottomStripArrowKey(unsigned key) { (void)key; }
+  // Bottom strip: its mode before its window exists (0 motif cells, 1 piece strip).
+  virtual void SetBottomStripMode(int mode) { (void)mode; }
+  // Parameter panel: step the current layer by step (wrapping 0..3) and repaint it.
+  virtual void StepLayer(int step) { (void)step; }
+  // Parameter panel: repaint the whole panel, or one of its icons.
+  virtual void DrawParameterPanel() {}
+  virtual void DrawAllSizesIcon() {}
+  virtual void DrawAuxIcon() {}
+  virtual void DrawScanIcon() {}
+  virtual void DrawCurrentSize() {}
+  virtual void DrawInputKind() {}
+  // ---- end tag t1 ----
+
+  // ---- tag d ----
+  // Bottom strip: paint the numeral of the back-screen page (0 "Ⅰ", 1 "Ⅱ") and copy the
+  // strip's buffer to its window.
+  virtual void PaintPageNumeral(int page) { (void)page; }
+  // ---- end tag d ----
+
+  // ---- tag s ----
+  // ---- end tag s ----
+
+  // ---- tag v ----
+  // ---- end tag v ----
+
+  // ---- tag r ----
+  // ---- end tag r ----
+
+  // ---- tag t2 ----
+  // ---- end tag t2 ----
+
+  // ---- tag t3 ----
+  // Bottom strip: the character size of motif cell 6, given to the size label of a new part.
+  virtual TPointF SizeLabelCharSize() { return TPointF{400.0f, 400.0f}; }
+  // ---- end tag t3 ----
+};
+
+// The installed shell; a do-nothing one when none is installed.
+TShellHooks& Shell();
+// Installs a shell (null puts back the do-nothing one); returns the previous one, or null when
+// the do-nothing one was installed. The caller keeps ownership.
+TShellHooks* InstallShell(TShellHooks* shell);
+
+// Installs a shell for the lifetime of the scope and puts the previous one back.
+class ShellScope {
+ public:
+  explicit ShellScope(TShellHooks& shell) : previous_(InstallShell(&shell)) {}
+  ~ShellScope() { InstallShell(previous_); }
+  ShellScope(const ShellScope&) = delete;
+  ShellScope& operator=(const ShellScope&) = delete;
+
+ private:
+  TShellHooks* previous_;
+};

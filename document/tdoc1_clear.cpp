@@ -1,0 +1,287 @@
+// Clearing, closing and the commands that act on the whole pattern.
+#include <cstdio>
+#include <string>
+
+#include "dialogs/services.h"
+#include "document/globals.h"
+#include "document/shellhooks.h"
+#include "document/tdat.h"
+#include "document/tdoc1.h"
+#include "geometry/chain.h"
+#include "geometry/font.h"
+#include "geometry/transform.h"
+#include "io/tdocinp1.h"
+#include "io/tpic.h"
+#include "model/elements.h"
+#include "model/features.h"
+#include "model/grade.h"
+#include "model/line.h"
+#include "model/pattern.h"
+#include "model/patternq.h"
+#include "model/propagate.h"
+#include "model/series.h"
+#include "output/cutsettings.h"
+#include "platform/dialogs.h"
+#include "platform/message_box.h"
+#include "platform/windows.h"
+
+namespace {
+
+constexpr int kAskDiscardPattern = 33032;
+constexpr int kAskClearGrading = 33073;
+constexpr int kCmdClearScreen = 32894;
+constexpr int kCmdClearGrading = 32921;
+
+template <class T>
+int CountList(const T* list) {
+  int n = 0;
+  for (; list != nullptr; list = list->next) ++n;
+  return n;
+}
+
+bool AnySharedModelNotes(const TPattern& pattern) {
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
+    if (!p->perSize.empty()) return true;
+  for (const TPiece* p = pattern.pieces; p != nullptr; p = p->next)
+    if (!p->perSize.empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+int TDoc1::AskDiscardPattern() {
+  if (pattern.modified == 0) return 1;
+  return MessageBoxId(kAskDiscardPattern, kBoxAsk) != 0 ? 1 : 0;
+}
+
+void TDoc1::ClearPatternState() {
+  TBusyCursor busy;
+  pointCount = 0;
+  ResetToolTemporaries();
+  // Nothing that names a record of the old pattern may outlive it: the front screen's step
+  // and pick slots, the pick state and the trace continuation.
+  if (cur.backScreen == 0) step = 0;
+  front.step = 0;
+  front.picks.fill(TPickSlot{});
+  pick.kind = 0;
+  pick.object = nullptr;
+  pick.kindByte = 0;
+  pick.part = nullptr;
+  trace.active = 0;
+  trace.part = nullptr;
+  Clear(pattern);
+  TDat& dat = Dat();
+  dat.ResetDisplayFlags();
+  if (dat.Shows(kShowSizeMode)) {
+    dat.displayFlags &= ~kShowSizeMode;
+    Shell().RedrawLogo();
+  }
+  front.name = kUntitledName;
+  ClearUndoRing();
+}
+
+int TDoc1::NewPattern() {
+  if (AskDiscardPattern() == 0) return 0;
+  ClearPatternState();
+  return 1;
+}
+
+int TDoc1::QueryClose() {
+  // The final backup copy; the backup itself writes only when backups are on and the
+  // pattern is not empty.
+  if (auto* input = dynamic_cast<TDocInp1*>(this)) input->WriteBackup();
+
+  if (cur.backScreen == 0) {
+    // The pattern is asked about first but cleared only once both pages agreed, so that a
+    // refusal at a page keeps the pattern and its undo steps.
+    if (AskDiscardPattern() == 0) return 0;
+    if (ClearPage(0) != 0 && ClearPage(1) != 0) {
+      ClearPatternState();
+      return 1;
+    }
+    RefreshAfterClear();
+    return 0;
+  }
+
+  const int page = cur.currentPage != 0 ? 1 : 0;
+  if (ClearPage(page) == 0) return 0;
+  if (ClearPage(1 - page) != 0 && NewPattern() != 0) return 1;
+  RefreshBackScreenPage();
+  return 0;
+}
+
+int TDoc1::DeletePictures() {
+  FreePictureList(pictures);
+  pick.picture = nullptr;
+  return 1;
+}
+
+void TDoc::ClearPictures() {
+  if (pictures == nullptr) return;
+  if (MessageBoxKind(kBoxAsk, "全清背景图片？") == 0) return;
+  auto* self = dynamic_cast<TDoc1*>(this);
+  if (self != nullptr ? self->DeletePictures() == 0 : (FreePictureList(pictures), false)) return;
+  RedrawScene();
+  Present();
+}
+
+void TDoc::ClearReferenceGroups() {
+  if (refGroups == nullptr) return;
+  if (MessageBoxKind(kBoxAsk, "全清扫描参考线？") == 0) return;
+  FreeRefGroupList(refGroups);
+  pick.group = nullptr;
+  RedrawScene();
+  Present();
+}
+
+void TDoc1::ClearGradingSchemes() {
+  CClean dlg(pattern);
+  if (dlg.DoModal() != kIdOk) return;
+  bool panel = false;
+  if (dlg.clear[0] != 0) {
+    panel |= HasTargetParams(pattern);
+    ClearTargetParams(pattern);
+  }
+  if (dlg.clear[1] != 0) {
+    panel |= AnySharedModelNotes(pattern);
+    ClearSharedModelNotes(pattern);
+  }
+  if (dlg.clear[2] != 0) {
+    panel |= HasSharingNotes(pattern);
+    ClearSharingNotes(pattern);
+  }
+  if (dlg.clear[3] != 0) ClearSharedSegments(pattern);
+  if (dlg.clear[4] != 0) {
+    panel |= HasFixedDistNotes(pattern);
+    ClearFixedDistNotes(pattern);
+  }
+  if (dlg.clear[5] != 0) ClearFixedDistRules(pattern);
+  if (panel) Shell().DrawCurrentSize();
+  if (dlg.clear[3] != 0 || dlg.clear[5] != 0) {
+    RedrawScene();
+    Present();
+  }
+}
+
+void TDoc1::ClearGrading(int ask) {
+  if (ask == 1 && (!HasGradedCopies(pattern) || MessageBoxId(kAskClearGrading, kBoxAsk) == 0)) return;
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) ClearGraded(*p);
+  pattern.series.flags &= ~kSeriesHasGraded;
+  ::ClearGrading(pattern);
+  const TDat& dat = Dat();
+  if (dat.Shows(kShowAllSizes)) {
+    ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+    if (cur.backScreen != 0) {
+      Shell().DrawCurrentSize();
+      PushUndo();
+      return;
+    }
+    RedrawScene();
+    Present();
+  }
+  if (cur.backScreen == 0)
+    Shell().RebindFirstButton((pattern.series.flags & kSeriesHasGraded) != 0 ? kCmdClearGrading : kCmdClearScreen);
+  Shell().DrawCurrentSize();
+  PushUndo();
+}
+
+void TDoc1::ShowStatistics() {
+  int lines = 0, graded = 0, bad = 0, marks = 0, motifs = 0, bases = 0, rows = 0, seams = 0, fixes = 0;
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next) {
+    for (const TLine* list : {p->outlineLines, p->innerLines}) {
+      for (const TLine* l = list; l != nullptr; l = l->next) {
+        ++lines;
+        if (l->points.empty()) ++bad;
+      }
+    }
+    graded += CountList(p->gradedLines);
+    marks += CountList(p->stitchMarks);
+    motifs += CountList(p->motifs);
+    bases += CountList(p->basePoints);
+    rows += CountList(p->pointRows);
+    seams += CountList(p->seamAllows);
+    fixes += CountList(p->fixDists);
+  }
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "线条总数 %d, 级放线条 %d, 坏线条 %d\n定针总数 %d\n图案总数 %d\n基点总数 %d\n排点总数 %d\n"
+                "扩边总数 %d\n定距总数 %d\n",
+                lines, graded, bad, marks, motifs, bases, rows, seams, fixes);
+  DialogHost().MessageBox(text, "", BoxOk, BoxIconNone, 0);
+}
+
+void TDoc1::ApplyCutSetup(uint32_t cutFlags, TCutSettings* settings) {
+  if (cur.backScreen == 0) {
+    ApplyCutFlags(pattern, Dat().currentLayer, cutFlags);
+    return;
+  }
+  if (settings != nullptr) settings->AssignToolTypes(pages[cur.currentPage != 0 ? 1 : 0]);
+  RedrawBackScreen();
+  Present();
+}
+
+void TDoc1::ApplyOptionsToPattern(uint32_t labelFlags) {
+  const TDat& dat = Dat();
+  bool changed = false;
+  TSizeSeries& series = pattern.series;
+
+  if (labelFlags != series.labelFlags) {
+    series.labelFlags = labelFlags;
+    const std::string name = SizedName(series);
+    TFont& font = StrokeFont();
+    for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
+      for (TSizeLabel* label = p->sizeLabels; label != nullptr; label = label->next) {
+        FreeChain(label->chain);
+        font.width = label->charWidth;
+        font.height = label->charHeight;
+        font.vertical = 0;
+        TPointF extent;
+        label->chain = font.TextToChain(name, extent);
+        const TPointF at{label->x, label->y};
+        MoveChain(label->chain, at);
+        RotateChain(label->chain, at, label->angle);
+      }
+    }
+    changed = true;
+  }
+
+  const uint32_t style = (static_cast<uint32_t>(dat.defaultLineStyle) & 0x3u) << kLineStyleShift;
+  const uint32_t width = static_cast<uint32_t>(dat.defaultLineWidth) & 0xFu;
+  const uint32_t trace = static_cast<uint32_t>(dat.traceCurveType) & 0xFu;
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
+    for (TLine* list : {p->outlineLines, p->innerLines}) {
+      for (TLine* l = list; l != nullptr; l = l->next) {
+        l->flags = (l->flags & ~kLineStyleMask) | style;
+        // Arcs (3), straight lines (4) and fitted arcs (5) keep their form; only the
+        // spline types follow the trace curve type.
+        const uint32_t type = l->CurveType();
+        if (type != 3 && type != 4 && type != 5 && type != trace) {
+          l->SetCurveType(trace);
+          LineChanged(*p, *l, pattern.pieces);
+          changed = true;
+        }
+        if (l->Width() != width) {
+          l->flags = (l->flags & ~kLineWidthMask) | (width << kLineWidthShift);
+          changed = true;
+        }
+      }
+    }
+    const uint32_t sharp = dat.HasOption(kOptSharpSlots) ? kSlotWithNotch : 0u;
+    for (TSlot* s = p->slots; s != nullptr; s = s->next) {
+      if ((s->flags & kSlotWithNotch) == sharp) continue;
+      s->flags = (s->flags & ~kSlotWithNotch) | sharp;
+      Rebuild(*s);
+      changed = true;
+    }
+  }
+  const uint32_t segStyle = (static_cast<uint32_t>(dat.defaultLineStyle) & 0xFu) << 4;
+  for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next)
+    for (TPieceSeg* s = piece->outlineSegs; s != nullptr; s = s->next) s->flags = (s->flags & ~0xF0u) | segStyle;
+
+  if (!changed) return;
+  if (cur.backScreen == 0) {
+    RedrawScene();
+    Present();
+  }
+  PushUndo();
+}

@@ -1,0 +1,206 @@
+// Operations on whole parts: base points and axis angles, a part from a cut piece, and the
+// polyline collections the board and chamfer tools build.
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "document/tdoc1.h"
+#include "geometry/arcs.h"
+#include "geometry/chain.h"
+#include "geometry/intersect.h"
+#include "geometry/measures.h"
+#include "geometry/polygon.h"
+#include "geometry/smooth.h"
+#include "geometry/transform.h"
+#include "model/basepoint.h"
+#include "model/elements.h"
+#include "model/features.h"
+#include "model/kindcopy.h"
+#include "model/line.h"
+#include "model/part.h"
+#include "model/pattern.h"
+#include "model/pieceseg.h"
+#include "model/propagate.h"
+#include "model/stitchmark.h"
+
+namespace {
+
+// The line a pick slot names (hit tests report lines as kinds 20, 21 and 22).
+TLine* PickedLine(const TPickSlot& slot) {
+  const uint8_t kind = slot.picked.Kind();
+  if (kind != kKindLine && kind != kKindOutlineLine && kind != kKindInnerLine) return nullptr;
+  return static_cast<TLine*>(slot.picked.record);
+}
+
+// Index of seg in a segment list, or -1.
+int SegIndex(const TPieceSeg* list, const TPieceSeg* seg) {
+  int i = 0;
+  for (const TPieceSeg* s = list; s != nullptr; s = s->next, ++i)
+    if (s == seg) return i;
+  return -1;
+}
+
+TLine* LineAt(TLine* list, int index) {
+  for (TLine* l = list; l != nullptr; l = l->next, --index)
+    if (index == 0) return l;
+  return nullptr;
+}
+
+// A node for a list that FreeContourList frees.
+ContourNode* NewContourNode() { return std::make_unique<ContourNode>().release(); }
+
+}  // namespace
+
+void TDoc1::SetPartBasePoint(TBasePoint* basePoint, TPart& part) {
+  for (TLine* l = part.outlineLines; l != nullptr; l = l->next) l->basePoint = basePoint;
+  for (TLine* l = part.innerLines; l != nullptr; l = l->next) l->basePoint = basePoint;
+  for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next) m->basePoint = basePoint;
+  for (TMotif* m = part.motifs; m != nullptr; m = m->next) m->basePoint = basePoint;
+}
+
+int TDoc1::SetPartAxisAngle(TPart& part, float angle) {
+  TBasePoint* main = part.basePoints;
+  if (main == nullptr) return 0;
+  for (TBasePoint* b = main->next; b != nullptr; b = b->next) {
+    if ((b->mode & kBaseAxisAligned) == 0 || b->angle == angle) continue;
+    b->angle = angle;
+    BuildGlyph(*b);
+  }
+  if (angle == main->angle) return 0;
+  if (!part.outline.empty()) {
+    TRotatedBox box;
+    box.angle = angle;
+    RotatedBoundingBox(box, part.outline);
+    main->x = box.corners[0].x;
+    main->y = box.corners[0].y;
+  }
+  main->angle = angle;
+  BuildGlyph(*main);
+  return 1;
+}
+
+int TDoc1::SetAllAxisAngles(float angle) {
+  int changed = 0;
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next)
+    if ((p->flags & kFlagHidden) == 0 && SetPartAxisAngle(*p, angle) != 0) changed = 1;
+  return changed;
+}
+
+TPart* TDoc1::PartFromPiece(int number) {
+  TPiece* piece = FindPiece(pattern, number);
+  if (piece == nullptr || piece->outline.empty()) return nullptr;
+  const TDat& dat = Dat();
+  const auto width = static_cast<uint32_t>(dat.defaultLineWidth);
+  const auto curveType = static_cast<uint32_t>(dat.traceCurveType);
+
+  TPart* part = NewPart(0, pattern.first.next);
+  part->colour = piece->colour;
+  part->perSize = piece->perSize;
+  part->flags = (part->flags & ~kPartShrink) | (piece->flags & kPartShrink);
+  SetLayer(*part, static_cast<int>(piece->flags & kPartLayerMask));
+  part->flags = (part->flags & ~kPartOutlineToolMask) | (piece->flags & kPartOutlineToolMask);
+
+  for (const TPieceSeg* s = piece->outlineSegs; s != nullptr; s = s->next)
+    AppendLine(part->outlineLines, ToLine(width, curveType, *s));
+  for (const TPieceSeg* s = piece->innerSegs; s != nullptr; s = s->next)
+    AppendLine(part->innerLines, ToLine(width, curveType, *s));
+
+  for (const TPieceElem* e = piece->elems; e != nullptr; e = e->next) {
+    const TDZ* source = e->element.StitchMark();
+    if (source == nullptr) continue;
+    TDZ* mark = NewStitchMarkAt(part->stitchMarks, TPointF{source->x, source->y}, source->basePoint,
+                                false, source->diameter);
+    mark->flags = source->flags;
+    EllipsePolygon(mark->points, source->diameter, source->diameter);
+    MovePoints(mark->points, source->x, source->y);
+  }
+
+  // Slots follow their segment to the line made from it; a slot on anything else of the
+  // piece would point into the piece, so it is not taken.
+  TSlot* copies = CopyListBare(piece->slots);
+  TSlot** tail = &part->slots;
+  while (copies != nullptr) {
+    TSlot* slot = copies;
+    copies = slot->next;
+    slot->next = nullptr;
+    TLine* line = nullptr;
+    if (const TPieceSeg* seg = slot->source.PieceSeg()) {
+      int i = SegIndex(piece->innerSegs, seg);
+      if (i >= 0) line = LineAt(part->innerLines, i);
+      else if ((i = SegIndex(piece->outlineSegs, seg)) >= 0) line = LineAt(part->outlineLines, i);
+    }
+    if (line == nullptr) {
+      FreeSlotList(slot);
+      continue;
+    }
+    slot->source = TElemRef{line, kKindLine};
+    Rebuild(*slot);
+    *tail = slot;
+    tail = &slot->next;
+  }
+
+  CompletePart(*part);
+  PushUndo();
+  return part;
+}
+
+ContourNode* TDoc1::SelectedPartOutlines() {
+  const float tolerance = Smoother().pointTolerance;
+  const int layer = Dat().currentLayer;
+  ContourNode* head = nullptr;
+  ContourNode** tail = &head;
+  bool changed = false;
+  for (TPart* part = &pattern.first; part != nullptr; part = part->next) {
+    if ((part->flags & kFlagHidden) != 0 || (part->flags & kFlagSelected) == 0 || part->Layer() != layer)
+      continue;
+    for (TLine* line = part->outlineLines; line != nullptr; line = line->next) {
+      TLine* next = line->next != nullptr ? line->next : part->outlineLines;
+      if (!line->points.empty() && !next->points.empty() && !line->vertices.empty() &&
+          !next->vertices.empty()) {
+        const TPointF end = line->points.back();
+        const TPointF start = next->points.front();
+        // Ends that nearly meet are joined; a real gap is left as it is.
+        if (PtDiffer(end, start) && Distance(end, start) <= tolerance) {
+          line->vertices.back() = next->vertices.front();
+          LineChanged(*part, *line, pattern.pieces);
+          if (!line->points.empty()) line->points.back() = start;
+          changed = true;
+        }
+      }
+      ContourNode* node = NewContourNode();
+      node->reversed = 0;
+      node->points = line->points;
+      node->source = TElemRef{line, kKindLine};
+      *tail = node;
+      tail = &node->next;
+    }
+  }
+  if (changed) PushUndo();
+  return head;
+}
+
+TPolyline* TDoc1::PickedLineChain(int slot) {
+  if (picks == nullptr || slot < 0 || slot >= kPickSlotCount) return nullptr;
+  const TLine* picked = PickedLine(picks[slot]);
+  if (picked == nullptr) return nullptr;
+  TPolyline* chain = NewPolyline(picked->points);
+  const int slots = std::clamp(step, 0, kPickSlotCount);
+  // Every cut ends the current polyline at a crossing it then ignores, so the walk ends;
+  // the bound only guards against a cutter that keeps meeting the same point.
+  int budget = 100000;
+  TPolyline* current = chain;
+  while (current != nullptr && budget-- > 0) {
+    bool cut = false;
+    for (int s = 0; s < slots && !cut; ++s) {
+      if (s == slot) continue;
+      const TLine* cutter = PickedLine(picks[s]);
+      if (cutter == nullptr || (cutter->flags & kFlagHidden) != 0) continue;
+      cut = SplitPolylineAtCrossing(current, cutter->points) != 0;
+    }
+    if (!cut) current = current->next;
+  }
+  return chain;
+}

@@ -1,0 +1,90 @@
+// The front screen's undo ring: whole-pattern snapshots in a ring of 32 nodes, and the undo
+// and redo commands of both screens.
+//
+// The ring is described by three nodes: oldest (the oldest snapshot kept), current (the
+// snapshot equal to the live pattern) and the write head (where the next push goes; it never
+// holds a kept snapshot). Walking next from oldest passes current and reaches the head;
+// the nodes from the head up to oldest are empty. So at most 31 snapshots are kept and at
+// most 30 undo steps are possible. With all three equal the ring is empty.
+#include "document/shellhooks.h"
+#include "document/tdoc.h"
+#include "model/copy.h"
+#include "model/pattern.h"
+#include "platform/feedback.h"
+
+void TDoc::PushUndo(bool markModified) {
+  if (undo.head == nullptr) return;  // no ring (the document's constructor makes it)
+  // An undo happened since the last push: the snapshots after current are dropped.
+  if (undo.head != undo.oldest && undo.head != undo.current->next) {
+    while (undo.head != undo.current->next) {
+      Clear(undo.head->pattern);
+      undo.head = undo.head->previous;
+    }
+  }
+  // An edit marks the pattern (and so its snapshot) modified; the first snapshot of a
+  // freshly loaded pattern keeps the flag as the file left it.
+  if (markModified) pattern.modified = 1;
+  CopyFrom(undo.head->pattern, pattern);
+  undo.current = undo.head;
+  undo.head = undo.head->next;
+  if (undo.head == undo.oldest) {  // full: the oldest snapshot makes room
+    Clear(undo.oldest->pattern);
+    undo.oldest = undo.oldest->next;
+  }
+}
+
+void TDoc::ClearUndoRing() {
+  if (undo.head == nullptr) return;
+  while (undo.head != undo.oldest) {
+    undo.head = undo.head->previous;
+    Clear(undo.head->pattern);
+  }
+  undo.current = undo.oldest;
+}
+
+int TDoc::TakeBackTracePoint() {
+  if (pointCount >= 2) {
+    pointCount -= 1;
+    BeepLow();
+    points[static_cast<std::size_t>(pointCount)] = MakeVertex(cur.world, 0);
+    UpdateInputRubberBand();
+    return 1;
+  }
+  if (pointCount == 1) {
+    BeepHigh();
+    return 1;
+  }
+  return 0;
+}
+
+void TDoc::UndoFrontScreen() {
+  if (TakeBackTracePoint()) return;
+  if (undo.current == nullptr || undo.current == undo.oldest || step != 0) {
+    BeepHigh();
+    return;
+  }
+  undo.current = undo.current->previous;
+  CopyFrom(pattern, undo.current->pattern);
+  RefreshAfterUndo();
+  BeepLow();
+}
+
+void TDoc::RedoFrontScreen() {
+  if (pointCount > 0) return;  // pending trace points: redo does nothing, silently
+  if (undo.current == nullptr || undo.current->next == undo.head || undo.current == undo.head ||
+      step != 0) {
+    BeepHigh();
+    return;
+  }
+  undo.current = undo.current->next;
+  CopyFrom(pattern, undo.current->pattern);
+  RefreshAfterUndo();
+  BeepMid();
+}
+
+void TDoc::RefreshAfterUndo() {
+  RedrawScene();
+  Present();
+  Shell().DrawParameterPanel();
+  Shell().PaintBottomStrip();
+}

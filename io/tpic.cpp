@@ -1,0 +1,89 @@
+#include "io/tpic.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "document/globals.h"
+#include "io/tvector.h"
+#include "model/queries.h"
+
+TScanCalibration TracerCalibration() {
+  TScanCalibration c;
+  if (HasVector()) {
+    c.resolution = Vector().resolution;
+    c.scaleX = Vector().sx;
+    c.scaleY = Vector().sy;
+  }
+  return c;
+}
+
+TPIC::TPIC() = default;
+TPIC::~TPIC() = default;
+
+bool TPIC::HitsRect(const TBoxF& box) const { return PictureHitsRect(position, worldWidth, worldHeight, box); }
+
+namespace {
+
+// A factor that can multiply or divide: finite and above 0, else 1.
+float Factor(float v) { return std::isfinite(v) && v > 0 ? v : 1.0f; }
+
+float FiniteOrZero(double v) {
+  const float f = static_cast<float>(v);
+  return std::isfinite(f) ? f : 0.0f;
+}
+
+}  // namespace
+
+void TPIC::SetSizeFromScan(const TScanHeader& header, const TScanCalibration& tracer, float scale) {
+  const double w = std::abs(static_cast<double>(header.width));
+  const double h = std::abs(static_cast<double>(header.height));
+  const double sx = Factor(tracer.scaleX);
+  const double sy = Factor(tracer.scaleY);
+  if (header.pixelsPerMetreX > 0 && header.pixelsPerMetreY > 0) {
+    worldWidth = FiniteOrZero(sx * 100000.0 * w / header.pixelsPerMetreX);
+    worldHeight = FiniteOrZero(sy * 100000.0 * h / header.pixelsPerMetreY);
+  } else if (tracer.resolution > 0) {
+    worldWidth = FiniteOrZero(sx * 100.0 * 25.4 * w / tracer.resolution);
+    worldHeight = FiniteOrZero(sy * 100.0 * 25.4 * h / tracer.resolution);
+  } else {
+    const double s = Factor(scale);
+    worldWidth = FiniteOrZero(w / s);
+    worldHeight = FiniteOrZero(h / s);
+  }
+}
+
+TScanHeader TPIC::Header() const {
+  TScanHeader h;
+  h.width = width;
+  h.height = height;
+  h.pixelsPerMetreX = pixelsPerMetreX;
+  h.pixelsPerMetreY = pixelsPerMetreY;
+  return h;
+}
+
+void AppendPicture(TPIC*& head, TPIC* picture) {
+  if (picture == nullptr) return;
+  picture->next = nullptr;
+  TPIC** link = &head;
+  while (*link != nullptr) link = &(*link)->next;
+  *link = picture;
+}
+
+int RemovePicture(TPIC*& head, TPIC* picture) {
+  for (TPIC** link = &head; *link != nullptr; link = &(*link)->next) {
+    if (*link == picture) {
+      *link = picture->next;
+      delete picture;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void FreePictureList(TPIC*& head) {
+  while (head != nullptr) {
+    TPIC* next = head->next;
+    delete head;
+    head = next;
+  }
+}

@@ -1,0 +1,77 @@
+// One output path of a back-screen page and the list operations on a page's paths.
+//
+// A page owns its singly linked list of TOutNode; each node owns its points. All paths with
+// the same item id form one layout item, moved, hidden, deleted and cut as a unit.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "geometry/types.h"
+
+// Flag word of an output path.
+inline constexpr uint32_t kOutKindMask = 0xFu;          // bits 0-3: kind (values below)
+inline constexpr uint32_t kOutToolTypeMask = 0xF0u;     // bits 4-7: tool type
+inline constexpr int kOutToolTypeShift = 4;
+inline constexpr uint32_t kOutToolNumberMask = 0xF00u;  // bits 8-11: pen or knife number
+inline constexpr int kOutToolNumberShift = 8;
+inline constexpr uint32_t kOutPairMask = 0xF000u;       // bits 12-15: outlines, pieces per pair - 1
+inline constexpr int kOutPairShift = 12;
+inline constexpr uint32_t kOutNotDrawn = 0x10000u;
+inline constexpr uint32_t kOutSmoothed = 0x20000u;
+inline constexpr uint32_t kOutMaterialNote = 0x40000u;
+inline constexpr uint32_t kOutSkip = 0x10000000u;
+inline constexpr uint32_t kOutHidden = 0x20000000u;
+inline constexpr uint32_t kOutSend = 0x40000000u;
+inline constexpr uint32_t kOutSelected = 0x80000000u;
+
+// Path kinds (bits 0-3).
+enum TOutKind : uint32_t {
+  kOutKindLabel = 1,       // size label or text
+  kOutKindStitch = 3,      // stitch mark or stamped shape
+  kOutKindMotif = 4,
+  kOutKindSlot = 5,
+  kOutKindInner = 6,       // inner line or drawn line
+  kOutKindNotch = 7,       // notch or mark
+  kOutKindOutline = 8,
+};
+
+// Tool types (bits 4-7).
+enum TOutToolType : uint32_t {
+  kToolTypeNone = 0,
+  kToolTypePen = 1,
+  kToolTypeHalfCut = 2,
+  kToolTypeFullCut = 3,
+  kToolTypeCornerLift = 4,
+};
+
+struct TOutNode {
+  std::vector<TPointF> points;  // 0.01 mm; a path of one point is drawn as a point mark
+  uint32_t flags = 0;
+  int32_t itemId = 0;
+  TOutNode* next = nullptr;
+
+  int32_t count() const { return static_cast<int32_t>(points.size()); }
+  uint32_t Kind() const { return flags & kOutKindMask; }
+  uint32_t ToolType() const { return (flags & kOutToolTypeMask) >> kOutToolTypeShift; }
+
+  // A deep copy of the list (each node with its own points, same flags and item ids, in
+  // order); the last copy's next is none. An empty list gives none.
+  static TOutNode* CopyList(const TOutNode* list);
+};
+
+// Allocates a node with a copy of the points, the flags and the item id and links it at the
+// tail of the list; returns it.
+TOutNode* NewOutNode(TOutNode*& head, std::span<const TPointF> points, uint32_t flags,
+                     int32_t itemId);
+// Links an existing node (and nothing after it: its next is cleared) at the tail.
+void AppendOutNode(TOutNode*& head, TOutNode* node);
+// Links a whole list at the tail of another (the list is taken over).
+void AppendOutList(TOutNode*& head, TOutNode* list);
+// Unlinks the node and deletes it; 1 when it was in the list, else 0 and nothing changes.
+int RemoveOutNode(TOutNode*& head, TOutNode* node);
+// Deletes every node and leaves the head empty.
+void FreeOutNodeList(TOutNode*& head);
+// Number of nodes in the list.
+int CountOutNodes(const TOutNode* list);

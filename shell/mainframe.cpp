@@ -1,0 +1,379 @@
+#include "shell/mainframe.h"
+
+#include "document/globals.h"
+#include "document/settingsfile.h"
+#include "document/tdat.h"
+#include "document/tdocapp.h"
+#include "platform/messages.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "shell/common/korvexapp.h"
+#include "shell/qolmapp.h"
+
+namespace {
+
+CMainFrame* g_frame = nullptr;
+
+// The snap commands and their bits of the settings' snap word.
+struct TSnapCommand {
+  int id;
+  uint32_t bit;
+};
+constexpr TSnapCommand kSnapCommands[] = {
+    {34066, 0x1},  {34061, 0x2},  {34062, 0x4},   {34063, 0x8},   {34064, 0x10},  {34065, 0x20},
+    {34067, 0x40}, {34068, 0x80}, {34113, 0x100}, {34145, 0x200}, {34146, 0x400},
+};
+constexpr int kClearSnapsCommand = 34137;
+
+// The assign tool's popup items: mapped so that they stay enabled; the tool tracks the popup
+// and acts on the chosen id itself.
+constexpr int kAssignPopupItems[] = {34048, 34049, 34050, 34051, 34052, 34053, 34054, 34055,
+                                     34057, 34058, 34059, 34060, 34095, 34096, 34099};
+
+bool Contains(const TRectI& r, TPointI p) { return r.Width() > 0 && r.Height() > 0 && r.Contains(p); }
+
+}  // namespace
+
+CMainFrame* MainFrame() { return g_frame; }
+
+TFrameLayout ComputeFrameLayout(const TRectI& client) {
+  const int w = client.Width();
+  const int h = client.Height();
+  TFrameLayout l;
+  l.stripHeight = (w - kPanelColumnWidth) / 10;
+  l.canvasBottom = h - l.stripHeight - kStatusBarReserve;
+  l.canvas = TRectI{1, 0, w - kPanelColumnWidth, l.canvasBottom};
+  l.strip = TRectI{0, l.canvasBottom, w, h - kStatusBarReserve};
+  l.toolPanel = TRectI{w - kPanelColumnWidth, kParameterHeight, w, l.canvasBottom};
+  l.parameters = TRectI{w - kPanelColumnWidth, 0, w, kParameterHeight};
+  return l;
+}
+
+// ---- the plain panels ----
+
+int CPanelWindow::OnCmdMsg(int, TCmdUI*) { return 0; }
+
+int PassInputToFrame(TWinHandle child, const TMsg& msg, std::int64_t& result) {
+  switch (msg.id) {
+    case MsgKeyDown:
+    case MsgKeyUp:
+    case MsgSysKeyDown:
+    case MsgSysKeyUp:
+    case MsgChar:
+    case MsgMouseWheel:
+      if (TWinHandle parent = WindowParent(child)) {
+        result = SendMsg(parent, msg.id, msg.wparam, msg.lparam);
+        return 1;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+std::int64_t CPanelWindow::OnMessage(const TMsg& msg) {
+  std::int64_t result = 0;
+  if (PassInputToFrame(Handle(), msg, result)) return result;
+  return DefaultHandling(msg);
+}
+
+// ---- construction and destruction ----
+
+CMainFrame::CMainFrame() : folder_(ProgramFolder()) {
+  g_frame = this;
+  doc_ = std::make_unique<TDocApp>();
+  // The platform's tablet events need no library: the tablet words start at zero.
+  doc_->LoadWintab();
+  doc_->tabletWords = {};
+  previousDoc_ = InstallDoc(doc_.get());
+  previousShell_ = InstallShell(this);
+  // Reads Qolm.dat (or sets every default), keeps the series words and builds the pens.
+  settingsRead_ = ReadSettingsFile(folder_, DocumentSettingsTargets(*doc_));
+}
+
+CMainFrame::~CMainFrame() {
+  if (Handle() != 0) {
+    // Gone without a close: the window's part of the shutdown first.
+    if (doc_->backupTimer != 0) {
+      KillTimer(canvas_.Handle(), 0);
+      doc_->backupTimer = 0;
+    }
+    doc_->DestroyView();
+    Destroy();
+  }
+  // Drops the pens and writes the file, unless it existed and could not be read.
+  WriteSettingsFile(folder_, DocumentSettingsTargets(*doc_));
+  InstallShell(previousShell_);
+  InstallDoc(previousDoc_);
+  doc_.reset();
+  if (g_frame == this) g_frame = nullptr;
+}
+
+// ---- creation and layout ----
+
+int CMainFrame::OnCreate() {
+  // The platform's frames have no system menu to trim; the frame keeps its size because
+  // CKorvexWnd drops the restore commands.
+  if (!statusBar_.Create(Handle(), kStatusBarId)) return -1;
+  for (int i = 0; i < static_cast<int>(panes_.size()); ++i)
+    if (!panes_[static_cast<std::size_t>(i)].empty()) statusBar_.SetPaneText(i, panes_[static_cast<std::size_t>(i)]);
+  LayOut();
+  if (canvas_.Handle() == 0 || strip_.Handle() == 0 || toolPanel_.Handle() == 0 || parameters_.Handle() == 0)
+    return -1;
+  doc_->CreateView(canvas_.Handle());
+  // The parameter panel's drawing comes with the panel itself.
+  if (Dat().HasOption(kOptAutoSave) && Dat().backupInterval > 0) doc_->RestartBackupTimer();
+  return 0;
+}
+
+void CMainFrame::LayOut() {
+  const TRectI client = ClientRect(Handle());
+  laidOutFor_ = client;
+  layout_ = ComputeFrameLayout(client);
+  const TWinHandle frame = Handle();
+  if (statusBar_.Handle() != 0)
+    MoveWin(statusBar_.Handle(), TRectI{0, client.bottom - kStatusBarReserve, client.right, client.bottom});
+  if (canvas_.Handle() == 0) {
+    canvas_.CreateCanvas(frame, layout_.canvas, kChildWindowId);
+    strip_.Create("TPTN", "", WinChild | WinVisible, layout_.strip, frame, kChildWindowId);
+    toolPanel_.Create("TMRK", "", WinChild | WinVisible, layout_.toolPanel, frame, kChildWindowId);
+    parameters_.Create("TPRM", "", WinChild | WinVisible, layout_.parameters, frame, kChildWindowId);
+    return;
+  }
+  MoveWin(canvas_.Handle(), layout_.canvas);
+  MoveWin(strip_.Handle(), layout_.strip);
+  MoveWin(toolPanel_.Handle(), layout_.toolPanel);
+  MoveWin(parameters_.Handle(), layout_.parameters);
+}
+
+// ---- command routing ----
+
+int CMainFrame::RouteToChild(std::size_t child, int id, TCmdUI* ui) {
+  switch (child) {
+    case 0: return canvas_.OnCmdMsg(id, ui);
+    case 1: return parameters_.OnCmdMsg(id, ui);
+    case 2: return toolPanel_.OnCmdMsg(id, ui);
+    case 3: return strip_.OnCmdMsg(id, ui);
+    case 4:
+      // The status bar's commands are the settings commands, always enabled.
+      if (!CStb::HandlesCommand(id)) return 0;
+      if (ui == nullptr) statusBar_.OnCommand(id);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int CMainFrame::OnCmdMsg(int id, TCmdUI* ui) {
+  for (std::size_t child = 0; child < kRoutedChildren; ++child)
+    if (RouteToChild(child, id, ui)) return 1;
+  if (OnFrameCommand(id, ui)) return 1;
+  if (CQolmApp* app = QolmApp()) return app->OnCmdMsg(id, ui);
+  return 0;
+}
+
+TCmdOwner CMainFrame::CommandOwner(int id) {
+  static constexpr TCmdOwner kChildren[] = {TCmdOwner::Canvas, TCmdOwner::Parameters, TCmdOwner::ToolPanel,
+                                            TCmdOwner::BottomStrip, TCmdOwner::StatusBar};
+  TCmdUI ui;
+  for (std::size_t child = 0; child < kRoutedChildren; ++child)
+    if (RouteToChild(child, id, &ui)) return kChildren[child];
+  if (OnFrameCommand(id, &ui)) return TCmdOwner::Frame;
+  if (CQolmApp* app = QolmApp(); app != nullptr && app->OnCmdMsg(id, &ui)) return TCmdOwner::Application;
+  return TCmdOwner::None;
+}
+
+bool CMainFrame::ShowsBackScreen() const { return doc_->cur.backScreen != 0; }
+
+int CMainFrame::OnFrameCommand(int id, TCmdUI* ui) {
+  TDocApp& doc = *doc_;
+  const bool front = !ShowsBackScreen();
+  for (const TSnapCommand& s : kSnapCommands) {
+    if (s.id != id) continue;
+    if (ui != nullptr) ui->SetCheck((Dat().snapModes & s.bit) != 0);
+    else ToggleSnap(s.bit);
+    return 1;
+  }
+  for (int item : kAssignPopupItems)
+    if (item == id) return 1;
+  switch (id) {
+    case 57643:  // 退一步
+      if (ui != nullptr) {
+        const PLTC& page = doc.pages[static_cast<std::size_t>(doc.cur.currentPage & 1)];
+        const bool canStep = front ? doc.undo.current != nullptr && doc.undo.current != doc.undo.oldest
+                                   : page.current != nullptr && page.CanUndo();
+        ui->Enable(canStep || doc.pointCount > 0);
+      } else {
+        OnEditUndo();
+      }
+      return 1;
+    case 57644:  // 进一步
+      if (ui != nullptr) {
+        const PLTC& page = doc.pages[static_cast<std::size_t>(doc.cur.currentPage & 1)];
+        const TUndoNode* c = doc.undo.current;
+        const bool canStep = front ? c != nullptr && c != doc.undo.head && c->next != doc.undo.head
+                                   : page.current != nullptr && page.CanRedo();
+        ui->Enable(canStep || doc.pointCount > 0);
+      } else {
+        OnEditRedo();
+      }
+      return 1;
+    case 34115:  // 清除背景
+      if (ui != nullptr) ui->Enable(front && doc.pictures != nullptr);
+      else doc.ClearPictures();
+      return 1;
+    case 34149:  // 清除参考
+      if (ui != nullptr) ui->Enable(front && doc.refGroups != nullptr);
+      else doc.ClearReferenceGroups();
+      return 1;
+    case 34140:
+      if (ui == nullptr) doc.SelectAllOnLayer();
+      return 1;
+    case 34142:
+      if (ui == nullptr) doc.SelectAllLines();
+      return 1;
+    case 34143:
+      if (ui == nullptr) doc.SelectAllStitchMarks();
+      return 1;
+    case 34144:
+      if (ui == nullptr) doc.SelectAllMotifs();
+      return 1;
+    case 34180:
+      if (ui == nullptr) doc.SelectAllTexts();
+      return 1;
+    case kClearSnapsCommand:
+      if (ui == nullptr) ClearSnaps();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void CMainFrame::OnEditUndo() {
+  if (ShowsBackScreen()) doc_->UndoBackScreen();
+  else doc_->UndoFrontScreen();
+}
+
+void CMainFrame::OnEditRedo() {
+  if (ShowsBackScreen()) doc_->RedoBackScreen();
+  else doc_->RedoFrontScreen();
+}
+
+void CMainFrame::ToggleSnap(std::uint32_t bit) {
+  TDat& dat = Dat();
+  dat.snapModes ^= bit;
+  if ((dat.snapModes & bit) == 0) dat.snapped = 0;
+}
+
+void CMainFrame::ClearSnaps() { doc_->ClearSnapModes(); }
+
+// ---- messages ----
+
+void CMainFrame::OnKeyDown(std::uint32_t key) {
+  const int handled = ShowsBackScreen() ? doc_->OnBackScreenKeyDown(key) : doc_->OnFrontScreenKeyDown(key);
+  if (handled == 0) doc_->OnCommonKeyDown(key);
+}
+
+void CMainFrame::OnMouseWheel(std::int16_t delta, TPointI screen) {
+  if (strip_.Handle() != 0 && Contains(WindowScreenRect(strip_.Handle()), screen)) {
+    // The strip's wheel step comes with the strip.
+    return;
+  }
+  if (canvas_.Handle() != 0 && Contains(WindowScreenRect(canvas_.Handle()), screen)) doc_->OnMouseWheel(delta);
+}
+
+void CMainFrame::OnActivate(bool active) {
+  if (active) return;
+  for (TWinHandle child : {canvas_.Handle(), strip_.Handle()})
+    if (child != 0) PostMsg(child, MsgDeactivated, 0, 0);
+}
+
+void CMainFrame::OnExitMenuLoop() {
+  // The click that closed the menu reaches no tool.
+  RemovePendingFor(canvas_.Handle());
+  SetPaneText(kPanePrompt, OnSetMessageString(kIdleMessageId));
+}
+
+std::string CMainFrame::OnSetMessageString(int id) {
+  if (id != kIdleMessageId) return LoadString(id);
+  if (doc_->lastPrompt != 0) return LoadString(doc_->lastPrompt);
+  return doc_->idleText;
+}
+
+int CMainFrame::OnClose() {
+  if (doc_->QueryClose() == 0) return 0;
+  if (doc_->backupTimer != 0) {
+    KillTimer(canvas_.Handle(), 0);
+    doc_->backupTimer = 0;
+  }
+  doc_->DestroyView();
+  Destroy();
+  return 1;
+}
+
+std::int64_t CMainFrame::OnMessage(const TMsg& msg) {
+  switch (msg.id) {
+    case MsgCommand: {
+      const int id = static_cast<int>(msg.wparam & 0xFFFF);
+      return OnCmdMsg(id, nullptr);
+    }
+    case MsgInitMenu: {
+      TCmdUI ui;
+      // A command that no target maps is greyed.
+      if (!OnCmdMsg(static_cast<int>(msg.wparam), &ui)) return MenuUpdateHandled;
+      std::int64_t r = MenuUpdateHandled;
+      if (ui.enabled) r |= MenuUpdateEnabled;
+      if (ui.checkable) r |= MenuUpdateCheckable;
+      if (ui.checked) r |= MenuUpdateChecked;
+      return r;
+    }
+    case MsgKeyDown:
+      OnKeyDown(static_cast<std::uint32_t>(msg.wparam));
+      return 0;
+    case MsgMouseWheel:
+      OnMouseWheel(static_cast<std::int16_t>(msg.lparam), msg.screen);
+      return 0;
+    case MsgActivate:
+      OnActivate(msg.wparam != 0);
+      return 0;
+    case MsgExitMenuLoop:
+      OnExitMenuLoop();
+      return 0;
+    case MsgClose:
+      OnClose();
+      return 0;
+    case MsgSize:
+      // The window manager may give the maximised frame its final size after it was shown.
+      if (canvas_.Handle() != 0 && ClientRect(Handle()) != laidOutFor_) {
+        LayOut();
+        if (doc_->canvas != 0) doc_->ResizeView();
+      }
+      return 0;
+    case MsgDestroy:
+      if (QolmApp() != nullptr && QolmApp()->MainFrame() == this) PostQuit(0);
+      return 0;
+    default:
+      return CKorvexWnd::OnMessage(msg);
+  }
+}
+
+// ---- the document's shell ----
+
+void CMainFrame::SetPaneText(int pane, const std::string& text) {
+  if (pane < 0 || pane >= static_cast<int>(panes_.size())) return;
+  panes_[static_cast<std::size_t>(pane)] = text;
+  if (statusBar_.Handle() != 0) statusBar_.SetPaneText(pane, text);
+}
+
+std::string CMainFrame::PaneText(int pane) const {
+  if (pane < 0 || pane >= static_cast<int>(panes_.size())) return {};
+  if (statusBar_.Handle() != 0) return statusBar_.PaneText(pane);
+  return panes_[static_cast<std::size_t>(pane)];
+}
+
+void CMainFrame::SetTitle(const std::string& text) {
+  // Names and paths of the document are GBK bytes.
+  if (Handle() != 0) SetWinText(Handle(), GbkToUtf8(text));
+}
+
+std::string CMainFrame::MenuText(int commandId) { return MenuItemText(kMainMenu, commandId); }

@@ -1,0 +1,140 @@
+// The main frame: the program's only top-level window. It owns the status bar, the canvas,
+// the parameter window, the tool panel and the bottom strip, and the one document; it reads
+// the settings file when it is built and writes it when it goes. It lays the children out
+// once from its client rectangle, offers every command to the children before itself and
+// the application, turns keys, the wheel, deactivation and the end of a menu loop into
+// calls on the document, and is the document's shell (status-bar panes, title, menu texts).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/shellhooks.h"
+#include "platform/windows.h"
+#include "shell/cmdtarget.h"
+#include "shell/common/korvexwnd.h"
+#include "shell/cstb.h"
+#include "shell/readdigit.h"
+
+class TDocApp;
+
+// The child rectangles of a client rectangle (0, 0, W, H): the strip is S = (W - 94) / 10
+// high and the canvas ends at B = H - S - 19 (the status bar keeps the lowest 19 pixels).
+struct TFrameLayout {
+  int stripHeight = 0;
+  int canvasBottom = 0;
+  TRectI canvas;      // (1, 0, W - 94, B)
+  TRectI strip;       // (0, B, W, H - 19)
+  TRectI toolPanel;   // (W - 94, 160, W, B)
+  TRectI parameters;  // (W - 94, 0, W, 160)
+};
+TFrameLayout ComputeFrameLayout(const TRectI& client);
+
+inline constexpr int kPanelColumnWidth = 94;
+inline constexpr int kParameterHeight = 160;
+inline constexpr int kStatusBarReserve = 19;
+inline constexpr int kChildWindowId = 65535;
+inline constexpr int kStatusBarId = 59393;
+inline constexpr int kIdleMessageId = 57345;
+
+// A child panel that has no behaviour of its own yet: an empty window of its class.
+// Keys and the wheel that reach a child window (which took the focus when clicked) are the
+// frame's: they go to the parent, and 1 is returned with its answer in result.
+int PassInputToFrame(TWinHandle child, const TMsg& msg, std::int64_t& result);
+
+class CPanelWindow : public TWindow, public CCmdTarget {
+ public:
+  int OnCmdMsg(int id, TCmdUI* ui) override;
+  std::int64_t OnMessage(const TMsg& msg) override;
+};
+
+// Which target of the routing chain maps a command.
+enum class TCmdOwner { None, Canvas, Parameters, ToolPanel, BottomStrip, StatusBar, Frame, Application };
+
+class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
+ public:
+  // Builds the children's objects and the document, publishes both, reads Qolm.dat of the
+  // program folder (defaults when it is missing or unreadable) with the pens, and installs
+  // itself as the document's shell.
+  CMainFrame();
+  // Writes Qolm.dat (unless it existed but could not be read), deletes the document, then
+  // the children.
+  ~CMainFrame() override;
+
+  // Creation: the status bar, the four child windows at their layout, the document's view
+  // buffers, the backup timer when backups are on. -1 when a window cannot be made.
+  int OnCreate() override;
+  // Lays the children out for the present client rectangle (creating them the first time).
+  void LayOut();
+
+  // Routing: canvas, parameter window, tool panel, bottom strip, status bar, then the frame's
+  // own map and the application's. 1 when some target maps the id.
+  int OnCmdMsg(int id, TCmdUI* ui) override;
+  // The first target of the chain that maps the id (nothing runs).
+  TCmdOwner CommandOwner(int id);
+  // The frame's own map (Edit menu, snap toggles, the assign popup's items).
+  int OnFrameCommand(int id, TCmdUI* ui);
+
+  // Message handlers.
+  void OnKeyDown(std::uint32_t key);
+  void OnMouseWheel(std::int16_t delta, TPointI screen);
+  void OnActivate(bool active);
+  void OnExitMenuLoop();
+  // The status text for a message-string id: for the idle text (57345) the document's prompt.
+  std::string OnSetMessageString(int id);
+  // 1 when the window was closed (the document allowed it).
+  int OnClose();
+  void OnEditUndo();
+  void OnEditRedo();
+  // Toggles one snap-mode bit; turning it off clears the snapped flag.
+  void ToggleSnap(std::uint32_t bit);
+  // 34137: clears the eleven snap modes and the snapped flag.
+  void ClearSnaps();
+
+  // The shell of the document.
+  void SetPaneText(int pane, const std::string& text) override;
+  void SetTitle(const std::string& text) override;
+  std::string MenuText(int commandId) override;
+  // A pane's text as last set (also before the status bar exists).
+  std::string PaneText(int pane) const;
+
+  std::int64_t OnMessage(const TMsg& msg) override;
+
+  TDocApp* Document() const { return doc_.get(); }
+  CStb& StatusBar() { return statusBar_; }
+  CReadDigit& Canvas() { return canvas_; }
+  CPanelWindow& ParameterWindow() { return parameters_; }
+  CPanelWindow& ToolPanel() { return toolPanel_; }
+  CPanelWindow& BottomStrip() { return strip_; }
+  const TFrameLayout& Layout() const { return layout_; }
+  // How the settings file was read (TSettingsRead).
+  int SettingsReadResult() const { return settingsRead_; }
+
+ private:
+  // The children in routing order: canvas, parameters, tool panel, strip, status bar.
+  static constexpr std::size_t kRoutedChildren = 5;
+  int RouteToChild(std::size_t child, int id, TCmdUI* ui);
+  bool ShowsBackScreen() const;
+
+  // Members in the order they are built: status bar, canvas, parameters, tools, strip.
+  CStb statusBar_;
+  CReadDigit canvas_;
+  CPanelWindow parameters_;
+  CPanelWindow toolPanel_;
+  CPanelWindow strip_;
+  std::unique_ptr<TDocApp> doc_;
+  TDocApp* previousDoc_ = nullptr;
+  TShellHooks* previousShell_ = nullptr;
+  std::string folder_;
+  int settingsRead_ = 0;
+  TFrameLayout layout_;
+  TRectI laidOutFor_;
+  // Pane texts, kept also before the bar exists and written to it when it is created.
+  std::array<std::string, 7> panes_;
+};
+
+// The main frame while it exists, else null.
+CMainFrame* MainFrame();

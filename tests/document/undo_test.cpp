@@ -1,0 +1,173 @@
+// The front screen's undo ring: 31 snapshots and 30 steps, redo, the dropped redo part,
+// refusals, the traced-point take-back, and the modified flag of pushes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "document/tdocapp.h"
+#include "model/copy.h"
+#include "model/pattern.h"
+#include "tests/model/every_kind_fixture.h"
+#include "tests/support/compare.h"
+#include "tests/support/platform/fakes.h"
+
+namespace {
+
+constexpr int kLow = 80;    // taken back
+constexpr int kMid = 150;   // redone
+constexpr int kHigh = 500;  // refused
+
+class UndoTest : public ::testing::Test {
+ protected:
+  // Marks the live pattern so that snapshots can be told apart.
+  void Mark(int n) { doc.pattern.series.base = n; }
+  int Marked() const { return doc.pattern.series.base; }
+  int LastTone() const { return tones.tones.empty() ? 0 : tones.tones.back().first; }
+
+  int KeptSnapshots() const {
+    int n = 0;
+    for (const TUndoNode* node = doc.undo.oldest; node != doc.undo.head; node = node->next) ++n;
+    return n;
+  }
+
+  TToneRecorder tones;
+  TDocApp doc;
+};
+
+TEST_F(UndoTest, KeepsThirtyOneSnapshotsAndThirtySteps) {
+  for (int i = 1; i <= 40; ++i) {
+    Mark(i);
+    doc.PushUndo();
+  }
+  EXPECT_EQ(KeptSnapshots(), 31);
+  for (int step = 1; step <= 30; ++step) {
+    doc.UndoFrontScreen();
+    ASSERT_EQ(LastTone(), kLow) << "undo step " << step;
+    EXPECT_EQ(Marked(), 40 - step);
+  }
+  tones.tones.clear();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(LastTone(), kHigh);
+  EXPECT_EQ(Marked(), 10);  // the oldest snapshot kept
+
+  for (int step = 1; step <= 30; ++step) {
+    doc.RedoFrontScreen();
+    ASSERT_EQ(LastTone(), kMid) << "redo step " << step;
+    EXPECT_EQ(Marked(), 10 + step);
+  }
+  doc.RedoFrontScreen();
+  EXPECT_EQ(LastTone(), kHigh);
+  EXPECT_EQ(Marked(), 40);
+}
+
+TEST_F(UndoTest, APushAfterAnUndoDropsTheRedoPart) {
+  Mark(1);
+  doc.PushUndo();
+  Mark(2);
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(Marked(), 1);
+  Mark(3);
+  doc.PushUndo();
+  EXPECT_EQ(KeptSnapshots(), 2);
+  tones.tones.clear();
+  doc.RedoFrontScreen();
+  EXPECT_EQ(LastTone(), kHigh);
+  doc.UndoFrontScreen();
+  EXPECT_EQ(Marked(), 1);
+  doc.RedoFrontScreen();
+  EXPECT_EQ(Marked(), 3);
+}
+
+TEST_F(UndoTest, UndoRestoresThePatternStructurally) {
+  EveryKind fixture;
+  CopyFrom(doc.pattern, fixture.pattern);
+  doc.PushUndo();
+  const std::unique_ptr<TPattern> before = CopyPattern(doc.pattern);
+  Clear(doc.pattern);
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_TRUE(PatternsEqual(doc.pattern, *before));
+  doc.RedoFrontScreen();
+  EXPECT_TRUE(IsEmpty(doc.pattern));
+}
+
+TEST_F(UndoTest, RefusesWhileAToolStepRuns) {
+  Mark(1);
+  doc.PushUndo();
+  Mark(2);
+  doc.PushUndo();
+  doc.step = 1;
+  doc.UndoFrontScreen();
+  EXPECT_EQ(LastTone(), kHigh);
+  EXPECT_EQ(Marked(), 2);
+  doc.step = 0;
+  doc.UndoFrontScreen();
+  doc.step = 1;
+  tones.tones.clear();
+  doc.RedoFrontScreen();
+  EXPECT_EQ(LastTone(), kHigh);
+  EXPECT_EQ(Marked(), 1);
+}
+
+TEST_F(UndoTest, TakesBackTracedPointsFirst) {
+  Mark(1);
+  doc.PushUndo();
+  Mark(2);
+  doc.PushUndo();
+  for (int i = 0; i < 3; ++i) doc.points[static_cast<size_t>(i)] = MakeVertex({100.0f * i, 0}, 7);
+  doc.pointCount = 3;
+  doc.cur.world = {55, 66};
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pointCount, 2);
+  EXPECT_EQ(doc.points[2], MakeVertex({55, 66}, 0));  // the rubber point at the cursor
+  EXPECT_EQ(LastTone(), kLow);
+  EXPECT_EQ(Marked(), 2);  // the pattern is untouched
+
+  doc.pointCount = 1;
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pointCount, 1);
+  EXPECT_EQ(LastTone(), kHigh);
+
+  tones.tones.clear();
+  doc.RedoFrontScreen();  // pending points: nothing, not even a tone
+  EXPECT_TRUE(tones.tones.empty());
+}
+
+TEST_F(UndoTest, AnEmptiedRingRefusesBothWays) {
+  doc.UndoFrontScreen();  // a new document has nothing to undo
+  EXPECT_EQ(LastTone(), kHigh);
+  Mark(1);
+  doc.PushUndo();
+  Mark(2);
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  doc.ClearUndoRing();
+  EXPECT_EQ(doc.undo.current, doc.undo.oldest);
+  EXPECT_EQ(doc.undo.head, doc.undo.oldest);
+  tones.tones.clear();
+  doc.UndoFrontScreen();
+  doc.RedoFrontScreen();
+  ASSERT_EQ(tones.tones.size(), 2u);
+  EXPECT_EQ(tones.tones[0].first, kHigh);
+  EXPECT_EQ(tones.tones[1].first, kHigh);
+  EXPECT_EQ(Marked(), 1);
+  doc.PushUndo();  // usable again after the next push
+  EXPECT_EQ(KeptSnapshots(), 1);
+}
+
+TEST_F(UndoTest, AnEditMarksThePatternModifiedButALoadDoesNot) {
+  doc.pattern.modified = 0;
+  doc.PushUndo(false);  // the first snapshot of a freshly opened pattern
+  EXPECT_EQ(doc.pattern.modified, 0);
+  EXPECT_EQ(doc.undo.current->pattern.modified, 0);
+
+  doc.PushUndo();  // an edit
+  EXPECT_EQ(doc.pattern.modified, 1);
+  EXPECT_EQ(doc.undo.current->pattern.modified, 1);
+
+  doc.UndoFrontScreen();  // back to the state as loaded
+  EXPECT_EQ(doc.pattern.modified, 0);
+}
+
+}  // namespace

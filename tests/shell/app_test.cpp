@@ -1,0 +1,446 @@
+// The program's start, its main frame and canvas, command routing and shutdown, on the
+// offscreen platform with a temporary program folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "document/tdocapp.h"
+#include "platform/draw.h"
+#include "platform/messages.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/testing.h"
+#include "platform/windows.h"
+#include "resources/qolm_resources.h"
+#include "shell/common/korvexapp.h"
+#include "shell/common/korvexwnd.h"
+#include "shell/mainframe.h"
+#include "shell/qolmapp.h"
+#include "tests/support/platform/fakes.h"
+#include "tests/support/platform/test_dialog_host.h"
+
+namespace {
+
+// Each start gets its own program folder, profile and runtime folder (where the single-copy
+// lock lives), so that tests never meet a real running copy or each other.
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    hadRuntime_ = old != nullptr;
+    if (hadRuntime_) oldRuntime_ = old;
+    setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
+    oldResources_ = &Resources();
+    StartPlatform();
+    Drain();
+  }
+  void TearDown() override {
+    app_.reset();
+    Drain();
+    if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    SetResources(oldResources_);
+  }
+
+  // Starts the program; the frame and its document exist when it returns 1.
+  int Start() {
+    app_ = std::make_unique<CQolmApp>();
+    return app_->InitInstance();
+  }
+  CMainFrame& Frame() { return *app_->MainFrame(); }
+  TDocApp& Document() { return *Frame().Document(); }
+
+  // Takes every waiting message; dispatches all but the About command, which is recorded.
+  std::vector<TMsg> Pump() {
+    std::vector<TMsg> seen;
+    PumpPlatformEvents();
+    TMsg m;
+    while (PeekMsg(m, false)) {
+      seen.push_back(m);
+      if (m.id == MsgCommand && (m.wparam & 0xFFFF) == static_cast<unsigned>(kAboutCommand)) continue;
+      if (m.id == MsgQuit) continue;
+      DispatchMsg(m);
+    }
+    return seen;
+  }
+  static void Drain() {
+    TMsg m;
+    while (PeekMsg(m, false)) {
+    }
+  }
+  static TRectI RectInFrame(TWinHandle frame, TWinHandle child) {
+    TRectI s = WindowScreenRect(child);
+    TPointI tl = ScreenToClient(frame, TPointI{s.left, s.top});
+    return TRectI{tl.x, tl.y, tl.x + s.Width(), tl.y + s.Height()};
+  }
+  static bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+  }
+
+  TTempProgramFolder folder_;
+  TTestDialogHost dialogs_;
+  std::unique_ptr<CQolmApp> app_;
+
+ private:
+  bool hadRuntime_ = false;
+  std::string oldRuntime_;
+  const TResourceSet* oldResources_ = nullptr;
+};
+
+TEST(FrameLayout, FollowsTheClientWidth) {
+  // A 1024-pixel client: the strip is (1024 - 94) / 10 = 93 high; the canvas ends 93 + 19
+  // above the bottom and starts at x = 1.
+  const TFrameLayout l = ComputeFrameLayout(TRectI{0, 0, 1024, 700});
+  EXPECT_EQ(l.stripHeight, 93);
+  EXPECT_EQ(l.canvas, (TRectI{1, 0, 930, 588}));
+  EXPECT_EQ(l.strip, (TRectI{0, 588, 1024, 681}));
+  EXPECT_EQ(l.toolPanel, (TRectI{930, 160, 1024, 588}));
+  EXPECT_EQ(l.parameters, (TRectI{930, 0, 1024, 160}));
+}
+
+TEST(StartRules, ScreenOfAtLeast800By600) {
+  EXPECT_EQ(ScreenLargeEnough(TSizeI{800, 600}), 1);
+  EXPECT_EQ(ScreenLargeEnough(TSizeI{799, 600}), 0);
+  EXPECT_EQ(ScreenLargeEnough(TSizeI{800, 599}), 0);
+  EXPECT_EQ(ScreenLargeEnough(TSizeI{1920, 1080}), 1);
+}
+
+TEST(StartRules, RecentFileCountIsClamped) {
+  TTempProgramFolder folder;
+  struct Row {
+    int stored;
+    int size;
+  } rows[] = {{4, 4}, {0, 0}, {16, 16}, {17, 16}, {1000, 16}, {-5, 0}};
+  for (const Row& r : rows) EXPECT_EQ(CRecentFileList(r.stored).Size(), r.size) << r.stored;
+
+  CRecentFileList list(2);
+  list.Add("a.xie");
+  list.Add("b.xie");
+  list.Add("a.xie");
+  list.Add("c.xie");
+  ASSERT_EQ(list.Entries(), (std::vector<std::string>{"c.xie", "a.xie"}));
+  list.WriteList();
+  CRecentFileList again(4);
+  again.ReadList();
+  EXPECT_EQ(again.Entries(), list.Entries());
+  EXPECT_EQ(again.EntryOfCommand(kRecentFileCommandFirst + 1), &again.Entries()[1]);
+  EXPECT_EQ(again.EntryOfCommand(kRecentFileCommandFirst + 2), nullptr);
+  EXPECT_EQ(again.MenuText(0), "&1 c.xie");
+}
+
+TEST(StartRules, EveryStartCursorAndTheIconHaveAnImage) {
+  const TResourceSet* old = SetResources(&QolmResources());
+  for (int id : kStartCursors) {
+    if (id == 0) continue;  // the system arrow
+    const TImageResource* res = FindCursor(id);
+    ASSERT_NE(res, nullptr) << id;
+    TBitmap image;
+    EXPECT_EQ(image.LoadFile(res->path), 1) << id;
+    EXPECT_EQ(image.Width(), 32) << id;
+  }
+  ASSERT_NE(FindIcon(kMainIcon), nullptr);
+  TBitmap icon;
+  EXPECT_EQ(icon.LoadFile(FindIcon(kMainIcon)->path), 1);
+  SetResources(old);
+}
+
+TEST(StartRules, RegistersTheNineWindowClassesOnceOrAgain) {
+  ASSERT_EQ(CKorvexApp::RegisterClasses(), 1);
+  EXPECT_EQ(CKorvexApp::RegisterClasses(), 1);  // a second start in one process
+  struct Row {
+    const char* name;
+    bool doubleClicks;
+  } rows[] = {{"TRDG", false}, {"TPRM", false},   {"TMRK", false}, {"TMRK1", false},  {"TPTN", true},
+              {"TDIALOG", false}, {"TBTN", false}, {"TCOLOR", true}, {"THSPANE", true}};
+  for (const Row& r : rows) {
+    const TWindowClass* c = FindWindowClass(r.name);
+    ASSERT_NE(c, nullptr) << r.name;
+    EXPECT_EQ((c->traits & ClassDoubleClicks) != 0, r.doubleClicks) << r.name;
+  }
+  EXPECT_EQ(FindWindowClass("TRDG")->cursorId, -1);  // the canvas sets its own cursor
+}
+
+TEST(SystemCommands, RestoreAndKeyMenuAreDroppedWhateverTheLowBits) {
+  CKorvexWnd wnd;
+  EXPECT_EQ(wnd.OnSysCommand(kSysRestore), 1);
+  EXPECT_EQ(wnd.OnSysCommand(kSysRestore | 2), 1);  // a title-bar double click
+  EXPECT_EQ(wnd.OnSysCommand(kSysKeyMenu), 1);
+  EXPECT_EQ(wnd.OnSysCommand(kSysKeyMenu | 0x20), 1);
+  EXPECT_EQ(wnd.OnSysCommand(kSysMinimise), 0);
+  EXPECT_EQ(wnd.OnSysCommand(61536), 0);  // close
+  EXPECT_EQ(wnd.OnSysKeyDown(KeyAlt), 1);
+  EXPECT_EQ(wnd.OnSysKeyDown(KeyA), 0);
+}
+
+TEST_F(AppTest, StartsTheMaximisedFrameWithItsChildrenLaidOut) {
+  ASSERT_EQ(Start(), 1);
+  const TWinHandle frame = Frame().Handle();
+  ASSERT_NE(frame, 0u);
+  EXPECT_EQ(FindTopLevel(kMainWindowClass), frame);
+  EXPECT_EQ(WinText(frame), "vudorar");
+  EXPECT_EQ(IsWinVisible(frame), 1);
+  EXPECT_EQ(IsWinMaximised(frame), 1);
+
+  const TFrameLayout want = ComputeFrameLayout(ClientRect(frame));
+  EXPECT_EQ(Frame().Layout().canvas, want.canvas);
+  EXPECT_EQ(RectInFrame(frame, Frame().Canvas().Handle()), want.canvas);
+  EXPECT_EQ(RectInFrame(frame, Frame().BottomStrip().Handle()), want.strip);
+  EXPECT_EQ(RectInFrame(frame, Frame().ToolPanel().Handle()), want.toolPanel);
+  EXPECT_EQ(RectInFrame(frame, Frame().ParameterWindow().Handle()), want.parameters);
+  EXPECT_EQ(WindowClassName(Frame().Canvas().Handle()), "TRDG");
+  EXPECT_EQ(WindowClassName(Frame().BottomStrip().Handle()), "TPTN");
+  EXPECT_EQ(WindowClassName(Frame().ToolPanel().Handle()), "TMRK");
+  EXPECT_EQ(WindowClassName(Frame().ParameterWindow().Handle()), "TPRM");
+  for (TWinHandle child : {Frame().Canvas().Handle(), Frame().BottomStrip().Handle(),
+                           Frame().ToolPanel().Handle(), Frame().ParameterWindow().Handle()})
+    EXPECT_EQ(WindowId(child), kChildWindowId);
+  // The status bar holds the lowest 19 pixels and its key hints.
+  const TWinHandle bar = Frame().StatusBar().Handle();
+  ASSERT_NE(bar, 0u);
+  EXPECT_EQ(RectInFrame(frame, bar).top, ClientRect(frame).bottom - 19);
+  EXPECT_EQ(PaneText(bar, 0), " Alt+X 退出");
+
+  // The document draws into the canvas and is the shell's.
+  EXPECT_EQ(Document().canvas, Frame().Canvas().Handle());
+  EXPECT_EQ(Doc(), &Document());
+  EXPECT_EQ(&Shell(), static_cast<TShellHooks*>(&Frame()));
+  EXPECT_EQ(MainFrame(), &Frame());
+  EXPECT_EQ(Frame().MenuText(32864), "曲线");
+
+  // The menu is in place: its items can be chosen.
+  EXPECT_EQ(IsMenuCommandEnabled(frame, 32864), 1);
+
+  // The view follows the canvas.
+  EXPECT_EQ(Document().client, ClientRect(Frame().Canvas().Handle()));
+
+  // The first paint copies the scene into the canvas.
+  Pump();
+  ASSERT_EQ(GrabWindowPng(frame, "/tmp/qolm-start.png"), 1);
+  EXPECT_EQ(TriggerMenuItem(frame, 32893), 1);
+}
+
+TEST_F(AppTest, PostsTheAboutCommandAtStart) {
+  ASSERT_EQ(Start(), 1);
+  bool about = false;
+  for (const TMsg& m : Pump())
+    if (m.win == Frame().Handle() && m.id == MsgCommand && (m.wparam & 0xFFFF) == 57664u) about = true;
+  EXPECT_TRUE(about);
+  EXPECT_EQ(Frame().CommandOwner(kAboutCommand), TCmdOwner::Application);
+}
+
+TEST_F(AppTest, RoutesCommandsCanvasFirstThenPanelsStatusBarFrameApplication) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  CMainFrame& f = Frame();
+  struct Row {
+    int id;
+    TCmdOwner owner;
+  } rows[] = {
+      {32893, TCmdOwner::Canvas},       // 换屏
+      {32864, TCmdOwner::Canvas},       // 曲线
+      {32852, TCmdOwner::StatusBar},    // 切割设置
+      {32903, TCmdOwner::StatusBar},    // 本码参数
+      {57643, TCmdOwner::Frame},        // 退一步
+      {34066, TCmdOwner::Frame},        // 网格吸附
+      {34053, TCmdOwner::Frame},        // the assign popup's "完成"
+      {57601, TCmdOwner::Application},  // 打开
+      {57665, TCmdOwner::Application},  // 退出
+      {32786, TCmdOwner::Application},  // Alt+9
+      {40000, TCmdOwner::None},
+  };
+  for (const Row& r : rows) EXPECT_EQ(f.CommandOwner(r.id), r.owner) << r.id;
+
+  // A menu item: the frame's grid snap toggles its bit.
+  const uint32_t before = Dat().snapModes;
+  ASSERT_EQ(TriggerMenuItem(f.Handle(), 34066), 1);
+  Pump();
+  EXPECT_EQ(Dat().snapModes, before ^ 0x1u);
+
+  // A plain key over the canvas goes through the frame to the front screen's keys: "0"
+  // clears the snap modes.
+  Dat().snapModes = 0x805u;
+  InjectKey(f.Canvas().Handle(), Key0, 0, true);
+  InjectKey(f.Canvas().Handle(), Key0, 0, false);
+  Pump();
+  EXPECT_EQ(Dat().snapModes, 0x800u);
+
+  // An accelerator pressed over the canvas: F10 reaches the canvas's screen switch.
+  ASSERT_EQ(Document().cur.backScreen, 0);
+  InjectKey(f.Canvas().Handle(), KeyF10, 0, true);
+  InjectKey(f.Canvas().Handle(), KeyF10, 0, false);
+  Pump();
+  EXPECT_EQ(Document().cur.backScreen, 1);
+  // Front-only commands are greyed on the back screen, back-only ones enabled.
+  EXPECT_EQ(IsMenuCommandEnabled(f.Handle(), 32867), 0);  // 定针
+  EXPECT_EQ(IsMenuCommandEnabled(f.Handle(), 32896), 1);  // 排位
+  EXPECT_EQ(IsMenuCommandEnabled(f.Handle(), 32833), 0);  // 扫描输入
+}
+
+TEST_F(AppTest, SnapCommandsAndTheirChecks) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  CMainFrame& f = Frame();
+  Dat().snapModes = 0x800u | 0x4u;
+  Dat().snapped = 1;
+  f.ToggleSnap(0x4u);  // turning a mode off clears the snapped flag
+  EXPECT_EQ(Dat().snapModes, 0x800u);
+  EXPECT_EQ(Dat().snapped, 0);
+  Dat().snapped = 1;
+  f.ToggleSnap(0x10u);  // turning one on leaves it
+  EXPECT_EQ(Dat().snapped, 1);
+  TCmdUI ui;
+  ASSERT_EQ(f.OnCmdMsg(34064, &ui), 1);
+  EXPECT_TRUE(ui.checked);
+  Dat().snapModes = 0xFFFFu;
+  f.ClearSnaps();
+  EXPECT_EQ(Dat().snapModes, 0xF800u);  // higher bits stay
+  EXPECT_EQ(Dat().snapped, 0);
+}
+
+TEST_F(AppTest, DeactivationAndTheMenuLoopEnd) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  CMainFrame& f = Frame();
+  SendMsg(f.Handle(), MsgActivate, 0, 0);
+  std::vector<TWinHandle> told;
+  TMsg m;
+  while (PeekMsg(m, false))
+    if (m.id == MsgDeactivated) told.push_back(m.win);
+  EXPECT_EQ(told, (std::vector<TWinHandle>{f.Canvas().Handle(), f.BottomStrip().Handle()}));
+
+  // The click that closed a menu reaches no tool; the prompt pane shows the idle prompt.
+  PostMsg(f.Canvas().Handle(), MsgLButtonDown, MouseKeyLeft, 0);
+  PostMsg(f.ToolPanel().Handle(), MsgPaint, 0, 0);
+  SendMsg(f.Handle(), MsgExitMenuLoop, 0, 0);
+  int forCanvas = 0, forPanel = 0;
+  while (PeekMsg(m, false)) {
+    if (m.win == f.Canvas().Handle()) ++forCanvas;
+    if (m.win == f.ToolPanel().Handle()) ++forPanel;
+  }
+  EXPECT_EQ(forCanvas, 0);
+  EXPECT_EQ(forPanel, 1);
+  EXPECT_EQ(f.PaneText(kPanePrompt), f.OnSetMessageString(kIdleMessageId));
+}
+
+TEST_F(AppTest, TitleBarRestoreKeepsTheFrameMaximised) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  const TWinHandle frame = Frame().Handle();
+  ASSERT_EQ(IsWinMaximised(frame), 1);
+  InjectRestore(frame);
+  Pump();
+  EXPECT_EQ(IsWinMaximised(frame), 1);
+}
+
+TEST_F(AppTest, ExitWritesTheSettingsAndTheRecentFiles) {
+  WriteProfileInt(kProfileSection, kRecentCountKey, 3);
+  WriteProfileString(kRecentFileSection, "File1", "old.xie");
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  EXPECT_EQ(app_->RecentFiles()->Size(), 3);
+  EXPECT_EQ(Frame().CommandOwner(kRecentFileCommandFirst), TCmdOwner::Application);
+  app_->RecentFiles()->Add("new.xie");
+  EXPECT_FALSE(Exists(folder_.File("Qolm.dat")));
+  SendMsg(Frame().Handle(), MsgCommand, 57665, 0);  // 退出
+  EXPECT_EQ(Frame().Handle(), 0u);  // the window is gone; the object waits for the loop's end
+  bool quit = false;
+  TMsg m;
+  while (PeekMsg(m, false))
+    if (m.id == MsgQuit) quit = true;
+  EXPECT_TRUE(quit);
+  app_->ExitInstance();
+  EXPECT_EQ(app_->MainFrame(), nullptr);
+  EXPECT_EQ(Doc(), nullptr);
+  EXPECT_TRUE(Exists(folder_.File("Qolm.dat")));
+  EXPECT_EQ(ProfileString(kRecentFileSection, "File1", ""), "new.xie");
+  EXPECT_EQ(ProfileString(kRecentFileSection, "File2", ""), "old.xie");
+}
+
+TEST_F(AppTest, ARefusedCloseKeepsTheWindowAndItsWork) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  Document().pattern.modified = 1;
+  dialogs_.AnswerMessageBox(kIdNo);
+  SendMsg(Frame().Handle(), MsgClose, 0, 0);
+  ASSERT_NE(Frame().Handle(), 0u);
+  EXPECT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(Document().canvas, Frame().Canvas().Handle());
+  EXPECT_EQ(Document().pattern.modified, 1);
+  EXPECT_FALSE(Exists(folder_.File("Qolm.dat")));
+}
+
+TEST_F(AppTest, ASecondCopyIsRefusedSilentlyAndWritesTheSettings) {
+  TSingleCopyLock running(kMainWindowClass);
+  ASSERT_TRUE(running.Acquired());
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(app_->MainFrame(), nullptr);
+  EXPECT_EQ(FindTopLevel(kMainWindowClass), 0u);
+  EXPECT_TRUE(dialogs_.boxes.empty());
+  EXPECT_TRUE(dialogs_.dialogs.empty());
+  EXPECT_EQ(Doc(), nullptr);
+  // As at a normal exit, the settings file holds what this start read.
+  EXPECT_TRUE(Exists(folder_.File("Qolm.dat")));
+}
+
+TEST_F(AppTest, ARefusedStartLeavesAnUnreadableSettingsFileAlone) {
+  ASSERT_EQ(::mkdir(folder_.File("Qolm.dat").c_str(), 0700), 0);
+  TSingleCopyLock running(kMainWindowClass);
+  EXPECT_EQ(Start(), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(folder_.File("Qolm.dat").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  ::rmdir(folder_.File("Qolm.dat").c_str());
+}
+
+TEST_F(AppTest, PaneTextsWaitForTheStatusBar) {
+  app_ = std::make_unique<CQolmApp>();
+  SetResources(&QolmResources());
+  CMainFrame frame;
+  frame.SetPaneText(kPanePrompt, "请选择");
+  EXPECT_EQ(frame.PaneText(kPanePrompt), "请选择");
+  ASSERT_EQ(app_->Start(frame), 1);
+  EXPECT_EQ(PaneText(frame.StatusBar().Handle(), kPanePrompt), "请选择");
+  frame.SetPaneText(kPaneTool, "曲线");
+  EXPECT_EQ(PaneText(frame.StatusBar().Handle(), kPaneTool), "曲线");
+  Drain();
+}
+
+TEST_F(AppTest, TheCanvasTimerShowsTheBusyCursorAndPutsTheOldOneBack) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  const int before = SetCursorShape(0);
+  Frame().Canvas().OnTimer(0);
+  EXPECT_EQ(CursorShape(), 0);
+  Frame().Canvas().OnTimer(3);
+  EXPECT_EQ(CursorShape(), 0);
+  SetCursorShape(before);
+}
+
+TEST_F(AppTest, TheRecentFilesShowInTheFileMenuAndAnEntryThatNoLongerOpensGoes) {
+  WriteProfileString(kRecentFileSection, "File1", "/nowhere/gone.xie");
+  WriteProfileString(kRecentFileSection, "File2", "/nowhere/old.xie");
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  const TWinHandle frame = Frame().Handle();
+  EXPECT_EQ(IsMenuCommandEnabled(frame, kRecentFileCommandFirst), 1);
+  EXPECT_EQ(IsMenuCommandEnabled(frame, kRecentFileCommandFirst + 1), 1);
+  ASSERT_EQ(TriggerMenuItem(frame, kRecentFileCommandFirst), 1);
+  Pump();
+  EXPECT_EQ(app_->RecentFiles()->Entries(), (std::vector<std::string>{"/nowhere/old.xie"}));
+  EXPECT_EQ(TriggerMenuItem(frame, kRecentFileCommandFirst + 1), 0);  // no longer in the menu
+  app_->RecentFiles()->Remove(0);
+  app_->OpenDocumentFile("/nowhere/else.xie");  // refused: nothing to remove, the list stays empty
+  EXPECT_TRUE(app_->RecentFiles()->Entries().empty());
+  // An empty list leaves the menu's own entry, greyed.
+  EXPECT_EQ(IsMenuCommandEnabled(frame, kRecentFileCommandFirst), 0);
+}
+
+}  // namespace

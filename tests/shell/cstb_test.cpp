@@ -1,0 +1,310 @@
+#include "shell/cstb.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "dialogs/services.h"
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "document/tdocapp.h"
+#include "geometry/smooth.h"
+#include "io/tvector.h"
+#include "platform/messages.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+
+namespace {
+
+TEST(StatusBarDate, Format) {
+  EXPECT_EQ(FormatStatusDate(2026, 12, 5, 2), " 2026年12月 5日 星期二");
+  EXPECT_EQ(FormatStatusDate(2027, 1, 31, 0), " 2027年 1月31日 星期日");
+  EXPECT_EQ(FormatStatusDate(2027, 1, 30, 6), " 2027年 1月30日 星期六");
+  EXPECT_EQ(FormatStatusDate(2027, 1, 30, 9), " 2027年 1月30日 星期") << "no weekday outside the table";
+}
+
+TEST(StatusBar, PanesOfANewBar) {
+  StartPlatform();
+  TWindowClass cls;
+  cls.name = "stb-test-frame";
+  RegisterWindowClass(cls);
+  TWindow frame;
+  ASSERT_TRUE(frame.Create(cls.name, "vudorar", WinFrame | WinVisible, TRectI{0, 0, 1024, 600}, 0, 0));
+  CStb bar;
+  bar.SetPaneText(kPanePrompt, "lost");   // no bar yet: nothing
+  ASSERT_EQ(bar.Create(frame.Handle()), 1);
+  EXPECT_EQ(bar.Create(frame.Handle()), 0);
+  EXPECT_EQ(bar.PaneText(kPaneExit), " Alt+X 退出");
+  EXPECT_EQ(bar.PaneText(kPaneHelp), " F1 帮助");
+  EXPECT_EQ(bar.PaneText(kPaneDigitizer), " F7 数字化仪");
+  EXPECT_EQ(bar.PaneText(kPanePrompt), "");
+
+  // Today's date on this machine's clock, not the universal one.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string want = FormatStatusDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday);
+  const std::string shown = bar.PaneText(kPaneDate);
+  if (shown != want) {
+    // Midnight passed between the two readings.
+    const TLocalDate d = LocalDate();
+    EXPECT_EQ(shown, FormatStatusDate(d.year, d.month, d.day, d.weekday));
+  }
+
+  bar.SetPaneText(kPanePrompt, "请输入第一点");
+  bar.SetPaneText(kPaneTool, "圆");
+  bar.SetPaneText(7, "nowhere");
+  EXPECT_EQ(bar.PaneText(kPanePrompt), "请输入第一点");
+  EXPECT_EQ(bar.PaneText(kPaneTool), "圆");
+  EXPECT_EQ(bar.PaneText(7), "");
+  EXPECT_EQ(FrameWorkArea(frame.Handle()).bottom, ClientRect(frame.Handle()).bottom - StatusBarHeight(bar.Handle()));
+
+  if (const char* dir = std::getenv("QOLM_SCREENSHOT_DIR")) {
+    bar.SetPaneText(kPanePosition, "123.4,56.7");
+    EXPECT_EQ(GrabWindowPng(frame.Handle(), std::string(dir) + "/qolm-statusbar.png"), 1);
+  }
+}
+
+// A bar whose dialogs answer as the test says: the answer may change the dialog's members
+// and gives the result.
+class TScriptedBar : public CStb {
+ public:
+  using TAnswer = std::function<int(TPendingDialog&)>;
+  std::vector<std::string> opened;
+  TAnswer answer = [](TPendingDialog&) { return kIdCancel; };
+
+ protected:
+  int RunDialog(TPendingDialog& dialog) override {
+    opened.push_back(typeid(dialog).name());
+    return answer(dialog);
+  }
+};
+
+template <class D>
+std::string NameOf() {
+  return typeid(D).name();
+}
+
+// Makes a message with these keys the current one.
+void HoldKeys(std::uint32_t keys) {
+  TMsg m;
+  m.keyState = keys;
+  m.id = MsgNone;
+  PostRecord(m);
+  TMsg got;
+  while (PeekMsg(got, false) && got.keyState != keys) DispatchMsg(got);
+}
+
+class SettingsCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartPlatform();
+    HoldKeys(0);
+    if (FindWindowClass("stb-test-canvas") == nullptr) {
+      TWindowClass c;
+      c.name = "stb-test-canvas";
+      RegisterWindowClass(c);
+    }
+    ASSERT_TRUE(canvas.Create("stb-test-canvas", "", 0, TRectI{0, 0, 100, 100}, 0, 0));
+    doc = std::make_unique<TDocApp>();
+    doc->canvas = canvas.Handle();
+    scope = std::make_unique<DocScope>(*doc);
+  }
+  void TearDown() override {
+    KillTimer(canvas.Handle(), 0);
+    scope.reset();
+    doc.reset();
+    HoldKeys(0);
+  }
+  TWindow canvas;
+  std::unique_ptr<TDocApp> doc;
+  std::unique_ptr<DocScope> scope;
+  TScriptedBar bar;
+};
+
+TEST_F(SettingsCommands, EveryCommandIsTheBarsAndCancelChangesNothing) {
+  const int ids[] = {32852, 32854, 34207, 32901, 34032, 32902, 34033, 32903, 32904, 32905, 32906, 32907, 32908};
+  TFrontSetup setupBefore = doc->front.setup;
+  TCutSettings cutBefore = doc->pages[0].cut;
+  const TDat datBefore = Dat();
+  CStb plain;   // the dialogs as they are: they answer Cancel
+  for (int id : ids) {
+    EXPECT_EQ(CStb::HandlesCommand(id), 1) << id;
+    EXPECT_EQ(plain.OnCommand(id), 1) << id;
+    EXPECT_EQ(bar.OnCommand(id), 1) << id;
+  }
+  EXPECT_EQ(bar.opened.size(), 13u);
+  EXPECT_EQ(CStb::HandlesCommand(32800), 0);
+  EXPECT_EQ(bar.OnCommand(32800), 0);
+  EXPECT_EQ(doc->front.setup, setupBefore);
+  EXPECT_EQ(doc->pages[0].cut, cutBefore);
+  EXPECT_EQ(Dat().keptWords, datBefore.keptWords);
+  EXPECT_EQ(Dat().outputSelection, datBefore.outputSelection);
+}
+
+TEST_F(SettingsCommands, CutSetupWritesOnlyTheShownScreensRecord) {
+  bar.answer = [](TPendingDialog& d) {
+    auto& cut = dynamic_cast<CCutSetup&>(d);
+    cut.setup.cutFlags = 0x3F;
+    cut.cut.flags = 0x1234;
+    return kIdOk;
+  };
+  const TCutSettings cutBefore = doc->pages[0].cut;
+  bar.OnCommand(kCmdCutSetup);
+  EXPECT_EQ(doc->front.setup.cutFlags, 0x3Fu);
+  EXPECT_EQ(doc->pages[0].cut, cutBefore);
+
+  doc->cur.backScreen = 1;
+  doc->cur.currentPage = 1;
+  doc->front.setup.cutFlags = 0x29;
+  bar.OnCommand(kCmdCutSetup);
+  EXPECT_EQ(doc->front.setup.cutFlags, 0x29u);
+  EXPECT_EQ(doc->pages[1].cut.flags, 0x1234u);
+  EXPECT_EQ(doc->pages[0].cut, cutBefore);
+}
+
+TEST_F(SettingsCommands, PrintCalibrationRoundTrip) {
+  TCutSettings& cut = doc->pages[0].cut;
+  cut.printScaleX = 1.0f, cut.printScaleY = 1.0f, cut.printOffsetX = 0.0f, cut.printOffsetY = 0.0f;
+  std::array<int32_t, 4> shown{};
+  bar.answer = [&](TPendingDialog& d) {
+    auto& dlg = dynamic_cast<CPrtCrt&>(d);
+    shown = dlg.values;
+    return kIdOk;
+  };
+  bar.OnCommand(kCmdPrintCalibration);
+  EXPECT_EQ(shown, (std::array<int32_t, 4>{0, 0, 0, 0}));
+  EXPECT_FLOAT_EQ(cut.printScaleX, 1.0f);
+  EXPECT_FLOAT_EQ(cut.printScaleY, 1.0f);
+
+  bar.answer = [](TPendingDialog& d) {
+    dynamic_cast<CPrtCrt&>(d).values = {250, -100, 5000, -20000};
+    return kIdOk;
+  };
+  bar.OnCommand(kCmdPrintCalibration);
+  EXPECT_FLOAT_EQ(cut.printScaleX, 1.025f);
+  EXPECT_FLOAT_EQ(cut.printScaleY, 0.99f);
+  EXPECT_FLOAT_EQ(cut.printOffsetX, 0.5f);
+  EXPECT_FLOAT_EQ(cut.printOffsetY, -2.0f);
+}
+
+TEST_F(SettingsCommands, AdvancedChoosesByTheKeysHeld) {
+  struct Row {
+    std::uint32_t keys;
+    std::string dialog;
+  } rows[] = {
+      {KeyStateAlt, NameOf<CDlgAdv>()},
+      {KeyStateAlt | KeyStateCtrl, NameOf<CDlgAdv>()},
+      {KeyStateCtrl | KeyStateShift, NameOf<CDlgArc>()},
+      {KeyStateShift, NameOf<CDlgStd>()},
+      {0, NameOf<CDlgScan>()},
+  };
+  for (const Row& r : rows) {
+    bar.opened.clear();
+    HoldKeys(r.keys);
+    bar.OnCommand(kCmdAdvanced);
+    ASSERT_EQ(bar.opened.size(), 1u);
+    EXPECT_EQ(bar.opened[0], r.dialog) << r.keys;
+  }
+  HoldKeys(KeyStateCtrl);
+  Smoother().arcTolerance = 12.0f;
+  Smoother().collinearTolerance = 1.0f;
+  float shownArc = 0;
+  bar.answer = [&](TPendingDialog& d) {
+    auto& arc = dynamic_cast<CDlgArc&>(d);
+    shownArc = arc.arcDeviation;
+    arc.arcDeviation = 0.25f;
+    arc.lineDeviation = 0.05f;
+    return kIdOk;
+  };
+  bar.OnCommand(kCmdAdvanced);
+  EXPECT_FLOAT_EQ(shownArc, 0.12f);
+  EXPECT_FLOAT_EQ(Smoother().arcTolerance, 25.0f);
+  EXPECT_FLOAT_EQ(Smoother().collinearTolerance, 5.0f);
+
+  HoldKeys(0);
+  bar.answer = [](TPendingDialog& d) {
+    auto& scan = dynamic_cast<CDlgScan&>(d);
+    scan.scaleX = 100, scan.scaleY = -50, scan.offsetX = 20000, scan.offsetY = -5000;
+    return kIdOk;
+  };
+  bar.OnCommand(kCmdAdvanced);
+  EXPECT_FLOAT_EQ(Vector().sx, 1.01f);
+  EXPECT_FLOAT_EQ(Vector().sy, 0.995f);
+  EXPECT_FLOAT_EQ(Vector().kx, 2.0f);
+  EXPECT_FLOAT_EQ(Vector().ky, -0.5f);
+}
+
+TEST_F(SettingsCommands, SettingsDialogRestartsOrStopsTheBackupTimer) {
+  struct Row {
+    const char* name;
+    bool running;
+    bool autoSave;
+    int interval;
+    bool wantRunning;
+  } rows[] = {
+      {"switched off kills a running timer", true, false, 60000, false},
+      {"on with interval 0 does not start it", false, true, 0, false},
+      {"on with an interval starts it", false, true, 30000, true},
+      {"interval 0 stops a running timer", true, true, 0, false},
+  };
+  for (const Row& r : rows) {
+    KillTimer(canvas.Handle(), 0);
+    doc->backupTimer = 0;
+    if (r.running) {
+      SetTimer(canvas.Handle(), 0, 60000);
+      doc->backupTimer = 1;
+    }
+    bar.answer = [&](TPendingDialog& d) {
+      dynamic_cast<CStp&>(d).backupChanged = 1;
+      if (r.autoSave) Dat().optionFlags |= kOptAutoSave;
+      else Dat().optionFlags &= ~kOptAutoSave;
+      Dat().backupInterval = r.interval;
+      return kIdOk;
+    };
+    bar.OnCommand(kCmdSettings);
+    EXPECT_EQ(IsTimerRunning(canvas.Handle(), 0) != 0, r.wantRunning) << r.name;
+    EXPECT_EQ(doc->backupTimer != 0, r.wantRunning) << r.name;
+  }
+}
+
+TEST_F(SettingsCommands, FixedFolderResetsTheDataAndScanFolders) {
+  Dat().folders = {"x", "y", "z", "w"};
+  Vector().folder = "e:\\scans\\";
+  bar.answer = [](TPendingDialog& d) {
+    dynamic_cast<CStp&>(d).fixedFolderSwitchedOn = 1;
+    return kIdOk;
+  };
+  bar.OnCommand(kCmdSettings);
+  EXPECT_EQ(Dat().folders[0], "d:\\pwak\\");
+  EXPECT_EQ(Vector().folder, "d:\\pwak\\bmp\\");
+}
+
+TEST_F(SettingsCommands, ValuesWrittenBackAfterOk) {
+  bar.answer = [](TPendingDialog& d) {
+    if (auto* pens = dynamic_cast<CPenClr*>(&d)) pens->pens.fill(3);
+    if (auto* mms = dynamic_cast<CMms*>(&d)) {
+      mms->sets[5][6] = 9;
+      mms->names[5] = "new";
+    }
+    if (auto* opt = dynamic_cast<COpt*>(&d)) opt->labelFlags = 0x55;
+    if (auto* port = dynamic_cast<COutPort*>(&d)) port->cut.portIndex = 2;
+    return kIdOk;
+  };
+  bar.OnCommand(kCmdPenColours);
+  bar.OnCommand(kCmdOutputSelection);
+  bar.OnCommand(kCmdOptions);
+  bar.OnCommand(kCmdOutputPort);
+  for (int32_t p : Dat().keptWords) EXPECT_EQ(p, 3);
+  EXPECT_EQ(Dat().outputSelection[5][6], 9);
+  EXPECT_EQ(Dat().outputKindNames[5], "new");
+  EXPECT_EQ(doc->pattern.series.labelFlags, 0x55u);
+  EXPECT_EQ(doc->pages[0].cut.portIndex, 2);
+  EXPECT_NE(doc->pages[1].cut.portIndex, 2);
+}
+
+}  // namespace
