@@ -57,6 +57,12 @@ int StepIndex(int index, int count, int wrap, int forward) {
   return wrap ? count - 1 : index;
 }
 
+// An index kept inside a table of count items (0 when the table is empty).
+int ClampIndex(int index, int count) {
+  if (index >= count) index = count > 0 ? count - 1 : 0;
+  return index < 0 ? 0 : index;
+}
+
 int ItemCount(int count, std::span<const TItemEntry> items) {
   return std::clamp(count, 0, static_cast<int>(items.size()));
 }
@@ -298,8 +304,7 @@ std::int64_t CClrCtrl::OnMessage(const TMsg& msg) {
 void CDdlb::SetItems(std::span<const TItemEntry> table) {
   items = table;
   count = static_cast<int>(table.size());
-  if (index >= count) index = count > 0 ? count - 1 : 0;
-  if (index < 0) index = 0;
+  index = ClampIndex(index, count);
 }
 
 int CDdlb::Step(int forward) {
@@ -435,8 +440,7 @@ std::int64_t CShnCtrl::OnMessage(const TMsg& msg) {
 void CTxtCtrl::SetItems(std::span<const TItemEntry> table) {
   items = table;
   count = static_cast<int>(table.size());
-  if (index >= count) index = count > 0 ? count - 1 : 0;
-  if (index < 0) index = 0;
+  index = ClampIndex(index, count);
 }
 
 int CTxtCtrl::Step(int forward) {
