@@ -56,7 +56,7 @@ bench: build
 FUZZ_BUILD         ?= build-fuzz
 FUZZ_SECONDS       ?= 600
 FUZZ_BRIEF_SECONDS ?= 15
-FUZZ_TARGETS       := fuzz_model_file:v65 fuzz_model_file_v63:v63 fuzz_model_file_v50:v50
+FUZZ_TARGETS       := fuzz_model_file:v65 fuzz_model_file_v63:v63 fuzz_model_file_v50:v50 fuzz_ptn:ptn
 FUZZ_OPTIONS       := -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1
 
 fuzz-build: deps

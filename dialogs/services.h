@@ -1,6 +1,8 @@
 // The modal dialogs the document core and the shell open. Each is built on the caller's
 // stack, given its values through its members, run with DoModal and read back only when it
-// ends with kIdOk. None of them is built yet: DoModal answers kIdCancel and changes nothing.
+// ends with kIdOk. The value and text dialogs are built (dialogs/valuedlgs.h,
+// dialogs/textdlgs.h); the rest are not yet: their DoModal answers kIdCancel and changes
+// nothing.
 #pragma once
 
 #include <array>
@@ -13,6 +15,8 @@
 #include "model/frontstate.h"
 #include "model/records.h"
 #include "output/cutsettings.h"
+#include "dialogs/textdlgs.h"
+#include "dialogs/valuedlgs.h"
 #include "platform/dialogs.h"
 
 struct CPrinterList;
@@ -43,17 +47,6 @@ class CClean : public TPendingDialog {
   std::array<int32_t, 6> clear{};
 };
 
-// "定点条件" (template 570): length and angle, or dX and dY.
-class CCond : public TPendingDialog {
- public:
-  float length = 0;
-  float angle = 0;  // radians
-  float dx = 0;
-  float dy = 0;
-  TPointI position;
-  int32_t mode = 0;  // 1 the user entered dX/dY, 0 length and angle
-};
-
 // "切割设置" (template 173 on the back screen, 525 on the front): edits copies of the
 // front-screen setup and the page's cut settings.
 class CCutSetup : public TPendingDialog {
@@ -67,14 +60,6 @@ class CCutSetup : public TPendingDialog {
 
 // "改变显示颜色" (template 139): edits the settings' display colours directly.
 class CDisplay : public TPendingDialog {};
-
-// "输入距离" (template 529).
-class CDist : public TPendingDialog {
- public:
-  float value = 0;
-  int mode = 1;  // caption 1..10
-  TPointI position;
-};
 
 // "矢量化参数" (template 528): edits the tracer's parameters itself.
 class CDlgAdv : public TPendingDialog {};
@@ -106,22 +91,6 @@ class CDstPrm : public TPendingDialog {
   std::array<int32_t, 2> results{};
 };
 
-// "输入间距" (template 555).
-class CEliPrm : public TPendingDialog {
- public:
-  float spacing = 0;
-  int32_t count = 0;
-  TPointI position;
-};
-
-// "输入长宽" (template 562).
-class CLenWid : public TPendingDialog {
- public:
-  std::array<int32_t, 2> values{};
-  int mode = 0;
-  TPointI position;
-};
-
 // "设备选择" (template 526): edits copies of the front-screen setup and the page's cut
 // settings; the printer list gives its choices.
 class CMachine : public TPendingDialog {
@@ -139,14 +108,6 @@ class CMms : public TPendingDialog {
  public:
   std::array<std::array<int32_t, 7>, 6> sets{};
   std::array<std::string, 6> names;
-};
-
-// "输入等分数" (template 567).
-class CNum : public TPendingDialog {
- public:
-  int32_t value = 0;
-  int mode = 0;
-  TPointI position;
 };
 
 // "多元选取" (template 578): the choice among up to 16 hit candidates.
@@ -229,14 +190,4 @@ class CStp : public TPendingDialog {
   int displayChanged = 0;       // grid, end marks, grid pitch
   int backupChanged = 0;        // option or interval
   int fixedFolderSwitchedOn = 0;
-};
-
-// "请输入字串" (template 531): text input.
-class CTxtInp : public TPendingDialog {
- public:
-  std::string libraryPath;  // <program folder>/Qolm.str
-  std::string text;         // GBK bytes
-  float width = 0;          // 0.01 mm
-  float height = 0;
-  int32_t style = 0;
 };

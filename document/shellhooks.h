@@ -65,10 +65,34 @@ class TShellHooks {
   // ---- tag t2 ----
   // ---- end tag t2 ----
 
+  // ---- tag fil ----
+  // Bottom strip: its current piece position back to 0, as after a pattern was opened
+  // (nothing is repainted).
+  virtual void ResetBottomStripPosition() {}
+  // ---- end tag fil ----
+
   // ---- tag t3 ----
   // Bottom strip: the character size of motif cell 6, given to the size label of a new part.
   virtual TPointF SizeLabelCharSize() { return TPointF{400.0f, 400.0f}; }
   // ---- end tag t3 ----
+  // ---- tag trc ----
+  // Bottom strip: the diameter of a new stitch mark: the current motif cell's size when it
+  // is one of the stitch-mark cells 20 to 26, else defaultDiameter (CPtn::StitchMarkDiameter).
+  virtual float StitchMarkDiameter(float defaultDiameter) { return defaultDiameter; }
+  // Bottom strip: the current motif cell as one chain (the caller owns it) and its reference
+  // offset; null for an empty cell (CPtn::BuildCellPolylines of the current cell).
+  virtual TPolyline* CurrentCellPolylines(TPointF& reference) {
+    (void)reference;
+    return nullptr;
+  }
+  // ---- end tag trc ----
+
+  // ---- tag prm ----
+  // Bottom strip: its present mode (0 motif cells, 1 piece strip) and the switch to the other
+  // mode (repaints the strip).
+  virtual int BottomStripMode() { return 0; }
+  virtual void ToggleBottomStripMode() {}
+  // ---- end tag prm ----
 };
 
 // The installed shell; a do-nothing one when none is installed.

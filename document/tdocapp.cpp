@@ -50,6 +50,9 @@ constexpr int32_t kMinKnifeSpacing = 100;
 // Front-screen left button, states 0 to 195.
 const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {0, &TDocApp::SelectOnLButtonDown},
+    // ---- tag trc ----
+    {1, &TDocApp::MouseToButton},
+    // ---- end tag trc ----
     {175, &TDocApp::TrajectoryOnLButtonDown},
 });
 
@@ -207,7 +210,10 @@ void TDocApp::OnLButtonDown(uint32_t flags, int x, int y) {
 }
 
 void TDocApp::OnRButtonDown(uint32_t flags, int x, int y) {
-  if (!Dat().HasOption(kOptButtonsPan) && PanDrag(flags, x, y) != 0) {
+  // The pan refuses while Alt is held (Alt with the right button is a tool's), so it is
+  // told about Alt before it starts.
+  const uint32_t panFlags = IsAltDown() ? (flags | kAltFlag) : flags;
+  if (!Dat().HasOption(kOptButtonsPan) && PanDrag(panFlags, x, y) != 0) {
     RebuildPreviewOrPresent();
     return;
   }
@@ -320,19 +326,24 @@ void TDocApp::SelectOnLButtonDown(uint32_t flags) {
 void TDocApp::TraceOnRButtonDown(uint32_t flags) {
   // With Alt the digitizer's back button; without it the trace's own right button.
   if ((flags & kAltFlag) != 0) TraceButton(front.setup.buttons[1]);
+  // ---- tag trc ----
+  else TraceRightButton();
+  // ---- end tag trc ----
 }
 
 void TDocApp::TraceOnMouseMove(uint32_t) { ShowCursorPosition(); }
 
-void TDocApp::TracePointOnBackLButtonDown(uint32_t flags) {
+void TDocApp::TracePointOnBackLButtonDown(uint32_t) {
+  // ---- tag trc ---- (a plain point: the mouse flags do not make it a corner)
   if (pointCount > 0) {
-    AddTracePoint(flags);
+    AddTracePoint(0);
     return;
   }
   // A drag that opens a rectangle adds nothing; a click adds the point.
   TRectI r{};
   DragRubberBand(r);
-  if (r.right - r.left == 0 || r.bottom - r.top == 0) AddTracePoint(flags);
+  if (r.right - r.left == 0 || r.bottom - r.top == 0) AddTracePoint(0);
+  // ---- end tag trc ----
 }
 
 void TDocApp::MoveRotateOnRButtonDown(uint32_t) {

@@ -1,24 +1,449 @@
+// The pattern file commands: open, merge, revert, folder browsing, save and save as, and the
+// backup copy.
 #include "io/tdocfil.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/shellhooks.h"
+#include "document/tdat.h"
+#include "geometry/paths.h"
+#include "io/tpic.h"
+#include "model/elements.h"
+#include "model/file/xie.h"
+#include "model/file/xie_old.h"
+#include "model/merge.h"
+#include "model/part.h"
+#include "model/pattern.h"
+#include "model/piece.h"
+#include "platform/feedback.h"
+#include "platform/message_box.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
+#include "shell/dlgprefile.h"
+#include "shell/help.h"
+
+namespace {
+
+constexpr int kAskDiscardPattern = 33032;
+constexpr int kAskReplaceFile = 33005;
+constexpr int kCmdClearScreen = 32894;
+constexpr int kCmdClearGrading = 32921;
+constexpr std::size_t kSignatureSize = 64;
+// Backup numbers are four digits, as the reader bounds them.
+constexpr int kBackupNumbers = 10000;
+
+enum TGeneration { kGenNone = 0, kGenV50 = 50, kGenV63 = 63, kGenV65 = 65 };
+
+TGeneration Generation(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kSignatureSize) return kGenNone;
+  auto is = [&](const char* sig) { return std::memcmp(bytes.data(), sig, kSignatureSize) == 0; };
+  if (is(kSignatureV65)) return kGenV65;
+  if (is(kSignatureV63)) return kGenV63;
+  if (is(kSignatureV50)) return kGenV50;
+  return kGenNone;
+}
+
+// The last three characters in upper case (shorter names give what they have).
+std::string TypeOf(const std::string& path) {
+  std::string t = path.size() >= 3 ? path.substr(path.size() - 3) : path;
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The folder part of path, up to and including its last separator; empty without one.
+std::string FolderOf(const std::string& path) {
+  std::string folder;
+  PathDirectory(path, folder);
+  return folder;
+}
+
+// The local date of the file's last change, for the parts of an oldest-generation file.
+TFileDate FileDate(const std::string& nativePath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto stamp = fs::last_write_time(nativePath, ec);
+  if (ec) return {};
+  const auto sys = std::chrono::file_clock::to_sys(stamp);
+  const std::time_t t = std::chrono::system_clock::to_time_t(sys);
+  std::tm tm{};
+  if (localtime_r(&t, &tm) == nullptr) return {};
+  return TFileDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+template <class T, class Append>
+void AppendEach(T*& head, T* list, Append append) {
+  while (list != nullptr) {
+    T* next = list->next;
+    list->next = nullptr;
+    append(head, list);
+    list = next;
+  }
+}
+
+}  // namespace
+
+std::string BackupFilePath(const std::string& dataFolder, int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%04d.XIE", number);
+  std::string path = dataFolder;
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path.push_back('\\');
+  return path + "---\\" + name;
+}
+
+bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(nativePath, ec)) return false;
+  std::ifstream in(nativePath, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxPatternFileBytes) return false;
+  in.seekg(0, std::ios::beg);
+  std::vector<uint8_t> data(static_cast<std::size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return false;
+  bytes = std::move(data);
+  return true;
+}
 
 TDocFil::TDocFil() = default;
 TDocFil::~TDocFil() = default;
 
-void TDocFil::WriteBackup() {}
-void TDocFil::BrowseXieFolder(int) {}
+// ---- open ----
+
+int TDocFil::PromptOpenFile(std::string& path, int commandId) {
+  path.clear();
+  const bool back = cur.backScreen != 0;
+  CDlgPreFile dlg(back ? "OUT" : "XIE", commandId, back ? kOutOpenFilter : kXieOpenFilter);
+  if (dlg.DoModal() != kIdOk) return 0;
+  path = dlg.PathName();
+  if (OpenFileByType(path, dlg.merge) == 0) return 0;
+  TDat& dat = Dat();
+  if (!dat.HasOption(kOptDefaultFolders)) {
+    const std::string folder = FolderOf(path);
+    if (!folder.empty()) dat.folders[kFolderData] = folder;
+  }
+  return 1;
+}
+
+int TDocFil::OpenFileByType(const std::string& path, int merge) {
+  const std::string type = TypeOf(path);
+  int done = 0;
+  if (type == "TXT") {
+    CDlgHelp viewer(path.c_str(), NativePath(path).c_str());
+    viewer.DoModal();
+    done = 1;
+  } else if (type == "OUT") {
+    if (cur.backScreen != 0) done = OpenOut(path);
+  } else if (type == "XIE") {
+    if (cur.backScreen == 0) done = OpenXie(path, merge);
+  }
+  if (done != 0) Shell().SetTitle(path);
+  return done;
+}
+
+struct TDocFil::TLoadedXie {
+  TPattern pattern;
+  TRefGroup* groups = nullptr;
+  TPIC* pictures = nullptr;
+  int layer = -1;
+
+  TLoadedXie() = default;
+  TLoadedXie(const TLoadedXie&) = delete;
+  TLoadedXie& operator=(const TLoadedXie&) = delete;
+  ~TLoadedXie() {
+    FreeRefGroupList(groups);
+    FreePictureList(pictures);
+  }
+};
+
+int TDocFil::OpenXie(const std::string& pathIn, int merge) {
+  const std::string path = pathIn.empty() ? front.lastSaved : pathIn;
+  const std::string native = NativePath(path);
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(native, bytes)) return 0;
+  if (Generation(bytes) == kGenNone) return 0;
+  TLoadedXie loaded;
+  {
+    TBusyCursor busy;
+    // Read before asking: a file that is refused asks nothing and changes nothing.
+    if (!ParseXie(native, bytes, loaded)) return 0;
+  }
+  if (merge == 0 && pattern.modified != 0 &&
+      MessageBoxId(kAskDiscardPattern, kBoxAsk) == 0)
+    return 0;
+  if (step > 0) CancelStep();
+  TBusyCursor busy;
+  if (ApplyLoadedXie(loaded, merge) == 0) return 0;
+  if (merge == 0) {
+    front.lastSaved = path;
+    front.name = path;
+  }
+  return 1;
+}
+
+bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> bytes,
+                       TLoadedXie& loaded) {
+  TDat& dat = Dat();
+  ByteReader r(bytes);
+  int layer = -1;
+  switch (Generation(bytes)) {
+    case kGenV65:
+      layer = LoadPatternBlock(loaded.pattern, r);
+      if (layer >= 0) {
+        const uint32_t groupWord = r.U32();
+        ReadRefGroupTrailer(r, groupWord, loaded.groups);
+        const uint32_t pictureWord = r.U32();
+        ReadPictureTrailer(r, pictureWord, loaded.pictures);
+        // The trailers belong to the file: one that is cut short refuses the whole file.
+        if (!r.ok()) layer = -1;
+      }
+      break;
+    case kGenV63:
+      loaded.pattern.series.labelFlags = pattern.series.labelFlags;
+      r.Skip(kSignatureSize);
+      layer = ReadPatternV63(loaded.pattern, r, dat.markDepth, dat.markAngle);
+      break;
+    case kGenV50:
+      loaded.pattern.series.labelFlags = pattern.series.labelFlags;
+      r.Skip(kSignatureSize);
+      layer = ReadPatternV50(loaded.pattern, r, FileDate(nativePath));
+      break;
+    case kGenNone:
+      break;
+  }
+  loaded.layer = layer;
+  if (layer >= 0) return true;
+  FreeRefGroupList(loaded.groups);
+  FreePictureList(loaded.pictures);
+  Clear(loaded.pattern);
+  return false;
+}
+
+int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge) {
+  TPattern& read = loaded.pattern;
+  if (merge != 0) {
+    // The merged records keep their per-size tables; with another size count they would
+    // index past the document's sizes.
+    const bool perSize = !GradingEmpty(read) || HasGradedCopies(read);
+    if (perSize && read.series.count != pattern.series.count) {
+      BeepHigh();
+      return 0;
+    }
+    // Piece numbers past the largest the file can store would collide.
+    if (!RaiseMergedPieceNumbers(read, pattern)) {
+      BeepHigh();
+      return 0;
+    }
+    TakeAllLists(pattern.first, read.first);
+    AppendPart(pattern.first.next, read.first.next);
+    read.first.next = nullptr;
+    AppendPiece(pattern.pieces, read.pieces);
+    read.pieces = nullptr;
+    AppendEach(refGroups, loaded.groups, [](TRefGroup*& h, TRefGroup* g) { AppendRefGroup(h, g); });
+    AppendEach(pictures, loaded.pictures, [](TPIC*& h, TPIC* p) { AppendPicture(h, p); });
+  } else {
+    ClearPatternState();
+    SwapPatterns(pattern, read);
+    // Copies of one file must not share a backup file: an opened pattern takes a number
+    // of its own at its first backup.
+    pattern.series.backupNumber = -1;
+    FreeRefGroupList(refGroups);
+    pick.group = nullptr;
+    refGroups = loaded.groups;
+    DeletePictures();
+    pictures = loaded.pictures;
+  }
+  loaded.groups = nullptr;
+  loaded.pictures = nullptr;
+  AfterPatternOpened(loaded.layer);
+  if (merge != 0) {
+    // A merge is an edit of the document's pattern: it asks to be saved, under its own path.
+    PushUndo(true);
+  } else {
+    pattern.modified = 0;
+    PushUndo(false);
+  }
+  return 1;
+}
+
+void TDocFil::AfterPatternOpened(int layer) {
+  TDat& dat = Dat();
+  TShellHooks& shell = Shell();
+  dat.ResetDisplayFlags();
+  if (dat.Shows(kShowSizeMode)) {
+    dat.displayFlags &= ~kShowSizeMode;
+    shell.RedrawLogo();
+  }
+  if (layer < 4 && layer != dat.currentLayer) dat.currentLayer = layer < 0 ? 3 : layer;
+  shell.DrawParameterPanel();
+  if (dat.Shows(kShowFitAfterOpen)) {
+    ZoomToLayer(-1);
+  } else {
+    view.scale = view.fitScale;
+    SetOrigin({0, client.bottom});
+  }
+  RedrawScene();
+  Present();
+  // The strip shows piece thumbnails on layer 3 and motif cells elsewhere.
+  const int pieces = dat.currentLayer == 3 ? 1 : 0;
+  shell.ResetBottomStripPosition();
+  if (shell.BottomStripMode() != pieces) shell.ToggleBottomStripMode();
+  else if (pieces != 0) shell.PaintBottomStrip();
+  shell.RebindFirstButton((pattern.series.flags & kSeriesHasGraded) != 0 ? kCmdClearGrading
+                                                                         : kCmdClearScreen);
+  pointCount = 0;
+  ClearUndoRing();
+}
+
+int TDocFil::OpenOut(const std::string&) { return 0; }
+
+int TDocFil::BrowseXieFolder(int arrowKey) {
+  const bool back = arrowKey == KeyLeft || arrowKey == KeyUp;
+  if (!back && arrowKey != KeyRight && arrowKey != KeyDown) return 0;
+  const std::string folder = FolderOf(front.name);
+  if (folder.empty()) return 0;
+  const std::string name = front.name.substr(folder.size());
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::string> entries;
+  for (fs::directory_iterator it(NativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() > 4 && SameNoCase(entry.substr(entry.size() - 4), ".xie")) entries.push_back(entry);
+  }
+  // The file system gives no order of its own: browse by name.
+  std::sort(entries.begin(), entries.end());
+  auto at = std::find_if(entries.begin(), entries.end(), [&](const std::string& e) { return SameNoCase(e, name); });
+  if (at == entries.end()) return 0;
+  if (back ? at == entries.begin() : at + 1 == entries.end()) return 0;
+  const std::string path = folder + *(back ? at - 1 : at + 1);
+  if (OpenXie(path, 0) == 0) return 0;
+  Shell().SetTitle(path);
+  return 1;
+}
+
+int TDocFil::RevertFile(std::string& path) {
+  if (cur.backScreen != 0) {
+    const std::string& file = pages[static_cast<std::size_t>(cur.currentPage != 0 ? 1 : 0)].filePath;
+    if (OpenOut(file) == 0) return 0;
+    path = file;
+  } else {
+    const std::string file = front.lastSaved;
+    if (OpenXie(file, 0) == 0) return 0;
+    path = file;
+  }
+  Shell().SetTitle(path);
+  return 1;
+}
+
+// ---- save ----
+
+int TDocFil::SaveXie(const std::string& path, int ask) {
+  if (IsEmpty(pattern)) return 0;
+  if (ask != 0 && FileExists(path) != 0 && MessageBoxId(kAskReplaceFile, kBoxAsk) == 0) return 0;
+  ByteWriter w;
+  if (!WritePatternFile(pattern, w)) {
+    BeepHigh();
+    return 0;
+  }
+  const uint32_t flags = pattern.series.flags;
+  WriteRefGroupTrailer((flags & kSeriesSaveRefGroups) != 0 ? refGroups : nullptr, w);
+  WritePictureTrailer((flags & kSeriesSavePictures) != 0 ? pictures : nullptr, w);
+  if (!SaveFileAtomically(NativePath(path), w.data())) {
+    BeepHigh();
+    return 0;
+  }
+  ClearUndoRing();
+  pattern.modified = 0;
+  PushUndo(false);
+  return 1;
+}
+
+int TDocFil::SaveOut(const std::string&, int) { return 0; }
+
+void TDocFil::OnSaveXie() {
+  const std::string path = front.name == kUntitledName ? std::string(kUntitledName) + ".xie" : front.name;
+  if (SaveXie(path, 1) != 0) front.lastSaved = path;
+}
+
+// Page files are not written yet: the command is refused.
+void TDocFil::OnSaveOut() { BeepHigh(); }
+
+void TDocFil::OnSaveXieAs() {
+  CDlgPreFile dlg("XIE", kCmdFileSaveAs, kXieSaveFilter);
+  if (dlg.DoModal() != kIdOk) return;
+  const std::string path = dlg.PathName();
+  TDat& dat = Dat();
+  if (!dat.HasOption(kOptDefaultFolders)) {
+    const std::string folder = FolderOf(path);
+    if (!folder.empty()) dat.folders[kFolderData] = folder;
+  }
+  if (SaveXie(path, 0) == 0) return;
+  front.lastSaved = path;
+  front.name = path;
+  Shell().SetTitle(path);
+}
+
+void TDocFil::OnSaveOutAs() { BeepHigh(); }
+
+// ---- backups ----
+
+void TDocFil::WriteBackup() {
+  TDat& dat = Dat();
+  const std::string& folder = dat.folders[kFolderData];
+  if (!dat.HasOption(kOptAutoSave) || IsEmpty(pattern) || folder.empty()) return;
+  int32_t& number = pattern.series.backupNumber;
+  if (number < 0 || number >= kBackupNumbers) {
+    number = dat.backupCounter % kBackupNumbers;
+    if (number < 0) number = 0;
+    dat.backupCounter = number + 1 >= kBackupNumbers ? 0 : number + 1;
+  }
+  const std::string native = NativePath(BackupFilePath(folder, number));
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(native).parent_path(), ec);
+  if (ec) return;
+  ByteWriter w;
+  if (!WritePatternFile(pattern, w)) return;
+  w.U32(0);
+  w.U32(0);
+  SaveFileAtomically(native, w.data());
+}
+
+// ---- imports and exports ----
+
+void TDocFil::OnImportFile(int commandId) {
+  // The importers of the other file kinds come with their own layers; the HPGL command
+  // only views its file as text.
+  if (commandId != kCmdImportHpgl) return;
+  CDlgPreFile dlg("PLT", commandId, kHpglFilter);
+  if (dlg.DoModal() != kIdOk) return;
+  const std::string path = dlg.PathName();
+  TDat& dat = Dat();
+  if (!dat.HasOption(kOptDefaultFolders)) {
+    const std::string folder = FolderOf(path);
+    if (!folder.empty()) dat.folders[kFolderPage] = folder;
+  }
+  if (IsCtrlDown() == 0) return;
+  CDlgHelp viewer(path.c_str(), NativePath(path).c_str());
+  viewer.DoModal();
+}
 void TDocFil::ExportDxfPolylines() {}
 void TDocFil::ExportDxfLines() {}
 void TDocFil::ExportDatArcs() {}
 void TDocFil::ExportDatLines() {}
-void TDocFil::OnImportFile(int) {}
-void TDocFil::OnSaveXie() {}
-void TDocFil::OnSaveOut() {}
-void TDocFil::OnSaveXieAs() {}
-void TDocFil::OnSaveOutAs() {}
-int TDocFil::OpenFileByType(const std::string&, int) { return 0; }
-int TDocFil::OpenXie(const std::string&, int) { return 0; }
-int TDocFil::PromptOpenFile(std::string& path, int) {
-  path.clear();
-  return 0;
-}
-int TDocFil::RevertFile(std::string&) { return 0; }
-int TDocFil::SaveXie(const std::string&, int) { return 0; }

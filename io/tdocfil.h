@@ -1,44 +1,137 @@
-// Document layer TDocFil: file commands and backups.
+// Document layer TDocFil: the pattern and page file commands (open, merge, save, save as,
+// revert, folder browsing), backups, the two trailers of the pattern file (reference-line
+// groups and background pictures) and the frame of the import commands.
+//
+// Every operation runs on the user-interface thread and returns 1 for done, 0 for nothing
+// done. A file that cannot be read whole is refused and the document keeps what it had;
+// every save writes a temporary file beside the target and renames it over the target.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "geometry/bytes.h"
 #include "tools/tdoczom.h"
+
+struct TRefGroup;
+class TPIC;
+
+// The Open dialog's filters and default extensions of the two screens.
+inline constexpr const char* kXieOpenFilter = "Halden - KORVEX|*.XIE;*.txt|鞋样文件 (*.XIE)|*.XIE||";
+inline constexpr const char* kOutOpenFilter = "Halden - KORVEX|*.OUT;*.txt|切割文件 (*.OUT)|*.OUT||";
+inline constexpr const char* kXieSaveFilter = "鞋样文件 (*.XIE)|*.XIE||";
+inline constexpr const char* kOutSaveFilter = "切割文件 (*.OUT)|*.OUT||";
+inline constexpr const char* kHpglFilter =
+    "HPGL文件 (*.PLT)|*.PLT;*.GPL;*.PRN;*.CUT;*.HAF;*.PEN|All Files|*.*||";
+
+// The largest file the file commands read into memory (a pattern file is far smaller).
+inline constexpr std::size_t kMaxPatternFileBytes = 256u * 1024u * 1024u;
+
+// ---- the pattern file's trailers ----
+// Reference-line groups: per group a 20-byte record (flags, colour, two int16 spare words,
+// chain word, next word), then its chain when the chain word is not 0. word is the group
+// word read before them: 0 reads nothing. On success head receives the new list and the
+// result is true; a short or damaged trailer frees what was read, leaves
+// head empty and fails the reader.
+bool ReadRefGroupTrailer(ByteReader& r, uint32_t word, TRefGroup*& head);
+// The group word (1 when list is not empty, else 0) and the records.
+void WriteRefGroupTrailer(const TRefGroup* list, ByteWriter& w);
+// Background pictures: per picture uint32 flags and uint32 next word; loaded pictures have
+// no bitmap and zero position and size. Same contract as the group reader.
+bool ReadPictureTrailer(ByteReader& r, uint32_t word, TPIC*& head);
+void WritePictureTrailer(const TPIC* list, ByteWriter& w);
+// ---- end the pattern file's trailers ----
+
+// The backup file of a backup number: "<data folder>---\NNNN.XIE" in Windows form.
+std::string BackupFilePath(const std::string& dataFolder, int number);
+// Whole-file read of a native path into bytes; false when it cannot be opened, read whole
+// or is larger than kMaxPatternFileBytes.
+bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& bytes);
 
 class TDocFil : public TDocZom {
  public:
   TDocFil();
   ~TDocFil() override;
 
-  // ---- file services (not built yet: each changes nothing and returns its failure value) ----
-  // Slot 6: the timed and pre-grading backup copy.
+  // ---- open ----
+  // The Open dialog of the current screen (57601 from the data folder, 32801 from where it
+  // last was). On OK path receives the chosen path (empty on cancel) and the file opens by
+  // its type with the dialog's merge choice; after a successful open the data folder
+  // becomes the file's folder unless folders are fixed (option 0x400). 1 when opened.
+  int PromptOpenFile(std::string& path, int commandId);
+  // By the last three characters, any case: "TXT" in the text viewer, "XIE" on the front
+  // screen as a pattern; page files are not read yet (0); anything else, or a file of the
+  // other screen, 0. On success the main window's title becomes the path.
+  int OpenFileByType(const std::string& path, int merge);
+  // Opens a pattern file (empty path: the front screen's file path). Replace: asks 33032
+  // when the pattern is modified; the loaded pattern with its groups and pictures replaces
+  // the document's, the undo ring starts anew with it, the front screen's path and name
+  // become the path. Merge: never asks; the loaded parts, pieces (numbers raised past the
+  // document's), groups and pictures join the document's, the pattern is modified and keeps
+  // its own path. A file of no known signature, or one that cannot be read whole, is
+  // refused with the document unchanged (0).
+  int OpenXie(const std::string& path, int merge);
+  // Page files need the page records, which are not built yet: refused (0), nothing changes.
+  int OpenOut(const std::string& path);
+  // Ctrl+arrow on the front screen: the previous (Left, Up) or next (Right, Down) .xie file
+  // of the open pattern's folder, opened without merging. 1 when one was opened.
+  int BrowseXieFolder(int arrowKey);
+  // Command 32802: reopens the current file of the screen (the front screen asks 33032
+  // about unsaved changes); 1 with the path in path and the title set, else 0.
+  int RevertFile(std::string& path);
+  // ---- end open ----
+
+  // ---- save ----
+  // Writes the pattern with its trailers; refused (0) for an empty pattern or a pattern the
+  // format cannot hold. ask: asks 33005 before replacing an existing file. A failed write
+  // leaves the file that was there, sounds the refusal tone and returns 0. On success the
+  // undo ring starts anew with the saved pattern and the modified flags are clear; the
+  // callers set the front screen's path.
+  int SaveXie(const std::string& path, int ask);
+  // Page files: not written yet (0).
+  int SaveOut(const std::string& path, int ask);
+  // F2: the front screen's name as the path ("vudorar.xie" in the current folder while
+  // never saved), asking before replacing; on success the file path becomes it.
+  void OnSaveXie();
+  // Page files are not written yet: the refusal tone.
+  void OnSaveOut();
+  // F4: the Save dialog; on OK the data folder follows unless fixed, the file is written
+  // without a further question and the path becomes the front screen's path, name and title.
+  void OnSaveXieAs();
+  void OnSaveOutAs();  // the refusal tone, as OnSaveOut
+  // ---- end save ----
+
+  // ---- backups ----
+  // Slot 6: with backups on (option 0x10) and a pattern that is not empty, writes the
+  // backup copy (signature, pattern block, two zero words) to BackupFilePath of the data
+  // folder and the pattern's backup number, creating the "---" folder when missing. A
+  // pattern without a number takes the settings' counter (which then moves on, 0..9999).
+  // Failures are silent.
   void WriteBackup() override;
-  // Ctrl+arrow: the previous or next pattern file of the current folder.
-  void BrowseXieFolder(int arrowKey);
-  // The exports of menu 152.
+  // ---- end backups ----
+
+  // ---- imports and exports ----
+  // The File-menu import by command id. 32772: the dialog with the HPGL filter; the page
+  // folder follows the chosen file unless folders are fixed; while Ctrl is held the file is
+  // shown as text. The other importers are other layers' (not built yet): nothing happens.
+  void OnImportFile(int commandId);
+  // The exports of menu 152 (not built yet).
   void ExportDxfPolylines();
   void ExportDxfLines();
   void ExportDatArcs();
   void ExportDatLines();
-  // The File-menu import by command id.
-  void OnImportFile(int commandId);
-  // Save and save-as of the pattern and of the current page.
-  void OnSaveXie();
-  void OnSaveOut();
-  void OnSaveXieAs();
-  void OnSaveOutAs();
-  // Opens a file by its extension (TXT, OUT on the back screen, XIE on the front); 1 on
-  // success, 0 otherwise.
-  int OpenFileByType(const std::string& path, int merge);
-  // Opens a pattern file (merged into the current pattern when merge is set); 1 on success.
-  int OpenXie(const std::string& path, int merge);
-  // The open dialog with the command id; the chosen path goes into path (empty on cancel).
-  // 1 when a file was opened.
-  int PromptOpenFile(std::string& path, int commandId);
-  // Reads the current file again; 1 with its path in path, else 0 and path unchanged.
-  int RevertFile(std::string& path);
-  // Writes the pattern with its reference groups and pictures; ask: confirm overwriting.
-  // 1 when written.
-  int SaveXie(const std::string& path, int ask);
-  // ---- end file services ----
+  // ---- end imports and exports ----
+
+ private:
+  // A pattern file read whole into a scratch pattern with its trailers.
+  struct TLoadedXie;
+  // The file's bytes into loaded; false when refused (loaded then holds nothing).
+  bool ParseXie(const std::string& nativePath, std::span<const uint8_t> bytes, TLoadedXie& loaded);
+  // The loaded pattern (and its trailers) into the document, replacing or merging; 0 when
+  // a merge is refused.
+  int ApplyLoadedXie(TLoadedXie& loaded, int merge);
+  // The view, panels and strip after a pattern was opened (layer: the reader's result).
+  void AfterPatternOpened(int layer);
 };

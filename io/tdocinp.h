@@ -1,5 +1,8 @@
-// Document layer TDocInp: trace input with the mouse.
+// Document layer TDocInp: trace input with the mouse, mapped onto the digitizer's button
+// codes (TDocInp1::TraceButton, slot 4).
 #pragma once
+
+#include <cstdint>
 
 #include "tools/tdocmdl.h"
 
@@ -8,8 +11,13 @@ class TDocInp : public TDocMdl {
   TDocInp();
   ~TDocInp() override;
 
-  // ---- trace input services (not built yet: they change nothing) ----
-  // The trace-input keys of tool state 1; non-zero when it handled the key (0 here).
+  // ---- trace input with the mouse (io/tdocinp.cpp) ----
+  // Left click in tool state 1: Shift gives the finish code, else Ctrl the special code,
+  // else the point code; then TraceButton.
+  void MouseToButton(uint32_t flags);
+  // The trace-input keys of tool state 1, non-zero when used: Space with points pending
+  // opens the point-condition dialog relative to the last point and appends what it gives;
+  // Esc with one point presses the close code, with more keeps only the first point.
   int TraceKeys(int virtualKey);
-  // ---- end trace input services ----
+  // ---- end trace input with the mouse ----
 };

@@ -1,3 +1,5 @@
+// TDocInp1's construction and the tablet and digitizer services; trace input is in
+// tdocinp1_trace.cpp and the placement loops in tdocinp1_place.cpp.
 #include "io/tdocinp1.h"
 
 TDocInp1::TDocInp1() {
@@ -6,13 +8,7 @@ TDocInp1::TDocInp1() {
 }
 TDocInp1::~TDocInp1() = default;
 
-void TDocInp1::TraceButton(int) {}
-int TDocInp1::PlaceSizeLabel() { return 0; }
-int TDocInp1::DragPolylineCopy() { return 0; }
-int TDocInp1::RubberBandLine() { return 0; }
-
 int TDocInp1::LoadWintab() { return 0; }
-int TDocInp1::AddTracePoint(uint32_t) { return 0; }
 void TDocInp1::RunTablet() {}
 void TDocInp1::RunSerialDigitizer() {}
 void TDocInp1::SaveMotif() {}

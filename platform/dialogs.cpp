@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>  // tag dlg
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,10 +78,44 @@ void TDialog::Notify(int id) {
   if (host_ != nullptr) host_->ControlChanged(*this, id);
 }
 
+// ---- tag dlg ----
+namespace {
+
+// Characters (code points) of UTF-8 text, and the byte offset of a character index.
+int CharCount(std::string_view utf8) {
+  int n = 0;
+  for (char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+std::size_t ByteOffset(std::string_view utf8, int chars) {
+  std::size_t i = 0;
+  for (int n = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+      if (n == chars) return i;
+      ++n;
+    }
+  }
+  return utf8.size();
+}
+void CaretToEnd(TControlState& s) { s.selStart = s.selEnd = CharCount(s.text); }
+// Either order; clamped to the text.
+void SetSelectionRange(TControlState& s, int start, int end) {
+  const int n = CharCount(s.text);
+  start = std::clamp(start, 0, n);
+  end = std::clamp(end, 0, n);
+  s.selStart = std::min(start, end);
+  s.selEnd = std::max(start, end);
+}
+
+}  // namespace
+// ---- end tag dlg ----
+
 void TDialog::SetItemText(int id, std::string_view utf8) {
   auto it = controls_.find(id);
   if (it == controls_.end()) return;
   it->second.text = std::string(utf8);
+  CaretToEnd(it->second);  // tag dlg
   Notify(id);
 }
 std::string TDialog::ItemText(int id) const {
@@ -140,7 +175,39 @@ void TDialog::FocusItem(int id) {
   if (TWinHandle w = controls_[id].window) SetFocusWin(w);
   Notify(id);
 }
-void TDialog::SelectAllText(int id) { FocusItem(id); }
+void TDialog::SelectAllText(int id) {
+  // ---- tag dlg ----
+  auto it = controls_.find(id);
+  if (it != controls_.end()) SetSelectionRange(it->second, 0, CharCount(it->second.text));
+  // ---- end tag dlg ----
+  FocusItem(id);
+}
+// ---- tag dlg ----
+void TDialog::SetEditSelection(int id, int start, int end) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  SetSelectionRange(it->second, start, end);
+  Notify(id);
+}
+std::pair<int, int> TDialog::EditSelection(int id) const {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return {0, 0};
+  return {it->second.selStart, it->second.selEnd};
+}
+void TDialog::ReplaceEditSelection(int id, std::string_view utf8) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  TControlState& s = it->second;
+  const int n = CharCount(s.text);
+  const int a = std::clamp(std::min(s.selStart, s.selEnd), 0, n);
+  const int b = std::clamp(std::max(s.selStart, s.selEnd), 0, n);
+  const std::size_t from = ByteOffset(s.text, a);
+  const std::size_t to = ByteOffset(s.text, b);
+  s.text = s.text.substr(0, from) + std::string(utf8) + s.text.substr(to);
+  s.selStart = s.selEnd = a + CharCount(utf8);
+  Notify(id);
+}
+// ---- end tag dlg ----
 void TDialog::ClearItems(int id) {
   auto it = controls_.find(id);
   if (it == controls_.end()) return;
@@ -224,6 +291,7 @@ int TDialog::UserSetText(int id, std::string_view utf8) {
     for (const TControlTemplate& c : tpl_->controls)
       if (c.id == id && (c.style & CtlStyleReadOnly)) return 0;
   s.text = std::string(utf8);
+  CaretToEnd(s);  // tag dlg
   OnCommand(id, CodeChanged);
   return 1;
 }
@@ -290,6 +358,16 @@ int TDialog::UserClickDialog(TPointI client, int button) {
   return 1;
 }
 
+// ---- tag dlg ----
+int TDialog::UserSetEditSelection(int id, int start, int end) {
+  if (!Takes(controls_, id, running_)) return 0;
+  TControlState& s = controls_[id];
+  if (s.kind != CtlEdit) return 0;
+  SetSelectionRange(s, start, end);
+  return 1;
+}
+// ---- end tag dlg ----
+
 int TDialog::UserFocus(int id) {
   if (!Takes(controls_, id, running_)) return 0;
   focus_ = id;
@@ -329,6 +407,19 @@ namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
+// ---- tag dlg ----
+// A line edit's positions are UTF-16 units; the dialog's are characters (code points).
+int ToChars(const QString& text, int units) {
+  return static_cast<int>(text.left(std::clamp(units, 0, static_cast<int>(text.size()))).toUcs4().size());
+}
+int ToUnits(const QString& text, int chars) {
+  int units = 0;
+  for (int n = 0; n < chars && units < text.size(); ++n)
+    units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+  return units;
+}
+// ---- end tag dlg ----
+
 class TQtDialog : public QDialog {
  public:
   TQtDialog(TDialog& dlg, QWidget* parent) : QDialog(parent), dlg_(dlg) {}
@@ -340,6 +431,22 @@ class TQtDialog : public QDialog {
     dlg_.UserClickDialog(TPointI{e->pos().x(), e->pos().y()}, b);
     QDialog::mousePressEvent(e);
   }
+  // ---- tag dlg ----
+  // Enter in a dialog without a default button is its OK, as the platform's dialogs do.
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      bool hasDefault = false;
+      for (QPushButton* pb : findChildren<QPushButton*>())
+        if (pb->isDefault() && pb->isVisible()) hasDefault = true;
+      if (!hasDefault) {
+        if (dlg_.IsRunning()) dlg_.OnOK();
+        return;
+      }
+    }
+    QDialog::keyPressEvent(e);
+  }
+  // ---- end tag dlg ----
   TDialog& dlg_;
 };
 
@@ -565,9 +672,25 @@ class TQtHost : public TDialogHost {
         } else {
           auto* e = new QLineEdit(parent);
           e->setReadOnly((c.style & CtlStyleReadOnly) != 0);
-          QObject::connect(e, &QLineEdit::textEdited, [&run, id](const QString& t) {
+          // ---- tag dlg ----
+          // The caret and the selection follow the widget's.
+          auto caret = [&run, e, id] {
+            if (run.updating) return;
+            const QString t = e->text();
+            int a = e->cursorPosition(), b = a;
+            if (e->hasSelectedText()) {
+              a = e->selectionStart();
+              b = a + static_cast<int>(e->selectedText().size());
+            }
+            run.dlg->UserSetEditSelection(id, ToChars(t, a), ToChars(t, b));
+          };
+          QObject::connect(e, &QLineEdit::textEdited, [&run, id, caret](const QString& t) {
             if (!run.updating) run.dlg->UserSetText(id, t.toStdString());
+            caret();
           });
+          QObject::connect(e, &QLineEdit::cursorPositionChanged, caret);
+          QObject::connect(e, &QLineEdit::selectionChanged, caret);
+          // ---- end tag dlg ----
           made = e;
         }
         break;
@@ -613,9 +736,15 @@ class TQtHost : public TDialogHost {
       }
       case CtlListBox: {
         auto* l = new QListWidget(parent);
-        QObject::connect(l, &QListWidget::currentRowChanged, [&run, id](int i) {
-          if (!run.updating) run.dlg->UserSelect(id, i);
+        // ---- tag dlg ----
+        // A selection the user makes; the current row alone moves when the list takes the
+        // focus, which selects nothing.
+        QObject::connect(l, &QListWidget::itemSelectionChanged, [&run, l, id] {
+          if (run.updating) return;
+          const QList<QListWidgetItem*> chosen = l->selectedItems();
+          if (!chosen.isEmpty()) run.dlg->UserSelect(id, l->row(chosen.front()));
         });
+        // ---- end tag dlg ----
         made = l;
         break;
       }
@@ -641,7 +770,14 @@ class TQtHost : public TDialogHost {
     w->setVisible(s->visible);
     QString text = Q(s->text);
     if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(w)) { if (e->text() != text) e->setText(text); }
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      if (e->text() != text) e->setText(text);
+      // ---- tag dlg ----
+      const int a = ToUnits(text, s->selStart), b = ToUnits(text, s->selEnd);
+      if (a != b) e->setSelection(a, b - a);
+      else e->setCursorPosition(a);
+      // ---- end tag dlg ----
+    }
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) { if (p->toPlainText() != text) p->setPlainText(text); }
     else if (auto* c = qobject_cast<QCheckBox*>(w)) { c->setText(text); c->setChecked(s->check != 0); }
     else if (auto* r = qobject_cast<QRadioButton*>(w)) { r->setText(text); r->setChecked(s->check != 0); }

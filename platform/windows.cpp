@@ -111,6 +111,8 @@ QCursor CursorFor(int id) {
     if (!pm.isNull()) c = QCursor(pm, res->hotX, res->hotY);
   } else if (id == kBusyCursorId) {
     c = QCursor(Qt::WaitCursor);
+  } else if (id == kNotAllowedCursorId) {
+    c = QCursor(Qt::ForbiddenCursor);
   }
   cache.emplace(id, c);
   return c;
@@ -437,6 +439,12 @@ int IsWindowAlive(TWinHandle win) { return FindRecord(win) != nullptr ? 1 : 0; }
 int WindowId(TWinHandle win) {
   TWinRecord* rec = FindRecord(win);
   return rec != nullptr ? rec->id : 0;
+}
+int SetWindowId(TWinHandle win, int id) {
+  TWinRecord* rec = FindRecord(win);
+  if (rec == nullptr) return 0;
+  rec->id = id;
+  return 1;
 }
 TWinHandle WindowParent(TWinHandle win) {
   TWinRecord* rec = FindRecord(win);

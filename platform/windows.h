@@ -71,6 +71,8 @@ class TWindow {
 TWindow* WindowObject(TWinHandle win);
 int IsWindowAlive(TWinHandle win);
 int WindowId(TWinHandle win);
+// Gives a child window another control id (a rebound button); 0 for no such window.
+int SetWindowId(TWinHandle win, int id);
 TWinHandle WindowParent(TWinHandle win);
 TWinHandle ChildById(TWinHandle parent, int id);
 // The top-level window of a class, or 0 (the single-copy test of one process).
@@ -133,6 +135,8 @@ class TBusyCursor {
   int previous_;
 };
 inline constexpr int kBusyCursorId = 514;
+// The standard not-allowed cursor (a drag over a place that takes nothing).
+inline constexpr int kNotAllowedCursorId = 32648;
 
 // Timers by (window, id): a running timer of the same pair restarts. The tick arrives as
 // MsgTimer through the queue. Returns 1, or 0 for no window.

@@ -136,6 +136,13 @@ std::string StartFolderFor(int commandId) {
   }
 }
 
+// ---- tag fil ----
+int PreviewPagesSetting() {
+  const int pages = ProfileInt(kPreviewPagesSection, kPreviewPagesKey, 0);
+  return pages < 0 ? 0 : pages;
+}
+// ---- end tag fil ----
+
 std::string CommandMenuText(int commandId) {
   for (const TMenuRow& row : MainMenuRows()) {
     if (row.id == commandId && row.text != nullptr &&

@@ -1,5 +1,7 @@
 #include "shell/mainframe.h"
 
+#include <cmath>
+
 #include "document/globals.h"
 #include "document/settingsfile.h"
 #include "document/tdat.h"
@@ -49,9 +51,7 @@ TFrameLayout ComputeFrameLayout(const TRectI& client) {
   return l;
 }
 
-// ---- the plain panels ----
-
-int CPanelWindow::OnCmdMsg(int, TCmdUI*) { return 0; }
+// ---- input of the child windows ----
 
 int PassInputToFrame(TWinHandle child, const TMsg& msg, std::int64_t& result) {
   switch (msg.id) {
@@ -69,12 +69,6 @@ int PassInputToFrame(TWinHandle child, const TMsg& msg, std::int64_t& result) {
     default:
       return 0;
   }
-}
-
-std::int64_t CPanelWindow::OnMessage(const TMsg& msg) {
-  std::int64_t result = 0;
-  if (PassInputToFrame(Handle(), msg, result)) return result;
-  return DefaultHandling(msg);
 }
 
 // ---- construction and destruction ----
@@ -98,6 +92,7 @@ CMainFrame::~CMainFrame() {
       KillTimer(canvas_.Handle(), 0);
       doc_->backupTimer = 0;
     }
+    ReleaseParameterDc();
     doc_->DestroyView();
     Destroy();
   }
@@ -121,7 +116,10 @@ int CMainFrame::OnCreate() {
   if (canvas_.Handle() == 0 || strip_.Handle() == 0 || toolPanel_.Handle() == 0 || parameters_.Handle() == 0)
     return -1;
   doc_->CreateView(canvas_.Handle());
-  // The parameter panel's drawing comes with the panel itself.
+  // The parameter panel paints through a context on its window.
+  parameterDc_ = TDC::ForWindow(parameters_.Handle());
+  doc_->par.window = parameters_.Handle();
+  doc_->par.dc = &parameterDc_;
   if (Dat().HasOption(kOptAutoSave) && Dat().backupInterval > 0) doc_->RestartBackupTimer();
   return 0;
 }
@@ -135,9 +133,9 @@ void CMainFrame::LayOut() {
     MoveWin(statusBar_.Handle(), TRectI{0, client.bottom - kStatusBarReserve, client.right, client.bottom});
   if (canvas_.Handle() == 0) {
     canvas_.CreateCanvas(frame, layout_.canvas, kChildWindowId);
-    strip_.Create("TPTN", "", WinChild | WinVisible, layout_.strip, frame, kChildWindowId);
-    toolPanel_.Create("TMRK", "", WinChild | WinVisible, layout_.toolPanel, frame, kChildWindowId);
-    parameters_.Create("TPRM", "", WinChild | WinVisible, layout_.parameters, frame, kChildWindowId);
+    strip_.CreateStrip(frame, layout_.strip, kChildWindowId);
+    toolPanel_.CreatePanel(frame, layout_.toolPanel, kChildWindowId);
+    parameters_.CreatePanel(frame, layout_.parameters, kChildWindowId);
     return;
   }
   MoveWin(canvas_.Handle(), layout_.canvas);
@@ -276,7 +274,7 @@ void CMainFrame::OnKeyDown(std::uint32_t key) {
 
 void CMainFrame::OnMouseWheel(std::int16_t delta, TPointI screen) {
   if (strip_.Handle() != 0 && Contains(WindowScreenRect(strip_.Handle()), screen)) {
-    // The strip's wheel step comes with the strip.
+    strip_.OnMouseWheel(delta);
     return;
   }
   if (canvas_.Handle() != 0 && Contains(WindowScreenRect(canvas_.Handle()), screen)) doc_->OnMouseWheel(delta);
@@ -306,6 +304,7 @@ int CMainFrame::OnClose() {
     KillTimer(canvas_.Handle(), 0);
     doc_->backupTimer = 0;
   }
+  ReleaseParameterDc();
   doc_->DestroyView();
   Destroy();
   return 1;
@@ -377,3 +376,81 @@ void CMainFrame::SetTitle(const std::string& text) {
 }
 
 std::string CMainFrame::MenuText(int commandId) { return MenuItemText(kMainMenu, commandId); }
+
+// ---- the panels ----
+
+void CMainFrame::ReleaseParameterDc() {
+  doc_->par.dc = nullptr;
+  doc_->par.window = 0;
+  parameterDc_ = TDC();
+}
+
+void CMainFrame::PressToolButtons(int toolState) {
+  if (toolPanel_.Handle() != 0) toolPanel_.PressToolButtons(toolState);
+}
+
+void CMainFrame::SetScreenMode(int backScreen, int graded) {
+  if (toolPanel_.Handle() != 0) toolPanel_.SetScreenMode(backScreen, graded);
+}
+
+void CMainFrame::RebindFirstButton(int commandId) {
+  if (toolPanel_.Handle() != 0) toolPanel_.RebindFirstButton(commandId);
+}
+
+void CMainFrame::RedrawLogo() { toolPanel_.RedrawLogo(); }
+
+void CMainFrame::RepaintChangedPieces() {
+  if (strip_.Handle() != 0) strip_.RepaintChangedPieces(doc_->pattern.pieces);
+}
+
+void CMainFrame::PaintBottomStrip() {
+  if (strip_.Handle() == 0) return;
+  strip_.PaintAll();
+  strip_.BlitBuffer();
+}
+
+void CMainFrame::BottomStripArrowKey(unsigned key) {
+  if (strip_.Handle() != 0) strip_.OnArrowKey(key);
+}
+
+void CMainFrame::SetBottomStripMode(int mode) {
+  // Before the strip exists its mode is only kept; afterwards a change repaints it.
+  const int want = mode != 0 ? 1 : 0;
+  if (strip_.Handle() == 0) strip_.SetMode(want);
+  else if (strip_.Mode() != want) strip_.ToggleMode();
+}
+
+void CMainFrame::PaintPageNumeral(int page) {
+  if (strip_.Handle() == 0) return;
+  strip_.PaintPageNumeral(page);
+  strip_.BlitBuffer();
+}
+
+TPointF CMainFrame::SizeLabelCharSize() {
+  const TMotifCell& cell = strip_.Cell(kSizeLabelCell);
+  const bool usable = std::isfinite(cell.shownWidth) && std::isfinite(cell.shownHeight) && cell.shownWidth > 0.0f &&
+                      cell.shownHeight > 0.0f;
+  if (usable) return TPointF{cell.shownWidth, cell.shownHeight};
+  return TShellHooks::SizeLabelCharSize();
+}
+
+int CMainFrame::BottomStripMode() { return strip_.Mode(); }
+
+void CMainFrame::ToggleBottomStripMode() {
+  if (strip_.Handle() == 0) strip_.SetMode(1 - strip_.Mode());
+  else strip_.ToggleMode();
+}
+
+void CMainFrame::ResetBottomStripPosition() { strip_.ResetPosition(); }
+float CMainFrame::StitchMarkDiameter(float defaultDiameter) { return strip_.StitchMarkDiameter(defaultDiameter); }
+TPolyline* CMainFrame::CurrentCellPolylines(TPointF& reference) {
+  return strip_.BuildCellPolylines(strip_.CurrentCell(), reference);
+}
+
+void CMainFrame::StepLayer(int step) { doc_->par.StepLayer(step); }
+void CMainFrame::DrawParameterPanel() { doc_->par.Draw(); }
+void CMainFrame::DrawAllSizesIcon() { doc_->par.DrawAllSizesIcon(); }
+void CMainFrame::DrawAuxIcon() { doc_->par.DrawAuxIcon(); }
+void CMainFrame::DrawScanIcon() { doc_->par.DrawScanIcon(); }
+void CMainFrame::DrawCurrentSize() { doc_->par.DrawCurrentSize(); }
+void CMainFrame::DrawInputKind() { doc_->par.DrawInputKind(); }

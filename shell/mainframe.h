@@ -15,7 +15,11 @@
 #include "document/shellhooks.h"
 #include "platform/windows.h"
 #include "shell/cmdtarget.h"
+#include "platform/draw.h"
+#include "shell/cmrk.h"
 #include "shell/common/korvexwnd.h"
+#include "shell/cprm.h"
+#include "shell/cptn.h"
 #include "shell/cstb.h"
 #include "shell/readdigit.h"
 
@@ -40,16 +44,9 @@ inline constexpr int kChildWindowId = 65535;
 inline constexpr int kStatusBarId = 59393;
 inline constexpr int kIdleMessageId = 57345;
 
-// A child panel that has no behaviour of its own yet: an empty window of its class.
 // Keys and the wheel that reach a child window (which took the focus when clicked) are the
 // frame's: they go to the parent, and 1 is returned with its answer in result.
 int PassInputToFrame(TWinHandle child, const TMsg& msg, std::int64_t& result);
-
-class CPanelWindow : public TWindow, public CCmdTarget {
- public:
-  int OnCmdMsg(int id, TCmdUI* ui) override;
-  std::int64_t OnMessage(const TMsg& msg) override;
-};
 
 // Which target of the routing chain maps a command.
 enum class TCmdOwner { None, Canvas, Parameters, ToolPanel, BottomStrip, StatusBar, Frame, Application };
@@ -101,14 +98,39 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   // A pane's text as last set (also before the status bar exists).
   std::string PaneText(int pane) const;
 
+  // The panels of the document's shell: each forwards to its panel (nothing before the
+  // panel's window exists, except the strip's mode, which is kept for its creation).
+  void PressToolButtons(int toolState) override;
+  void SetScreenMode(int backScreen, int graded) override;
+  void RebindFirstButton(int commandId) override;
+  void RedrawLogo() override;
+  void RepaintChangedPieces() override;
+  void PaintBottomStrip() override;
+  void BottomStripArrowKey(unsigned key) override;
+  void SetBottomStripMode(int mode) override;
+  void PaintPageNumeral(int page) override;
+  TPointF SizeLabelCharSize() override;
+  int BottomStripMode() override;
+  void ToggleBottomStripMode() override;
+  void ResetBottomStripPosition() override;
+  float StitchMarkDiameter(float defaultDiameter) override;
+  TPolyline* CurrentCellPolylines(TPointF& reference) override;
+  void StepLayer(int step) override;
+  void DrawParameterPanel() override;
+  void DrawAllSizesIcon() override;
+  void DrawAuxIcon() override;
+  void DrawScanIcon() override;
+  void DrawCurrentSize() override;
+  void DrawInputKind() override;
+
   std::int64_t OnMessage(const TMsg& msg) override;
 
   TDocApp* Document() const { return doc_.get(); }
   CStb& StatusBar() { return statusBar_; }
   CReadDigit& Canvas() { return canvas_; }
-  CPanelWindow& ParameterWindow() { return parameters_; }
-  CPanelWindow& ToolPanel() { return toolPanel_; }
-  CPanelWindow& BottomStrip() { return strip_; }
+  CPrm& ParameterWindow() { return parameters_; }
+  CMrk& ToolPanel() { return toolPanel_; }
+  CPtn& BottomStrip() { return strip_; }
   const TFrameLayout& Layout() const { return layout_; }
   // How the settings file was read (TSettingsRead).
   int SettingsReadResult() const { return settingsRead_; }
@@ -118,13 +140,15 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   static constexpr std::size_t kRoutedChildren = 5;
   int RouteToChild(std::size_t child, int id, TCmdUI* ui);
   bool ShowsBackScreen() const;
+  // The parameter panel forgets its window and context, and the context goes.
+  void ReleaseParameterDc();
 
   // Members in the order they are built: status bar, canvas, parameters, tools, strip.
   CStb statusBar_;
   CReadDigit canvas_;
-  CPanelWindow parameters_;
-  CPanelWindow toolPanel_;
-  CPanelWindow strip_;
+  CPrm parameters_;
+  CMrk toolPanel_;
+  CPtn strip_;
   std::unique_ptr<TDocApp> doc_;
   TDocApp* previousDoc_ = nullptr;
   TShellHooks* previousShell_ = nullptr;
@@ -134,6 +158,8 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   TRectI laidOutFor_;
   // Pane texts, kept also before the bar exists and written to it when it is created.
   std::array<std::string, 7> panes_;
+  // The parameter panel's context on its window, from creation until the window closes.
+  TDC parameterDc_;
 };
 
 // The main frame while it exists, else null.

@@ -83,7 +83,7 @@ TEST(DispatchTables, RouteOnlyWhereTheToolTableHasAHandler) {
   };
   const Table tables[] = {
       {"front L", Routed(TDocApp::FrontLButtonTable()), TDocApp::FrontLButtonTable().size(), 196,
-       false, 'L', {0, 175}},
+       false, 'L', {0, 1, 175}},
       {"front R", Routed(TDocApp::FrontRButtonTable()), TDocApp::FrontRButtonTable().size(), 196,
        false, 'R', {1, 20, 21, 116, 126, 144, 154}},
       {"front M", Routed(TDocApp::FrontMouseMoveTable()), TDocApp::FrontMouseMoveTable().size(),

@@ -88,7 +88,9 @@ TEST(DocumentObject, UndoRingIsACircleOf32) {
   for (int i = 1; i <= kUndoNodes; ++i) {
     ASSERT_EQ(n->next->previous, n);
     n = n->next;
-    if (i < kUndoNodes) ASSERT_NE(n, oldest) << "ring closed after " << i << " steps";
+    if (i < kUndoNodes) {
+      ASSERT_NE(n, oldest) << "ring closed after " << i << " steps";
+    }
   }
   EXPECT_EQ(n, oldest);
   for (int i = 0; i < kUndoNodes; ++i) n = n->previous;
@@ -289,8 +291,6 @@ TEST(DocumentPages, SwitchPageAndToggles) {
 }
 
 TEST(DialogServices, AnswerCancelUntilBuilt) {
-  CCond cond;
-  EXPECT_EQ(cond.DoModal(), kIdCancel);
   TCutSettings cut;
   cut.Reset();
   CMachine machine(nullptr, &cut, nullptr);

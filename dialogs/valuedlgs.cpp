@@ -1,0 +1,204 @@
+#include "dialogs/valuedlgs.h"
+
+#include <cmath>
+#include <limits>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "platform/windows.h"
+#include "resources/valuedialogs.h"
+#include "shell/units.h"
+
+namespace {
+
+// The single-precision half turn the angle conversions use.
+constexpr float kHalfTurn = 3.1415927f;
+// Option bit of the settings: new rectangles get centre lines.
+constexpr uint32_t kOptionCentreLines = 0x100;
+
+float Divisor() { return HasDat() ? Dat().DisplayDivisor() : 100.0f; }
+
+// A number that overflows the float becomes 0, as text that is no number does.
+float Finite(double v) {
+  const float f = static_cast<float>(v);
+  return std::isfinite(f) ? f : 0.0f;
+}
+
+void ShowLength(TDialog& dlg, int id, float length, int decimals) {
+  dlg.SetItemNumber(id, static_cast<double>(length / Divisor()), decimals);
+}
+
+// The typed length in 0.01 mm.
+float ReadLength(const TDialog& dlg, int id) {
+  return Finite(dlg.ItemNumber(id) * static_cast<double>(Divisor()));
+}
+
+// Half away from zero; 0 when it does not fit.
+int32_t RoundLength(float v) {
+  const double r = std::round(static_cast<double>(v));
+  if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
+    return 0;
+  return static_cast<int32_t>(r);
+}
+
+void SetUpSpinner(TDialog& dlg, CIntCtrl& spin, int id, int value, int minimum, int maximum) {
+  spin.value = value;
+  spin.minimum = minimum;
+  spin.maximum = maximum;
+  spin.step = 1;
+  spin.digits = 1;
+  spin.AttachToDialog(dlg, id);
+}
+
+}  // namespace
+
+void PlaceAtPoint(TDialog& dlg, TPointI screenPoint) {
+  const TSizeI size = dlg.Template().size;
+  TRectI rect{0, 0, size.cx, size.cy};
+  const TWinHandle owner = dlg.Owner();
+  TRectI bounds = owner != 0 && IsWindowAlive(owner) ? WindowScreenRect(owner) : TRectI{};
+  if (bounds.Width() <= 0 || bounds.Height() <= 0) bounds = ScreenRectAt(screenPoint);
+  PlacePopup(rect, bounds, screenPoint.x, screenPoint.y);
+  dlg.MoveTo(TPointI{rect.left, rect.top});
+}
+
+// ---- CCond ----
+
+int32_t& CCond::RememberedMode() {
+  static int32_t mode = 0;
+  return mode;
+}
+
+CCond::CCond() : TDialog(kCondTemplateId), mode(RememberedMode()) {}
+
+void CCond::EnableMode(int32_t m) {
+  EnableItem(kCondDistance, m == 0);
+  EnableItem(kCondAngle, m == 0);
+  EnableItem(kCondDx, m != 0);
+  EnableItem(kCondDy, m != 0);
+}
+
+int CCond::OnInitDialog() {
+  PlaceAtPoint(*this, position);
+  if (mode != 1) mode = 0;
+  EnableMode(mode);
+  ShowLength(*this, kCondDistance, length, 2);
+  SetItemNumber(kCondAngle, static_cast<double>(angle * 180.0f / kHalfTurn), 2);
+  ShowLength(*this, kCondDx, dx, 2);
+  ShowLength(*this, kCondDy, dy, 2);
+  return 1;
+}
+
+void CCond::OnDialogClick(TPointI client, int button) {
+  if (button != 1) return;
+  const TPointI screen{PlacedAt().x + client.x, PlacedAt().y + client.y};
+  if (ItemScreenRect(kCondPolarGroup).Contains(screen)) {
+    if (mode != 1) return;
+    EnableMode(0);
+    SelectAllText(kCondDistance);
+    mode = 0;
+  } else if (ItemScreenRect(kCondDeltaGroup).Contains(screen)) {
+    if (mode != 0) return;
+    EnableMode(1);
+    SelectAllText(kCondDx);
+    mode = 1;
+  }
+}
+
+void CCond::OnOK() {
+  length = ReadLength(*this, kCondDistance);
+  angle = Finite(static_cast<double>(static_cast<float>(ItemNumber(kCondAngle)) * kHalfTurn / 180.0f));
+  dx = ReadLength(*this, kCondDx);
+  dy = ReadLength(*this, kCondDy);
+  RememberedMode() = mode;
+  EndDialog(kIdOk);
+}
+
+// ---- CDist ----
+
+CDist::CDist() : TDialog(kDistTemplateId) {}
+
+const char* CDist::CaptionOf(int mode) {
+  static constexpr const char* kCaptions[] = {"输入百分比", "输入直径", "输入长度", "输入宽度", "端点偏离",
+                                              "输入底长",   "输入高度", "输入边距", "输入增量", "输入厚度"};
+  if (mode >= 1 && mode <= 10) return kCaptions[mode - 1];
+  return "输入距离";
+}
+
+int CDist::OnInitDialog() {
+  PlaceAtPoint(*this, position);
+  SetCaption(CaptionOf(mode));
+  if (mode == 1) SetItemNumber(kDistValue, static_cast<double>(value), 1);
+  else ShowLength(*this, kDistValue, value, 1);
+  return 1;
+}
+
+void CDist::OnOK() {
+  value = mode == 1 ? Finite(ItemNumber(kDistValue)) : ReadLength(*this, kDistValue);
+  EndDialog(kIdOk);
+}
+
+// ---- CEliPrm ----
+
+CEliPrm::CEliPrm() : TDialog(kEliPrmTemplateId) {}
+
+int CEliPrm::OnInitDialog() {
+  PlaceAtPoint(*this, position);
+  ShowLength(*this, kEliPrmSpacing, spacing, 2);
+  SetUpSpinner(*this, repeat_, kEliPrmRepeat, count, 1, 99);
+  return 1;
+}
+
+void CEliPrm::OnOK() {
+  spacing = ReadLength(*this, kEliPrmSpacing);
+  count = repeat_.value;
+  EndDialog(kIdOk);
+}
+
+// ---- CLenWid ----
+
+CLenWid::CLenWid() : TDialog(kLenWidTemplateId) {}
+
+int CLenWid::OnInitDialog() {
+  PlaceAtPoint(*this, position);
+  if (mode == 1) {
+    SetCaption("输入长与高");
+    SetItemText(kValueLabel1, "边长");
+    SetItemText(kValueLabel2, "高");
+  } else if (mode == 2) {
+    SetCaption("输入偏离");
+    SetItemText(kValueLabel1, "偏离1");
+    SetItemText(kValueLabel2, "偏离2");
+  }
+  ShowLength(*this, kLenWidLength, static_cast<float>(values[0]), 2);
+  ShowLength(*this, kLenWidWidth, static_cast<float>(values[1]), 2);
+  SetCheck(kLenWidCentreLines, HasDat() && Dat().HasOption(kOptionCentreLines) ? 1 : 0);
+  return 1;
+}
+
+void CLenWid::OnOK() {
+  values = {RoundLength(ReadLength(*this, kLenWidLength)), RoundLength(ReadLength(*this, kLenWidWidth))};
+  centreLines = Check(kLenWidCentreLines) != 0 ? 1 : 0;
+  if (HasDat()) {
+    if (centreLines) Dat().optionFlags |= kOptionCentreLines;
+    else Dat().optionFlags &= ~kOptionCentreLines;
+  }
+  EndDialog(kIdOk);
+}
+
+// ---- CNum ----
+
+CNum::CNum() : TDialog(kNumTemplateId) {}
+
+int CNum::OnInitDialog() {
+  PlaceAtPoint(*this, position);
+  if (mode == 1) SetCaption("输入切刀数");
+  else if (mode == 2) SetCaption("输入线条数");
+  SetUpSpinner(*this, spinner_, kNumCount, value, minimum, maximum);
+  return 1;
+}
+
+void CNum::OnOK() {
+  value = spinner_.value;
+  EndDialog(kIdOk);
+}

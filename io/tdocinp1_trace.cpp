@@ -1,0 +1,707 @@
+// Trace input: the digitizer button codes in tool state 1 and what they make of the trace
+// buffer: lines and outlines of parts, and single elements placed on the part under the
+// cursor (stitch marks, size labels, base points and directions, notches, motifs, texts).
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "dialogs/textdlgs.h"
+#include "document/globals.h"
+#include "document/shellhooks.h"
+#include "document/tdat.h"
+#include "geometry/chain.h"
+#include "geometry/font.h"
+#include "geometry/measures.h"
+#include "geometry/polygon.h"
+#include "geometry/smooth.h"
+#include "geometry/transform.h"
+#include "io/tdocinp1.h"
+#include "model/basepoint.h"
+#include "model/elements.h"
+#include "model/features.h"
+#include "model/line.h"
+#include "model/outline.h"
+#include "model/part.h"
+#include "model/patternq.h"
+#include "model/propagate.h"
+#include "model/series.h"
+#include "model/stitchmark.h"
+#include "platform/dialogs.h"
+#include "platform/feedback.h"
+#include "platform/resources.h"
+
+namespace {
+
+constexpr int kTraceStatusText = 33021;        // "描入"
+constexpr float kMenuCell = 1500.0f;           // menu-strip cells of 15 mm from y = 0
+constexpr int kMenuKinds = 9;
+constexpr int kMenuTone = 800;                 // Hz, a kind chosen on the menu strip
+constexpr uint32_t kTakeBackMask = 0x12000000u;  // hidden and graded lines are not taken back
+constexpr uint32_t kElementOutputMask = 0xFu;
+constexpr TColour kPlacementColour = 0x807D80;
+constexpr TColour kNotchColour = 0x0000FF;
+constexpr uint32_t kDirectionFilter = 0x1000040u;  // base points, then the part inside
+
+template <class T>
+T* LastOf(T* list) {
+  if (list == nullptr) return nullptr;
+  while (list->next != nullptr) list = list->next;
+  return list;
+}
+
+TPointF At(const TVertex& v) { return TPointF{v.x, v.y}; }
+
+void SetOutputMode(uint32_t& flags, uint32_t mode) { flags = (flags & ~kElementOutputMask) | mode; }
+
+// Every "##" of text replaced by label.
+std::string ReplacePlaceholder(const std::string& text, const std::string& label) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '#' && i + 1 < text.size() && text[i + 1] == '#') {
+      out += label;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Trace words
+
+TVertex TDocInp1::OutlineFirst() const {
+  return TVertex{std::bit_cast<float>(trace.words[0]), std::bit_cast<float>(trace.words[1]),
+                 static_cast<uint32_t>(trace.word)};
+}
+
+void TDocInp1::SetOutlineFirst(const TVertex& v) {
+  trace.words[0] = std::bit_cast<int32_t>(v.x);
+  trace.words[1] = std::bit_cast<int32_t>(v.y);
+  trace.word = static_cast<int32_t>(v.flags);
+}
+
+// ---------------------------------------------------------------------------------------
+// Buttons
+
+void TDocInp1::TraceButton(int code) {
+  const auto& b = front.setup.buttons;
+  TDat& dat = Dat();
+  const bool layer3 = dat.currentLayer == 3;
+  auto finish = [&](int close) {
+    if (layer3) FinishFirstPartLine(close);
+    else FinishTraceLine(close);
+  };
+
+  if (code == b[0] || code == b[4]) {
+    const TBoxF& strip = front.setup.menuStrip;
+    const TPointF p = cur.world;
+    if (pointCount == 0 && p.x >= strip.x0 && p.x <= strip.x1 && p.y >= strip.y0 && p.y <= strip.y1 &&
+        IsDigitizerView() != 0) {
+      const float cell = p.y / kMenuCell;
+      if (cell >= 0.0f && cell < static_cast<float>(kMenuKinds)) {
+        dat.inputKind = static_cast<int32_t>(cell);
+        Shell().DrawInputKind();
+        SpeakerTone(kMenuTone);
+      }
+    } else if (dat.inputKind >= 3) {
+      KindButton(b[0]);
+    } else if (AddTracePoint(code != b[0] ? 1u : 0u) != 0 && dat.inputKind == 2 && pointCount == 3) {
+      finish(0);
+    }
+  } else if (code == b[1]) {
+    if (dat.inputKind >= 3) KindButton(code);
+    else if (layer3) TakeBackLine(&pattern.first);
+    else TraceBack();
+  } else if (code == b[2]) {
+    if (pointCount == 0) StitchMarkButton(b[0]);
+    else if (AddTracePoint(0) != 0) finish(0);
+  } else if (code == b[3]) {
+    if (pointCount > 0) {
+      finish(1);
+    } else if (TPart* part = FindPartAt(cur.world, 0); part != nullptr) {
+      trace.part = part;
+      FlashPartOutline(part);
+    }
+  } else {
+    return;
+  }
+  ShowTraceStatus();
+}
+
+void TDocInp1::ShowTraceStatus() {
+  std::string text = LoadString(kTraceStatusText);
+  if (pointCount > 0) {
+    char count[16];
+    std::snprintf(count, sizeof count, "%4d", static_cast<int>(pointCount));
+    text += count;
+  }
+  Shell().SetPaneText(5, text);
+}
+
+void TDocInp1::TraceRightButton() {
+  if (pointCount > 0) {
+    TraceButton(front.setup.buttons[3]);
+    return;
+  }
+  if (Dat().inputKind <= 2) TakeBackLine(FindPartAt(cur.world, 0));
+  else KindButton(front.setup.buttons[1]);
+  ShowTraceStatus();
+}
+
+int TDocInp1::AddTracePoint(uint32_t special) {
+  // Room for the new point and for the rubber point after it.
+  ReservePoints(pointCount + 1);
+  const TPointF p = cur.world;
+  points[static_cast<std::size_t>(pointCount)] = TVertex{p.x, p.y, special != 0 ? kVertexCorner : 0u};
+  if (pointCount > 0) {
+    const float tolerance = Smoother().pointTolerance;
+    const TPointF previous = At(points[static_cast<std::size_t>(pointCount - 1)]);
+    if (Distance(previous, p) <= tolerance ||
+        (trace.active != 0 && Distance(At(OutlineFirst()), p) <= tolerance)) {
+      BeepHigh();
+      return 0;
+    }
+  }
+  ++pointCount;
+  BeepMid();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Finishing and taking back lines
+
+void TDocInp1::FinishTraceLine(int close) {
+  if (pointCount <= 0) return;
+  TPart* part = nullptr;
+  if (trace.active != 0) {
+    part = trace.part;
+  } else {
+    if (pointCount == 1) {
+      pointCount = 0;
+      EndTraceInput();
+      return;
+    }
+    part = FindPartAt(cur.world, 0);
+    if (part == nullptr) part = FindPartForBuffer();
+    if (part == nullptr) {
+      part = NewPart(Dat().currentLayer, pattern.first.next);
+      trace.active = 1;
+      SetOutlineFirst(points[0]);
+    }
+    trace.part = part;
+  }
+  if (part == nullptr) {  // an outline whose part went away: nothing to add it to
+    trace.active = 0;
+    pointCount = 0;
+    EndTraceInput();
+    return;
+  }
+
+  // Closing an outline appends its first point, unless the buffer already ends there.
+  if (close != 0 && trace.active != 0) {
+    const TVertex first = OutlineFirst();
+    if (!PtEqual(At(first), At(points[static_cast<std::size_t>(pointCount - 1)]))) {
+      ReservePoints(pointCount + 1);
+      points[static_cast<std::size_t>(pointCount)] = first;
+      ++pointCount;
+    }
+  }
+
+  if (pointCount >= 2) {
+    const bool outline = trace.active != 0;
+    TLine* line = NewStyledLine(outline ? part->outlineLines : part->innerLines, part->basePoints);
+    if (outline) line->flags = (line->flags & ~kLineOutputMask) | kOutFullCut;
+    line->vertices.assign(points.begin(), points.begin() + pointCount);
+    Regenerate(*line);
+    DrawLine(*line);
+  }
+
+  if (close != 0) {
+    if (trace.active != 0) {
+      CompletePart(*part);
+      DrawSizeLabels(part->sizeLabels);
+      DrawBasePoints(part->basePoints);
+      trace.active = 0;
+    }
+    pointCount = 0;
+    EndTraceInput();
+  } else {
+    // The next line starts where this one ended.
+    points[0] = points[static_cast<std::size_t>(pointCount - 1)];
+    pointCount = 1;
+    FreePreviewLine();
+    Present();
+  }
+  if (trace.active == 0) PushUndo();
+}
+
+void TDocInp1::FinishFirstPartLine(int close) {
+  if (pointCount <= 0) return;
+  if (pointCount == 1) {
+    pointCount = 0;
+    EndTraceInput();
+    return;
+  }
+  TPart& part = pattern.first;
+  TLine* line = NewStyledLine(part.innerLines, part.basePoints);
+  line->vertices.assign(points.begin(), points.begin() + pointCount);
+  Regenerate(*line);
+  DrawLine(*line);
+  if (close != 0) {
+    pointCount = 0;
+    EndTraceInput();
+  } else {
+    points[0] = points[static_cast<std::size_t>(pointCount - 1)];
+    pointCount = 1;
+    FreePreviewLine();
+    Present();
+  }
+  PushUndo();
+}
+
+void TDocInp1::TraceBack() {
+  if (pointCount > 1 || (pointCount == 1 && trace.active == 0)) {
+    --pointCount;
+  } else {
+    TPart* part = pointCount == 1 ? trace.part : FindPartAt(cur.world, 0);
+    if (part == nullptr || (part->innerLines == nullptr && part->outlineLines == nullptr)) {
+      BeepHigh();
+      return;
+    }
+    TLine* line = nullptr;
+    bool deleted = false;
+    if (part->innerLines != nullptr) {
+      line = LastOf(part->innerLines);
+      UnlinkLine(part->innerLines, line);
+    } else {
+      if (trace.active == 0) {
+        trace.active = 1;
+        const TLine* firstLine = part->outlineLines;
+        SetOutlineFirst(firstLine->vertices.empty() ? TVertex{} : firstLine->vertices.front());
+      }
+      trace.part = part;
+      line = LastOf(part->outlineLines);
+      UnlinkLine(part->outlineLines, line);
+      if (part->outlineLines == nullptr && part != &pattern.first) {
+        // Its only outline line went: the part goes with it.
+        UnlinkPartFromPieces(pattern.pieces, *part);
+        RemovePart(pattern.first.next, part);
+        part = nullptr;
+        trace.part = nullptr;
+        deleted = true;
+      }
+    }
+
+    TDat& dat = Dat();
+    if (dat.inputKind != 0) {
+      dat.inputKind = 0;
+      Shell().DrawInputKind();
+    }
+
+    const auto n = static_cast<int32_t>(line->vertices.size());
+    ReservePoints(n);
+    std::copy(line->vertices.begin(), line->vertices.end(), points.begin());
+    pointCount = trace.active != 0 ? std::max(n - 1, 0) : n;
+    if (deleted) trace.active = 0;
+
+    if (part != nullptr) RemoveLineDependants(*part, *line, pattern.pieces);
+    DeleteLine(line);
+    if (pointCount > 0) cur.lastMouse = WorldToScreen(At(points[static_cast<std::size_t>(pointCount - 1)]));
+    RedrawScene();
+  }
+
+  if (pointCount > 0) {
+    BeepLow();
+    points[static_cast<std::size_t>(pointCount)] = MakeVertex(cur.world);
+    UpdateInputRubberBand();
+  } else {
+    BeepHigh();
+    Present();
+  }
+}
+
+void TDocInp1::TakeBackLine(TPart* part) {
+  if (pointCount > 0) {
+    --pointCount;
+  } else {
+    if (part == nullptr) {
+      BeepHigh();
+      return;
+    }
+    const TBoxF box = PickBox(5);
+    TLine* line = nullptr;
+    int segment = 0;
+    for (TLine* l = part->innerLines; l != nullptr; l = l->next) {
+      if ((l->flags & kTakeBackMask) != 0) continue;
+      int inside = 0;
+      const int end = PolylineHitsRect(box, l->points, inside);
+      if (end > 0) {
+        line = l;
+        segment = end - 1;
+        break;
+      }
+    }
+    if (line == nullptr) {
+      BeepHigh();
+      return;
+    }
+    const auto n = static_cast<int32_t>(line->vertices.size());
+    ReservePoints(n);
+    std::copy(line->vertices.begin(), line->vertices.end(), points.begin());
+    pointCount = n;
+    // Tracing goes on from the end nearer to the click.
+    if (segment < static_cast<int>(line->points.size()) / 2) std::reverse(points.begin(), points.begin() + n);
+
+    RemoveLineDependants(*part, *line, pattern.pieces);
+    RemoveLine(line, part->innerLines);
+    TDat& dat = Dat();
+    if (dat.inputKind != 0) {
+      dat.inputKind = 0;
+      Shell().DrawInputKind();
+    }
+    if (pointCount > 0) cur.lastMouse = WorldToScreen(At(points[static_cast<std::size_t>(pointCount - 1)]));
+    RedrawScene();
+    pattern.modified = 1;
+  }
+
+  if (pointCount > 0) {
+    BeepLow();
+    points[static_cast<std::size_t>(pointCount)] = MakeVertex(cur.world);
+    UpdateInputRubberBand();
+  } else {
+    BeepHigh();
+    Present();
+  }
+}
+
+void TDocInp1::EndTraceInput() {
+  FreePreviewLine();
+  TDat& dat = Dat();
+  if (dat.snapped != 0) {
+    DrawSnapMarker();
+    Present();
+    dat.snapped = 0;
+  } else {
+    Present();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Kind handlers
+
+void TDocInp1::KindButton(int code) {
+  const auto& b = front.setup.buttons;
+  switch (Dat().inputKind) {
+    case 3: StitchMarkButton(code); break;
+    case 4: SizeLabelButton(code); break;
+    case 5:
+      if (code != b[0]) break;
+      if (Dat().currentLayer == 3) FirstPartDirectionButton();
+      else DirectionButton();
+      break;
+    case 6: NotchButton(code); break;
+    case 7: MotifButton(code); break;
+    case 8: TextButton(code); break;
+    default: break;
+  }
+}
+
+void TDocInp1::StitchMarkButton(int code) {
+  const auto& b = front.setup.buttons;
+  if (code != b[0] && code != b[1]) return;
+  TPart* part = FindPartAt(cur.world, 0);
+  if (part == nullptr) {
+    BeepHigh();
+    return;
+  }
+  if (code == b[0]) {
+    BeepMid();
+    const bool cut = (front.setup.cutFlags & kCutStitchMarks) != 0;
+    const float diameter = Shell().StitchMarkDiameter(Dat().needleDiameter);
+    TDZ* mark = NewStitchMarkAt(part->stitchMarks, cur.world, part->basePoints, cut, diameter);
+    DrawStitchMark(*mark);
+    Present();
+    pattern.modified = 1;
+    return;
+  }
+  TDZ* mark = LastOf(part->stitchMarks);
+  if (mark == nullptr) {
+    BeepHigh();
+    return;
+  }
+  BeepLow();
+  RemoveStitchMarkDependants(pattern.pieces, *part, *mark);
+  RemoveStitchMark(part->stitchMarks, mark);
+  RedrawScene();
+  Present();
+  pattern.modified = 1;
+}
+
+void TDocInp1::SizeLabelButton(int code) {
+  if (code != front.setup.buttons[0]) return;
+  TPart* part = FindPartAt(cur.world, 0);
+  if (part == nullptr) {
+    BeepHigh();
+    return;
+  }
+  if (part->sizeLabels == nullptr) {
+    const uint32_t mode = (front.setup.cutFlags & kCutSizeLabels) != 0 ? kOutHalfCut : kOutPen;
+    CreateSizeLabel(Shell().SizeLabelCharSize(), *part, SizedName(pattern.series), mode);
+  }
+  if (part->sizeLabels != nullptr) PlaceSizeLabel(*part->sizeLabels);
+}
+
+void TDocInp1::DirectionButton() {
+  const TPointF at = cur.world;
+  if (IsCtrlDown() != 0) {
+    TPart* part = FindPartAt(at, 0);
+    if (part == nullptr) {
+      BeepHigh();
+      return;
+    }
+    TBasePoint* point = NewBasePoint(part->basePoints);
+    point->x = at.x;
+    point->y = at.y;
+    point->mode |= kBaseAxisAligned;
+    BuildGlyph(*point);
+    BeepMid();
+  } else if (IsAltDown() != 0) {
+    const TPointI start = WorldToScreen(at);
+    if (RubberBandLine() == 0) return;
+    BeepMid();
+    SetAllAxisAngles(ScreenAngle(start, cur.lastMouse));
+  } else {
+    pick.filter = kDirectionFilter;
+    const int hit = HitTest();
+    TBasePoint* point = hit == kKindBasePoint ? static_cast<TBasePoint*>(pick.object) : nullptr;
+    TPart* hitPart = hit != 0 ? pick.part : nullptr;
+    const TPointI start = WorldToScreen(at);
+    if (RubberBandLine() == 0) return;
+    const float angle = ScreenAngle(start, cur.lastMouse);
+    if (point != nullptr) {
+      point->mode &= ~kBaseAxisAligned;
+      point->angle = angle;
+      BuildGlyph(*point);
+    } else {
+      TPart* part = FindPartAt(at, 0);
+      if (part == nullptr) part = hitPart;
+      if (part == nullptr) {
+        BeepHigh();
+        return;
+      }
+      SetPartAxisAngle(*part, angle);
+    }
+  }
+  RedrawScene();
+  Present();
+  PushUndo();
+}
+
+void TDocInp1::FirstPartDirectionButton() {
+  TPart& part = pattern.first;
+  pick.filter = kHitBasePoints;
+  if (HitTest() == kKindBasePoint) {
+    auto* point = static_cast<TBasePoint*>(pick.object);
+    cur.world = TPointF{point->x, point->y};
+    cur.lastMouse = WorldToScreen(cur.world);
+    const TPointI start = cur.lastMouse;
+    if (RubberBandLine() == 0) return;
+    BeepMid();
+    point->mode &= ~kBaseAxisAligned;
+    point->angle = ScreenAngle(start, cur.lastMouse);
+    BuildGlyph(*point);
+  } else if (IsCtrlDown() != 0) {
+    const bool first = part.basePoints == nullptr;
+    TBasePoint* point = NewBasePoint(part.basePoints);
+    point->x = cur.world.x;
+    point->y = cur.world.y;
+    if (first) SetPartBasePoint(point, part);
+    else point->mode |= kBaseAxisAligned;
+    BuildGlyph(*point);
+    BeepMid();
+  } else if (IsAltDown() != 0) {
+    const TPointI start = WorldToScreen(cur.world);
+    if (RubberBandLine() == 0) return;
+    BeepMid();
+    SetAllAxisAngles(ScreenAngle(start, cur.lastMouse));
+  } else {
+    BeepHigh();
+    return;
+  }
+  RedrawScene();
+  Present();
+  PushUndo();
+}
+
+void TDocInp1::NotchButton(int code) {
+  const auto& b = front.setup.buttons;
+  if (code != b[0] && code != b[1]) return;
+  TPart* part = FindPartAt(cur.world, 0);
+  if (part == nullptr || Dat().currentLayer == 3) {
+    BeepHigh();
+    return;
+  }
+  if (code == b[0]) {
+    BeepMid();
+    TDat& dat = Dat();
+    const bool cut = (front.setup.cutFlags & kCutMarks) != 0;
+    TNotch* notch = NewNotchAt(cur.world, *part, cut, dat.markDepth, dat.markAngle);
+    dat.currentColour = kNotchColour;
+    if (notch != nullptr) DrawNotch(*notch);
+    Present();
+    pattern.modified = 1;
+    return;
+  }
+  TNotch* notch = LastOf(part->notches);
+  if (notch == nullptr) {
+    BeepHigh();
+    return;
+  }
+  BeepLow();
+  RemoveNotch(part->notches, notch);
+  RedrawScene();
+  Present();
+  pattern.modified = 1;
+}
+
+void TDocInp1::MotifButton(int code) {
+  const auto& b = front.setup.buttons;
+  if (code != b[0] && code != b[1]) return;
+  TPart* part = FindPartAt(cur.world, 0);
+  if (part == nullptr) {
+    BeepHigh();
+    return;
+  }
+  if (code == b[1]) {
+    TMotif* motif = LastOf(part->motifs);
+    if (motif == nullptr) {
+      BeepHigh();
+      return;
+    }
+    BeepLow();
+    RemoveMotifDependants(pattern.pieces, *part, *motif);
+    RemoveMotif(part->motifs, motif);
+    RedrawScene();
+    Present();
+    pattern.modified = 1;
+    return;
+  }
+
+  TPointF offset{};
+  TPolyline* chain = Shell().CurrentCellPolylines(offset);
+  if (chain == nullptr) return;
+  const TPointF at = cur.world;
+  if (IsAltDown() != 0) {
+    for (TPolyline* poly = chain; poly != nullptr; poly = poly->next)
+      for (TPointF& p : poly->points) p.y = -p.y;
+    offset.y = -offset.y;
+  }
+  if (IsCtrlDown() != 0) {
+    TLine* lines = MakeLinesFromChain(at, chain);
+    FreeChain(chain);
+    for (TLine* line = lines; line != nullptr; line = line->next) {
+      line->basePoint = part->basePoints;
+      Regenerate(*line);
+      DrawLine(*line);
+    }
+    AppendLine(part->innerLines, lines);
+    Present();
+    PushUndo();
+    return;
+  }
+  Dat().currentColour = kPlacementColour;
+  float angle = 0;
+  if (PlaceChainRotated(chain, at, angle) == 0) {
+    BeepLow();
+    FreeChain(chain);
+    return;
+  }
+  BeepMid();
+  TPointF turned = offset;
+  SetRotation(turned, angle);
+  const TPointF anchor{at.x + turned.x, at.y + turned.y};
+  const bool cut = (front.setup.cutFlags & kCutMotifs) != 0;
+  TMotif* motif = NewMotifAt(part->motifs, anchor, part->basePoints, cut, chain);
+  DrawMotif(*motif);
+  Present();
+  PushUndo();
+}
+
+void TDocInp1::TextButton(int code) {
+  const auto& b = front.setup.buttons;
+  if (code != b[0] && code != b[1]) return;
+  TPart* part = FindPartAt(cur.world, 0);
+  if (part == nullptr) {
+    BeepHigh();
+    return;
+  }
+  if (code == b[1]) {
+    TText* text = LastOf(part->texts);
+    if (text == nullptr) {
+      BeepHigh();
+      return;
+    }
+    BeepLow();
+    RemoveText(part->texts, text);
+    RedrawScene();
+    Present();
+    pattern.modified = 1;
+    return;
+  }
+
+  const TPointF at = cur.world;
+  DrawPointCross(at);
+  TFont& font = StrokeFont();
+  CTxtInp dialog;
+  dialog.libraryPath = TextLibraryPath();
+  dialog.TakeFontSettings(font);
+  if (dialog.DoModal(canvas) == kIdOk) {
+    dialog.GiveFontSettings(font);
+    if (TText* text = CreateTextAt(at, part->texts, dialog.result); text != nullptr) DrawTextElement(*text);
+  }
+  Present();
+}
+
+TText* TDocInp1::CreateTextAt(TPointF point, TText*& list, const std::string& text) {
+  if (text.empty()) return nullptr;
+  const TSizeSeries& series = pattern.series;
+  const std::string shown = ReplacePlaceholder(text, FormatSize(series, series.base));
+  const TFont& font = StrokeFont();
+  TPointF extent{};
+  TPolyline* chain = font.TextToChain(shown, extent);
+  Dat().currentColour = kPlacementColour;
+  float angle = 0;
+  if (PlaceChainRotated(chain, point, angle) == 0) {
+    FreeChain(chain);
+    BeepLow();
+    return nullptr;
+  }
+  TText* record = NewText(list);
+  SetOutputMode(record->flags, kOutPen);
+  record->x = point.x;
+  record->y = point.y;
+  record->text = text;
+  record->angle = angle;
+  record->charWidth = font.width;
+  record->charHeight = font.height;
+  if (font.vertical != 1) record->flags |= kTextHorizontal;
+  record->chain = chain;
+  pattern.modified = 1;
+  BeepMid();
+  return record;
+}
+
+int TDocInp1::PlaceChainRotated(TPolyline* chain, TPointF point, float& angle) {
+  TPointF result = point;
+  if (DragPolylineCopy(chain, point, result) == 0) return 0;
+  angle = SegmentAngle(point, result);
+  MoveChain(chain, point);
+  RotateChain(chain, point, angle);
+  return 1;
+}

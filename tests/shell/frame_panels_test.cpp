@@ -1,0 +1,150 @@
+// The main frame's three panels: the parameter panel's window and context, the shell
+// operations the document reaches them by, and a click travelling from a panel to the
+// document. Each start gets its own program folder, profile and runtime folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "document/globals.h"
+#include "document/shellhooks.h"
+#include "document/tdat.h"
+#include "document/tdocapp.h"
+#include "platform/draw.h"
+#include "platform/messages.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "shell/mainframe.h"
+#include "shell/qolmapp.h"
+#include "shell/tpar.h"
+#include "tests/support/platform/fakes.h"
+#include "tests/support/platform/test_dialog_host.h"
+
+namespace {
+
+class FramePanels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    hadRuntime_ = old != nullptr;
+    if (hadRuntime_) oldRuntime_ = old;
+    setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
+    oldResources_ = &Resources();
+    StartPlatform();
+    Drain();
+    app_ = std::make_unique<CQolmApp>();
+    ASSERT_EQ(app_->InitInstance(), 1);
+    Pump();
+  }
+  void TearDown() override {
+    app_.reset();
+    Drain();
+    if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    SetResources(oldResources_);
+  }
+  CMainFrame& Frame() { return *app_->MainFrame(); }
+  TDocApp& Document() { return *Frame().Document(); }
+
+  // Dispatches every waiting message except the About command posted at start.
+  static void Pump() {
+    PumpPlatformEvents();
+    TMsg m;
+    while (PeekMsg(m, false)) {
+      if (m.id == MsgCommand && (m.wparam & 0xFFFF) == static_cast<unsigned>(kAboutCommand)) continue;
+      if (m.id == MsgQuit) continue;
+      DispatchMsg(m);
+    }
+  }
+  static void Drain() {
+    TMsg m;
+    while (PeekMsg(m, false)) {
+    }
+  }
+  // A click of the parameter window at a client point, through the queue.
+  void ClickPanel(TPointI p, bool left = true) {
+    TMsg m;
+    m.win = Frame().ParameterWindow().Handle();
+    m.id = left ? MsgLButtonDown : MsgRButtonDown;
+    m.wparam = left ? MouseKeyLeft : MouseKeyRight;
+    m.pos = p;
+    m.screen = ClientToScreen(m.win, p);
+    PostRecord(m);
+    Pump();
+  }
+  TColour PanelPixel(int x, int y) { return TDC::ForWindow(Frame().ParameterWindow().Handle()).GetPixel(x, y); }
+  static TPointI Centre(const TRectI& r) { return TPointI{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+  TTempProgramFolder folder_;
+  TTestDialogHost dialogs_;
+  TToneRecorder tones_;
+  std::unique_ptr<CQolmApp> app_;
+
+ private:
+  bool hadRuntime_ = false;
+  std::string oldRuntime_;
+  const TResourceSet* oldResources_ = nullptr;
+};
+
+TEST_F(FramePanels, TheParameterPanelPaintsIntoItsWindowUntilTheFrameCloses) {
+  TPar& par = Document().par;
+  EXPECT_EQ(par.window, Frame().ParameterWindow().Handle());
+  ASSERT_NE(par.dc, nullptr);
+  Dat().colourIndex = 3;
+  Shell().DrawParameterPanel();
+  EXPECT_EQ(PanelPixel(30, 106), Dat().LineColour(3));
+  EXPECT_EQ(PanelPixel(40, 69), 0xC8C8C8u);
+
+  if (const char* dir = std::getenv("QOLM_SCREENSHOT_DIR")) {
+    Pump();
+    EXPECT_EQ(GrabWindowPng(Frame().Handle(), std::string(dir) + "/panels.png"), 1);
+  }
+
+  ASSERT_EQ(Frame().OnClose(), 1);
+  EXPECT_EQ(Document().par.dc, nullptr);
+  Shell().DrawParameterPanel();  // nothing to paint into: no effect
+}
+
+TEST_F(FramePanels, ClicksOnThePanelReachTheDocument) {
+  Dat().currentLayer = 0;
+  Dat().colourIndex = 0;
+  ClickPanel(Centre(TPar::kSwatchRect));
+  EXPECT_EQ(Dat().colourIndex, 1);
+  EXPECT_EQ(PanelPixel(30, 106), Dat().LineColour(1));
+  ClickPanel(Centre(TPar::kSwatchRect), false);
+  EXPECT_EQ(Dat().colourIndex, 0);
+
+  // An icon's command goes round through the frame's routing to the display toggle.
+  const bool scan = Dat().Shows(kShowScanLines);
+  ClickPanel(Centre(TPar::kScanIconRect));
+  EXPECT_EQ(Dat().Shows(kShowScanLines), !scan);
+}
+
+TEST_F(FramePanels, TheLayerStepSwitchesTheStripAndAltASwitchesThePage) {
+  CMainFrame& f = Frame();
+  Dat().currentLayer = 2;
+  ASSERT_EQ(f.BottomStrip().Mode(), 0);
+  Shell().StepLayer(1);
+  EXPECT_EQ(Dat().currentLayer, 3);
+  EXPECT_EQ(f.BottomStrip().Mode(), 1);
+  Shell().StepLayer(1);
+  EXPECT_EQ(Dat().currentLayer, 0);
+  EXPECT_EQ(f.BottomStrip().Mode(), 0);
+
+  EXPECT_EQ(f.CommandOwner(kCmdSwitchPage), TCmdOwner::Parameters);
+  const int page = Document().cur.currentPage;
+  f.OnCmdMsg(kCmdSwitchPage, nullptr);
+  EXPECT_EQ(Document().cur.currentPage, 1 - page);
+}
+
+TEST_F(FramePanels, AWheelTurnOverTheStripStepsItsCell) {
+  CMainFrame& f = Frame();
+  const int cell = f.BottomStrip().CurrentCell();
+  const TRectI strip = WindowScreenRect(f.BottomStrip().Handle());
+  f.OnMouseWheel(-120, TPointI{strip.left + 5, strip.top + 5});
+  EXPECT_EQ(f.BottomStrip().CurrentCell(), cell + 1);
+}
+
+}  // namespace
