@@ -9,6 +9,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdoc.h"
+#include "geometry/filebytes.h"
 #include "geometry/font.h"
 #include "geometry/smooth.h"
 #include "io/tvector.h"
@@ -25,36 +26,6 @@ namespace {
 constexpr uint32_t kKeptSeriesFlags = 0x30000;
 // Longest path or name string taken from the file.
 constexpr std::size_t kMaxPathBytes = 4096;
-
-// Result of reading a whole file.
-enum class TFileRead { kMissing, kUnreadable, kRead };
-
-TFileRead ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? TFileRead::kMissing : TFileRead::kUnreadable;
-  if (!S_ISREG(st.st_mode)) return TFileRead::kUnreadable;
-  if (static_cast<uint64_t>(st.st_size) > kMaxSettingsFileBytes) return TFileRead::kUnreadable;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return TFileRead::kUnreadable;
-  bytes.clear();
-  uint8_t buf[4096];
-  bool ok = true;
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    bytes.insert(bytes.end(), buf, buf + n);
-    if (bytes.size() > kMaxSettingsFileBytes) {
-      ok = false;
-      break;
-    }
-    if (n < sizeof buf) {
-      ok = !std::ferror(f);
-      break;
-    }
-  }
-  std::fclose(f);
-  return ok ? TFileRead::kRead : TFileRead::kUnreadable;
-}
 
 // The front-screen setup: the block's values where they are usable, else the preset's.
 void LoadFrontSetup(ByteReader& r, TFrontSetup& setup) {
@@ -242,7 +213,7 @@ std::string SettingsFilePath(const std::string& folder) {
 TSettingsRead ReadSettingsFile(const std::string& folder, const TSettingsTargets& t) {
   std::vector<uint8_t> bytes;
   TSettingsRead result;
-  switch (ReadWholeFile(SettingsFilePath(folder), bytes)) {
+  switch (ReadFileBounded(SettingsFilePath(folder), kMaxSettingsFileBytes, bytes)) {
     case TFileRead::kRead: {
       ByteReader r(bytes.data(), bytes.size());
       LoadSettingsFile(r, t);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "geometry/chain.h"
+#include "geometry/filebytes.h"
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/transform.h"
@@ -70,26 +71,14 @@ int32_t CountEntries(std::span<const uint8_t> data) {
   return n;
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size <= 0 || size > kMaxFontFile) return {};
-  in.seekg(0, std::ios::beg);
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), size);
-  if (in.gcount() != size) return {};
-  return bytes;
-}
-
 }  // namespace
 
 TFont::TFont(const std::string& programFolder) {
   std::string path = programFolder;
   if (!path.empty() && path.back() != '/') path += '/';
   path += kFontFileName;
-  data_ = ReadWholeFile(path);
+  std::vector<uint8_t> bytes;
+  if (ReadFileBounded(path, static_cast<uint64_t>(kMaxFontFile), bytes) == TFileRead::kRead && !bytes.empty()) data_ = std::move(bytes);
   entries_ = CountEntries(data_);
 }
 

@@ -16,6 +16,7 @@
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
+#include "geometry/filebytes.h"
 #include "geometry/paths.h"
 #include "io/tpic.h"
 #include "model/elements.h"
@@ -107,21 +108,6 @@ std::string BackupFilePath(const std::string& dataFolder, int number) {
   return path + "---\\" + name;
 }
 
-bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& bytes) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(nativePath, ec)) return false;
-  std::ifstream in(nativePath, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxPatternFileBytes) return false;
-  in.seekg(0, std::ios::beg);
-  std::vector<uint8_t> data(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return false;
-  bytes = std::move(data);
-  return true;
-}
-
 TDocFil::TDocFil() = default;
 TDocFil::~TDocFil() = default;
 
@@ -177,7 +163,7 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
   const std::string path = pathIn.empty() ? front.lastSaved : pathIn;
   const std::string native = NativePath(path);
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(native, bytes)) return 0;
+  if (ReadFileBounded(native, kMaxPatternFileBytes, bytes) != TFileRead::kRead) return 0;
   if (Generation(bytes) == kGenNone) return 0;
   TLoadedXie loaded;
   {

@@ -46,9 +46,6 @@ void WritePictureTrailer(const TPIC* list, ByteWriter& w);
 
 // The backup file of a backup number: "<data folder>---\NNNN.XIE" in Windows form.
 std::string BackupFilePath(const std::string& dataFolder, int number);
-// Whole-file read of a native path into bytes; false when it cannot be opened, read whole
-// or is larger than kMaxPatternFileBytes.
-bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& bytes);
 
 class TDocFil : public TDocZom {
  public:

@@ -9,6 +9,7 @@
 
 #include "geometry/arcs.h"
 #include "geometry/chain.h"
+#include "geometry/filebytes.h"
 #include "geometry/font.h"
 #include "geometry/list.h"
 #include "geometry/transform.h"
@@ -135,35 +136,6 @@ void EncodeCell(const TMotifCell& cell, ByteWriter& w) {
   WriteStitchMarkList(cell.stitchMarks, w, tokens);
   WriteMotifList(cell.motifs, w, tokens);
   WriteTextList(cell.texts, w, tokens);
-}
-
-enum class TWholeRead { kMissing, kUnreadable, kRead };
-
-TWholeRead ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? TWholeRead::kMissing : TWholeRead::kUnreadable;
-  if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxMotifFileBytes)
-    return TWholeRead::kUnreadable;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return TWholeRead::kUnreadable;
-  bytes.clear();
-  uint8_t buf[4096];
-  bool ok = true;
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    bytes.insert(bytes.end(), buf, buf + n);
-    if (bytes.size() > kMaxMotifFileBytes) {
-      ok = false;
-      break;
-    }
-    if (n < sizeof buf) {
-      ok = std::ferror(f) == 0;
-      break;
-    }
-  }
-  std::fclose(f);
-  return ok ? TWholeRead::kRead : TWholeRead::kUnreadable;
 }
 
 }  // namespace
@@ -322,10 +294,10 @@ int DecodeMotifCells(std::span<const uint8_t> bytes, std::span<TMotifCell> cells
 
 TPtnRead ReadMotifFile(const std::string& path, std::span<TMotifCell> cells) {
   std::vector<uint8_t> bytes;
-  switch (ReadWhole(path, bytes)) {
-    case TWholeRead::kMissing: return kPtnMissing;
-    case TWholeRead::kUnreadable: return kPtnUnreadable;
-    case TWholeRead::kRead: break;
+  switch (ReadFileBounded(path, kMaxMotifFileBytes, bytes)) {
+    case TFileRead::kMissing: return kPtnMissing;
+    case TFileRead::kUnreadable: return kPtnUnreadable;
+    case TFileRead::kRead: break;
   }
   bool complete = false;
   const int taken = DecodeMotifCells(bytes, cells, complete);
