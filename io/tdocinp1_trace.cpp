@@ -51,6 +51,22 @@ T* LastOf(T* list) {
   return list;
 }
 
+// Takes back the last element of a part's list: 500 Hz when there is none, else 80 Hz, the
+// removal and the scene without it.
+template <class T, class Remove>
+void TakeBackLast(TDocInp1& doc, T* list, Remove remove) {
+  T* last = LastOf(list);
+  if (last == nullptr) {
+    BeepHigh();
+    return;
+  }
+  BeepLow();
+  remove(last);
+  doc.RedrawScene();
+  doc.Present();
+  doc.pattern.modified = 1;
+}
+
 TPointF At(const TVertex& v) { return TPointF{v.x, v.y}; }
 
 void SetOutputMode(uint32_t& flags, uint32_t mode) { flags = (flags & ~kElementOutputMask) | mode; }
@@ -430,17 +446,10 @@ void TDocInp1::StitchMarkButton(int code) {
     pattern.modified = 1;
     return;
   }
-  TDZ* mark = LastOf(part->stitchMarks);
-  if (mark == nullptr) {
-    BeepHigh();
-    return;
-  }
-  BeepLow();
-  RemoveStitchMarkDependants(pattern.pieces, *part, *mark);
-  RemoveStitchMark(part->stitchMarks, mark);
-  RedrawScene();
-  Present();
-  pattern.modified = 1;
+  TakeBackLast(*this, part->stitchMarks, [&](TDZ* mark) {
+    RemoveStitchMarkDependants(pattern.pieces, *part, *mark);
+    RemoveStitchMark(part->stitchMarks, mark);
+  });
 }
 
 void TDocInp1::SizeLabelButton(int code) {
@@ -558,16 +567,7 @@ void TDocInp1::NotchButton(int code) {
     pattern.modified = 1;
     return;
   }
-  TNotch* notch = LastOf(part->notches);
-  if (notch == nullptr) {
-    BeepHigh();
-    return;
-  }
-  BeepLow();
-  RemoveNotch(part->notches, notch);
-  RedrawScene();
-  Present();
-  pattern.modified = 1;
+  TakeBackLast(*this, part->notches, [&](TNotch* notch) { RemoveNotch(part->notches, notch); });
 }
 
 void TDocInp1::MotifButton(int code) {
@@ -579,17 +579,10 @@ void TDocInp1::MotifButton(int code) {
     return;
   }
   if (code == b[1]) {
-    TMotif* motif = LastOf(part->motifs);
-    if (motif == nullptr) {
-      BeepHigh();
-      return;
-    }
-    BeepLow();
-    RemoveMotifDependants(pattern.pieces, *part, *motif);
-    RemoveMotif(part->motifs, motif);
-    RedrawScene();
-    Present();
-    pattern.modified = 1;
+    TakeBackLast(*this, part->motifs, [&](TMotif* motif) {
+      RemoveMotifDependants(pattern.pieces, *part, *motif);
+      RemoveMotif(part->motifs, motif);
+    });
     return;
   }
 
@@ -642,16 +635,7 @@ void TDocInp1::TextButton(int code) {
     return;
   }
   if (code == b[1]) {
-    TText* text = LastOf(part->texts);
-    if (text == nullptr) {
-      BeepHigh();
-      return;
-    }
-    BeepLow();
-    RemoveText(part->texts, text);
-    RedrawScene();
-    Present();
-    pattern.modified = 1;
+    TakeBackLast(*this, part->texts, [&](TText* text) { RemoveText(part->texts, text); });
     return;
   }
 
