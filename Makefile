@@ -7,12 +7,12 @@ JOBS  ?= $(shell nproc)
 # Everything a build, its tests and its benchmarks need on a fresh Debian 12 machine.
 PACKAGES := cmake ninja-build g++ make pkg-config git \
             googletest libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev \
+            qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev \
             libasound2-dev fonts-wqy-zenhei fonts-wqy-microhei imagemagick \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev ccache qt6-translations-l10n
 
-CCACHE   := $(shell command -v ccache 2>/dev/null)
-LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE),)
+CCACHE    = $(shell command -v ccache 2>/dev/null)
+LAUNCHER  = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE),)
 
 .PHONY: deps run build test bench clean fuzz fuzz-build fuzz-brief
 
