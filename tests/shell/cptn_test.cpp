@@ -177,9 +177,7 @@ TEST(MotifCellFile, HostileFilesKeepOnlyTheWholeCellsBeforeTheDamage) {
 
 // ---- the strip ----
 
-std::string SourceRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
-}
+std::string SourceRoot() { return QOLM_SOURCE_DIR; }
 
 constexpr int kW = 1024;
 constexpr int kH = 93;  // the strip of a 1024-pixel frame
