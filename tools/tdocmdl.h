@@ -135,7 +135,7 @@ class TDocMdl : public TDoc4 {
   // control inserts one (the mean of its neighbours' widths), Ctrl+click on an inner control
   // deletes it, a click near a control asks for its width. Each change is one undo step.
   // Ends on Esc, MsgDeactivated or a right click without drag.
-  void EditSeamWidths(TSeamAllow& allowance, TPart& part);
+  void EditSeamWidths(TSeamAllow& allowance);
   // Two distinct snapped points, the first where the cursor stands. Returns how many were
   // taken before a right press or MsgDeactivated ended it (0..2).
   int PickTwoPoints(TPointF& first, TPointF& second);

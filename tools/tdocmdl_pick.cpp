@@ -247,8 +247,7 @@ TPieceSeg* TDocMdl::PickAnotherPieceLine(TPiece& piece, int& half) {
 // ---------------------------------------------------------------------------------------
 // Seam widths
 
-void TDocMdl::EditSeamWidths(TSeamAllow& allowance, TPart& part) {
-  (void)part;
+void TDocMdl::EditSeamWidths(TSeamAllow& allowance) {
   TPaneKeeper pane(lastPrompt);
   Shell().SetPaneText(3, " 请选择不同的边距值...");
   const bool cm = Dat().displayUnit != 0;
@@ -324,16 +323,17 @@ void TDocMdl::EditSeamWidths(TSeamAllow& allowance, TPart& part) {
         const int k = nearest(d);
         const std::size_t count = controls.size();
         if (k < 0 || d >= kNearVertex) {
-          // A new control between its neighbours; at either end it takes the end's width.
-          const auto i = static_cast<std::size_t>(std::clamp(VertexInsertIndex(controls, cursorPoint), 0,
-                                                              static_cast<int>(count)));
+          // A new control in the order of the positions, so that they stay ascending; its
+          // width is the mean of its neighbours', or the end's width beyond either end.
+          const float position = length > 0 ? std::clamp(cursorArc / length, 0.0f, 1.0f) : 0.0f;
+          std::size_t i = 0;
+          while (i < count && allowance.positions[i] <= position) ++i;
           float w = 0;
           if (count > 0) {
             const float before = allowance.widths[i > 0 ? i - 1 : 0];
             const float after = allowance.widths[i < count ? i : count - 1];
             w = (before + after) / 2.0f;
           }
-          const float position = length > 0 ? std::clamp(cursorArc / length, 0.0f, 1.0f) : 0.0f;
           allowance.positions.insert(allowance.positions.begin() + static_cast<std::ptrdiff_t>(i), position);
           allowance.widths.insert(allowance.widths.begin() + static_cast<std::ptrdiff_t>(i), w);
           rebuilt();

@@ -306,6 +306,23 @@ TEST_F(EditToolsTest, TheSelectionDragAppliesTheSnappedMove) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
+TEST_F(EditToolsTest, ShiftMovesTheSelectionByAPickedDisplacement) {
+  TPart& part = SquarePart();
+  part.innerLines->flags |= kFlagSelected;
+  part.stitchMarks->flags |= kFlagSelected;
+  Start(20);
+  const int before = Snapshots();
+  // Shift-click, then the displacement from there: 20 pixels right, 10 down (200, -100).
+  script.Click(W(), 'L', 150, 450, KeyStateShift).Move(W(), 170, 460).Click(W(), 'L', 170, 460);
+  Run();
+  EXPECT_EQ(Controls(*part.innerLines).front(), (TPointF{2200, 2900}));
+  EXPECT_EQ(part.stitchMarks->x, 2700);
+  EXPECT_EQ(part.stitchMarks->y, 1900);
+  EXPECT_EQ(Controls(*part.outlineLines).front(), (TPointF{1000, 1000}));
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
 // ---------------------------------------------------------------------------------------
 // Rotate
 
@@ -344,6 +361,34 @@ TEST_F(EditToolsTest, AltRotationTurnsThePartsContentsButNotItsOutline) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
+TEST_F(EditToolsTest, ShiftClickOnAPartTurnsItByTwoPointsOnce) {
+  TPart& part = SquarePart();
+  Start(21);
+  const int before = Snapshots();
+  // Centre (1000, 1000), direction towards (2000, 2000): Shift+Left lays that direction on
+  // +x, a turn of -45 degrees about the corner.
+  script.Click(W(), 'L', 300, 400, KeyStateShift)
+      .Move(W(), 100, 500)
+      .Click(W(), 'L', 100, 500)
+      .Move(W(), 200, 400)
+      .Click(W(), 'L', 200, 400)
+      .Key(W(), KeyLeft, KeyStateShift)
+      .Key(W(), KeyReturn);
+  Run();
+  const std::vector<TPointF> first = Controls(*part.outlineLines);
+  Near(first[0], {1000, 1000}, 1.0f);
+  Near(first[1], {1000 + 4000 * std::sqrt(0.5f), 1000 - 4000 * std::sqrt(0.5f)}, 1.0f);
+  EXPECT_EQ(part.flags & kFlagSelected, 0u);
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  // Esc at the first step ends with the low tone and nothing pushed.
+  tones.tones.clear();
+  script.Click(W(), 'L', 300, 400, KeyStateShift).Key(W(), KeyEscape);
+  Run();
+  EXPECT_EQ(Tones(kLow), 1);
+  EXPECT_EQ(Snapshots(), before + 1);
+}
+
 // ---------------------------------------------------------------------------------------
 // Delete
 
@@ -362,6 +407,22 @@ TEST_F(EditToolsTest, DeleteRemovesAnInnerLineAndStraightensAnOutlineLine) {
   Run();
   EXPECT_EQ(Controls(*outline), (std::vector<TPointF>{{5000, 1000}, {5000, 5000}}));
   EXPECT_EQ(Snapshots(), before + 2);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(EditToolsTest, TheDeleteKeyRemovesTheSelectionAsOneStep) {
+  TPart& part = SquarePart();
+  part.innerLines->flags |= kFlagSelected;
+  part.stitchMarks->flags |= kFlagSelected;
+  part.basePoints->mode |= kFlagSelected;  // the main base point stays
+  Start(0);
+  const int before = Snapshots();
+  script.Key(W(), KeyDelete);
+  Run();
+  EXPECT_EQ(part.innerLines, nullptr);
+  EXPECT_EQ(part.stitchMarks, nullptr);
+  EXPECT_NE(part.basePoints, nullptr);
+  EXPECT_EQ(Snapshots(), before + 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
@@ -791,20 +852,39 @@ TEST_F(EditToolsTest, InputPointListCountsTakesBackAndCancels) {
 TEST_F(EditToolsTest, EditSeamWidthsInsertsBeyondTheEndsWithTheEndsWidth) {
   TPart& part = SquarePart();
   TSeamAllow& allowance = *part.seamAllows;
+  // The stretch runs from (2000, 1000) to (5000, 1000); the controls lie at x = 2600 and 4400.
   allowance.from = 0.25f;
   allowance.to = 1.0f;
-  allowance.positions = {0.0f, 1.0f};
+  allowance.positions = {0.2f, 0.8f};
   allowance.widths = {300, 600};
   const int before = Snapshots();
-  // The stretch runs from (2000, 1000) to (5000, 1000); a click in the middle inserts the
-  // mean, a click 2 mm or more from both ends never reads past the arrays.
-  script.Click(W(), 'L', 350, 500).Key(W(), KeyEscape);
-  doc.EditSeamWidths(allowance, part);
-  ASSERT_EQ(allowance.widths.size(), 3u);
-  EXPECT_EQ(allowance.widths[1], 450);
-  EXPECT_NEAR(allowance.positions[1], 0.5f, 1e-4f);
-  EXPECT_EQ(Snapshots(), before + 1);
+  // Before the first control: it takes the first width. Between two: their mean.
+  script.Click(W(), 'L', 210, 500).Click(W(), 'L', 350, 500).Key(W(), KeyEscape);
+  doc.EditSeamWidths(allowance);
+  ASSERT_EQ(allowance.widths.size(), 4u);
+  EXPECT_EQ(allowance.widths.front(), 300);
+  EXPECT_NEAR(allowance.positions.front(), 100.0f / 3000.0f, 1e-4f);
+  EXPECT_EQ(allowance.widths[2], 450);
+  EXPECT_NEAR(allowance.positions[2], 0.5f, 1e-4f);
+  EXPECT_EQ(Snapshots(), before + 2);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+  Drain();
+}
+
+TEST_F(EditToolsTest, EditSeamWidthsDeletesAnInnerControlWithCtrlAndAsksAtTheEnds) {
+  TPart& part = SquarePart();
+  TSeamAllow& allowance = *part.seamAllows;
+  allowance.positions = {0.0f, 0.5f, 1.0f};
+  allowance.widths = {300, 400, 600};
+  const int before = Snapshots();
+  // Ctrl on the middle control (3000, 1000) deletes it; Ctrl on the first asks for its width
+  // instead (cancelled here).
+  host.OnNextDialog([](TDialog& dlg) { dlg.EndDialog(kIdCancel); });
+  script.Click(W(), 'L', 300, 500, KeyStateCtrl).Click(W(), 'L', 100, 500, KeyStateCtrl).Key(W(), KeyEscape);
+  doc.EditSeamWidths(allowance);
+  EXPECT_EQ(allowance.widths, (std::vector<float>{300, 600}));
+  EXPECT_EQ(host.dialogs.size(), 1u);
+  EXPECT_EQ(Snapshots(), before + 1);
   Drain();
 }
 
