@@ -319,7 +319,7 @@ void TDocEdt::MeasureOnLButtonDown(uint32_t flags) {
     TPointF p = cur.world;
     m->start = ArcLengthAtNearest(p, m->path);
     TickAt(m->path, m->start, m->startTick[0], m->startTick[1]);
-    if (Closed(m->path) && !m->closed) {
+    if (Closed(m->path)) {
       // Re-rooted at the start: start, the points after its segment, round through the
       // points before it, back to the start.
       int index = 0;

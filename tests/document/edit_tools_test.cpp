@@ -769,6 +769,26 @@ TEST_F(EditToolsTest, CopyingALineInsideItsPartMakesANewInnerLine) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
+TEST_F(EditToolsTest, CopyingASelectionInARowAlongALine) {
+  TPart& part = SquarePart();
+  part.stitchMarks->flags |= kFlagSelected;
+  Dat().equalDistance = 400;
+  Start(22);
+  const int before = Snapshots();
+  // A click near the line's last point: the row runs from its first point towards it (+x),
+  // one copy at the dialog's spacing.
+  host.OnNextDialog([](TDialog& d) { d.EndDialog(kIdOk); });
+  script.Click(W(), 'L', 390, 300);
+  Run();
+  ASSERT_EQ(Count(part.stitchMarks), 2);
+  const TDZ& copy = *part.stitchMarks->next;
+  Near({copy.x, copy.y}, {2900, 2000});
+  EXPECT_EQ(copy.flags & kFlagSelected, 0u);
+  EXPECT_EQ(part.stitchMarks->flags & kFlagSelected, 0u);
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
 // ---------------------------------------------------------------------------------------
 // Pick and input loops
 
