@@ -284,7 +284,7 @@ void TDocEdt3::DeleteBasePoint(TBasePoint& point, TPart& part) {
 
 void TDocEdt3::DeletePart(TPart& part, uint32_t flags) {
   if (&part == &pattern.first) {
-    DeselectCurrentLayer();
+    if (!DeselectCurrentLayer()) BeepHigh();
     return;
   }
   if (AnySelected(part, kSelectedKinds)) {

@@ -168,7 +168,8 @@ void TDocMovRtt::MoveOnLButtonDown(uint32_t flags) {
     MoveReferenceGroup(*pick.group);
     return;
   }
-  if (part == nullptr) {
+  // On layer 3 the click inside lands on the loose-lines part, which has no outline: nothing.
+  if (part == nullptr || (kind == kPickPart && part->outline.empty())) {
     DeselectOrRefuse();
     return;
   }
@@ -490,7 +491,7 @@ void TDocMovRtt::RotateOnLButtonDown(uint32_t flags) {
   pick.filter = kRotatePick;
   const int kind = HitTest();
   TPart* part = pick.part;
-  if (part == nullptr) {
+  if (part == nullptr || (kind == kPickPart && part->outline.empty())) {
     if (kind == kPickRefGroup && pick.group != nullptr) RotateReferenceGroup(*pick.group);
     else DeselectOrRefuse();
     return;

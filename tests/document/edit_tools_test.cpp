@@ -594,6 +594,46 @@ TEST_F(EditToolsTest, HidingAndShowingAPartPushesNoSnapshot) {
   EXPECT_EQ(Tones(kHigh), 1);
 }
 
+TEST_F(EditToolsTest, OnLayerThreeHideTogglesAnElementAndAltHidesALinesColour) {
+  TPart& part = SquarePart();
+  PatternBuilder(doc.pattern).First().StitchMark({6000, 2000}).Inner({{6000, 3000}, {7000, 3000}});
+  TPart& first = doc.pattern.first;
+  first.innerLines->colour = part.innerLines->colour;
+  Straighten();
+  Dat().currentLayer = 3;
+  Start(141);
+  const int before = Snapshots();
+  script.Click(W(), 'L', 600, 400);
+  Run();
+  EXPECT_NE(first.stitchMarks->flags & kFlagHidden, 0u);
+  script.Click(W(), 'L', 600, 400);  // found again among the hidden ones
+  Run();
+  EXPECT_EQ(first.stitchMarks->flags & kFlagHidden, 0u);
+  // Alt on the loose line: every visible part's lines of its colour go.
+  script.Click(W(), 'L', 650, 300, KeyStateAlt);
+  Run();
+  EXPECT_NE(first.innerLines->flags & kFlagHidden, 0u);
+  EXPECT_NE(part.innerLines->flags & kFlagHidden, 0u);
+  EXPECT_EQ(Snapshots(), before);
+}
+
+TEST_F(EditToolsTest, ShiftHideKeepsOnePartAndThenShowsThemAll) {
+  SquarePart();
+  PatternBuilder b(doc.pattern);
+  b.Part(0).Line({{6000, 1000}, {7500, 1000}}).Line({{7500, 1000}, {7500, 5000}}).Closed();
+  TPart& other = b.CurrentPart();
+  TPart& part = *doc.pattern.first.next;
+  Straighten();
+  Start(141);
+  script.Click(W(), 'L', 300, 300, KeyStateShift);
+  Run();
+  EXPECT_EQ(part.flags & kFlagHidden, 0u);
+  EXPECT_NE(other.flags & kFlagHidden, 0u);
+  script.Click(W(), 'L', 300, 300, KeyStateShift);
+  Run();
+  EXPECT_EQ(other.flags & kFlagHidden, 0u);
+}
+
 // ---------------------------------------------------------------------------------------
 // Auto-erase
 
