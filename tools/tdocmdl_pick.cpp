@@ -21,7 +21,6 @@ namespace {
 constexpr int kMaxBreakLines = 128;
 constexpr float kNearVertex = 200.0f;  // 2 mm: a click nearer than this edits the control
 
-bool Shift(const TMsg& m) { return (m.keyState & KeyStateShift) != 0; }
 bool Ctrl(const TMsg& m) { return (m.keyState & KeyStateCtrl) != 0; }
 
 // Puts the prompt pane's text back when the loop ends.

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr uint32_t kShift = 0x4u;
-constexpr uint32_t kCtrl = 0x8u;
 constexpr uint32_t kAlt = 0x20u;
 constexpr uint32_t kSelectKinds = 0x3007Fu;
 constexpr uint32_t kSelectedKinds = 0x1007Fu;
@@ -69,17 +68,6 @@ bool Moved(TPointF v) { return v.x != 0.0f || v.y != 0.0f; }
 void NegateSeamWidths(TPart& part) {
   for (TSeamAllow* s = part.seamAllows; s != nullptr; s = s->next)
     for (float& w : s->widths) w = -w;
-}
-
-void MirrorPoint(TPointF c, float& x, float& y, int flag) {
-  if (flag == 0) x = 2.0f * c.x - x;
-  else y = 2.0f * c.y - y;
-}
-
-void QuarterPoint(TPointF c, float& x, float& y) {
-  const float dx = x - c.x, dy = y - c.y;
-  x = c.x - dy;
-  y = c.y + dx;
 }
 
 void MirrorChain(TPolyline* chain, TPointF c, int flag) {
