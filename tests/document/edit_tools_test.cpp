@@ -306,6 +306,27 @@ TEST_F(EditToolsTest, TheSelectionDragAppliesTheSnappedMove) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
+TEST_F(EditToolsTest, AltSelectsPartsWhichThenMoveTogether) {
+  TPart& part = SquarePart();
+  PatternBuilder b(doc.pattern);
+  b.Part(0).Line({{6000, 1000}, {7500, 1000}}).Line({{7500, 1000}, {7500, 5000}}).Closed();
+  TPart& other = b.CurrentPart();
+  Straighten();
+  Start(20);
+  const int before = Snapshots();
+  script.Click(W(), 'L', 300, 400, KeyStateAlt).Click(W(), 'L', 700, 300, KeyStateAlt);
+  Run();
+  EXPECT_NE(part.flags & kFlagSelected, 0u);
+  EXPECT_NE(other.flags & kFlagSelected, 0u);
+  EXPECT_EQ(Snapshots(), before);
+  script.Click(W(), 'L', 300, 400).Move(W(), 300, 420).Click(W(), 'L', 300, 420);
+  Run();
+  EXPECT_EQ(Controls(*part.outlineLines).front(), (TPointF{1000, 800}));
+  EXPECT_EQ(Controls(*other.outlineLines).front(), (TPointF{6000, 800}));
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
 TEST_F(EditToolsTest, ShiftMovesTheSelectionByAPickedDisplacement) {
   TPart& part = SquarePart();
   part.innerLines->flags |= kFlagSelected;
