@@ -53,6 +53,14 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     // ---- tag trc ----
     {1, &TDocApp::MouseToButton},
     // ---- end tag trc ----
+    {20, &TDocApp::MoveOnLButtonDown},
+    {21, &TDocApp::RotateOnLButtonDown},
+    {22, &TDocApp::CopyOnLButtonDown},
+    {23, &TDocApp::DeleteOnLButtonDown},
+    {28, &TDocApp::TrimOnLButtonDown},
+    {31, &TDocApp::MeasureOnLButtonDown},
+    {103, &TDocApp::AutoEraseOnLButtonDown},
+    {141, &TDocApp::HideOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
 });
 
@@ -61,6 +69,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {1, &TDocApp::TraceOnRButtonDown},
     {20, &TDocApp::MoveRotateOnRButtonDown},
     {21, &TDocApp::MoveRotateOnRButtonDown},
+    {31, &TDocApp::MeasureOnRButtonDown},
     {116, &TDocApp::CancelSteppingOnRButtonDown},
     {126, &TDocApp::AlignOnRButtonDown},
     {144, &TDocApp::CancelSteppingOnRButtonDown},
@@ -70,6 +79,9 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
 // Front-screen mouse move, states 0 to 195.
 const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {1, &TDocApp::TraceOnMouseMove},
+    {28, &TDocApp::TrimOnMouseMove},
+    {31, &TDocApp::MeasureOnMouseMove},
+    {103, &TDocApp::AutoEraseOnMouseMove},
 });
 
 // Front-screen tool keys, states 0 to 195.
@@ -77,6 +89,7 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
     {0, &TDocApp::EscapeCancelsStepOnKeyDown},
     {1, &TDocApp::TraceOnKeyDown},
     {20, &TDocApp::EscapeCancelsStepOnKeyDown},
+    {31, &TDocApp::MeasureOnKeyDown},
     {177, &TDocApp::PictureOnKeyDown},
     {194, &TDocApp::SwallowWhileSteppingOnKeyDown},
     {195, &TDocApp::EscapeCancelsStepOnKeyDown},

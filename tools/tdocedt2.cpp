@@ -1,4 +1,15 @@
 #include "tools/tdocedt2.h"
 
+#include "model/propagate.h"
+
 TDocEdt2::TDocEdt2() = default;
 TDocEdt2::~TDocEdt2() = default;
+
+void TDocEdt2::StraightenLine(TLine& line, TPart& part) {
+  if (line.vertices.size() < 2) return;
+  const TVertex first = line.vertices.front();
+  const TVertex last = line.vertices.back();
+  line.vertices = {first, last};
+  LineChanged(part, line, pattern.pieces);
+  CommitEdit();
+}

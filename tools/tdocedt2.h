@@ -7,4 +7,11 @@ class TDocEdt2 : public TDocEdt1 {
  public:
   TDocEdt2();
   ~TDocEdt2() override;
+
+  // ---- line services ----
+  // Keeps only the first and last control points of the part's line (a straight line
+  // between its ends), rebuilds what stands on it and commits. Nothing for a line of fewer
+  // than two control points.
+  void StraightenLine(TLine& line, TPart& part);
+  // ---- end line services ----
 };

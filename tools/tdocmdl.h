@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "document/tdoc4.h"
+#include "model/records.h"
 #include "platform/messages.h"
 
 // The in/out record of TDocMdl::DragMove, four int32 in this order.
@@ -112,6 +113,40 @@ class TDocMdl : public TDoc4 {
   // above the start, else 0.
   int DragRubberBand(TRectI& rect);
   // ---- end modal loops ----
+
+  // ---- pick and input loops (tdocmdl_pick.cpp) ----
+  // Each saves the prompt pane's text and puts it back on every way out.
+  // A displacement from the world cursor: a rubber line to the snapped cursor (arrows move
+  // a pixel without snap), shown in mm in the prompt pane. Enter or a left press accept (1,
+  // displacement = cursor - start); Esc, MsgDeactivated or a right click without drag give 0.
+  int PickDisplacement(TPointF& displacement);
+  // Collects up to 128 lines by clicks (a click on a collected line takes it out again);
+  // the first line and lines of fixed length are refused with the low tone, anything but a
+  // line with the high one. 1 when Enter ended it, 0 otherwise; lines keeps what was
+  // collected either way.
+  int SelectLinesToBreak(TLine* first, std::vector<TLine*>& lines);
+  // The next left click on a pattern line: that line, with half = 1 when the click lay in
+  // the first half of its rendered points (half unchanged otherwise). A click elsewhere, a
+  // right press or MsgDeactivated give null.
+  TLine* PickAnotherLine(int& half);
+  // The same among the segments of one piece.
+  TPieceSeg* PickAnotherPieceLine(TPiece& piece, int& half);
+  // Edits the widths along a seam allowance in place: a click 2 mm or more from every
+  // control inserts one (the mean of its neighbours' widths), Ctrl+click on an inner control
+  // deletes it, a click near a control asks for its width. Each change is one undo step.
+  // Ends on Esc, MsgDeactivated or a right click without drag.
+  void EditSeamWidths(TSeamAllow& allowance);
+  // Two distinct snapped points, the first where the cursor stands. Returns how many were
+  // taken before a right press or MsgDeactivated ended it (0..2).
+  int PickTwoPoints(TPointF& first, TPointF& second);
+  // Points into the point buffer (the rubber point after them) until Enter, or until
+  // maxCount points when maxCount > 0; the buffer grows as needed. flags 2: the buffer
+  // already holds the first point; 0x8000: taking the last point back cancels. Returns the
+  // count, or -1 when cancelled (Esc, MsgDeactivated, a right click with nothing to take back).
+  int InputPointList(int maxCount, uint32_t flags);
+  static constexpr uint32_t kInputFirstGiven = 0x2u;
+  static constexpr uint32_t kInputCancelOnLast = 0x8000u;
+  // ---- end pick and input loops ----
 
  protected:
   // ---- loop frame (also for the pick and input loops) ----
