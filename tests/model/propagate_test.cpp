@@ -448,10 +448,13 @@ TEST(PartAfterReading, DanglingRecordsGoWithWhatIsBuiltOnThem) {
   EXPECT_EQ(p.symLines, nullptr);  // its master went in the same run
   EXPECT_EQ(p.slots, nullptr);
   EXPECT_EQ(p.marks, nullptr);
-  EXPECT_EQ(p.dims, nullptr);
   EXPECT_EQ(p.chamfers, nullptr);
+  // A dimension that lost an anchor and a piece element that lost its element stay.
+  EXPECT_EQ(Records(p.dims), (std::vector<TDim*>{f.dim}));
+  EXPECT_TRUE(f.dim->anchor2.Empty());
   EXPECT_EQ(Records(p.symElems), (std::vector<TSymElem*>{f.markElem}));
-  EXPECT_EQ(f.piece2->elems, nullptr);
+  ASSERT_NE(f.piece2->elems, nullptr);
+  EXPECT_TRUE(f.piece2->elems->element.Empty());
   EXPECT_EQ(f.piece1->innerSegs, nullptr);
   EXPECT_EQ(Records(p.fixDists), (std::vector<TFixDist*>{f.fix}));
   EXPECT_TRUE(PatternIsValid(f.pattern));
