@@ -115,6 +115,14 @@ int main(int argc, char** argv) {
     ok &= Seed(dir, version == 1 ? "v63/no_trailer" : "v63/short_trailer", WriteV63(f));
   }
   ok &= Seed(dir, "v50/plain", WriteV50(V50File{}));
+  {
+    V50File f;  // a range of 29,991 sizes without a count
+    f.smallest = 10;
+    f.largest = 30000;
+    f.step = 1;
+    f.base = 100;
+    ok &= Seed(dir, "v50/range_without_count", WriteV50(f));
+  }
   ok &= Seed(dir, "v50/full", WriteV50(FullV50()));
   {
     V50File f;

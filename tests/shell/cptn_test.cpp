@@ -177,9 +177,8 @@ TEST(MotifCellFile, HostileFilesKeepOnlyTheWholeCellsBeforeTheDamage) {
 
 // ---- the strip ----
 
-std::string SourceRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
-}
+// The source tree, as the build gives it (__FILE__ may be relative to the build folder).
+std::string SourceRoot() { return QOLM_SOURCE_DIR; }
 
 constexpr int kW = 1024;
 constexpr int kH = 93;  // the strip of a 1024-pixel frame
