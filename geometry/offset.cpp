@@ -9,6 +9,29 @@
 
 namespace {
 
+// Twice the signed area of a polygon (shoelace, in double), positive counter-clockwise.
+double SignedArea(std::span<const TPointF> points) {
+  double sum = 0;
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    sum += static_cast<double>(points[k - 1].x) * points[k].y -
+           static_cast<double>(points[k].x) * points[k - 1].y;
+  }
+  return std::isfinite(sum) ? sum : 0.0;
+}
+
+// Whether some edge of an offset polyline runs the way its source edge ran (the two arrays
+// of one size, edge k from point k-1 to point k).
+bool AnyEdgeRunsForward(std::span<const TPointF> source, std::span<const TPointF> offset) {
+  for (std::size_t k = 1; k < source.size() && k < offset.size(); ++k) {
+    const double dot = (static_cast<double>(source[k].x) - source[k - 1].x) *
+                           (static_cast<double>(offset[k].x) - offset[k - 1].x) +
+                       (static_cast<double>(source[k].y) - source[k - 1].y) *
+                           (static_cast<double>(offset[k].y) - offset[k - 1].y);
+    if (dot > 0) return true;
+  }
+  return false;
+}
+
 constexpr double kNullLength = 1e-8;
 
 // Unit right normal of from -> to in double; false for a segment shorter than 1e-8.
@@ -369,6 +392,8 @@ void OffsetPolylineVar(std::span<const float> distances, std::vector<TPointF>& p
   const std::size_t n = points.size();
   if (n < 2 || distances.size() < n) return;
   const bool closed = PtEqual(points[0], points[n - 1]) != 0;
+  const bool checkInset = closed && removeLoops != 0;
+  const std::vector<TPointF> source = checkInset ? points : std::vector<TPointF>();
   TPointF first, lastPt;
   if (closed) {
     first = OffsetCorner(points[0], points[n - 2], points[1], distances[0], distances[0]);
@@ -385,7 +410,18 @@ void OffsetPolylineVar(std::span<const float> distances, std::vector<TPointF>& p
   }
   points[0] = first;
   points[n - 1] = lastPt;
-  if (removeLoops != 0) RemoveOffsetLoops(points);
+  if (removeLoops == 0) return;
+  // An inset deeper than a closed outline can take turns it inside out without a loop to
+  // cut: a square's edges pass each other and close a smaller square turned through its
+  // centre (every edge running backwards), a thin strip closes one of the other orientation.
+  // Nothing is left of such an outline.
+  const bool consumed = checkInset && !AnyEdgeRunsForward(source, points);
+  RemoveOffsetLoops(points);
+  if (checkInset) {
+    const double before = SignedArea(source);
+    const double after = SignedArea(points);
+    if (consumed || (before != 0 && (after == 0 || (after < 0) != (before < 0)))) points.clear();
+  }
 }
 
 void OffsetPolyline(std::vector<TPointF>& points, float d, int removeLoops) {

@@ -24,8 +24,9 @@ TPointF OffsetCorner(TPointF p, TPointF prev, TPointF next, float d1, float d2);
 
 // Offsets a polyline in place, right of its direction by distances[i] at vertex i, with
 // mitred corners; a closed polyline gets one seam corner at its first and last point. Then,
-// when removeLoops is not 0, RemoveOffsetLoops. Fewer than two points, or fewer distances
-// than points: unchanged.
+// when removeLoops is not 0, RemoveOffsetLoops; a closed polyline whose offset then runs the
+// other way round (or encloses nothing) was consumed by the inset and becomes empty. Fewer
+// than two points, or fewer distances than points: unchanged.
 void OffsetPolylineVar(std::span<const float> distances, std::vector<TPointF>& points,
                        int removeLoops);
 // OffsetPolylineVar with d at every vertex.

@@ -12,6 +12,7 @@
 #include "geometry/smooth.h"
 #include "model/basepoint.h"
 #include "model/features.h"
+#include "model/kindxform.h"
 #include "model/outline.h"
 #include "model/part.h"
 #include "model/pattern.h"
@@ -269,7 +270,16 @@ bool GradePart(const TSizeSeries& series, TPart& part, int count) {
   const TPointF centre{root->x, root->y};
   if (angle != 0) Rotate(centre, part, -angle);
 
+  // The outline is turned with the part for the factors only, so that its length is
+  // measured along the axis; it is put back unchanged.
+  std::vector<TPointF> outline;
+  if (angle != 0) {
+    outline = part.outline;
+    SetCurrentRotation(-angle);
+    RotatePoints(centre, part.outline);
+  }
   ComputeBaseFactors(series, part);
+  if (angle != 0) part.outline = std::move(outline);
   for (TBasePoint* b = part.basePoints; b != nullptr; b = b->next) ComputeDisplacements(*b, count);
 
   ApplyFrontSymmetry(part);
@@ -292,9 +302,13 @@ bool GradePart(const TSizeSeries& series, TPart& part, int count) {
   return true;
 }
 
-void Grade(TPattern& pattern) {
-  RotationSaver rotation;
+bool Grade(TPattern& pattern) {
   TSizeSeries& series = pattern.series;
+  // A range that cannot be indexed, or a count that no longer matches it, would give copies
+  // equal to the base size or sizes without end.
+  if (!RangeValid(series) || (series.count != 0 && series.count != SizeCount(series)))
+    return false;
+  RotationSaver rotation;
 
   // The user's choice of output sizes survives the clear when it still fits.
   std::vector<uint8_t> output = series.output;
@@ -314,6 +328,7 @@ void Grade(TPattern& pattern) {
 
   if (HasGradedCopies(pattern)) series.flags |= kSeriesHasGraded;
   else ClearGrading(pattern);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -26,7 +26,10 @@
 // increments and the output bytes (the user's output choice is kept when it still fits the
 // count), then grades every part that has base points. Series flag 0x80000 afterwards
 // tells whether any copy exists; without copies the grading data are cleared again.
-void Grade(TPattern& pattern);
+// Refused (false, nothing changed) when the size range cannot be indexed (RangeValid) or a
+// stored count other than 0 disagrees with it (the range changed without
+// ResizeSizeArrays).
+bool Grade(TPattern& pattern);
 
 // Grades one part that has base points at count sizes (the steps of Grade for one part).
 // Returns false, nothing done, for a part without base points or a count <= 0.

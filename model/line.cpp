@@ -272,11 +272,13 @@ void ScaleAboutBase(TPointF origin, TLine& line, float angle, TPointF factors) {
   RotateVertices(origin, line.vertices);
 }
 
-void Offset(TLine& line, float distance) {
+bool Offset(TLine& line, float distance) {
   std::vector<TPointF> points = VertexPoints(line.vertices);
   OffsetPolyline(points, distance, 1);
+  if (points.empty() && !line.vertices.empty()) return false;
   line.vertices = PlainVertices(points);
   Regenerate(line);
+  return true;
 }
 
 bool StretchEnds(bool outward, TLine& line) {

@@ -964,17 +964,19 @@ T* CopyWhole(const T& r) {
   return new T(r);  // records whose fields are values and vectors only
 }
 
+// A reference to a record outside the copied part becomes none: that record may be deleted
+// while the copy lives on.
 template <class T>
 void Remap(const TAddressMap& map, T*& p) {
   if (p == nullptr) return;
   auto it = map.find(p);
-  if (it != map.end()) p = static_cast<T*>(it->second);
+  p = it != map.end() ? static_cast<T*>(it->second) : nullptr;
 }
 
 void Remap(const TAddressMap& map, TElemRef& ref) {
   if (ref.Empty()) return;
   auto it = map.find(ref.record);
-  if (it != map.end()) ref.record = it->second;
+  ref.record = it != map.end() ? it->second : nullptr;
 }
 
 // A list copy through CopyList, noting old -> new in order.
@@ -1059,10 +1061,14 @@ TPart* Clone(const TPart& part, int sizeCount) {
     Remap(map, s->master);
     Remap(map, s->axis);
   }
-  for (TSlot* s = c->slots; s != nullptr; s = s->next) Remap(map, s->source);
+  for (TSlot* s = c->slots; s != nullptr; s = s->next) {
+    Remap(map, s->source);
+    Remap(map, s->foldSeg);
+  }
   for (TMark* m = c->marks; m != nullptr; m = m->next) {
     Remap(map, m->first);
     Remap(map, m->second);
+    Remap(map, m->seg);
   }
   for (TChamfer* ch = c->chamfers; ch != nullptr; ch = ch->next) {
     Remap(map, ch->first);

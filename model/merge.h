@@ -87,7 +87,8 @@ void ReplaceMotifShapes(TPart& part, const TPolyline* shape, TPointF reference);
 // Each selected stitch mark whose diameter changes is deselected.
 void SetSelectedDiameter(TPart& part, float diameter);
 // A deep copy of the part with every reference inside it pointing at the copy's own
-// records (references to records outside the part keep their value). Not linked.
+// records; references to records outside the part (another part's base point, a piece's
+// segment) become none. Not linked.
 TPart* Clone(const TPart& part, int sizeCount);
 
 // ---------------------------------------------------------------------------------------

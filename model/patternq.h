@@ -149,8 +149,9 @@ void RelabelParts(TPattern& pattern, TPointF size);
 // rows, slots, marks, chamfers, size labels, notches, motifs, texts, dimensions, seam
 // allowances and seam offsets, symmetry lines, symmetry elements, lines). A slot gets the
 // kind in toolWord; in picked the record with its kind byte (20 for the kinds 21, 22 and 23,
-// else the kind itself); in part the owning part; in filter the index PolylineHitsRect
-// writes for lines, offsets, seam allowances and symmetry lines, the point index for point
-// rows, else 0. Returns the number of slots filled.
+// else the kind itself); in part the owning part; in filter the end index of the touching
+// segment (what PolylineHitsRect returns, as the line-like picks report it) for lines,
+// offsets, seam allowances and symmetry lines, the point index for point rows, else 0.
+// Returns the number of slots filled.
 int HitTest(TPattern& pattern, const TBoxF& box, int layer, uint32_t filter,
             std::span<TPickSlot> slots);

@@ -15,6 +15,12 @@ bool Hidden(uint32_t flags) { return (flags & kFlagHidden) != 0; }
 bool Touches(const TBoxF& box, const std::vector<TPointF>& points, int& index) {
   return PolylineHitsRect(box, points, index) != 0;
 }
+// The end index of the first segment that touches the box, as the line-like picks report
+// it; 0 when none.
+int TouchedSegmentEnd(const TBoxF& box, const std::vector<TPointF>& points) {
+  int vertex = 0;
+  return PolylineHitsRect(box, points, vertex);
+}
 bool Touches(const TBoxF& box, const std::vector<TPointF>& points) {
   int index = 0;
   return Touches(box, points, index);
@@ -100,21 +106,23 @@ void HitPart(TPart& part, const TBoxF& box, uint32_t filter, uint32_t mask, Hits
       if (ChainTouches(d->textChain, box) || ChainTouches(d->lineChain, box)) hits.Add(kKindDim, d, part);
   if ((filter & kHitSeamAllows) != 0) {
     for (TSeamAllow* s = part.seamAllows; s != nullptr; s = s->next) {
-      int index = 0;
-      if (IsVisible(*s) && Touches(box, s->points, index)) hits.Add(kKindSeamAllow, s, part, index);
+      if (!IsVisible(*s)) continue;
+      if (const int end = TouchedSegmentEnd(box, s->points); end != 0)
+        hits.Add(kKindSeamAllow, s, part, end);
     }
     if ((filter & kHitNoOffsets) == 0)
       for (TLine* list : {part.innerLines, part.outlineLines})
         for (TLine* l = list; l != nullptr; l = l->next) {
-          int index = 0;
-          if (!Hidden(l->flags) && !l->offset.empty() && Touches(box, l->offset, index))
-            hits.Add(kKindLineOffset, l, part, index);
+          if (Hidden(l->flags) || l->offset.empty()) continue;
+          if (const int end = TouchedSegmentEnd(box, l->offset); end != 0)
+            hits.Add(kKindLineOffset, l, part, end);
         }
   }
   if ((filter & kHitSymLines) != 0)
     for (TSymLine* s = part.symLines; s != nullptr; s = s->next) {
-      int index = 0;
-      if (IsVisible(*s) && Touches(box, s->points, index)) hits.Add(kKindSymLine, s, part, index);
+      if (!IsVisible(*s)) continue;
+      if (const int end = TouchedSegmentEnd(box, s->points); end != 0)
+        hits.Add(kKindSymLine, s, part, end);
     }
   if ((filter & kHitSymElems) != 0)
     for (TSymElem* e = part.symElems; e != nullptr; e = e->next)
@@ -122,8 +130,8 @@ void HitPart(TPart& part, const TBoxF& box, uint32_t filter, uint32_t mask, Hits
   if ((filter & kHitLines) != 0) {
     auto lines = [&](TLine* list, uint8_t kind, uint32_t lineMask) {
       for (TLine* l = list; l != nullptr; l = l->next) {
-        int index = 0;
-        if ((l->flags & lineMask) == 0 && Touches(box, l->points, index)) hits.Add(kind, l, part, index);
+        if ((l->flags & lineMask) != 0) continue;
+        if (const int end = TouchedSegmentEnd(box, l->points); end != 0) hits.Add(kind, l, part, end);
       }
     };
     lines(part.innerLines, kKindInnerLine, mask);

@@ -153,9 +153,14 @@ void RedistributeNodes(TPointRow& row, int n) {
   const int f = static_cast<int>(line.vertices.size());
   const int e = row.nodeIndex;
   // The node index comes from the file: anything but an inner node keeps the row at the
-  // nodes, as does an unchanged count.
+  // nodes, as does an unchanged count. At a graded size the row starts from every node,
+  // none dropped and none offset, whether or not the count changed.
   if (n == f || e <= 0 || e >= f - 1 || line.points.size() < 2) {
-    LayoutAtNodes(row);
+    row.points.clear();
+    row.directions.clear();
+    row.points.reserve(line.vertices.size());
+    for (const TVertex& v : line.vertices) row.points.push_back(v.Pt());
+    BuildSecondRow(row);
     return;
   }
   const std::span<const TPointF> path(line.points);

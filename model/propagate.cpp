@@ -546,11 +546,6 @@ namespace {
 // One pass over every kind; true when something went.
 bool DropDanglingPass(TPart& part, TPiece*& pieces) {
   bool any = false;
-  if (TPointRow* r = FindFirst(part.pointRows, [](const TPointRow& r) { return r.line == nullptr; })) {
-    UnlinkElementAll(pieces, r);
-    RemovePointRow(part.pointRows, r);
-    any = true;
-  }
   if (TSeamAllow* a = FindFirst(part.seamAllows, [](const TSeamAllow& a) { return a.line == nullptr; })) {
     RemoveSeamAllowWithDependants(part, a, pieces);
     any = true;
@@ -577,43 +572,9 @@ bool DropDanglingPass(TPart& part, TPiece*& pieces) {
     RemoveChamfer(part.chamfers, c);
     any = true;
   }
-  if (TSymElem* e = FindFirst(part.symElems, [](const TSymElem& e) {
-        return e.master.record == nullptr || e.axis == nullptr;
-      })) {
-    UnlinkElementAll(pieces, e);
-    RemoveSymElem(part.symElems, e);
-    any = true;
-  }
-  if (TDim* d = FindFirst(part.dims, [](const TDim& d) {
-        return d.anchor1.record == nullptr || d.anchor2.record == nullptr;
-      })) {
-    UnlinkElementAll(pieces, d);
-    RemoveDim(part.dims, d);
-    any = true;
-  }
   if (TShared* s = FindFirst(part.shared, [](const TShared& s) { return s.line == nullptr; })) {
     RemoveShared(part.shared, s);
     any = true;
-  }
-  if (TFixDist* f = FindFirst(part.fixDists, [](const TFixDist& f) {
-        return f.driven.record == nullptr || f.master == nullptr;
-      })) {
-    RemoveFixDist(f, part.fixDists);
-    any = true;
-  }
-  for (TPiece* p = pieces; p != nullptr; p = p->next) {
-    TPieceElem** link = &p->elems;
-    while (*link != nullptr) {
-      TPieceElem* e = *link;
-      if (e->element.record != nullptr) {
-        link = &e->next;
-        continue;
-      }
-      *link = e->next;
-      delete e;
-      p->flags |= kPieceContentChanged;
-      any = true;
-    }
   }
   return any;
 }

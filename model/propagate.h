@@ -111,11 +111,10 @@ void BuildGradedOutline(TPart& part);
 // After reading a pattern file
 
 // Removes, with everything built on them, the records whose required references are empty,
-// until none is left: seam allowances and point rows without a line, symmetry lines without
-// master or axis, slots without source, marks and chamfers without both lines, symmetry
-// elements without master or axis, dimensions without both anchors, shared segments without
-// a line, fixed-distance rules without driven element or master; and the piece elements of
-// pieces without an element.
+// until none is left: seam allowances without a line, symmetry lines without master or axis,
+// slots without source, marks and chamfers without both lines, shared segments without a
+// line. Records of other kinds whose references are empty (dimensions, symmetry elements,
+// point rows, fixed-distance rules, piece elements) stay, with those references none.
 void DropDanglingElements(TPart& part, TPiece*& pieces);
 // The same without pieces.
 void DropDanglingElements(TPart& part);

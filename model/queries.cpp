@@ -16,6 +16,11 @@ bool Selected(uint32_t flags) { return (flags & kFlagSelected) != 0; }
 bool Touches(const TBoxF& box, std::span<const TPointF> points, int& index) {
   return PolylineHitsRect(box, points, index) != 0;
 }
+// The end index (1 to size-1) of the first segment that touches the box; 0 when none.
+int TouchedSegmentEnd(const TBoxF& box, std::span<const TPointF> points) {
+  int vertex = 0;
+  return PolylineHitsRect(box, points, vertex);
+}
 bool Touches(const TBoxF& box, std::span<const TPointF> points) {
   int index = 0;
   return PolylineHitsRect(box, points, index) != 0;
@@ -178,9 +183,8 @@ bool PictureHitsRect(TPointF position, float width, float height, const TBoxF& b
 TLine* PickInRect(int& index, TLine* lines, const TBoxF& box, uint32_t mask) {
   for (TLine* l = lines; l != nullptr; l = l->next) {
     if ((l->flags & mask) != 0) continue;
-    int i = 0;
-    if (Touches(box, l->points, i)) {
-      index = i;
+    if (const int end = TouchedSegmentEnd(box, l->points); end != 0) {
+      index = end;
       return l;
     }
   }
@@ -190,9 +194,8 @@ TLine* PickInRect(int& index, TLine* lines, const TBoxF& box, uint32_t mask) {
 TLine* PickOffsetInRect(int& index, TLine* lines, const TBoxF& box) {
   for (TLine* l = lines; l != nullptr; l = l->next) {
     if (Hidden(l->flags) || l->offset.empty()) continue;
-    int i = 0;
-    if (Touches(box, l->offset, i)) {
-      index = i;
+    if (const int end = TouchedSegmentEnd(box, l->offset); end != 0) {
+      index = end;
       return l;
     }
   }
@@ -249,9 +252,8 @@ TBasePoint* PickInRect(TBasePoint* basePoints, const TBoxF& box) {
 TSeamAllow* PickInRect(int& index, TSeamAllow* allowances, const TBoxF& box) {
   for (TSeamAllow* s = allowances; s != nullptr; s = s->next) {
     if (!IsVisible(*s)) continue;
-    int i = 0;
-    if (Touches(box, s->points, i)) {
-      index = i;
+    if (const int end = TouchedSegmentEnd(box, s->points); end != 0) {
+      index = end;
       return s;
     }
   }
@@ -261,9 +263,8 @@ TSeamAllow* PickInRect(int& index, TSeamAllow* allowances, const TBoxF& box) {
 TSymLine* PickInRect(int& index, TSymLine* symLines, const TBoxF& box) {
   for (TSymLine* s = symLines; s != nullptr; s = s->next) {
     if (!IsVisible(*s)) continue;
-    int i = 0;
-    if (Touches(box, s->points, i)) {
-      index = i;
+    if (const int end = TouchedSegmentEnd(box, s->points); end != 0) {
+      index = end;
       return s;
     }
   }

@@ -56,9 +56,16 @@ bool PictureHitsRect(TPointF position, float width, float height, const TBoxF& b
 // ---------------------------------------------------------------------------------------
 // Pick in a rectangle. A mask skips records with any of its flag bits (0 skips nothing).
 
+// The line-like picks (lines, offset copies, seam allowances, symmetry lines) report in
+// index the end index of the first touching segment of the polyline they test: 1 to
+// size-1, so segment index-1 -> index is the one under the box (PolylineHitsRect's result).
+// The piece-segment pick reports the vertex of its working polyline inside the box, or the
+// touching segment's end nearer the box centre (PolylineHitsRect's index).
+
 // Rendered polyline touches; index: end index of the touching segment.
 TLine* PickInRect(int& index, TLine* lines, const TBoxF& box, uint32_t mask);
-// Hidden lines and lines without an offset copy skipped; the offset copy touches.
+// Hidden lines and lines without an offset copy skipped; the offset copy touches; index:
+// end index of its touching segment.
 TLine* PickOffsetInRect(int& index, TLine* lines, const TBoxF& box);
 TDZ* PickInRect(TDZ* marks, uint32_t mask, const TBoxF& box);
 TSizeLabel* PickInRect(TSizeLabel* labels, const TBoxF& box);
@@ -67,11 +74,14 @@ TMotif* PickInRect(TMotif* motifs, uint32_t mask, const TBoxF& box);
 TText* PickInRect(TText* texts, uint32_t mask, const TBoxF& box);
 TDim* PickInRect(TDim* dims, const TBoxF& box);
 TBasePoint* PickInRect(TBasePoint* basePoints, const TBoxF& box);
+// Index: end index of the touching segment of the allowance's (mirrored line's) points.
 TSeamAllow* PickInRect(int& index, TSeamAllow* allowances, const TBoxF& box);
 TSymLine* PickInRect(int& index, TSymLine* symLines, const TBoxF& box);
 TMark* PickInRect(TMark* marks, const TBoxF& box);
 TChamfer* PickInRect(TChamfer* chamfers, const TBoxF& box);
 TSymElem* PickInRect(TSymElem* elems, const TBoxF& box);
+// Index: the working polyline's vertex inside the box, else the touching segment's end
+// nearer the box centre.
 TPieceSeg* PickInRect(int& index, TPieceSeg* segs, const TBoxF& box);
 
 // ---------------------------------------------------------------------------------------

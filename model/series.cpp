@@ -200,7 +200,7 @@ int SizeAt(const TSizeSeries& s, int index) {
 }
 
 bool InitCount(TSizeSeries& s) {
-  if (s.count != 0) return false;
+  if (s.count != 0 || !RangeValid(s)) return false;
   s.count = SizeCount(s);
   s.current = BaseIndex(s);
   return true;

@@ -94,7 +94,8 @@ int BaseIndex(const TSizeSeries& series);
 // base index (and for every index when the step is 0 or below); else the grid size, one
 // entry later after an off-grid base.
 int SizeAt(const TSizeSeries& series, int index);
-// When the stored count is 0: count := SizeCount, current := BaseIndex, true. Else false.
+// When the stored count is 0 and the range is RangeValid: count := SizeCount,
+// current := BaseIndex, true. Else false, nothing changed.
 bool InitCount(TSizeSeries& series);
 
 // Results of StepCurrent.

@@ -171,18 +171,16 @@ void TFileTable::Defer(TPieceSeg*& field, uint32_t token) {
   if (token != 0) fixes_.push_back({&field, token, kFieldSeg});
 }
 
-bool TFileTable::DeferRef(ByteReader& r, TElemRef& ref, uint32_t token, uint32_t word,
+void TFileTable::DeferRef(TElemRef& ref, uint32_t token, uint32_t word,
                           std::initializer_list<uint8_t> allowed) {
   ref = TElemRef(nullptr, word);
-  if (token == 0) return true;
+  if (token == 0) return;
+  // A kind word that names no table of this field leaves the reference none; what was
+  // built on it is dropped after reading.
   bool ok = false;
   for (uint8_t k : allowed) ok = ok || k == static_cast<uint8_t>(word & 0xFFu);
-  if (!ok || FileKindOf(static_cast<uint8_t>(word & 0xFFu)) < 0) {
-    r.Fail();
-    return false;
-  }
-  fixes_.push_back({&ref, token, kFieldRef});
-  return true;
+  if (ok && FileKindOf(static_cast<uint8_t>(word & 0xFFu)) >= 0)
+    fixes_.push_back({&ref, token, kFieldRef});
 }
 
 void TFileTable::Resolve() {
@@ -617,10 +615,9 @@ bool ReadDimList(ByteReader& r, TFileTable& t, uint32_t link, TDim*& head) {
     const uint32_t w2 = r.U32();
     const uint32_t next = r.U32();
     if (!r.ok()) return 0;
-    t.DeferRef(r, d.anchor1, a1, w1, {kKindStitchMark, kKindMotif, kKindLine});
-    t.DeferRef(r, d.anchor2, a2, w2, {kKindStitchMark, kKindMotif, kKindLine});
-    // The stored string is the text: length 0 is an empty one.
-    d.text.clear();
+    t.DeferRef(d.anchor1, a1, w1, {kKindStitchMark, kKindMotif, kKindLine});
+    t.DeferRef(d.anchor2, a2, w2, {kKindStitchMark, kKindMotif, kKindLine});
+    // A stored length of 0 leaves the new dimension's "<DIM>".
     if (!ReadString(r, d.text)) r.Fail();
     return next;
   });
@@ -716,7 +713,7 @@ bool ReadSymLineList(ByteReader& r, TFileTable& t, uint32_t link, TSymLine*& hea
                     s.flags = r.U32();
                     const uint32_t next = r.U32();
                     if (!r.ok()) return 0;
-                    t.DeferRef(r, s.master, master, word, {kKindSeamAllow, kKindLine});
+                    t.DeferRef(s.master, master, word, {kKindSeamAllow, kKindLine});
                     return next;
                   });
 }
@@ -737,7 +734,7 @@ bool ReadSlots(ByteReader& r, TFileTable& t, uint32_t link, TSlot*& head, bool r
                     t.Defer(s.foldSeg, r.U32());
                     const uint32_t next = r.U32();
                     if (!r.ok()) return 0;
-                    t.DeferRef(r, s.source, source, word,
+                    t.DeferRef(s.source, source, word,
                                {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
                     return next;
                   });
@@ -766,8 +763,8 @@ bool ReadMarkList(ByteReader& r, TFileTable& t, uint32_t link, TMark*& head) {
     t.Defer(m.seg, r.U32());
     const uint32_t next = r.U32();
     if (!r.ok()) return 0;
-    t.DeferRef(r, m.first, a, wa, {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
-    t.DeferRef(r, m.second, b, wb, {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
+    t.DeferRef(m.first, a, wa, {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
+    t.DeferRef(m.second, b, wb, {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
     return next;
   });
 }
@@ -783,8 +780,8 @@ bool ReadChamferList(ByteReader& r, TFileTable& t, uint32_t link, TChamfer*& hea
     const uint32_t next = r.U32();
     if (!r.ok()) return 0;
     // Chamfers join lines, seam allowances, symmetry lines or piece segments.
-    t.DeferRef(r, c.first, a, wa, {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
-    t.DeferRef(r, c.second, b, wb, {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
+    t.DeferRef(c.first, a, wa, {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
+    t.DeferRef(c.second, b, wb, {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
     return next;
   });
 }
@@ -798,7 +795,7 @@ bool ReadSymElemList(ByteReader& r, TFileTable& t, uint32_t link, TSymElem*& hea
                     s.flags = r.U32();
                     const uint32_t next = r.U32();
                     if (!r.ok()) return 0;
-                    t.DeferRef(r, s.master, master, word, {kKindStitchMark, kKindMotif, kKindSlot});
+                    t.DeferRef(s.master, master, word, {kKindStitchMark, kKindMotif, kKindSlot});
                     return next;
                   });
 }
@@ -821,7 +818,7 @@ bool ReadFixDistList(ByteReader& r, TFileTable& t, int count, uint32_t link, TFi
     t.Defer(f.master, r.U32());
     const uint32_t next = r.U32();
     if (!r.ok()) return 0;
-    t.DeferRef(r, f.driven, driven, word, {kKindStitchMark, kKindMotif, kKindLine});
+    t.DeferRef(f.driven, driven, word, {kKindStitchMark, kKindMotif, kKindLine});
     if (notes != 0) {
       if (count < 1) {
         r.Fail();
@@ -849,7 +846,7 @@ bool ReadPieceSegList(ByteReader& r, TFileTable& t, uint32_t link, TPieceSeg*& h
                     t.Defer(s.mirrorAxis, r.U32());
                     const uint32_t next = r.U32();
                     if (!r.ok()) return 0;
-                    t.DeferRef(r, s.source, source, word,
+                    t.DeferRef(s.source, source, word,
                                {kKindSeamAllow, kKindSymLine, kKindLine, kKindPieceSeg});
                     return next;
                   });
@@ -863,7 +860,7 @@ bool ReadPieceElemList(ByteReader& r, TFileTable& t, uint32_t link, TPieceElem*&
     t.Defer(e.foldSeg, r.U32());
     const uint32_t next = r.U32();
     if (!r.ok()) return 0;
-    t.DeferRef(r, e.element, element, word,
+    t.DeferRef(e.element, element, word,
                {kKindStitchMark, kKindMotif, kKindPointRow, kKindSymLine, kKindSlot,
                 kKindSymElem});
     return next;

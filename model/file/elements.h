@@ -82,9 +82,9 @@ class TFileTable {
   void Defer(TMotif*& field, uint32_t token);
   void Defer(TBasePoint*& field, uint32_t token);
   void Defer(TPieceSeg*& field, uint32_t token);
-  // A reference by kind word. The word is stored now; the record follows at Resolve. With
-  // a non-zero token the kind must be one of allowed, else false and r fails.
-  bool DeferRef(ByteReader& r, TElemRef& ref, uint32_t token, uint32_t word,
+  // A reference by kind word. The word is stored now; the record follows at Resolve. A
+  // kind that is not one of allowed, or names no table, leaves the reference none.
+  void DeferRef(TElemRef& ref, uint32_t token, uint32_t word,
                 std::initializer_list<uint8_t> allowed);
   // Fills every deferred field; a token that no record of its kind holds gives none.
   // Clears the waiting list.

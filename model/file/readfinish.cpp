@@ -41,9 +41,10 @@ bool ReadPerSizeBytes(ByteReader& r, int count, std::vector<uint8_t>& out) {
 }
 
 bool SizeFieldsFit(const TSizeSeries& series) {
-  if (series.count < 0 || series.count > kMaxSizeCount) return false;
+  // The range is checked even without a count: grading would take its size count from it.
+  if (series.count < 0 || series.count > kMaxSizeCount || !RangeValid(series)) return false;
   if (series.count == 0) return true;
-  return RangeValid(series) && series.count == SizeCount(series) && series.current >= 0 &&
+  return series.count == SizeCount(series) && series.current >= 0 &&
          series.current < series.count;
 }
 

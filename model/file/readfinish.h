@@ -28,8 +28,9 @@ int32_t BoundBackupNumber(int32_t stored);
 // count per-size bytes into out (nothing when count <= 0); false when they are not all there.
 bool ReadPerSizeBytes(ByteReader& r, int count, std::vector<uint8_t>& out);
 
-// The series fields that index per-size arrays can be right: the count within 0 to
-// kMaxSizeCount and, when set, agreeing with the size range, the current index within it.
+// The series fields that index per-size arrays can be right: the size range can be
+// indexed (RangeValid, whatever the count), the count within 0 to kMaxSizeCount and, when
+// set, agreeing with the range, the current index within it.
 bool SizeFieldsFit(const TSizeSeries& series);
 
 // No base point of the pattern is its own ancestor. Linear in the base points.

@@ -102,9 +102,9 @@ TFileTokens NumberPattern(const TPattern& pattern, bool graded);
 // to show first (0..3), or -1 when refused (the pattern is then cleared again).
 int ReadPatternV65(TPattern& pattern, ByteReader& r);
 // Header bytes 0 to 52 into the series, the markers into marks; false when they cannot be
-// right (SizeFieldsFit: a size count outside 0..1000 or disagreeing with the size range, or
-// a current index outside it). A backup number outside -1 to
-// 9999 becomes -1 (it names the backup file that is overwritten).
+// right (SizeFieldsFit: a size range that cannot be indexed, a size count outside 0..1000
+// or disagreeing with the range, or a current index outside it). A backup number outside
+// -1 to 9999 becomes -1 (it names the backup file that is overwritten).
 bool DecodeHeaderV3(TSizeSeries& series, ByteReader& r, THeaderV65& marks);
 // A 128-byte part record: flags with bits 28-31 cleared, date, words; links apart.
 bool DecodeRecordV3(ByteReader& r, TPart& part, TPartLinks& links);

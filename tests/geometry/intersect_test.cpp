@@ -181,6 +181,10 @@ TEST(IntersectCut, TrimStartSnapsToANearVertex) {
        {{70, 0}, {200, 0}}},
       {"60 from the next vertex: keeps it", {{0, 0}, {100, 0}, {200, 0}}, 40,
        {{40, 0}, {100, 0}, {200, 0}}},
+      {"exactly 50 from the next vertex: replaces it", {{0, 0}, {100, 0}, {200, 0}}, 50,
+       {{50, 0}, {200, 0}}},
+      {"51 from the next vertex: keeps it", {{0, 0}, {100, 0}, {200, 0}}, 49,
+       {{49, 0}, {100, 0}, {200, 0}}},
       {"near the last point: keeps it", {{0, 0}, {100, 0}}, 80, {{80, 0}, {100, 0}}},
       {"no crossing: unchanged", {{0, 0}, {100, 0}}, 500, {{0, 0}, {100, 0}}},
   };

@@ -342,6 +342,19 @@ TEST(NearestWalk, DashPolyline) {
   ExpectPts(dashes->next->next->points, {{200, 600}, {200, 800}});
   FreeChain(dashes);
 
+  // Boundaries exactly on interior vertices, at the end of a dash and at the end of a
+  // gap: the vertex is not repeated in the dash it ends or starts.
+  dashes = DashPolyline(Pts{{0, 0}, {300, 0}, {500, 0}, {800, 0}}, 300, 200);
+  ASSERT_EQ(ListLength(dashes), 2u);
+  ExpectPts(dashes->points, {{0, 0}, {300, 0}});
+  ExpectPts(dashes->next->points, {{500, 0}, {800, 0}});
+  FreeChain(dashes);
+  dashes = DashPolyline(Pts{{0, 0}, {300, 0}, {300, 400}}, 300, 200);
+  ASSERT_EQ(ListLength(dashes), 2u);
+  ExpectPts(dashes->points, {{0, 0}, {300, 0}});
+  ExpectPts(dashes->next->points, {{300, 200}, {300, 400}});
+  FreeChain(dashes);
+
   // A dash that ends exactly at the end leaves no empty node behind it.
   dashes = DashPolyline(Pts{{0, 0}, {300, 0}}, 300, 200);
   ASSERT_EQ(ListLength(dashes), 1u);

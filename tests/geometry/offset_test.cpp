@@ -176,6 +176,45 @@ TEST(Offset, InsetOfWavyOutlineLosesOnlyItsLoops) {
   EXPECT_NEAR(ShoelaceArea(p) / (M_PI * 8500.0 * 8500.0), 1.0, 0.1);
 }
 
+// An inset that the outline can take keeps its orientation; one that consumes it leaves
+// nothing, never the smaller square of the other orientation that the passing edges make.
+TEST(Offset, InsetThatConsumesTheOutlineGivesNothing) {
+  const std::vector<TPointF> ccw{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}};
+  const std::vector<TPointF> cw(ccw.rbegin(), ccw.rend());
+  const struct {
+    const char* name;
+    const std::vector<TPointF>& square;
+    float d;
+    double area;  // 0: nothing left
+  } cases[] = {
+      {"counter-clockwise by -400", ccw, -400, 200.0 * 200.0},
+      {"counter-clockwise by -600", ccw, -600, 0},
+      {"clockwise by 400", cw, 400, -200.0 * 200.0},
+      {"clockwise by 600", cw, 600, 0},
+      {"counter-clockwise by -500, down to a point", ccw, -500, 0},
+      {"outward by 600", ccw, 600, 2200.0 * 2200.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TPointF> p = c.square;
+    OffsetPolyline(p, c.d, 1);
+    if (c.area == 0) {
+      EXPECT_TRUE(p.empty());
+    } else {
+      ASSERT_EQ(p.size(), 5u);
+      EXPECT_NEAR(ShoelaceArea(p), c.area, 1.0);
+    }
+  }
+  // A strip narrower than the inset closes the other way round.
+  std::vector<TPointF> strip{{0, 0}, {1000, 0}, {1000, 100}, {0, 100}, {0, 0}};
+  OffsetPolyline(strip, -60, 1);
+  EXPECT_TRUE(strip.empty());
+  // Without loop removal the offset stays as computed: the square turned through its centre.
+  std::vector<TPointF> raw = ccw;
+  OffsetPolyline(raw, -600, 0);
+  ExpectPoints(raw, {{600, 600}, {400, 600}, {400, 400}, {600, 400}, {600, 600}});
+}
+
 TEST(Offset, DegenerateInputStaysFinite) {
   // A non-finite distance shifts nothing.
   std::vector<TPointF> p{{0, 0}, {1000, 0}, {1000, 1000}, {0, 0}};

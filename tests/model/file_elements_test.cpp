@@ -180,6 +180,39 @@ TEST(FileElements, PieceRowsAndSlotsAreNotRegistered) {
   FreeAll(slots);
 }
 
+// A reference whose kind word names no table of its field is read as none; the record
+// stays, and so does the word.
+TEST(FileElements, ReferenceOfAKindItsFieldDoesNotTakeReadsAsNone) {
+  auto u32 = [](ByteWriter& w, std::initializer_list<uint32_t> v) {
+    for (uint32_t x : v) w.U32(x);
+  };
+  {
+    ByteWriter w;  // symmetry line mastered by a text
+    u32(w, {7, kKindText, 0, 0, 0, 0, 0});
+    ByteReader r(w.data());
+    TFileTable t;
+    TSymLine* h = nullptr;
+    EXPECT_TRUE(ReadSymLineList(r, t, 1, h));
+    ASSERT_NE(h, nullptr);
+    t.Resolve();
+    EXPECT_TRUE(h->master.Empty());
+    EXPECT_EQ(h->master.Kind(), kKindText);
+    FreeAll(h);
+  }
+  for (uint32_t kind : {static_cast<uint32_t>(kKindLine), 0xC8u}) {
+    ByteWriter w;  // piece element of a line, and of a kind no table holds
+    u32(w, {3, kind, 0, 0, 0});
+    ByteReader r(w.data());
+    TFileTable t;
+    TPieceElem* h = nullptr;
+    EXPECT_TRUE(ReadPieceElemList(r, t, 1, h)) << kind;
+    ASSERT_NE(h, nullptr);
+    t.Resolve();
+    EXPECT_TRUE(h->element.Empty());
+    FreeAll(h);
+  }
+}
+
 // Records whose bytes cannot be right; each list must be refused.
 TEST(FileElements, RefusesImpossibleRecords) {
   auto u32 = [](ByteWriter& w, std::initializer_list<uint32_t> v) {
@@ -191,26 +224,6 @@ TEST(FileElements, RefusesImpossibleRecords) {
     bool (*read)(ByteReader&, TFileTable&);
   };
   std::vector<Case> cases;
-  {
-    ByteWriter w;  // symmetry line mastered by a text
-    u32(w, {7, kKindText, 0, 0, 0, 0, 0});
-    cases.push_back({"symmetry line master kind", w.Take(), [](ByteReader& r, TFileTable& t) {
-                       TSymLine* h = nullptr;
-                       bool ok = ReadSymLineList(r, t, 1, h);
-                       FreeAll(h);
-                       return ok;
-                     }});
-  }
-  {
-    ByteWriter w;  // piece element of a line
-    u32(w, {3, kKindLine, 0, 0, 0});
-    cases.push_back({"piece element kind", w.Take(), [](ByteReader& r, TFileTable& t) {
-                       TPieceElem* h = nullptr;
-                       bool ok = ReadPieceElemList(r, t, 1, h);
-                       FreeAll(h);
-                       return ok;
-                     }});
-  }
   {
     ByteWriter w;  // two lines under one token
     for (int i = 0; i < 2; ++i) u32(w, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, i == 0 ? 5u : 0u});

@@ -166,6 +166,59 @@ TEST(GradeEngine, RootAxisAtRightAngleGradesAlongIt) {
   EXPECT_EQ(pattern.first.basePoints->angle, std::numbers::pi_v<float> / 2);
 }
 
+// The outline reference is measured along the root's axis: a part 10000 wide and 4000 high
+// whose axis points up is 4000 long and 10000 wide.
+TEST(GradeEngine, OutlineReferenceIsMeasuredInTheAxisFrame) {
+  TPattern pattern;
+  PatternBuilder b(pattern);
+  FiveSizes(b);
+  b.BasePoint({0, 0})
+      .Line({{0, 0}, {10000, 0}})
+      .Line({{10000, 0}, {10000, 4000}})
+      .Line({{10000, 4000}, {0, 4000}})
+      .Closed();
+  TBasePoint* root = pattern.first.basePoints;
+  root->angle = std::numbers::pi_v<float> / 2;
+  root->mode = (root->mode & ~0xFFu) | 0x11u;  // length and width from the outline
+  const std::vector<TPointF> outline = pattern.first.outline;
+  ASSERT_TRUE(Grade(pattern));
+  ASSERT_EQ(root->factors.size(), 5u);
+  // Size 4 is two steps up: 20 in length over 40, 10 in width over 100.
+  EXPECT_NEAR(root->factors[4].x, 1.5f, 1e-4f);
+  EXPECT_NEAR(root->factors[4].y, 1.1f, 1e-4f);
+  EXPECT_EQ(pattern.first.outline, outline);
+}
+
+// A series that cannot be graded is refused and nothing changes: a range of more sizes
+// than a series may have (a small file could ask for tens of thousands), and a count left
+// behind by a range change.
+TEST(GradeEngine, RefusesASeriesItCannotGrade) {
+  {
+    TPattern pattern;
+    PatternBuilder b(pattern);
+    b.Sizes(10, 60000, 1, 220).BasePoint({0, 0}).Line({{0, 0}, {1000, 0}});
+    EXPECT_FALSE(InitCount(pattern.series));
+    EXPECT_FALSE(Grade(pattern));
+    EXPECT_EQ(pattern.series.count, 0);
+    EXPECT_FALSE(HasGradedCopies(pattern));
+  }
+  TPattern pattern;
+  PatternBuilder b(pattern);
+  FiveSizes(b);
+  b.BasePoint({0, 0}).Line({{0, 0}, {1000, 0}});
+  TLine* line = b.LastLine();
+  ASSERT_TRUE(Grade(pattern));
+  pattern.series.largest = 250;  // six sizes now, five stored
+  EXPECT_FALSE(Grade(pattern));
+  EXPECT_EQ(pattern.series.count, 5);
+  EXPECT_EQ(ChainLength(line), 5);
+  ResizeSizeArrays(pattern);
+  ASSERT_TRUE(Grade(pattern));
+  EXPECT_EQ(ChainLength(line), 6);
+  EXPECT_PT(CopyAt(line, 5)->vertices[1].Pt(), 1000 * Fx(5), 0);
+  EXPECT_TRUE(PatternIsValid(pattern));
+}
+
 TEST(GradeEngine, SharingGroupsGiveEqualCopies) {
   TPattern pattern;
   PatternBuilder b(pattern);

@@ -312,10 +312,18 @@ TEST(LineTransform, OffsetReplacesControlPoints) {
   SmootherScope smooth;
   LineHolder line(Straight({{0, 0}, {1000, 0}}));
   line->vertices[1].flags = kVertexCorner;
-  Offset(*line, 50);
+  EXPECT_TRUE(Offset(*line, 50));
   ExpectPts(Pts(line->vertices), {{0, -50}, {1000, -50}});
   EXPECT_EQ(line->vertices[1].flags, 0u);
   ExpectPts(line->points, {{0, -50}, {1000, -50}});
+
+  // A closed line that the inset would consume is refused and kept.
+  LineHolder square(Straight({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}}));
+  const std::vector<TPointF> before = Pts(square->vertices);
+  EXPECT_FALSE(Offset(*square, -600));
+  ExpectPts(Pts(square->vertices), before);
+  EXPECT_TRUE(Offset(*square, -400));
+  ExpectPts(Pts(square->vertices), {{400, 400}, {600, 400}, {600, 600}, {400, 600}, {400, 400}});
 }
 
 TEST(LineTransform, StretchEnds) {

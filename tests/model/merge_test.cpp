@@ -455,4 +455,25 @@ TEST(PartClone, CopyReferencesItsOwnRecords) {
   EXPECT_TRUE(PatternIsValid(k.pattern));
 }
 
+// A reference to a record outside the part (another part's base point, a piece's segment)
+// would dangle once that record goes: the clone holds none instead.
+TEST(PartClone, ReferencesOutsideThePartBecomeNone) {
+  EveryKind k;
+  TBasePoint elsewhere;
+  TLine* inner = k.part->innerLines;
+  ASSERT_NE(inner, nullptr);
+  inner->basePoint = &elsewhere;
+  k.slot->foldSeg = k.piece1->outlineSegs;
+  ASSERT_EQ(k.part->slots, k.slot);
+  TPart* copy = Clone(*k.part, 11);
+  inner->basePoint = nullptr;
+  EXPECT_EQ(copy->innerLines->basePoint, nullptr);
+  EXPECT_EQ(copy->slots->foldSeg, nullptr);
+  EXPECT_EQ(copy->slots->source.record, copy->seamAllows);  // inside the part: followed
+  AppendPart(k.pattern.first.next, copy);
+  k.part->FreeLists();
+  FreeList(k.pattern.pieces);
+  EXPECT_TRUE(PatternIsValid(k.pattern));
+}
+
 }  // namespace

@@ -584,6 +584,26 @@ TEST(PatternWideHitTest, KindsInTheirOrderWithPartAndIndex) {
   EXPECT_EQ(HitTest(pattern, kBox, 0, 0xFFFFFFFFu, slots), 0);
 }
 
+// A line hit reports the end index of the touching segment, also where the box lies over
+// the line's first vertex.
+TEST(PatternWideHitTest, LineHitReportsTheTouchingSegmentsEnd) {
+  TPattern pattern;
+  PatternBuilder b(pattern);
+  b.Part(0).Inner({{0, 0}, {1000, 0}, {2000, 0}});
+  TLine* line = b.CurrentPart().innerLines;
+  line->points = {{0, 0}, {1000, 0}, {2000, 0}};
+  std::array<TPickSlot, 16> slots{};
+  const struct {
+    TBoxF box;
+    uint32_t end;
+  } cases[] = {{{-5, -5, 20, 5}, 1}, {{1200, -5, 1210, 5}, 2}, {{1995, -5, 2010, 5}, 2}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(HitTest(pattern, c.box, 0, kHitLines, slots), 1);
+    EXPECT_EQ(slots[0].picked.Line(), line);
+    EXPECT_EQ(slots[0].filter, c.end) << c.box.x0;
+  }
+}
+
 TEST(PatternWideHitTest, SixteenSlotsAtMostAcrossParts) {
   TPattern pattern;
   PatternBuilder b(pattern);

@@ -312,12 +312,28 @@ TEST(PointRowGrading, NodeRowKeepsBaseNodePositionsFromStart) {
   EXPECT_TRUE(PatternIsValid(f.pattern));
 }
 
-TEST(PointRowGrading, NodeRowWithoutCountChangeStaysAtNodes) {
-  RowFixture f({{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}}, kRowAtNodes);
-  f.row->flags |= kRowDropFirst;
-  StretchGradedCopies(f, {2.0f});
-  ASSERT_TRUE(GradeToSize(0, *f.row, 0));
-  ExpectXs(f.row->points, {200, 400, 600, 800});
+// At a graded size a node row starts from every node of the graded line, with no dropping,
+// whether its count stays or changes.
+TEST(PointRowGrading, NodeRowAtAGradedSizeUsesEveryNode) {
+  const struct {
+    const char* name;
+    int offset;  // interval 10, change 1
+    std::initializer_list<float> xs;
+  } cases[] = {
+      {"count unchanged", 0, {0, 200, 400, 600, 800}},
+      {"one more", 10, {0, 160, 320, 480, 640, 800}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RowFixture f({{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}}, kRowAtNodes);
+    f.row->flags |= kRowDropFirst;
+    f.row->nodeIndex = 2;
+    f.row->sizeInterval = 10;
+    f.row->countChange = 1;
+    StretchGradedCopies(f, {2.0f});
+    ASSERT_TRUE(GradeToSize(c.offset, *f.row, 0));
+    ExpectXs(f.row->points, c.xs);
+  }
 }
 
 TEST(PointRowGrading, NodeRowRedistributesAroundNodeIndex) {

@@ -212,6 +212,27 @@ TEST(LineChange, OutlineLineRebuildsOutlineAndWhatIsOnIt) {
   EXPECT_TRUE(PatternIsValid(f.pattern));
 }
 
+// A mark bounded by a changed line is built again between its lines as they now stand.
+TEST(LineChange, MarksBoundedByTheLineFollowIt) {
+  EveryKind f;
+  TPart& p = *f.part;
+  f.mark->first = LineRef(f.l0);  // from the middle of l0 to where it meets l1
+  f.mark->fraction = 0.5f;
+  f.mark->depth = 20;
+  f.mark->width = 10;
+  Rebuild(p, f.pattern.series, f.pattern.pieces, [](TBasePoint&) {});
+  const std::vector<TPointF> before = f.mark->points;
+  ASSERT_FALSE(before.empty());
+  for (TVertex& v : f.l1->vertices) v.x -= 200;
+  LineChanged(p, *f.l1, f.pattern.pieces);
+  const std::vector<TPointF> after = f.mark->points;
+  EXPECT_NE(after, before);
+  f.mark->points.clear();
+  Rebuild(*f.mark);
+  EXPECT_EQ(f.mark->points, after);
+  EXPECT_TRUE(PatternIsValid(f.pattern));
+}
+
 TEST(LineChange, StitchMarkFollowers) {
   EveryKind f;
   TPart& p = *f.part;
@@ -448,10 +469,13 @@ TEST(PartAfterReading, DanglingRecordsGoWithWhatIsBuiltOnThem) {
   EXPECT_EQ(p.symLines, nullptr);  // its master went in the same run
   EXPECT_EQ(p.slots, nullptr);
   EXPECT_EQ(p.marks, nullptr);
-  EXPECT_EQ(p.dims, nullptr);
   EXPECT_EQ(p.chamfers, nullptr);
+  // A dimension that lost an anchor and a piece element that lost its element stay.
+  EXPECT_EQ(Records(p.dims), (std::vector<TDim*>{f.dim}));
+  EXPECT_TRUE(f.dim->anchor2.Empty());
   EXPECT_EQ(Records(p.symElems), (std::vector<TSymElem*>{f.markElem}));
-  EXPECT_EQ(f.piece2->elems, nullptr);
+  ASSERT_NE(f.piece2->elems, nullptr);
+  EXPECT_TRUE(f.piece2->elems->element.Empty());
   EXPECT_EQ(f.piece1->innerSegs, nullptr);
   EXPECT_EQ(Records(p.fixDists), (std::vector<TFixDist*>{f.fix}));
   EXPECT_TRUE(PatternIsValid(f.pattern));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "geometry/chain.h"
 #include "model/elements.h"
 #include "model/line.h"
@@ -39,6 +41,54 @@ TEST(KindQueries, HiddenRecordsAreNeverPickedNorSelected) {
   // A zero mask picks the hidden line all the same.
   EXPECT_EQ(PickInRect(index, part.innerLines, kBox, 0), part.innerLines);
   EXPECT_EQ(index, 1);
+}
+
+// The line-like picks report the end index of the touching segment; the piece-segment pick
+// reports the vertex in the box, or the touching segment's end nearer the box centre.
+TEST(KindQueries, PickIndexNearSegmentEnds) {
+  const std::vector<TPointF> points = {{0, 0}, {1000, 0}, {2000, 0}};
+  TPattern pattern;
+  PatternBuilder b(pattern);
+  b.Inner({{0, 0}, {1000, 0}, {2000, 0}});
+  TLine* line = b.CurrentPart().innerLines;
+  line->points = points;
+  line->offset = points;
+  TSeamAllow allowance;
+  allowance.points = points;
+  TSymLine symLine;
+  symLine.points = points;
+  TPieceSeg seg;
+  seg.working = points;
+  const struct {
+    const char* name;
+    TBoxF box;
+    int segmentEnd;
+    int vertex;
+  } cases[] = {
+      {"over the first vertex", {-5, -5, 20, 5}, 1, 0},
+      {"over the middle vertex", {990, -5, 1010, 5}, 1, 1},
+      {"inside the second segment, nearer its start", {1200, -5, 1210, 5}, 2, 1},
+      {"inside the second segment, nearer its end", {1790, -5, 1800, 5}, 2, 2},
+      {"over the last vertex", {1995, -5, 2010, 5}, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int index = -1;
+    EXPECT_EQ(PickInRect(index, line, c.box, 0), line);
+    EXPECT_EQ(index, c.segmentEnd);
+    index = -1;
+    EXPECT_EQ(PickOffsetInRect(index, line, c.box), line);
+    EXPECT_EQ(index, c.segmentEnd);
+    index = -1;
+    EXPECT_EQ(PickInRect(index, &allowance, c.box), &allowance);
+    EXPECT_EQ(index, c.segmentEnd);
+    index = -1;
+    EXPECT_EQ(PickInRect(index, &symLine, c.box), &symLine);
+    EXPECT_EQ(index, c.segmentEnd);
+    index = -1;
+    EXPECT_EQ(PickInRect(index, &seg, c.box), &seg);
+    EXPECT_EQ(index, c.vertex);
+  }
 }
 
 TEST(KindQueries, RubberBandTouchingAndInside) {

@@ -5,7 +5,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/list.h"
 #include "model/elements.h"
 #include "model/basepoint.h"
 #include "model/grade.h"
@@ -189,6 +192,75 @@ TEST_F(XieFile, RefusesImpossibleValues) {
   }
   TPattern p;
   EXPECT_EQ(LoadPatternBlock(p, good), 3);
+}
+
+// A series without a count is still checked against its range: grading would take its
+// count from sizes 10 to 60000 by 1.
+TEST_F(XieFile, RefusesARangeOfTooManySizesWithoutACount) {
+  TPattern empty;
+  const std::vector<uint8_t> good = Write(empty);
+  const std::size_t header = HeaderAt(good);
+  ASSERT_EQ(empty.series.count, 0);
+  std::vector<uint8_t> bad = good;
+  const uint8_t range[] = {0x0A, 0x00, 0x60, 0xEA, 0x01, 0, 0, 0, 0};  // 10, 60000, 1, 0, 0
+  std::copy(std::begin(range), std::end(range), bad.begin() + static_cast<std::ptrdiff_t>(header + 9));
+  TPattern p;
+  EXPECT_EQ(LoadPatternBlock(p, bad), -1);
+  EXPECT_TRUE(IsEmpty(p));
+  EXPECT_GE(LoadPatternBlock(p, good), 0);
+}
+
+// A dimension saved with an empty text (length 0) reads back with the new dimension's text.
+TEST_F(XieFile, EmptyDimensionTextReadsAsThePlaceholder) {
+  EveryKind fx;
+  fx.dim->text.clear();
+  TPattern read;
+  ASSERT_EQ(LoadPatternBlock(read, Write(fx.pattern)), 3);
+  ASSERT_NE(read.first.dims, nullptr);
+  EXPECT_EQ(read.first.dims->text, kDimPlaceholder);
+}
+
+// A reference whose kind word names no table becomes none: the file opens, the records
+// built on a reference they need go with what is built on them, the others stay.
+TEST_F(XieFile, AReferenceOfAnUnknownKindReadsAsNone) {
+  EveryKind fx;
+  // Values found nowhere else in the file mark the two records in the bytes.
+  fx.dim->ratio = 4321.25f;
+  fx.slot->from = 0.0123457f;
+  std::vector<uint8_t> bytes = Write(fx.pattern);
+  auto at = [&](float v) {
+    uint8_t b[4];
+    std::memcpy(b, &v, 4);
+    const auto it = std::search(bytes.begin(), bytes.end(), std::begin(b), std::end(b));
+    EXPECT_NE(it, bytes.end());
+    return static_cast<std::size_t>(it - bytes.begin());
+  };
+  const std::size_t dimWord = at(4321.25f) + 36;  // the first anchor's kind word
+  const std::size_t slotWord = at(0.0123457f) - 4;  // the source's kind word
+  ASSERT_EQ(bytes[dimWord], kKindStitchMark);
+  ASSERT_EQ(bytes[slotWord], kKindSeamAllow);
+  bytes[dimWord] = 0xC8;
+  bytes[slotWord] = 0xC8;
+  TPattern read;
+  ASSERT_EQ(LoadPatternBlock(read, bytes), 3);
+  EXPECT_TRUE(PatternIsValid(read));
+  const TPart& part = read.first;
+  ASSERT_EQ(ListLength(part.dims), 1u);
+  EXPECT_TRUE(part.dims->anchor1.Empty());
+  EXPECT_FALSE(part.dims->anchor2.Empty());
+  // The slot on the seam allowance went, and the symmetry element copying it; the slot on
+  // the symmetry line and the mirrored stitch mark stay.
+  ASSERT_EQ(ListLength(part.slots), 1u);
+  EXPECT_EQ(part.slots->source.Kind(), kKindSymLine);
+  ASSERT_EQ(ListLength(part.symElems), 1u);
+  EXPECT_EQ(part.symElems->master.Kind(), kKindStitchMark);
+  ASSERT_NE(read.pieces, nullptr);
+  for (const TPieceElem* e = read.pieces->elems; e != nullptr; e = e->next)
+    EXPECT_NE(e->element.Kind(), kKindSlot);
+  // What stays with a none reference grades and saves.
+  EXPECT_TRUE(Grade(read));
+  ByteWriter w;
+  EXPECT_TRUE(WritePatternFile(read, w));
 }
 
 // A control point 20 m out cannot be right (a curve through it would be sampled without end).

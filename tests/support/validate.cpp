@@ -357,8 +357,9 @@ class Validator {
       }
       case kTagPieceElem: {
         const auto& x = *static_cast<const TPieceElem*>(r);
+        // An element that a file named but did not hold leaves the link empty.
         ElemRef(at, "element", x.element,
-                {kKindStitchMark, kKindMotif, kKindPointRow, kKindSlot, kKindSymElem}, true);
+                {kKindStitchMark, kKindMotif, kKindPointRow, kKindSlot, kKindSymElem});
         Ref(at, "fold segment", x.foldSeg, kKindPieceSeg);
         break;
       }
