@@ -7,7 +7,8 @@
 // - BM_RegenerateLines: Regenerate of every line the pattern holds, against EvalCurve of
 //   their control points;
 // - BM_Grade: Grade to 20 sizes, against EvalCurve of every graded line;
-// - BM_PushUndo: one undo snapshot with the ring full, against memcpy of as many bytes;
+// - BM_PushUndo: one undo snapshot with the ring full, against memcpy of as many bytes as a
+//   fresh deep copy of the pattern allocates;
 // - BM_RedrawScene: the front screen redrawn with every size shown, against one fill of the
 //   scene buffer;
 // - BM_Present: the window-sized block transfer from the scene buffer, against a plain row
@@ -34,6 +35,7 @@
 #include "document/tdocapp.h"
 #include "geometry/smooth.h"
 #include "model/basepoint.h"
+#include "model/copy.h"
 #include "model/grade.h"
 #include "model/line.h"
 #include "model/part.h"
@@ -215,16 +217,20 @@ BENCHMARK(BM_Grade)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_PushUndo(benchmark::State& state) {
   TPaths& s = ThePaths();
   for (int i = 0; i < kUndoNodes; ++i) s.doc.PushUndo();  // full ring: the steady state
+  // The snapshot's bytes: what a fresh deep copy allocates.
+  TPattern fresh;
+  const alloc_count::TAllocs snapshot = alloc_count::Measure([&] { CopyFrom(fresh, s.doc.pattern); });
   const alloc_count::TAllocs one = alloc_count::Measure([&] { s.doc.PushUndo(); });
-  std::vector<char> from(one.bytes, 1), to(one.bytes);
+  std::vector<char> from(snapshot.bytes, 1), to(snapshot.bytes);
   Paired(
       state, [&] { s.doc.PushUndo(); },
       [&] {
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::DoNotOptimize(to.data());
       });
-  state.counters["bytes"] = static_cast<double>(one.bytes);
-  state.counters["allocs"] = static_cast<double>(one.count);
+  state.counters["snapshot_bytes"] = static_cast<double>(snapshot.bytes);
+  state.counters["snapshot_allocs"] = static_cast<double>(snapshot.count);
+  state.counters["push_allocs"] = static_cast<double>(one.count);
 }
 BENCHMARK(BM_PushUndo)->UseManualTime()->Unit(benchmark::kMillisecond);
 
