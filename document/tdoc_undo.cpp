@@ -24,13 +24,13 @@ void TDoc::PushUndo(bool markModified) {
   // An edit marks the pattern (and so its snapshot) modified; the first snapshot of a
   // freshly loaded pattern keeps the flag as the file left it.
   if (markModified) pattern.modified = 1;
-  CopyFrom(undo.head->pattern, pattern);
+  // Full: the oldest snapshot makes room, and the copy reuses its memory.
+  const bool full = undo.head->next == undo.oldest;
+  if (full) CopyFromReusing(undo.head->pattern, pattern, undo.oldest->pattern);
+  else CopyFrom(undo.head->pattern, pattern);
   undo.current = undo.head;
   undo.head = undo.head->next;
-  if (undo.head == undo.oldest) {  // full: the oldest snapshot makes room
-    Clear(undo.oldest->pattern);
-    undo.oldest = undo.oldest->next;
-  }
+  if (full) undo.oldest = undo.oldest->next;
 }
 
 void TDoc::ClearUndoRing() {

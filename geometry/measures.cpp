@@ -45,17 +45,6 @@ void ClampTo9990(float& v) {
   if (v > 9990.0f) v = 9990.0f;
 }
 
-int RoundHalfAway(float v) {
-  // Values beyond the int range saturate rather than overflow.
-  constexpr float kMax = 2147483520.0f;  // largest float below 2^31
-  if (!(v == v)) return 0;
-  if (v >= kMax) return 2147483647;
-  if (v <= -kMax) return -2147483647 - 1;
-  if (v > 0) return static_cast<int>(v + 0.5f);
-  if (v < 0) return static_cast<int>(v - 0.5f);
-  return 0;
-}
-
 float SqrtF(float v) { return v > 0.0f ? std::sqrt(v) : 0.0f; }
 
 float Atan2F(float y, float x) { return std::atan2(y, x); }

@@ -15,7 +15,17 @@ int AllFloatsEqual(std::span<const float> values);   // 1 also for 0 or 1 values
 int RangesOverlap(float a, float b, float c, float d);  // a <= b and c <= d
 void OrderDescending(float& p, float& q);
 void ClampTo9990(float& v);
-int RoundHalfAway(float v);
+// The nearest int, halves away from zero; NaN gives 0.
+inline int RoundHalfAway(float v) {
+  // Values beyond the int range saturate rather than overflow.
+  constexpr float kMax = 2147483520.0f;  // largest float below 2^31
+  if (!(v == v)) return 0;
+  if (v >= kMax) return 2147483647;
+  if (v <= -kMax) return -2147483647 - 1;
+  if (v > 0) return static_cast<int>(v + 0.5f);
+  if (v < 0) return static_cast<int>(v - 0.5f);
+  return 0;
+}
 
 // Float square root and arc tangent: every root and angle goes through them, so results are
 // rounded to float after each step. SqrtF of a negative value is 0.

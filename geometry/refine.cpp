@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "geometry/arcs.h"
@@ -236,37 +237,128 @@ void ReduceToMidpoints(std::vector<TPointF>& points, float tolerance) {
   points.resize(static_cast<std::size_t>(ReduceToMidpoints(std::span<TPointF>(points), tolerance)));
 }
 
-int MaxDeviationPoint(std::span<const TPointF> points, int start, int end, int splitChords,
-                      float maxChord, float tolerance) {
-  if (start < 0 || end >= static_cast<int>(points.size()) || end <= start + 1) return 0;
+namespace {
+
+// Four floats and four ints in the compiler's vector extension (GCC and Clang).
+using TF4 = float __attribute__((vector_size(16)));
+using TI4 = int32_t __attribute__((vector_size(16)));
+
+// |cross| of the four points from p on against the chord from a with direction (dx, dy):
+// the numerator of SignedPointLineDistance, without its sign.
+inline TF4 AbsCross4(const TPointF* p, TF4 ax, TF4 ay, TF4 dx, TF4 dy) {
+  TF4 v0, v1;
+  std::memcpy(&v0, p, sizeof v0);
+  std::memcpy(&v1, p + 2, sizeof v1);
+  const TF4 xs = __builtin_shufflevector(v0, v1, 0, 2, 4, 6);
+  const TF4 ys = __builtin_shufflevector(v0, v1, 1, 3, 5, 7);
+  const TI4 noSign = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+  return reinterpret_cast<TF4>(reinterpret_cast<TI4>(dx * (ys - ay) - dy * (xs - ax)) & noSign);
+}
+
+inline TF4 Splat(float v) { return TF4{v, v, v, v}; }
+
+// The first index in [from, to) whose distance from the chord a-b exceeds bestDist and every
+// distance before it, as PointLineDistance(a, points[i], b) gives it; bestDist becomes that
+// distance. 0 when none does. len is the chord's length as SqrtF gives it.
+//
+// Division by the positive length is monotone, so the largest distance is the largest
+// |cross| divided once; only points whose |cross| is at least half of that can round to the
+// same distance, and only those are divided to find the first. A range with a non-finite
+// value, or whose largest distance is too small for that argument to hold, is scanned point
+// by point as SignedPointLineDistance does it. Ranges of four or more points are taken four
+// at a time, the last four overlapping the ones before (the maximum and the first match do
+// not change when a value is seen twice).
+inline int FarthestFromChord(const TPointF* points, int from, int to, TPointF a, TPointF b,
+                             float len, float& bestDist) {
+  const float dx = b.x - a.x;
+  const float dy = b.y - a.y;
+  int best = 0;
+  auto scan = [&] {
+    for (int i = from; i < to; ++i) {
+      const TPointF p = points[i];
+      const float d = len == 0.0f  // null or underflowed chord
+                          ? Distance(p, b)
+                          : std::fabs(FiniteOr((dx * (p.y - a.y) - dy * (p.x - a.x)) / len,
+                                               Distance(p, b)));
+      if (d > bestDist) {
+        bestDist = d;
+        best = i;
+      }
+    }
+    return best;
+  };
+  const int n = to - from;
+  if (len == 0.0f || n < 4) return scan();
+  const TF4 ax = Splat(a.x), ay = Splat(a.y), vdx = Splat(dx), vdy = Splat(dy);
+  // The largest |cross| per lane, and c - c summed per lane: 0 unless a value is not
+  // finite (then NaN).
+  TF4 top4 = {}, check4 = {};
+  for (int k = from;; k += 4) {
+    if (k > to - 4) k = to - 4;
+    const TF4 c = AbsCross4(points + k, ax, ay, vdx, vdy);
+    check4 += c - c;
+    top4 = c > top4 ? c : top4;
+    if (k == to - 4) break;
+  }
+  float top = 0, check = 0;
+  for (int j = 0; j < 4; ++j) {
+    top = top4[j] > top ? top4[j] : top;
+    check += check4[j];
+  }
+  const float q = top / len;
+  // Below 1e-30 halving might not be exact; a non-finite value takes its fallback.
+  if (!(check == 0.0f) || !(q - q == 0.0f) || q < 1e-30f) return scan();
+  if (!(q > bestDist)) return 0;
+  const TF4 vtop = Splat(top), vlen = Splat(len), vq = Splat(q);
+  for (int k = from;; k += 4) {
+    if (k > to - 4) k = to - 4;
+    const TF4 c = AbsCross4(points + k, ax, ay, vdx, vdy);
+    const TI4 hit = (c * 2.0f >= vtop) & (c / vlen == vq);
+    if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0) {
+      int j = 0;
+      while (hit[j] == 0) ++j;
+      bestDist = q;
+      return k + j;
+    }
+  }
+}
+
+// MaxDeviationPoint without the index checks.
+inline int DeviationPoint(const TPointF* points, int start, int end, int splitChords,
+                          float maxChord, float tolerance) {
   const int middle = start + (end - start) / 2;
   const TPointF a = points[start];
   const TPointF b = points[end];
-  if (!PtDiffer(a, b)) return middle;
-  int best = 0;
+  const float dx = b.x - a.x;
+  const float dy = b.y - a.y;
+  if (!(std::fabs(dx) > kEqualTol || std::fabs(dy) > kEqualTol)) return middle;  // !PtDiffer
+  const float len = dx * dx + dy * dy > 0.0f ? std::sqrt(dx * dx + dy * dy) : 0.0f;  // SqrtF
   float bestDist = tolerance;
-  for (int i = start + 1; i < end; ++i) {
-    const float d = PointLineDistance(a, points[i], b);
-    if (d > bestDist) {
-      bestDist = d;
-      best = i;
-    }
-  }
+  const int best = FarthestFromChord(points, start + 1, end, a, b, len, bestDist);
   if (best != 0) return best;
-  if (splitChords && Distance(a, b) > maxChord) return middle;
+  if (splitChords && len > maxChord) return middle;  // len is Distance(a, b)
   return 0;
+}
+
+}  // namespace
+
+int MaxDeviationPoint(std::span<const TPointF> points, int start, int end, int splitChords,
+                      float maxChord, float tolerance) {
+  if (start < 0 || end >= static_cast<int>(points.size()) || end <= start + 1) return 0;
+  return DeviationPoint(points.data(), start, end, splitChords, maxChord, tolerance);
 }
 
 int SimplifyPolyline(std::span<TPointF> points, int splitChords, float maxChord, float tolerance) {
   const int count = static_cast<int>(points.size());
   if (count < 3) return count;
   // Kept indices as a linked list through `next`; -1 ends it.
-  std::vector<int> next(static_cast<std::size_t>(count), -1);
+  thread_local std::vector<int> next;  // kept between calls: no allocation per curve
+  next.assign(static_cast<std::size_t>(count), -1);
   next[0] = count - 1;
   int s = 0;
   while (s >= 0 && next[s] >= 0) {
     const int e = next[s];
-    const int d = MaxDeviationPoint(points, s, e, splitChords, maxChord, tolerance);
+    const int d = e > s + 1 ? DeviationPoint(points.data(), s, e, splitChords, maxChord, tolerance) : 0;
     if (d > 0) {
       // d lies strictly between s and e, so every split shortens the chord.
       next[d] = e;

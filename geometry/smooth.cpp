@@ -198,7 +198,7 @@ void AppendBezierRun(std::span<const TVertex> run, std::vector<TPointF>& out, Ru
 
 // Splits the vertices into runs at corner vertices and appends each run's spline.
 void EvalSplineRuns(int type, std::span<const TVertex> v, std::vector<TPointF>& out) {
-  RunScratch scratch;
+  thread_local RunScratch scratch;  // kept between evaluations: no allocation per curve
   std::size_t start = 0;
   for (std::size_t i = 1; i < v.size(); ++i) {
     if (i + 1 != v.size() && !v[i].IsCorner()) continue;
@@ -306,8 +306,12 @@ int TSmooth::EvalCurve(std::vector<TPointF>& out, std::span<TVertex> vertices) {
 int TSmooth::CurveFromRange(std::span<TVertex> vertices, int type, std::vector<TPointF>& out) {
   curveType = type;
   samples = 0;
-  EvalCurve(out, vertices);
-  return SimplifyPolyline(out, 1, kCurveMaxChord, kCurveTolerance);
+  // The dense curve lives in a buffer kept per thread; out receives only the points kept.
+  thread_local std::vector<TPointF> dense;
+  EvalCurve(dense, vertices);
+  const int kept = SimplifyPolyline(std::span<TPointF>(dense), 1, kCurveMaxChord, kCurveTolerance);
+  out.assign(dense.begin(), dense.begin() + kept);
+  return kept;
 }
 
 void TSmooth::Simplify(std::vector<TPointF>& points) const {

@@ -1,8 +1,11 @@
 #include "model/copy.h"
 
+#include <utility>
+
 #include "geometry/chain.h"
 #include "geometry/list.h"
 #include "model/kindcopy.h"
+#include "model/line.h"
 #include "model/pattern.h"
 
 // ---------------------------------------------------------------------------------------
@@ -40,23 +43,59 @@ TAdr::~TAdr() { Free(); }
 void TAdr::Free() {
   count.fill(0);
   room_.fill(0);
-  for (auto& t : tables_) std::unordered_map<uint64_t, void*>().swap(t);
+  for (auto& t : tables_) t = TTable();
   std::vector<TDeferred>().swap(deferred_);
 }
 
 void TAdr::Alloc() {
   for (int k = 0; k < kAdrKinds; ++k) {
     room_[k] = count[k] > 0 ? count[k] : 0;
-    tables_[k].clear();
-    if (room_[k] > 0) tables_[k].reserve(static_cast<std::size_t>(room_[k]));
+    TTable& t = tables_[k];
+    int bits = 0;
+    while (room_[k] > 0 && (std::size_t{1} << bits) < 2 * static_cast<std::size_t>(room_[k])) ++bits;
+    const std::size_t slots = room_[k] > 0 ? std::size_t{1} << bits : 0;
+    t.keys.assign(slots, 0);  // keeps the memory of an earlier, larger table
+    t.records.resize(slots);
+    t.shift = 64 - bits;
     count[k] = 0;
+  }
+}
+
+namespace {
+
+// Fibonacci hashing: the top bits of the key times 2^64 / phi.
+inline std::size_t Slot(uint64_t key, int shift) {
+  return shift >= 64 ? 0 : static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+}  // namespace
+
+void TAdr::Insert(TTable& t, uint64_t key, void* record) {
+  if (key == 0 || t.keys.empty()) return;
+  const std::size_t mask = t.keys.size() - 1;
+  for (std::size_t i = Slot(key, t.shift);; i = (i + 1) & mask) {
+    if (t.keys[i] == key) return;  // a repeated key keeps its first record
+    if (t.keys[i] == 0) {
+      t.keys[i] = key;
+      t.records[i] = record;
+      return;
+    }
+  }
+}
+
+void* TAdr::Find(const TTable& t, uint64_t key) {
+  if (key == 0 || t.keys.empty()) return nullptr;
+  const std::size_t mask = t.keys.size() - 1;
+  for (std::size_t i = Slot(key, t.shift);; i = (i + 1) & mask) {
+    if (t.keys[i] == key) return t.records[i];
+    if (t.keys[i] == 0) return nullptr;
   }
 }
 
 bool TAdr::RegisterToken(int kind, uint32_t token, void* record) {
   if (kind < 0 || kind >= kAdrKinds || record == nullptr) return false;
   if (count[kind] < 0 || count[kind] >= room_[kind]) return false;
-  tables_[kind].emplace(token, record);  // a repeated key keeps its first record
+  Insert(tables_[kind], token, record);
   ++count[kind];
   return true;
 }
@@ -64,21 +103,19 @@ bool TAdr::RegisterToken(int kind, uint32_t token, void* record) {
 bool TAdr::Register(int kind, const void* old, void* record) {
   if (kind < 0 || kind >= kAdrKinds || record == nullptr) return false;
   if (count[kind] < 0 || count[kind] >= room_[kind]) return false;
-  if (old != nullptr) tables_[kind].emplace(Key(old), record);
+  if (old != nullptr) Insert(tables_[kind], Key(old), record);
   ++count[kind];
   return true;
 }
 
 void* TAdr::Lookup(int kind, const void* old) const {
   if (old == nullptr || kind < 0 || kind >= kAdrKinds) return nullptr;
-  auto it = tables_[kind].find(Key(old));
-  return it == tables_[kind].end() ? nullptr : it->second;
+  return Find(tables_[kind], Key(old));
 }
 
 void* TAdr::LookupToken(int kind, uint32_t token) const {
   if (token == 0 || kind < 0 || kind >= kAdrKinds) return nullptr;
-  auto it = tables_[kind].find(token);
-  return it == tables_[kind].end() ? nullptr : it->second;
+  return Find(tables_[kind], token);
 }
 
 void TAdr::Fix(TElemRef& ref, std::initializer_list<uint8_t> allowed) const {
@@ -261,8 +298,22 @@ void FixUp(const TAdr& t, TPattern& pattern) {
 // ---------------------------------------------------------------------------------------
 // Whole records
 
+namespace {
+
+// Line records that CopyFromReusing hands to the copy, in their old list order, so that a
+// line mostly gets a record whose arrays had its size before.
+thread_local TLine* gSpareLines = nullptr;
+
+}  // namespace
+
 TLine* CopyRecord(const TLine& l) {
-  TLine* c = new TLine;
+  TLine* c = gSpareLines;
+  if (c != nullptr) {
+    gSpareLines = c->next;
+    c->next = nullptr;
+  } else {
+    c = new TLine;
+  }
   c->points = l.points;
   c->offset = l.offset;
   c->vertices = l.vertices;
@@ -556,7 +607,10 @@ void CopyFrom(TPattern& target, const TPattern& source) {
   target.modified = source.modified;
   CopySeries(source.series, target.series);
 
-  TAdr table;
+  // One table per thread, kept between copies: an undo snapshot then allocates nothing
+  // for its address remapping.
+  thread_local TAdr table;
+  table.count.fill(0);
   CountPattern(table, source);
   table.Alloc();
   CopyPartFields(source.first, target.first);
@@ -564,11 +618,28 @@ void CopyFrom(TPattern& target, const TPattern& source) {
   target.first.next = CopyPartList(table, source.first.next, source.series.count);
   target.pieces = CopyPieceList(source.pieces, table, source.series.count);
   FixUp(table, target);
-  table.Free();
 }
 
 std::unique_ptr<TPattern> CopyPattern(const TPattern& source) {
   auto copy = std::make_unique<TPattern>();
   CopyFrom(*copy, source);
   return copy;
+}
+
+void CopyFromReusing(TPattern& target, const TPattern& source, TPattern& spare) {
+  if (&spare == &target || &spare == &source) {
+    CopyFrom(target, source);
+    return;
+  }
+  TLine* lines = nullptr;
+  TLine** tail = &lines;
+  for (TPart* p = &spare.first; p != nullptr; p = p->next)
+    for (TLine** list : {&p->gradedLines, &p->outlineLines, &p->innerLines}) {  // copy order
+      *tail = std::exchange(*list, nullptr);
+      while (*tail != nullptr) tail = &(*tail)->next;
+    }
+  Clear(spare);
+  gSpareLines = lines;
+  CopyFrom(target, source);
+  FreeLineList(gSpareLines);  // the records the copy did not need
 }

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "model/records.h"
@@ -104,7 +103,17 @@ class TAdr {
     static_cast<TElemRef*>(field)->record = record;
   }
 
-  std::array<std::unordered_map<uint64_t, void*>, kAdrKinds> tables_;
+  // An open-addressing table of (key, record) with linear probing, at least twice its room
+  // in slots (a power of two); key 0 is never stored, no record or token has it.
+  struct TTable {
+    std::vector<uint64_t> keys;
+    std::vector<void*> records;
+    int shift = 64;  // 64 - log2(slots)
+  };
+  static void Insert(TTable& t, uint64_t key, void* record);
+  static void* Find(const TTable& t, uint64_t key);
+
+  std::array<TTable, kAdrKinds> tables_;
   std::array<int32_t, kAdrKinds> room_{};
   std::vector<TDeferred> deferred_;
 };
@@ -180,5 +189,9 @@ TPiece* CopyPieceList(const TPiece* first, TAdr& table, int count);
 // the series (name list included), every part (the first part's fields too) and every
 // piece copied, and every reference redirected into target.
 void CopyFrom(TPattern& target, const TPattern& source);
+// The same copy, made with the line records of spare, a pattern that is being dropped:
+// their point arrays' memory is reused, so a copy like the last one allocates little.
+// spare is cleared. With spare being target or source, a plain CopyFrom.
+void CopyFromReusing(TPattern& target, const TPattern& source, TPattern& spare);
 // A new pattern holding a deep copy of source.
 std::unique_ptr<TPattern> CopyPattern(const TPattern& source);

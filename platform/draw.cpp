@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/qt_bridge.h"
 #include "platform/resources.h"
@@ -318,22 +319,36 @@ static const TDisc& DiscOf(int width) {
   return d;
 }
 
-static void StampDisc(QImage& im, int x, int y, const TDisc& disc, QRgb c) {
-  const int w = im.width(), h = im.height();
+// The pixels of an image as rows taken once: bits() detaches (when shared) a single time,
+// where scanLine would check on every call.
+struct TRows {
+  QRgb* bits;
+  qsizetype stride;  // pixels per row
+  int w, h;
+  explicit TRows(QImage& im)
+      : bits(reinterpret_cast<QRgb*>(im.bits())), stride(im.bytesPerLine() / 4), w(im.width()),
+        h(im.height()) {}
+  QRgb* Row(int y) const { return bits + y * stride; }
+};
+
+static void StampDisc(const TRows& im, int x, int y, const TDisc& disc, QRgb c) {
   const int n = disc.hi - disc.lo + 1;
+  const uint8_t* inside = disc.inside.data();
+  // Columns of the disc inside the image.
+  const int i0 = std::max(0, -(x + disc.lo)), i1 = std::min(n, im.w - (x + disc.lo));
   for (int j = 0; j < n; ++j) {
     const int yy = y + disc.lo + j;
-    if (yy < 0 || yy >= h) continue;
-    QRgb* row = reinterpret_cast<QRgb*>(im.scanLine(yy));
-    for (int i = 0; i < n; ++i) {
-      const int xx = x + disc.lo + i;
-      if (xx >= 0 && xx < w && disc.inside[static_cast<std::size_t>(j * n + i)]) row[xx] = c;
-    }
+    if (yy < 0 || yy >= im.h) continue;
+    QRgb* row = im.Row(yy) + (x + disc.lo + i0);
+    const uint8_t* flags = inside + j * n + i0;
+    for (int i = 0; i < i1 - i0; ++i)
+      if (flags[i]) row[i] = c;
   }
 }
 
 // One line from the current position to (x, y), end pixel excluded (wide pens: included).
-static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
+// rows are im's, taken once by the caller for all the lines it draws.
+static void DrawLine(TDC::TImpl& d, QImage& im, const TRows& rows, TPointI a, TPointI b) {
   const TPen& pen = d.pen;
   if (pen.style == PenNull) return;
   int ox = d.origin.x, oy = d.origin.y;
@@ -347,8 +362,8 @@ static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
     const int margin = disc.hi - disc.lo + 1;
     int err = dx + dy;
     for (;;) {
-      if (x0 >= -margin && y0 >= -margin && x0 < im.width() + margin && y0 < im.height() + margin)
-        StampDisc(im, x0, y0, disc, c);
+      if (x0 >= -margin && y0 >= -margin && x0 < rows.w + margin && y0 < rows.h + margin)
+        StampDisc(rows, x0, y0, disc, c);
       if (x0 == x1 && y0 == y1) break;
       const int e2 = 2 * err;
       if (e2 >= dy) {
@@ -379,7 +394,7 @@ static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
   if (pat.empty() && d.rop == RopCopy) {
     // Solid copy-mode lines: plain Bresenham writing straight into the rows.
     const QRgb c = ToQRgb(pen.colour);
-    const int w = im.width(), h = im.height();
+    const int w = rows.w, h = rows.h;
     int x0 = a.x + ox, y0 = a.y + oy;
     const int x1 = b.x + ox, y1 = b.y + oy;
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
@@ -387,7 +402,7 @@ static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
     int err = dx + dy;
     while (x0 != x1 || y0 != y1) {
       if (static_cast<unsigned>(x0) < static_cast<unsigned>(w) && static_cast<unsigned>(y0) < static_cast<unsigned>(h))
-        reinterpret_cast<QRgb*>(im.scanLine(y0))[x0] = c;
+        rows.Row(y0)[x0] = c;
       ++d.styleStep;
       const int e2 = 2 * err;
       if (e2 >= dy) {
@@ -424,6 +439,10 @@ static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
   }
 }
 
+static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
+  DrawLine(d, im, TRows(im), a, b);
+}
+
 void TDC::LineTo(int x, int y) {
   QImage* im = impl_->Target();
   impl_->Record("LineTo", {impl_->pos.x, impl_->pos.y, x, y});
@@ -439,7 +458,8 @@ void TDC::Polyline(std::span<const TPointI> pts) {
   TPointI keep = impl_->pos;
   impl_->styleStep = 0;
   if (im != nullptr) {
-    for (std::size_t i = 1; i < pts.size(); ++i) DrawLine(*impl_, *im, pts[i - 1], pts[i]);
+    const TRows rows(*im);
+    for (std::size_t i = 1; i < pts.size(); ++i) DrawLine(*impl_, *im, rows, pts[i - 1], pts[i]);
   }
   impl_->pos = keep;
   impl_->Shown();
@@ -668,24 +688,55 @@ void TDC::BitBlt(int x, int y, int w, int h, const TDC& src, int sx, int sy, TBl
   if (from == nullptr) return;
   sx += src.impl_->origin.x;
   sy += src.impl_->origin.y;
-  // Copy the source block first so that overlapping copies inside one image work.
-  QImage block = from->copy(sx, sy, w, h);  // outside parts read as black
-  for (int j = 0; j < h; ++j) {
-    int ty = y + j;
-    if (ty < 0 || ty >= dst->height()) continue;
-    const QRgb* s = reinterpret_cast<const QRgb*>(block.constScanLine(j));
-    QRgb* d = reinterpret_cast<QRgb*>(dst->scanLine(ty));
-    for (int i = 0; i < w; ++i) {
-      int tx = x + i;
-      if (tx < 0 || tx >= dst->width()) continue;
-      QRgb v = s[i] | 0xFF000000u;
+  // Source pixels outside the source read as black. Within one image the rows go in the
+  // order that reads each source row before it is written, through a row buffer, so that
+  // overlapping copies come out as if the block were copied first.
+  const TRows to(*dst);
+  const int fw = from->width(), fh = from->height();
+  const QRgb* fbits = reinterpret_cast<const QRgb*>(from->constBits());
+  const qsizetype fstride = from->bytesPerLine() / 4;
+  const bool same = fbits == to.bits;
+  // Block columns inside the target, and of those the ones inside the source.
+  const int i0 = std::max(0, -x), i1 = std::min(w, to.w - x);
+  const int k0 = std::clamp(-sx, i0, std::max(i0, i1)), k1 = std::clamp(fw - sx, k0, std::max(k0, i1));
+  std::vector<QRgb> buffer(same ? static_cast<std::size_t>(std::max(0, k1 - k0)) : 0);
+  auto apply = [op](QRgb* d, const QRgb* s, int n) {
+    switch (op) {
+      case BlitCopy: for (int i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u; break;
+      case BlitXor: for (int i = 0; i < n; ++i) d[i] = (d[i] ^ (s[i] | 0xFF000000u)) | 0xFF000000u; break;
+      case BlitAnd: for (int i = 0; i < n; ++i) d[i] = d[i] & (s[i] | 0xFF000000u); break;
+      default: break;
+    }
+  };
+  auto applyBlack = [op](QRgb* d, int n) {
+    for (int i = 0; i < n; ++i) {
       switch (op) {
-        case BlitCopy: d[tx] = v; break;
-        case BlitXor: d[tx] = (d[tx] ^ v) | 0xFF000000u; break;
-        case BlitAnd: d[tx] = d[tx] & v; break;
+        case BlitCopy: d[i] = 0xFF000000u; break;
+        case BlitXor: d[i] = (d[i] ^ 0xFF000000u) | 0xFF000000u; break;
+        case BlitAnd: d[i] = d[i] & 0xFF000000u; break;
         default: break;
       }
     }
+  };
+  const bool upward = same && y > sy;
+  for (int n = 0; n < h && i0 < i1; ++n) {
+    const int j = upward ? h - 1 - n : n;
+    const int ty = y + j;
+    if (ty < 0 || ty >= to.h) continue;
+    QRgb* d = to.Row(ty);
+    const int fy = sy + j;
+    if (fy < 0 || fy >= fh) {
+      applyBlack(d + (x + i0), i1 - i0);
+      continue;
+    }
+    const QRgb* s = fbits + fy * fstride + (sx + k0);
+    if (same && k1 > k0) {
+      std::copy(s, s + (k1 - k0), buffer.begin());
+      s = buffer.data();
+    }
+    applyBlack(d + (x + i0), k0 - i0);
+    apply(d + (x + k0), s, k1 - k0);
+    applyBlack(d + (x + k1), i1 - k1);
   }
   impl_->Shown();
 }

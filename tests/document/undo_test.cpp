@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "document/tdocapp.h"
 #include "model/copy.h"
+#include "model/line.h"
 #include "model/pattern.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/compare.h"
@@ -58,6 +60,27 @@ TEST_F(UndoTest, KeepsThirtyOneSnapshotsAndThirtySteps) {
   doc.RedoFrontScreen();
   EXPECT_EQ(LastTone(), kHigh);
   EXPECT_EQ(Marked(), 40);
+}
+
+// Once the ring is full each push is made over the snapshot it drops: lines are added and
+// change their sizes between pushes, and every step back still restores what was pushed.
+TEST_F(UndoTest, SnapshotsMadeOverDroppedOnesRestoreWhatWasPushed) {
+  std::vector<std::unique_ptr<TPattern>> pushed;
+  for (int i = 1; i <= 40; ++i) {
+    TLine* line = NewLine(i % 2 == 0 ? doc.pattern.first.innerLines : doc.pattern.first.outlineLines, 0);
+    for (int k = 0; k < i; ++k) line->points.push_back({static_cast<float>(i), static_cast<float>(k)});
+    line->vertices.assign(static_cast<std::size_t>(40 - i), MakeVertex({1, 2}));
+    doc.pattern.first.outlineLines->points.assign(static_cast<std::size_t>((i * 7) % 13), {3, 4});
+    Mark(i);
+    doc.PushUndo();
+    pushed.push_back(CopyPattern(doc.pattern));
+  }
+  for (int step = 1; step <= 30; ++step) {
+    doc.UndoFrontScreen();
+    ASSERT_TRUE(PatternsEqual(doc.pattern, *pushed[static_cast<std::size_t>(39 - step)])) << "undo step " << step;
+  }
+  for (int step = 1; step <= 30; ++step) doc.RedoFrontScreen();
+  EXPECT_TRUE(PatternsEqual(doc.pattern, *pushed.back()));
 }
 
 TEST_F(UndoTest, APushAfterAnUndoDropsTheRedoPart) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "geometry/arcs.h"
 #include "geometry/measures.h"
+#include "geometry/smooth.h"
 
 namespace {
 
@@ -447,3 +451,140 @@ TEST(RefineArcs, JaggedAndRepeatedPointsStayChained) {
 }
 
 }  // namespace
+
+// The maximum-deviation rule as a plain point-by-point scan, the way it was first written:
+// the fast scan must choose exactly the same points.
+namespace {
+
+int ReferenceDeviationPoint(std::span<const TPointF> points, int start, int end, int splitChords,
+                            float maxChord, float tolerance) {
+  if (start < 0 || end >= static_cast<int>(points.size()) || end <= start + 1) return 0;
+  const int middle = start + (end - start) / 2;
+  const TPointF a = points[start];
+  const TPointF b = points[end];
+  if (!PtDiffer(a, b)) return middle;
+  int best = 0;
+  float bestDist = tolerance;
+  for (int i = start + 1; i < end; ++i) {
+    const float d = PointLineDistance(a, points[i], b);
+    if (d > bestDist) {
+      bestDist = d;
+      best = i;
+    }
+  }
+  if (best != 0) return best;
+  if (splitChords && Distance(a, b) > maxChord) return middle;
+  return 0;
+}
+
+std::vector<TPointF> ReferenceSimplify(std::vector<TPointF> points, int splitChords, float maxChord,
+                                       float tolerance) {
+  const int count = static_cast<int>(points.size());
+  if (count < 3) return points;
+  std::vector<int> next(static_cast<std::size_t>(count), -1);
+  next[0] = count - 1;
+  int s = 0;
+  while (s >= 0 && next[s] >= 0) {
+    const int e = next[s];
+    const int d = ReferenceDeviationPoint(points, s, e, splitChords, maxChord, tolerance);
+    if (d > 0) {
+      next[d] = e;
+      next[s] = d;
+    } else {
+      s = e;
+    }
+  }
+  std::vector<TPointF> kept;
+  for (int i = 0; i >= 0; i = next[i]) kept.push_back(points[static_cast<std::size_t>(i)]);
+  return kept;
+}
+
+bool SameBits(const std::vector<TPointF>& a, const std::vector<TPointF>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TPointF)) == 0;
+}
+
+// Polylines of many kinds: dense smooth waves, waves on a coarse grid (so equal distances
+// and rounding ties are common), mirror-symmetric arcs (exactly equal maxima), huge
+// coordinates whose cross products overflow, tiny ones whose chords underflow, repeated
+// points, NaN and infinite points.
+std::vector<std::vector<TPointF>> VariedPolylines() {
+  std::vector<std::vector<TPointF>> all;
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<float> u(-1, 1);
+  for (int n : {3, 4, 5, 7, 8, 9, 13, 40, 129, 600}) {
+    for (float scale : {1e-22f, 1e-3f, 1.0f, 250.0f, 3e4f, 1e19f, 3e37f}) {
+      std::vector<TPointF> wave, grid, noisy, arc;
+      for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n);
+        wave.push_back({scale * 20 * t, scale * std::sin(9 * t) * (1 + t)});
+        grid.push_back({std::round(40 * t) * scale, std::round(6 * std::sin(5 * t)) * scale});
+        noisy.push_back({scale * (t * 10 + u(rng)), scale * u(rng)});
+        arc.push_back({scale * std::cos(3.1415926f * t), scale * std::sin(3.1415926f * t)});
+      }
+      arc.push_back({-scale, 0});
+      for (auto* v : {&wave, &grid, &noisy, &arc}) all.push_back(*v);
+    }
+  }
+  std::vector<TPointF> odd;
+  for (int i = 0; i < 50; ++i) odd.push_back({static_cast<float>(i % 7) * 100, static_cast<float>(i % 3) * 50});
+  odd[10] = {std::numeric_limits<float>::infinity(), 0};
+  odd[20] = {std::numeric_limits<float>::quiet_NaN(), 5};
+  odd[31] = {3e38f, -3e38f};
+  all.push_back(odd);
+  std::vector<TPointF> repeated(20, TPointF{5, 5});
+  repeated[9] = {5, 9};
+  all.push_back(repeated);
+  return all;
+}
+
+}  // namespace
+
+TEST(RefineSimplify, FastScanChoosesThePlainScansPoints) {
+  const auto lines = VariedPolylines();
+  int compared = 0;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const auto& p = lines[l];
+    const int n = static_cast<int>(p.size());
+    for (float tol : {-2.0f, 0.0f, 1e-30f, 1.0f, 100.0f}) {
+      // Every chord of the short lines, a spread of chords of the long ones.
+      const int stride = n > 40 ? 37 : 1;
+      for (int s = 0; s < n; s += stride)
+        for (int e = s; e < n; e += (n > 40 ? 11 : 1)) {
+          ASSERT_EQ(MaxDeviationPoint(p, s, e, 1, 2000, tol),
+                    ReferenceDeviationPoint(p, s, e, 1, 2000, tol))
+              << "line " << l << " chord " << s << ".." << e << " tol " << tol;
+          ++compared;
+        }
+      for (int split : {0, 1}) {
+        std::vector<TPointF> fast = p;
+        SimplifyPolyline(fast, split, 2000, tol);
+        ASSERT_TRUE(SameBits(fast, ReferenceSimplify(p, split, 2000, tol)))
+            << "line " << l << " split " << split << " tol " << tol;
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
+}
+
+TEST(RefineSimplify, SmoothedCurvesSimplifyAsThePlainScanDoes) {
+  // The curves regeneration simplifies: every curve type over wavy control points.
+  TSmooth smooth;
+  for (int type : {0, 1, 2}) {
+    for (int l = 0; l < 12; ++l) {
+      std::vector<TVertex> v;
+      for (int i = 0; i < 40; ++i) {
+        const float t = static_cast<float>(i);
+        TVertex x = MakeVertex({500 * t, 1700.0f * l + 800 * std::sin(0.4f * t + 0.37f * l)});
+        if (i % 13 == 12) x.flags = kVertexCorner;
+        v.push_back(x);
+      }
+      std::vector<TPointF> dense, kept;
+      smooth.curveType = type;
+      smooth.samples = 0;
+      smooth.EvalCurve(dense, v);
+      const std::vector<TPointF> want = ReferenceSimplify(dense, 1, 2000, 1);
+      EXPECT_EQ(smooth.CurveFromRange(v, type, kept), static_cast<int>(want.size()));
+      EXPECT_TRUE(SameBits(kept, want)) << "type " << type << " line " << l;
+    }
+  }
+}

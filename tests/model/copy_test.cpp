@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "geometry/chain.h"
 #include "geometry/list.h"
 #include "model/elements.h"
+#include "model/line.h"
 #include "model/pattern.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/compare.h"
@@ -98,6 +102,49 @@ TEST(DeepCopy, IntoAFilledTargetReplacesItAndSelfCopyIsANoOp) {
   CopyFrom(target.pattern, empty);
   EXPECT_TRUE(IsEmpty(target.pattern));
   EXPECT_EQ(target.pattern.series.names, nullptr);
+}
+
+// A copy made with the line records of a dropped pattern is the plain copy, whatever the
+// spare held: an earlier copy with other array sizes, fewer lines, or many more lines
+// (whose leftover records are freed; LeakSanitizer checks).
+TEST(DeepCopy, CopyReusingASparePatternEqualsThePlainCopy) {
+  Rich r;
+  auto grownAndShrunk = [&] {
+    auto p = CopyPattern(r.pattern);
+    bool grow = true;
+    ForEachInList(p->first.innerLines, [&](TLine* l) {
+      if (grow) l->points.resize(l->points.size() + 50, TPointF{7, 7});
+      else l->points.clear();
+      l->vertices.clear();
+      grow = !grow;
+    });
+    return p;
+  };
+  auto fewer = [] {
+    auto p = std::make_unique<TPattern>();
+    PatternBuilder(*p).First().Line({{0, 0}, {1, 1}});
+    return p;
+  };
+  auto more = [&] {
+    auto p = CopyPattern(r.pattern);
+    for (int i = 0; i < 40; ++i) NewLine(p->first.next->gradedLines, 0)->points.assign(30, {1, 2});
+    return p;
+  };
+  for (auto make : std::initializer_list<std::function<std::unique_ptr<TPattern>()>>{
+           grownAndShrunk, fewer, more}) {
+    auto spare = make();
+    TPattern target;
+    CopyFromReusing(target, r.pattern, *spare);
+    EXPECT_TRUE(PatternsEqual(r.pattern, target));
+    EXPECT_EQ(ValidatePattern(target), std::vector<std::string>{});
+    EXPECT_TRUE(IsEmpty(*spare));
+  }
+  // A spare that is the target or the source is not taken apart.
+  TPattern target;
+  CopyFromReusing(target, r.pattern, target);
+  EXPECT_TRUE(PatternsEqual(r.pattern, target));
+  CopyFromReusing(target, r.pattern, r.pattern);
+  EXPECT_TRUE(PatternsEqual(r.pattern, target));
 }
 
 // References the tables cannot resolve come out as none, never as the old address.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/draw.h"
 #include "tests/support/platform/fakes.h"
@@ -234,6 +235,69 @@ TEST(Copies, ABlockCopyWithinOneImageMayOverlap) {
   // XOR of a block with itself clears it.
   dc.BitBlt(0, 0, 10, 1, dc, 0, 0, BlitXor);
   EXPECT_EQ(CountColour(b, kBlack, {0, 0, 10, 1}), 10);
+}
+
+// A block transfer done the plain way: the source block read first (black outside the
+// source), then applied pixel by pixel where the target has pixels.
+void ReferenceBlit(TBitmap& dst, int x, int y, int w, int h, const TBitmap& src, int sx, int sy,
+                   TBlit op) {
+  std::vector<TColour> block;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int px = sx + i, py = sy + j;
+      const bool in = px >= 0 && py >= 0 && px < src.Width() && py < src.Height();
+      block.push_back(in ? src.Pixel(px, py) : kBlack);
+    }
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int tx = x + i, ty = y + j;
+      if (tx < 0 || ty < 0 || tx >= dst.Width() || ty >= dst.Height()) continue;
+      const TColour c = block[static_cast<std::size_t>(j * w + i)], d = dst.Pixel(tx, ty);
+      dst.SetPixel(tx, ty, op == BlitCopy ? c : op == BlitXor ? (d ^ c) : (d & c));
+    }
+}
+
+TBitmap Noise(int w, int h, unsigned seed) {
+  TBitmap b(w, h, kWhite);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      b.SetPixel(x, y, (seed >> 8) & 0xFFFFFFu);
+    }
+  return b;
+}
+
+// Every op, between two images and within one (overlapping in each direction), with the
+// block partly or wholly outside the source, the target or both, and with an origin.
+TEST(Copies, BlockTransfersMatchThePlainPixelByPixelTransfer) {
+  struct Row { int x, y, w, h, sx, sy; } rows[] = {
+      {0, 0, 17, 11, 0, 0},   {3, 2, 9, 6, 5, 1},     {-4, -3, 12, 9, 2, 2},
+      {10, 6, 20, 20, 0, 0},  {2, 1, 8, 5, -3, -2},   {1, 1, 9, 7, 12, 8},
+      {0, 0, 5, 5, 40, 40},   {-30, 0, 5, 5, 0, 0},   {4, 3, 10, 6, 2, 1},
+      {2, 1, 10, 6, 4, 3},    {0, 3, 17, 5, 0, 0},    {0, 0, 17, 5, 0, 3},
+      {5, 0, 1, 11, 4, 0},    {0, 0, 0, 5, 0, 0},
+  };
+  for (TBlit op : {BlitCopy, BlitXor, BlitAnd}) {
+    for (const Row& r : rows) {
+      for (bool same : {false, true}) {
+        for (TPointI origin : {TPointI{0, 0}, TPointI{2, -1}}) {
+          const TBitmap source = Noise(17, 11, 7);
+          TBitmap target = Noise(17, 11, same ? 7 : 99);
+          TBitmap want = target;
+          ReferenceBlit(want, r.x + origin.x, r.y + origin.y, r.w, r.h, same ? want : source,
+                        r.sx + (same ? origin.x : 0), r.sy + (same ? origin.y : 0), op);
+          TBitmap src = source;
+          TDC dc(target);
+          TDC from(src);
+          dc.SetOrigin(origin);
+          dc.BitBlt(r.x, r.y, r.w, r.h, same ? dc : from, r.sx, r.sy, op);
+          EXPECT_TRUE(SameImage(target, want)) << "op " << op << " block " << r.x << "," << r.y
+                                               << " " << r.w << "x" << r.h << " from " << r.sx
+                                               << "," << r.sy << (same ? " same image" : "");
+        }
+      }
+    }
+  }
 }
 
 TEST(Text, ChineseTextRendersWithAnInstalledFaceAndItsExtentHoldsIt) {
