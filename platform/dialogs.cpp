@@ -750,6 +750,9 @@ class TQtHost : public TDialogHost {
       }
       case CtlCustom: {
         TWinHandle h = CreateEmbeddedWindow(c.className != nullptr ? c.className : "", c.rect, parent, c.id);
+        // Only a tab stop takes the focus when the dialog opens or the user tabs.
+        if (QWidget* q = QtWidgetOf(h); q != nullptr && (c.style & CtlStyleTabStop) == 0)
+          q->setFocusPolicy(Qt::ClickFocus);
         dlg.SetItemWindow(c.id, h);
         if (h != 0 && (c.style & CtlStyleDisabled)) EnableWin(h, false);
         return;

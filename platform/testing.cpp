@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 
 #include "platform/messages.h"
 #include "platform/qt_bridge.h"
@@ -32,11 +33,8 @@ void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, 
   QCoreApplication::sendEvent(w, &e);
 }
 
-void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool down) {
-  QWidget* w = QtWidgetOf(win);
-  if (w == nullptr) return;
-  int qk = 0;
-  QString text;
+// The Qt key and text of a key code; false for a key the injection does not know.
+static bool QtKeyOf(std::uint32_t key, std::uint32_t keyState, int& qk, QString& text) {
   if (key >= Key0 && key <= Key9) {
     qk = Qt::Key_0 + static_cast<int>(key - Key0);
     text = QChar(static_cast<char16_t>(key));
@@ -58,17 +56,46 @@ void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool d
       case KeyHome: qk = Qt::Key_Home; break;
       case KeyInsert: qk = Qt::Key_Insert; break;
       case KeyAlt: qk = Qt::Key_Alt; break;
-      default: return;
+      default: return false;
     }
   }
+  return true;
+}
+
+void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool down) {
+  QWidget* w = QtWidgetOf(win);
+  int qk = 0;
+  QString text;
+  if (w == nullptr || !QtKeyOf(key, keyState, qk, text)) return;
   QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, qk, Mods(keyState), text);
   QCoreApplication::sendEvent(w, &e);
 }
 
-int GrabTopDialogPng(std::string_view path) {
+static QDialog* TopDialog() {
   QDialog* top = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible()) top = d;
+  return top;
+}
+
+int PressKeyInTopDialog(std::uint32_t key, std::uint32_t keyState) {
+  QDialog* top = TopDialog();
+  if (top == nullptr) return 0;
+  QWidget* focus = top->focusWidget();
+  int qk = 0;
+  QString text;
+  if (focus == nullptr || !QtKeyOf(key, keyState, qk, text)) return 0;
+  QPointer<QWidget> target(focus);
+  QKeyEvent press(QEvent::KeyPress, qk, Mods(keyState), text);
+  QCoreApplication::sendEvent(target, &press);
+  if (target.isNull()) return 1;
+  QKeyEvent release(QEvent::KeyRelease, qk, Mods(keyState), text);
+  QCoreApplication::sendEvent(target, &release);
+  return 1;
+}
+
+int GrabTopDialogPng(std::string_view path) {
+  QDialog* top = TopDialog();
   if (top == nullptr) return 0;
   return top->grab().save(QString::fromUtf8(path.data(), static_cast<int>(path.size())), "PNG") ? 1 : 0;
 }

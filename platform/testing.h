@@ -13,6 +13,10 @@ enum TInjectKind : int { InjectPress = 0, InjectRelease = 1, InjectDoubleClick =
 void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, std::uint32_t keyState = 0);
 // A key (TKey) pressed or released with modifiers.
 void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool down);
+// A key pressed and released on the widget that has the keyboard focus in the topmost
+// visible dialog of the Qt dialog host, as the user types it; 0 when no dialog shows, none of
+// its widgets has the focus, or the key is not one the injection knows.
+int PressKeyInTopDialog(std::uint32_t key, std::uint32_t keyState = 0);
 // Saves the topmost visible dialog of the Qt dialog host as PNG; 0 when none shows.
 int GrabTopDialogPng(std::string_view path);
 // Takes a maximised frame out of that state as the window manager does on a title-bar

@@ -342,3 +342,44 @@ TEST(AboutBox, Screenshot) {
 }
 
 }  // namespace
+
+// Presses a key in the topmost dialog when its timer fires, as the user would once the box
+// shows, and ends a box that ignored the key with kKeyIgnored.
+class TKeyPresser : public TWindow {
+ public:
+  static constexpr int kKeyIgnored = -7;
+  std::int64_t OnMessage(const TMsg& msg) override {
+    if (msg.id != MsgTimer || dialog == nullptr) return DefaultHandling(msg);
+    KillTimer(Handle(), 1);
+    PumpPlatformEvents();
+    pressed = PressKeyInTopDialog(key);
+    if (dialog->IsRunning()) dialog->EndDialog(kKeyIgnored);
+    return 0;
+  }
+  TDialog* dialog = nullptr;
+  std::uint32_t key = 0;
+  int pressed = 0;
+};
+
+TEST(AboutBox, EnterEscAndSpaceCloseItOnTheQtHost) {
+  StartPlatform();
+  TTempProgramFolder folder;
+  TWindowClass cls;
+  cls.name = "about-keys";
+  RegisterWindowClass(cls);
+  struct Row {
+    std::uint32_t key;
+    int result;
+  } rows[] = {{KeyReturn, kIdOk}, {KeyEscape, kIdCancel}, {KeySpace, kIdOk}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    TKeyPresser presser;
+    ASSERT_TRUE(presser.Create(cls.name, "", 0, TRectI{0, 0, 10, 10}, 0, 0));
+    CDlgAbout dlg;
+    presser.dialog = &dlg;
+    presser.key = r.key;
+    SetTimer(presser.Handle(), 1, 50);
+    EXPECT_EQ(dlg.DoModal(), r.result);
+    EXPECT_EQ(presser.pressed, 1);
+  }
+}
