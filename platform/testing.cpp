@@ -78,10 +78,8 @@ static QDialog* TopDialog() {
   return top;
 }
 
-int PressKeyInTopDialog(std::uint32_t key, std::uint32_t keyState) {
-  QDialog* top = TopDialog();
-  if (top == nullptr) return 0;
-  QWidget* focus = top->focusWidget();
+// A key press and release on the widget, which may go while it handles the press.
+static int PressKeyOn(QWidget* focus, std::uint32_t key, std::uint32_t keyState) {
   int qk = 0;
   QString text;
   if (focus == nullptr || !QtKeyOf(key, keyState, qk, text)) return 0;
@@ -92,6 +90,17 @@ int PressKeyInTopDialog(std::uint32_t key, std::uint32_t keyState) {
   QKeyEvent release(QEvent::KeyRelease, qk, Mods(keyState), text);
   QCoreApplication::sendEvent(target, &release);
   return 1;
+}
+
+int PressKeyInTopDialog(std::uint32_t key, std::uint32_t keyState) {
+  QDialog* top = TopDialog();
+  return top != nullptr ? PressKeyOn(top->focusWidget(), key, keyState) : 0;
+}
+
+int PressKeyInFocus(std::uint32_t key, std::uint32_t keyState) {
+  QWidget* target = QApplication::activePopupWidget();
+  if (target == nullptr) target = QApplication::focusWidget();
+  return PressKeyOn(target, key, keyState);
 }
 
 int GrabTopDialogPng(std::string_view path) {
@@ -118,6 +127,16 @@ int TriggerMenuItem(TWinHandle frame, int commandId) {
   if (found == nullptr || !found->isEnabled()) return 0;
   found->trigger();
   return 1;
+}
+
+int OpenMenuBarMenu(TWinHandle frame, int index) {
+  TWinRecord* rec = FindRecord(frame);
+  if (rec == nullptr || rec->menuBar == nullptr) return 0;
+  const QList<QAction*> titles = rec->menuBar->actions();
+  if (index < 0 || index >= titles.size() || titles[index]->menu() == nullptr) return 0;
+  rec->menuBar->setActiveAction(titles[index]);
+  QCoreApplication::processEvents();
+  return titles[index]->menu()->isVisible() ? 1 : 0;
 }
 
 void InjectRestore(TWinHandle frame) {

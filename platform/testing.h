@@ -17,6 +17,12 @@ void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool d
 // visible dialog of the Qt dialog host, as the user types it; 0 when no dialog shows, none of
 // its widgets has the focus, or the key is not one the injection knows.
 int PressKeyInTopDialog(std::uint32_t key, std::uint32_t keyState = 0);
+// The same on whatever has the keyboard focus now: an open menu, else the focused widget
+// of the active window.
+int PressKeyInFocus(std::uint32_t key, std::uint32_t keyState = 0);
+// Opens the menu under the index-th title of the frame's menu bar as a click on the title
+// does; 1 when it shows.
+int OpenMenuBarMenu(TWinHandle frame, int index);
 // Saves the topmost visible dialog of the Qt dialog host as PNG; 0 when none shows.
 int GrabTopDialogPng(std::string_view path);
 // Takes a maximised frame out of that state as the window manager does on a title-bar

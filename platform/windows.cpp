@@ -586,7 +586,11 @@ TWinHandle SetFocusWin(TWinHandle win) {
   TWinHandle old = g_focus;
   TWinRecord* rec = FindRecord(win);
   if (rec == nullptr || rec->client == nullptr) return old;
-  if (old == win) return old;
+  if (old == win) {
+    // The menu bar may have taken the keys from it meanwhile.
+    if (!rec->client->hasFocus()) rec->client->setFocus(Qt::OtherFocusReason);
+    return old;
+  }
   g_focus = win;
   rec->client->setFocus(Qt::OtherFocusReason);
   if (old != 0) SendMsg(old, MsgKillFocus, win, 0);

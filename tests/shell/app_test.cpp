@@ -343,6 +343,22 @@ TEST_F(AppTest, TheSelectAreaCommandSwitchesTheStripFromMenuAndKey) {
   EXPECT_EQ(f.BottomStrip().Mode(), 0);
 }
 
+TEST_F(AppTest, KeysReachTheCanvasAgainAfterAMenuClosedWithEsc) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  CMainFrame& f = Frame();
+  SetFocusWin(f.Canvas().Handle());
+  Pump();
+  ASSERT_EQ(OpenMenuBarMenu(f.Handle(), 2), 1);  // 编辑
+  ASSERT_EQ(PressKeyInFocus(KeyEscape), 1);
+  Pump();
+  // The next accelerator reaches the frame: F10 switches the screen.
+  ASSERT_EQ(Document().cur.backScreen, 0);
+  ASSERT_EQ(PressKeyInFocus(KeyF10), 1);
+  Pump();
+  EXPECT_EQ(Document().cur.backScreen, 1);
+}
+
 TEST_F(AppTest, SnapCommandsAndTheirChecks) {
   ASSERT_EQ(Start(), 1);
   Pump();
@@ -381,7 +397,8 @@ TEST_F(AppTest, DeactivationAndTheMenuLoopEnd) {
   SendMsg(f.Handle(), MsgExitMenuLoop, 0, 0);
   int forCanvas = 0, forPanel = 0;
   while (PeekMsg(m, false)) {
-    if (m.win == f.Canvas().Handle()) ++forCanvas;
+    // The canvas gets the focus back; no click remains for it.
+    if (m.win == f.Canvas().Handle() && m.id == MsgLButtonDown) ++forCanvas;
     if (m.win == f.ToolPanel().Handle()) ++forPanel;
   }
   EXPECT_EQ(forCanvas, 0);
