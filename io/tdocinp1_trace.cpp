@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kTraceStatusText = 33021;        // "描入"
 constexpr float kMenuCell = 1500.0f;           // menu-strip cells of 15 mm from y = 0
 constexpr int kMenuKinds = 9;
 constexpr int kMenuTone = 800;                 // Hz, a kind chosen on the menu strip
@@ -148,16 +147,6 @@ void TDocInp1::TraceButton(int code) {
     return;
   }
   ShowTraceStatus();
-}
-
-void TDocInp1::ShowTraceStatus() {
-  std::string text = LoadString(kTraceStatusText);
-  if (pointCount > 0) {
-    char count[16];
-    std::snprintf(count, sizeof count, "%4d", static_cast<int>(pointCount));
-    text += count;
-  }
-  Shell().SetPaneText(5, text);
 }
 
 void TDocInp1::TraceRightButton() {
