@@ -5,20 +5,24 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>  // tag dlg
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -555,6 +559,19 @@ class TQtHost : public TDialogHost {
     }
   }
 
+  // The detail view's date column (the fourth) wide enough for a long date in the
+  // system's format, which in Chinese is wider than the column Qt starts with.
+  static void GiveDateColumnRoom(QFileDialog& fd) {
+    auto* tree = fd.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (tree == nullptr || tree->header() == nullptr) return;
+    const QString widest = QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)),
+                                                      QLocale::ShortFormat);
+    constexpr int kColumn = 3;
+    constexpr int kPadding = 24;  // the cell's margins and the sort mark
+    const int need = tree->fontMetrics().horizontalAdvance(widest) + kPadding;
+    if (tree->header()->sectionSize(kColumn) < need) tree->header()->resizeSection(kColumn, need);
+  }
+
   int FileDialog(TFileDialogRequest& req, TWinHandle owner) override {
     StartPlatform();
     QWidget* parent = QtWidgetOf(owner);
@@ -567,6 +584,7 @@ class TQtHost : public TDialogHost {
     for (auto& [desc, pats] : req.filters) filters << Q(desc) + QStringLiteral(" (") + Q(pats).replace(';', ' ') + QLatin1Char(')');
     if (!filters.isEmpty()) fd.setNameFilters(filters);
     if (!req.fileName.empty()) fd.selectFile(Q(req.fileName));
+    GiveDateColumnRoom(fd);
     auto* grid = qobject_cast<QGridLayout*>(fd.layout());
     std::vector<QCheckBox*> boxes;
     QLabel* preview = nullptr;

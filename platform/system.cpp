@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
+#include <QTranslator>
 #include <QUrl>
 
 #include <cerrno>
@@ -39,6 +42,11 @@ void StartPlatform() {
   // Numbers in files and in what the user reads use the C locale.
   std::setlocale(LC_NUMERIC, "C");
   CreateWakeObject();
+  // Qt's own dialogs and their buttons speak the program's language.
+  static QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts);
   QFont ui(QStringLiteral("WenQuanYi Zen Hei"));
   ui.setPixelSize(12);
   QApplication::setFont(ui);

@@ -145,8 +145,14 @@ void InjectRestore(TWinHandle frame) {
   rec->top->showNormal();
 }
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeView>
 
 static QFileDialog* TopFileDialog() {
   QFileDialog* top = nullptr;
@@ -180,4 +186,34 @@ int CancelTopFileDialog() {
   if (fd == nullptr) return 0;
   fd->reject();
   return 1;
+}
+
+std::vector<std::string> TopFileDialogTexts() {
+  std::vector<std::string> out;
+  QFileDialog* fd = TopFileDialog();
+  if (fd == nullptr) return out;
+  for (QWidget* w : fd->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && !l->text().isEmpty()) out.push_back(l->text().toStdString());
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b != nullptr && !b->text().isEmpty())
+      out.push_back(b->text().toStdString());
+  }
+  return out;
+}
+
+TSizeI TopFileDialogDateColumn() {
+  QFileDialog* fd = TopFileDialog();
+  if (fd == nullptr) return {};
+  auto* tree = fd->findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = fd->findChild<QFileSystemModel*>();
+  if (tree == nullptr || model == nullptr) return {};
+  const QModelIndex root = tree->rootIndex();
+  if (model->rowCount(root) == 0) {
+    // The folder is listed by a worker; wait for its report.
+    QEventLoop wait;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+  constexpr int kDateColumn = 3;
+  return TSizeI{tree->header()->sectionSize(kDateColumn), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(kDateColumn)};
 }

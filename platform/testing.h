@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -36,3 +38,8 @@ int TriggerMenuItem(TWinHandle frame, int commandId);
 int SelectInTopFileDialog(std::string_view path);
 int ClickTopFileDialogCheck(std::string_view text);
 int CancelTopFileDialog();
+// The texts of the topmost file dialog's visible labels and buttons.
+std::vector<std::string> TopFileDialogTexts();
+// The topmost file dialog's detail column of dates, once its folder is listed: cx its width,
+// cy the width its entries need. {0, 0} without a file dialog.
+TSizeI TopFileDialogDateColumn();
