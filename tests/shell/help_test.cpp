@@ -34,6 +34,28 @@ TEST(HelpText, ReadsGbkLinesWithEitherLineEnd) {
   EXPECT_EQ(CDlgHelp::ReadHelpFile(folder.File("missing.cmt")), "");
 }
 
+TEST(HelpText, ValidUtf8ShowsAsUtf8AndAnythingElseAsGbk) {
+  StartPlatform();
+  TTempProgramFolder folder;
+  const std::string path = folder.File("notes.txt");
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+  } rows[] = {
+      {"utf-8", "鞋样\r\n放码 size 38\n", "鞋样\n放码 size 38\n"},
+      {"utf-8 with a byte-order mark", "\xEF\xBB\xBF切割\n", "切割\n"},
+      {"gbk", Utf8ToGbk("鞋样\n放码\n"), "鞋样\n放码\n"},
+      // One GBK line makes the whole file GBK, also lines that would pass as UTF-8.
+      {"mixed", "ascii\n" + Utf8ToGbk("描入\n"), "ascii\n描入\n"},
+      {"overlong utf-8", "\xC0\xAF\n", GbkToUtf8("\xC0\xAF") + "\n"},
+  };
+  for (const Row& r : rows) {
+    WriteFile(path, r.bytes);
+    EXPECT_EQ(CDlgHelp::ReadHelpFile(path), r.shown) << r.name;
+  }
+}
+
 TEST(HelpText, TheShippedHelpFileReads) {
   StartPlatform();
   const std::string text = CDlgHelp::ReadHelpFile(ProgramFolder() + "Qolm.cmt");
