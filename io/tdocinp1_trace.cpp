@@ -68,6 +68,41 @@ void TakeBackLast(TDocInp1& doc, T* list, Remove remove) {
 
 TPointF At(const TVertex& v) { return TPointF{v.x, v.y}; }
 
+// The part a kind's point or back code works on: the part under the world cursor. Null for
+// any other code, and null after the refusal tone where no part lies there.
+TPart* PartForKindButton(TDocInp1& doc, int code) {
+  const auto& b = doc.front.setup.buttons;
+  if (code != b[0] && code != b[1]) return nullptr;
+  TPart* part = doc.FindPartAt(doc.cur.world, 0);
+  if (part == nullptr) BeepHigh();
+  return part;
+}
+
+// The angle of a rubber line from start (screen pixels) to where the user ends it; false
+// when the user cancelled the line.
+bool AngleByRubberLine(TDocInp1& doc, TPointI start, float& angle) {
+  if (doc.RubberBandLine() == 0) return false;
+  angle = ScreenAngle(start, doc.cur.lastMouse);
+  return true;
+}
+
+// Alt with the direction kind: every part's axis takes the angle of a rubber line from the
+// world point. False when the line was cancelled.
+bool TurnAllAxes(TDocInp1& doc, TPointF from) {
+  float angle = 0.0f;
+  if (!AngleByRubberLine(doc, doc.WorldToScreen(from), angle)) return false;
+  BeepMid();
+  doc.SetAllAxisAngles(angle);
+  return true;
+}
+
+// The end of a direction edit: the scene drawn again and one undo snapshot.
+void CommitDirection(TDocInp1& doc) {
+  doc.RedrawScene();
+  doc.Present();
+  doc.PushUndo();
+}
+
 void SetOutputMode(uint32_t& flags, uint32_t mode) { flags = (flags & ~kElementOutputMask) | mode; }
 
 // Every "##" of text replaced by label.
@@ -418,14 +453,9 @@ void TDocInp1::KindButton(int code) {
 }
 
 void TDocInp1::StitchMarkButton(int code) {
-  const auto& b = front.setup.buttons;
-  if (code != b[0] && code != b[1]) return;
-  TPart* part = FindPartAt(cur.world, 0);
-  if (part == nullptr) {
-    BeepHigh();
-    return;
-  }
-  if (code == b[0]) {
+  TPart* part = PartForKindButton(*this, code);
+  if (part == nullptr) return;
+  if (code == front.setup.buttons[0]) {
     BeepMid();
     const bool cut = (front.setup.cutFlags & kCutStitchMarks) != 0;
     const float diameter = Shell().StitchMarkDiameter(Dat().needleDiameter);
@@ -470,18 +500,14 @@ void TDocInp1::DirectionButton() {
     BuildGlyph(*point);
     BeepMid();
   } else if (IsAltDown() != 0) {
-    const TPointI start = WorldToScreen(at);
-    if (RubberBandLine() == 0) return;
-    BeepMid();
-    SetAllAxisAngles(ScreenAngle(start, cur.lastMouse));
+    if (!TurnAllAxes(*this, at)) return;
   } else {
     pick.filter = kDirectionFilter;
     const int hit = HitTest();
     TBasePoint* point = hit == kKindBasePoint ? static_cast<TBasePoint*>(pick.object) : nullptr;
     TPart* hitPart = hit != 0 ? pick.part : nullptr;
-    const TPointI start = WorldToScreen(at);
-    if (RubberBandLine() == 0) return;
-    const float angle = ScreenAngle(start, cur.lastMouse);
+    float angle = 0.0f;
+    if (!AngleByRubberLine(*this, WorldToScreen(at), angle)) return;
     if (point != nullptr) {
       point->mode &= ~kBaseAxisAligned;
       point->angle = angle;
@@ -496,9 +522,7 @@ void TDocInp1::DirectionButton() {
       SetPartAxisAngle(*part, angle);
     }
   }
-  RedrawScene();
-  Present();
-  PushUndo();
+  CommitDirection(*this);
 }
 
 void TDocInp1::FirstPartDirectionButton() {
@@ -508,11 +532,11 @@ void TDocInp1::FirstPartDirectionButton() {
     auto* point = static_cast<TBasePoint*>(pick.object);
     cur.world = TPointF{point->x, point->y};
     cur.lastMouse = WorldToScreen(cur.world);
-    const TPointI start = cur.lastMouse;
-    if (RubberBandLine() == 0) return;
+    float angle = 0.0f;
+    if (!AngleByRubberLine(*this, cur.lastMouse, angle)) return;
     BeepMid();
     point->mode &= ~kBaseAxisAligned;
-    point->angle = ScreenAngle(start, cur.lastMouse);
+    point->angle = angle;
     BuildGlyph(*point);
   } else if (IsCtrlDown() != 0) {
     const bool first = part.basePoints == nullptr;
@@ -524,28 +548,22 @@ void TDocInp1::FirstPartDirectionButton() {
     BuildGlyph(*point);
     BeepMid();
   } else if (IsAltDown() != 0) {
-    const TPointI start = WorldToScreen(cur.world);
-    if (RubberBandLine() == 0) return;
-    BeepMid();
-    SetAllAxisAngles(ScreenAngle(start, cur.lastMouse));
+    if (!TurnAllAxes(*this, cur.world)) return;
   } else {
     BeepHigh();
     return;
   }
-  RedrawScene();
-  Present();
-  PushUndo();
+  CommitDirection(*this);
 }
 
 void TDocInp1::NotchButton(int code) {
-  const auto& b = front.setup.buttons;
-  if (code != b[0] && code != b[1]) return;
-  TPart* part = FindPartAt(cur.world, 0);
-  if (part == nullptr || Dat().currentLayer == 3) {
+  TPart* part = PartForKindButton(*this, code);
+  if (part == nullptr) return;
+  if (Dat().currentLayer == 3) {
     BeepHigh();
     return;
   }
-  if (code == b[0]) {
+  if (code == front.setup.buttons[0]) {
     BeepMid();
     TDat& dat = Dat();
     const bool cut = (front.setup.cutFlags & kCutMarks) != 0;
@@ -560,14 +578,9 @@ void TDocInp1::NotchButton(int code) {
 }
 
 void TDocInp1::MotifButton(int code) {
-  const auto& b = front.setup.buttons;
-  if (code != b[0] && code != b[1]) return;
-  TPart* part = FindPartAt(cur.world, 0);
-  if (part == nullptr) {
-    BeepHigh();
-    return;
-  }
-  if (code == b[1]) {
+  TPart* part = PartForKindButton(*this, code);
+  if (part == nullptr) return;
+  if (code == front.setup.buttons[1]) {
     TakeBackLast(*this, part->motifs, [&](TMotif* motif) {
       RemoveMotifDependants(pattern.pieces, *part, *motif);
       RemoveMotif(part->motifs, motif);
@@ -616,14 +629,9 @@ void TDocInp1::MotifButton(int code) {
 }
 
 void TDocInp1::TextButton(int code) {
-  const auto& b = front.setup.buttons;
-  if (code != b[0] && code != b[1]) return;
-  TPart* part = FindPartAt(cur.world, 0);
-  if (part == nullptr) {
-    BeepHigh();
-    return;
-  }
-  if (code == b[1]) {
+  TPart* part = PartForKindButton(*this, code);
+  if (part == nullptr) return;
+  if (code == front.setup.buttons[1]) {
     TakeBackLast(*this, part->texts, [&](TText* text) { RemoveText(part->texts, text); });
     return;
   }
