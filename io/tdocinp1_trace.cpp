@@ -68,6 +68,49 @@ void TakeBackLast(TDocInp1& doc, T* list, Remove remove) {
 
 TPointF At(const TVertex& v) { return TPointF{v.x, v.y}; }
 
+// The buffered points become the line's points; the line is regenerated and drawn.
+void LineFromBuffer(TDocInp1& doc, TLine& line) {
+  line.vertices.assign(doc.points.begin(), doc.points.begin() + doc.pointCount);
+  Regenerate(line);
+  doc.DrawLine(line);
+}
+
+// The line is finished but the trace goes on: the next line starts where this one ended.
+void ContinueFromLastPoint(TDocInp1& doc) {
+  doc.points[0] = doc.points[static_cast<std::size_t>(doc.pointCount - 1)];
+  doc.pointCount = 1;
+  doc.FreePreviewLine();
+  doc.Present();
+}
+
+// After a take-back: with points left the trace goes on with the rubber point at the
+// cursor (80 Hz); with none, the refusal tone.
+void ResumeTraceAtCursor(TDocInp1& doc) {
+  if (doc.pointCount > 0) {
+    BeepLow();
+    doc.points[static_cast<std::size_t>(doc.pointCount)] = MakeVertex(doc.cur.world);
+    doc.UpdateInputRubberBand();
+  } else {
+    BeepHigh();
+    doc.Present();
+  }
+}
+
+// A line taken back into the buffer leaves the input kind at curves (0).
+void ResetInputKind() {
+  TDat& dat = Dat();
+  if (dat.inputKind != 0) {
+    dat.inputKind = 0;
+    Shell().DrawInputKind();
+  }
+}
+
+// The trace ends: the buffer is emptied and the preview goes.
+void EndTrace(TDocInp1& doc) {
+  doc.pointCount = 0;
+  doc.EndTraceInput();
+}
+
 // The part a kind's point or back code works on: the part under the world cursor. Null for
 // any other code, and null after the refusal tone where no part lies there.
 TPart* PartForKindButton(TDocInp1& doc, int code) {
@@ -223,8 +266,7 @@ void TDocInp1::FinishTraceLine(int close) {
     part = trace.part;
   } else {
     if (pointCount == 1) {
-      pointCount = 0;
-      EndTraceInput();
+      EndTrace(*this);
       return;
     }
     part = FindPartAt(cur.world, 0);
@@ -238,8 +280,7 @@ void TDocInp1::FinishTraceLine(int close) {
   }
   if (part == nullptr) {  // an outline whose part went away: nothing to add it to
     trace.active = 0;
-    pointCount = 0;
-    EndTraceInput();
+    EndTrace(*this);
     return;
   }
 
@@ -257,9 +298,7 @@ void TDocInp1::FinishTraceLine(int close) {
     const bool outline = trace.active != 0;
     TLine* line = NewStyledLine(outline ? part->outlineLines : part->innerLines, part->basePoints);
     if (outline) line->flags = (line->flags & ~kLineOutputMask) | kOutFullCut;
-    line->vertices.assign(points.begin(), points.begin() + pointCount);
-    Regenerate(*line);
-    DrawLine(*line);
+    LineFromBuffer(*this, *line);
   }
 
   if (close != 0) {
@@ -269,14 +308,9 @@ void TDocInp1::FinishTraceLine(int close) {
       DrawBasePoints(part->basePoints);
       trace.active = 0;
     }
-    pointCount = 0;
-    EndTraceInput();
+    EndTrace(*this);
   } else {
-    // The next line starts where this one ended.
-    points[0] = points[static_cast<std::size_t>(pointCount - 1)];
-    pointCount = 1;
-    FreePreviewLine();
-    Present();
+    ContinueFromLastPoint(*this);
   }
   if (trace.active == 0) PushUndo();
 }
@@ -284,24 +318,13 @@ void TDocInp1::FinishTraceLine(int close) {
 void TDocInp1::FinishFirstPartLine(int close) {
   if (pointCount <= 0) return;
   if (pointCount == 1) {
-    pointCount = 0;
-    EndTraceInput();
+    EndTrace(*this);
     return;
   }
   TPart& part = pattern.first;
-  TLine* line = NewStyledLine(part.innerLines, part.basePoints);
-  line->vertices.assign(points.begin(), points.begin() + pointCount);
-  Regenerate(*line);
-  DrawLine(*line);
-  if (close != 0) {
-    pointCount = 0;
-    EndTraceInput();
-  } else {
-    points[0] = points[static_cast<std::size_t>(pointCount - 1)];
-    pointCount = 1;
-    FreePreviewLine();
-    Present();
-  }
+  LineFromBuffer(*this, *NewStyledLine(part.innerLines, part.basePoints));
+  if (close != 0) EndTrace(*this);
+  else ContinueFromLastPoint(*this);
   PushUndo();
 }
 
@@ -338,11 +361,7 @@ void TDocInp1::TraceBack() {
       }
     }
 
-    TDat& dat = Dat();
-    if (dat.inputKind != 0) {
-      dat.inputKind = 0;
-      Shell().DrawInputKind();
-    }
+    ResetInputKind();
 
     const auto n = static_cast<int32_t>(line->vertices.size());
     ReservePoints(n);
@@ -356,14 +375,7 @@ void TDocInp1::TraceBack() {
     RedrawScene();
   }
 
-  if (pointCount > 0) {
-    BeepLow();
-    points[static_cast<std::size_t>(pointCount)] = MakeVertex(cur.world);
-    UpdateInputRubberBand();
-  } else {
-    BeepHigh();
-    Present();
-  }
+  ResumeTraceAtCursor(*this);
 }
 
 void TDocInp1::TakeBackLine(TPart* part) {
@@ -400,24 +412,13 @@ void TDocInp1::TakeBackLine(TPart* part) {
 
     RemoveLineDependants(*part, *line, pattern.pieces);
     RemoveLine(line, part->innerLines);
-    TDat& dat = Dat();
-    if (dat.inputKind != 0) {
-      dat.inputKind = 0;
-      Shell().DrawInputKind();
-    }
+    ResetInputKind();
     if (pointCount > 0) cur.lastMouse = WorldToScreen(At(points[static_cast<std::size_t>(pointCount - 1)]));
     RedrawScene();
     pattern.modified = 1;
   }
 
-  if (pointCount > 0) {
-    BeepLow();
-    points[static_cast<std::size_t>(pointCount)] = MakeVertex(cur.world);
-    UpdateInputRubberBand();
-  } else {
-    BeepHigh();
-    Present();
-  }
+  ResumeTraceAtCursor(*this);
 }
 
 void TDocInp1::EndTraceInput() {
