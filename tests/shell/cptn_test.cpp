@@ -177,8 +177,10 @@ TEST(MotifCellFile, HostileFilesKeepOnlyTheWholeCellsBeforeTheDamage) {
 
 // ---- the strip ----
 
+// The source tree, from the test data folder's absolute path (tests/shell/data), so that the
+// test finds it from whatever folder it runs in.
 std::string SourceRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+  return std::filesystem::path(QOLM_TEST_DATA).parent_path().parent_path().parent_path().string();
 }
 
 constexpr int kW = 1024;
