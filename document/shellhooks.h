@@ -12,7 +12,6 @@ class TShellHooks {
  public:
   virtual ~TShellHooks() = default;
 
-  // ---- tag t1 ----
   // Status bar: pane 3 the prompt, pane 4 the cursor position, pane 5 the tool name.
   virtual void SetPaneText(int pane, const std::string& text) { (void)pane, (void)text; }
   // The main window's title.
@@ -45,37 +44,17 @@ class TShellHooks {
   virtual void DrawScanIcon() {}
   virtual void DrawCurrentSize() {}
   virtual void DrawInputKind() {}
-  // ---- end tag t1 ----
 
-  // ---- tag d ----
   // Bottom strip: paint the numeral of the back-screen page (0 "Ⅰ", 1 "Ⅱ") and copy the
   // strip's buffer to its window.
   virtual void PaintPageNumeral(int page) { (void)page; }
-  // ---- end tag d ----
 
-  // ---- tag s ----
-  // ---- end tag s ----
-
-  // ---- tag v ----
-  // ---- end tag v ----
-
-  // ---- tag r ----
-  // ---- end tag r ----
-
-  // ---- tag t2 ----
-  // ---- end tag t2 ----
-
-  // ---- tag fil ----
   // Bottom strip: its current piece position back to 0, as after a pattern was opened
   // (nothing is repainted).
   virtual void ResetBottomStripPosition() {}
-  // ---- end tag fil ----
 
-  // ---- tag t3 ----
   // Bottom strip: the character size of motif cell 6, given to the size label of a new part.
   virtual TPointF SizeLabelCharSize() { return TPointF{400.0f, 400.0f}; }
-  // ---- end tag t3 ----
-  // ---- tag trc ----
   // Bottom strip: the diameter of a new stitch mark: the current motif cell's size when it
   // is one of the stitch-mark cells 20 to 26, else defaultDiameter (CPtn::StitchMarkDiameter).
   virtual float StitchMarkDiameter(float defaultDiameter) { return defaultDiameter; }
@@ -85,14 +64,11 @@ class TShellHooks {
     (void)reference;
     return nullptr;
   }
-  // ---- end tag trc ----
 
-  // ---- tag prm ----
   // Bottom strip: its present mode (0 motif cells, 1 piece strip) and the switch to the other
   // mode (repaints the strip).
   virtual int BottomStripMode() { return 0; }
   virtual void ToggleBottomStripMode() {}
-  // ---- end tag prm ----
 };
 
 // The installed shell; a do-nothing one when none is installed.

@@ -137,6 +137,9 @@ class TDoc : public TDocBase {
   // rubber point; its size is always at least pointCount + 2.
   // Grows the buffer (never shrinks) so that it holds count points and the rubber point.
   void ReservePoints(int32_t count);
+  // Status pane 5: "描入", with the count of pending points ("%4d") when there are any.
+  // Called whenever the count changes while tracing.
+  void ShowTraceStatus();
   // The buffer := a copy of the points (flags 0); the count := their number.
   void SetPointBuffer(std::span<const TPointF> points);
   // As SetPointBuffer with every point moved by offset.

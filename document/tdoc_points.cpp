@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <string>
 
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -14,8 +16,12 @@
 #include "model/outline.h"
 #include "model/part.h"
 #include "model/series.h"
+#include "platform/resources.h"
 
 namespace {
+
+constexpr int kTraceStatusText = 33021;  // "描入"
+constexpr int kTraceStatusPane = 5;
 
 void RebuildGlyph(TBasePoint& basePoint) { BuildGlyph(basePoint); }
 
@@ -39,6 +45,16 @@ TLine* NewDefaultLine(TLine*& list) {
 }
 
 }  // namespace
+
+void TDoc::ShowTraceStatus() {
+  std::string text = LoadString(kTraceStatusText);
+  if (pointCount > 0) {
+    char count[16];
+    std::snprintf(count, sizeof count, "%4d", static_cast<int>(pointCount));
+    text += count;
+  }
+  Shell().SetPaneText(kTraceStatusPane, text);
+}
 
 void TDoc::ReservePoints(int32_t count) {
   const std::size_t need = static_cast<std::size_t>(std::max<int32_t>(count, 0)) + 2;

@@ -48,6 +48,7 @@ int TDoc::TakeBackTracePoint() {
     BeepLow();
     points[static_cast<std::size_t>(pointCount)] = MakeVertex(cur.world, 0);
     UpdateInputRubberBand();
+    if (tool == 1) ShowTraceStatus();  // the trace input counts its points in the status bar
     return 1;
   }
   if (pointCount == 1) {

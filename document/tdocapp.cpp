@@ -50,9 +50,7 @@ constexpr int32_t kMinKnifeSpacing = 100;
 // Front-screen left button, states 0 to 195.
 const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {0, &TDocApp::SelectOnLButtonDown},
-    // ---- tag trc ----
     {1, &TDocApp::MouseToButton},
-    // ---- end tag trc ----
     {20, &TDocApp::MoveOnLButtonDown},
     {21, &TDocApp::RotateOnLButtonDown},
     {22, &TDocApp::CopyOnLButtonDown},
@@ -339,15 +337,13 @@ void TDocApp::SelectOnLButtonDown(uint32_t flags) {
 void TDocApp::TraceOnRButtonDown(uint32_t flags) {
   // With Alt the digitizer's back button; without it the trace's own right button.
   if ((flags & kAltFlag) != 0) TraceButton(front.setup.buttons[1]);
-  // ---- tag trc ----
   else TraceRightButton();
-  // ---- end tag trc ----
 }
 
 void TDocApp::TraceOnMouseMove(uint32_t) { ShowCursorPosition(); }
 
 void TDocApp::TracePointOnBackLButtonDown(uint32_t) {
-  // ---- tag trc ---- (a plain point: the mouse flags do not make it a corner)
+  // A plain point: the mouse flags do not make it a corner.
   if (pointCount > 0) {
     AddTracePoint(0);
     return;
@@ -356,7 +352,6 @@ void TDocApp::TracePointOnBackLButtonDown(uint32_t) {
   TRectI r{};
   DragRubberBand(r);
   if (r.right - r.left == 0 || r.bottom - r.top == 0) AddTracePoint(0);
-  // ---- end tag trc ----
 }
 
 void TDocApp::MoveRotateOnRButtonDown(uint32_t) {

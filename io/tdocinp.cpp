@@ -29,6 +29,7 @@ int TDocInp::TraceKeys(int virtualKey) {
     ++pointCount;
     points[static_cast<std::size_t>(pointCount)] = TVertex{cur.world.x, cur.world.y, 0};
     UpdateInputRubberBand();
+    ShowTraceStatus();
     return 1;
   }
   if (virtualKey == static_cast<int>(KeyEscape)) {
@@ -41,6 +42,7 @@ int TDocInp::TraceKeys(int virtualKey) {
     BeepLow();
     points[1] = TVertex{cur.world.x, cur.world.y, 0};
     UpdateInputRubberBand();
+    ShowTraceStatus();
     return 1;
   }
   return 0;

@@ -77,8 +77,6 @@ class TDocInp1 : public TDocInp {
   void TakeBackLine(TPart* part);
   // Frees the preview polyline; erases a shown snap marker; presents.
   void EndTraceInput();
-  // Status pane 5: "描入", with the count of pending points ("%4d") when there are any.
-  void ShowTraceStatus();
 
   // Kind handlers (kinds 3 to 8); each looks for the part under the cursor first (500 Hz
   // when none, except kind 5). Codes other than point and back do nothing.

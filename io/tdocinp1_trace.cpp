@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kTraceStatusText = 33021;        // "描入"
 constexpr float kMenuCell = 1500.0f;           // menu-strip cells of 15 mm from y = 0
 constexpr int kMenuKinds = 9;
 constexpr int kMenuTone = 800;                 // Hz, a kind chosen on the menu strip
@@ -68,6 +67,84 @@ void TakeBackLast(TDocInp1& doc, T* list, Remove remove) {
 }
 
 TPointF At(const TVertex& v) { return TPointF{v.x, v.y}; }
+
+// The buffered points become the line's points; the line is regenerated and drawn.
+void LineFromBuffer(TDocInp1& doc, TLine& line) {
+  line.vertices.assign(doc.points.begin(), doc.points.begin() + doc.pointCount);
+  Regenerate(line);
+  doc.DrawLine(line);
+}
+
+// The line is finished but the trace goes on: the next line starts where this one ended.
+void ContinueFromLastPoint(TDocInp1& doc) {
+  doc.points[0] = doc.points[static_cast<std::size_t>(doc.pointCount - 1)];
+  doc.pointCount = 1;
+  doc.FreePreviewLine();
+  doc.Present();
+}
+
+// After a take-back: with points left the trace goes on with the rubber point at the
+// cursor (80 Hz); with none, the refusal tone.
+void ResumeTraceAtCursor(TDocInp1& doc) {
+  if (doc.pointCount > 0) {
+    BeepLow();
+    doc.points[static_cast<std::size_t>(doc.pointCount)] = MakeVertex(doc.cur.world);
+    doc.UpdateInputRubberBand();
+  } else {
+    BeepHigh();
+    doc.Present();
+  }
+}
+
+// A line taken back into the buffer leaves the input kind at curves (0).
+void ResetInputKind() {
+  TDat& dat = Dat();
+  if (dat.inputKind != 0) {
+    dat.inputKind = 0;
+    Shell().DrawInputKind();
+  }
+}
+
+// The trace ends: the buffer is emptied and the preview goes.
+void EndTrace(TDocInp1& doc) {
+  doc.pointCount = 0;
+  doc.EndTraceInput();
+}
+
+// The part a kind's point or back code works on: the part under the world cursor. Null for
+// any other code, and null after the refusal tone where no part lies there.
+TPart* PartForKindButton(TDocInp1& doc, int code) {
+  const auto& b = doc.front.setup.buttons;
+  if (code != b[0] && code != b[1]) return nullptr;
+  TPart* part = doc.FindPartAt(doc.cur.world, 0);
+  if (part == nullptr) BeepHigh();
+  return part;
+}
+
+// The angle of a rubber line from start (screen pixels) to where the user ends it; false
+// when the user cancelled the line.
+bool AngleByRubberLine(TDocInp1& doc, TPointI start, float& angle) {
+  if (doc.RubberBandLine() == 0) return false;
+  angle = ScreenAngle(start, doc.cur.lastMouse);
+  return true;
+}
+
+// Alt with the direction kind: every part's axis takes the angle of a rubber line from the
+// world point. False when the line was cancelled.
+bool TurnAllAxes(TDocInp1& doc, TPointF from) {
+  float angle = 0.0f;
+  if (!AngleByRubberLine(doc, doc.WorldToScreen(from), angle)) return false;
+  BeepMid();
+  doc.SetAllAxisAngles(angle);
+  return true;
+}
+
+// The end of a direction edit: the scene drawn again and one undo snapshot.
+void CommitDirection(TDocInp1& doc) {
+  doc.RedrawScene();
+  doc.Present();
+  doc.PushUndo();
+}
 
 void SetOutputMode(uint32_t& flags, uint32_t mode) { flags = (flags & ~kElementOutputMask) | mode; }
 
@@ -150,16 +227,6 @@ void TDocInp1::TraceButton(int code) {
   ShowTraceStatus();
 }
 
-void TDocInp1::ShowTraceStatus() {
-  std::string text = LoadString(kTraceStatusText);
-  if (pointCount > 0) {
-    char count[16];
-    std::snprintf(count, sizeof count, "%4d", static_cast<int>(pointCount));
-    text += count;
-  }
-  Shell().SetPaneText(5, text);
-}
-
 void TDocInp1::TraceRightButton() {
   if (pointCount > 0) {
     TraceButton(front.setup.buttons[3]);
@@ -199,8 +266,7 @@ void TDocInp1::FinishTraceLine(int close) {
     part = trace.part;
   } else {
     if (pointCount == 1) {
-      pointCount = 0;
-      EndTraceInput();
+      EndTrace(*this);
       return;
     }
     part = FindPartAt(cur.world, 0);
@@ -214,8 +280,7 @@ void TDocInp1::FinishTraceLine(int close) {
   }
   if (part == nullptr) {  // an outline whose part went away: nothing to add it to
     trace.active = 0;
-    pointCount = 0;
-    EndTraceInput();
+    EndTrace(*this);
     return;
   }
 
@@ -233,9 +298,7 @@ void TDocInp1::FinishTraceLine(int close) {
     const bool outline = trace.active != 0;
     TLine* line = NewStyledLine(outline ? part->outlineLines : part->innerLines, part->basePoints);
     if (outline) line->flags = (line->flags & ~kLineOutputMask) | kOutFullCut;
-    line->vertices.assign(points.begin(), points.begin() + pointCount);
-    Regenerate(*line);
-    DrawLine(*line);
+    LineFromBuffer(*this, *line);
   }
 
   if (close != 0) {
@@ -245,14 +308,9 @@ void TDocInp1::FinishTraceLine(int close) {
       DrawBasePoints(part->basePoints);
       trace.active = 0;
     }
-    pointCount = 0;
-    EndTraceInput();
+    EndTrace(*this);
   } else {
-    // The next line starts where this one ended.
-    points[0] = points[static_cast<std::size_t>(pointCount - 1)];
-    pointCount = 1;
-    FreePreviewLine();
-    Present();
+    ContinueFromLastPoint(*this);
   }
   if (trace.active == 0) PushUndo();
 }
@@ -260,24 +318,13 @@ void TDocInp1::FinishTraceLine(int close) {
 void TDocInp1::FinishFirstPartLine(int close) {
   if (pointCount <= 0) return;
   if (pointCount == 1) {
-    pointCount = 0;
-    EndTraceInput();
+    EndTrace(*this);
     return;
   }
   TPart& part = pattern.first;
-  TLine* line = NewStyledLine(part.innerLines, part.basePoints);
-  line->vertices.assign(points.begin(), points.begin() + pointCount);
-  Regenerate(*line);
-  DrawLine(*line);
-  if (close != 0) {
-    pointCount = 0;
-    EndTraceInput();
-  } else {
-    points[0] = points[static_cast<std::size_t>(pointCount - 1)];
-    pointCount = 1;
-    FreePreviewLine();
-    Present();
-  }
+  LineFromBuffer(*this, *NewStyledLine(part.innerLines, part.basePoints));
+  if (close != 0) EndTrace(*this);
+  else ContinueFromLastPoint(*this);
   PushUndo();
 }
 
@@ -314,11 +361,7 @@ void TDocInp1::TraceBack() {
       }
     }
 
-    TDat& dat = Dat();
-    if (dat.inputKind != 0) {
-      dat.inputKind = 0;
-      Shell().DrawInputKind();
-    }
+    ResetInputKind();
 
     const auto n = static_cast<int32_t>(line->vertices.size());
     ReservePoints(n);
@@ -332,14 +375,7 @@ void TDocInp1::TraceBack() {
     RedrawScene();
   }
 
-  if (pointCount > 0) {
-    BeepLow();
-    points[static_cast<std::size_t>(pointCount)] = MakeVertex(cur.world);
-    UpdateInputRubberBand();
-  } else {
-    BeepHigh();
-    Present();
-  }
+  ResumeTraceAtCursor(*this);
 }
 
 void TDocInp1::TakeBackLine(TPart* part) {
@@ -376,24 +412,13 @@ void TDocInp1::TakeBackLine(TPart* part) {
 
     RemoveLineDependants(*part, *line, pattern.pieces);
     RemoveLine(line, part->innerLines);
-    TDat& dat = Dat();
-    if (dat.inputKind != 0) {
-      dat.inputKind = 0;
-      Shell().DrawInputKind();
-    }
+    ResetInputKind();
     if (pointCount > 0) cur.lastMouse = WorldToScreen(At(points[static_cast<std::size_t>(pointCount - 1)]));
     RedrawScene();
     pattern.modified = 1;
   }
 
-  if (pointCount > 0) {
-    BeepLow();
-    points[static_cast<std::size_t>(pointCount)] = MakeVertex(cur.world);
-    UpdateInputRubberBand();
-  } else {
-    BeepHigh();
-    Present();
-  }
+  ResumeTraceAtCursor(*this);
 }
 
 void TDocInp1::EndTraceInput() {
@@ -429,14 +454,9 @@ void TDocInp1::KindButton(int code) {
 }
 
 void TDocInp1::StitchMarkButton(int code) {
-  const auto& b = front.setup.buttons;
-  if (code != b[0] && code != b[1]) return;
-  TPart* part = FindPartAt(cur.world, 0);
-  if (part == nullptr) {
-    BeepHigh();
-    return;
-  }
-  if (code == b[0]) {
+  TPart* part = PartForKindButton(*this, code);
+  if (part == nullptr) return;
+  if (code == front.setup.buttons[0]) {
     BeepMid();
     const bool cut = (front.setup.cutFlags & kCutStitchMarks) != 0;
     const float diameter = Shell().StitchMarkDiameter(Dat().needleDiameter);
@@ -481,18 +501,14 @@ void TDocInp1::DirectionButton() {
     BuildGlyph(*point);
     BeepMid();
   } else if (IsAltDown() != 0) {
-    const TPointI start = WorldToScreen(at);
-    if (RubberBandLine() == 0) return;
-    BeepMid();
-    SetAllAxisAngles(ScreenAngle(start, cur.lastMouse));
+    if (!TurnAllAxes(*this, at)) return;
   } else {
     pick.filter = kDirectionFilter;
     const int hit = HitTest();
     TBasePoint* point = hit == kKindBasePoint ? static_cast<TBasePoint*>(pick.object) : nullptr;
     TPart* hitPart = hit != 0 ? pick.part : nullptr;
-    const TPointI start = WorldToScreen(at);
-    if (RubberBandLine() == 0) return;
-    const float angle = ScreenAngle(start, cur.lastMouse);
+    float angle = 0.0f;
+    if (!AngleByRubberLine(*this, WorldToScreen(at), angle)) return;
     if (point != nullptr) {
       point->mode &= ~kBaseAxisAligned;
       point->angle = angle;
@@ -507,9 +523,7 @@ void TDocInp1::DirectionButton() {
       SetPartAxisAngle(*part, angle);
     }
   }
-  RedrawScene();
-  Present();
-  PushUndo();
+  CommitDirection(*this);
 }
 
 void TDocInp1::FirstPartDirectionButton() {
@@ -519,11 +533,11 @@ void TDocInp1::FirstPartDirectionButton() {
     auto* point = static_cast<TBasePoint*>(pick.object);
     cur.world = TPointF{point->x, point->y};
     cur.lastMouse = WorldToScreen(cur.world);
-    const TPointI start = cur.lastMouse;
-    if (RubberBandLine() == 0) return;
+    float angle = 0.0f;
+    if (!AngleByRubberLine(*this, cur.lastMouse, angle)) return;
     BeepMid();
     point->mode &= ~kBaseAxisAligned;
-    point->angle = ScreenAngle(start, cur.lastMouse);
+    point->angle = angle;
     BuildGlyph(*point);
   } else if (IsCtrlDown() != 0) {
     const bool first = part.basePoints == nullptr;
@@ -535,28 +549,22 @@ void TDocInp1::FirstPartDirectionButton() {
     BuildGlyph(*point);
     BeepMid();
   } else if (IsAltDown() != 0) {
-    const TPointI start = WorldToScreen(cur.world);
-    if (RubberBandLine() == 0) return;
-    BeepMid();
-    SetAllAxisAngles(ScreenAngle(start, cur.lastMouse));
+    if (!TurnAllAxes(*this, cur.world)) return;
   } else {
     BeepHigh();
     return;
   }
-  RedrawScene();
-  Present();
-  PushUndo();
+  CommitDirection(*this);
 }
 
 void TDocInp1::NotchButton(int code) {
-  const auto& b = front.setup.buttons;
-  if (code != b[0] && code != b[1]) return;
-  TPart* part = FindPartAt(cur.world, 0);
-  if (part == nullptr || Dat().currentLayer == 3) {
+  TPart* part = PartForKindButton(*this, code);
+  if (part == nullptr) return;
+  if (Dat().currentLayer == 3) {
     BeepHigh();
     return;
   }
-  if (code == b[0]) {
+  if (code == front.setup.buttons[0]) {
     BeepMid();
     TDat& dat = Dat();
     const bool cut = (front.setup.cutFlags & kCutMarks) != 0;
@@ -571,14 +579,9 @@ void TDocInp1::NotchButton(int code) {
 }
 
 void TDocInp1::MotifButton(int code) {
-  const auto& b = front.setup.buttons;
-  if (code != b[0] && code != b[1]) return;
-  TPart* part = FindPartAt(cur.world, 0);
-  if (part == nullptr) {
-    BeepHigh();
-    return;
-  }
-  if (code == b[1]) {
+  TPart* part = PartForKindButton(*this, code);
+  if (part == nullptr) return;
+  if (code == front.setup.buttons[1]) {
     TakeBackLast(*this, part->motifs, [&](TMotif* motif) {
       RemoveMotifDependants(pattern.pieces, *part, *motif);
       RemoveMotif(part->motifs, motif);
@@ -627,14 +630,9 @@ void TDocInp1::MotifButton(int code) {
 }
 
 void TDocInp1::TextButton(int code) {
-  const auto& b = front.setup.buttons;
-  if (code != b[0] && code != b[1]) return;
-  TPart* part = FindPartAt(cur.world, 0);
-  if (part == nullptr) {
-    BeepHigh();
-    return;
-  }
-  if (code == b[1]) {
+  TPart* part = PartForKindButton(*this, code);
+  if (part == nullptr) return;
+  if (code == front.setup.buttons[1]) {
     TakeBackLast(*this, part->texts, [&](TText* text) { RemoveText(part->texts, text); });
     return;
   }

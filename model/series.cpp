@@ -134,11 +134,9 @@ TSeriesDiff IncrementsDiffer(const TSizeSeries& s) {
   return d;
 }
 
-// ---- tag prm ----
 bool ParamsEmpty(const TSizeSeries& s) {
   return s.baseLength == 0.0f && s.baseGirth == 0.0f && s.lengthStep == 0.0f && s.widthStep == 0.0f;
 }
-// ---- end tag prm ----
 
 // ---------------------------------------------------------------------------------------
 // Range and step

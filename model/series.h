@@ -61,11 +61,9 @@ struct TSeriesDiff {
 // Compares the four base parameters with what ComputeIncrements would set (as if flag
 // 0x10000 were set); the series is not changed.
 TSeriesDiff IncrementsDiffer(const TSizeSeries& series);
-// ---- tag prm ----
 // True when the four base parameters (base length, base girth, length step, width step) are
 // all exactly 0.
 bool ParamsEmpty(const TSizeSeries& series);
-// ---- end tag prm ----
 
 // ---------------------------------------------------------------------------------------
 // Range and step

@@ -5,20 +5,24 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>  // tag dlg
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +82,6 @@ void TDialog::Notify(int id) {
   if (host_ != nullptr) host_->ControlChanged(*this, id);
 }
 
-// ---- tag dlg ----
 namespace {
 
 // Characters (code points) of UTF-8 text, and the byte offset of a character index.
@@ -109,13 +112,12 @@ void SetSelectionRange(TControlState& s, int start, int end) {
 }
 
 }  // namespace
-// ---- end tag dlg ----
 
 void TDialog::SetItemText(int id, std::string_view utf8) {
   auto it = controls_.find(id);
   if (it == controls_.end()) return;
   it->second.text = std::string(utf8);
-  CaretToEnd(it->second);  // tag dlg
+  CaretToEnd(it->second);
   Notify(id);
 }
 std::string TDialog::ItemText(int id) const {
@@ -176,13 +178,10 @@ void TDialog::FocusItem(int id) {
   Notify(id);
 }
 void TDialog::SelectAllText(int id) {
-  // ---- tag dlg ----
   auto it = controls_.find(id);
   if (it != controls_.end()) SetSelectionRange(it->second, 0, CharCount(it->second.text));
-  // ---- end tag dlg ----
   FocusItem(id);
 }
-// ---- tag dlg ----
 void TDialog::SetEditSelection(int id, int start, int end) {
   auto it = controls_.find(id);
   if (it == controls_.end()) return;
@@ -207,7 +206,6 @@ void TDialog::ReplaceEditSelection(int id, std::string_view utf8) {
   s.selStart = s.selEnd = a + CharCount(utf8);
   Notify(id);
 }
-// ---- end tag dlg ----
 void TDialog::ClearItems(int id) {
   auto it = controls_.find(id);
   if (it == controls_.end()) return;
@@ -291,7 +289,7 @@ int TDialog::UserSetText(int id, std::string_view utf8) {
     for (const TControlTemplate& c : tpl_->controls)
       if (c.id == id && (c.style & CtlStyleReadOnly)) return 0;
   s.text = std::string(utf8);
-  CaretToEnd(s);  // tag dlg
+  CaretToEnd(s);
   OnCommand(id, CodeChanged);
   return 1;
 }
@@ -358,7 +356,6 @@ int TDialog::UserClickDialog(TPointI client, int button) {
   return 1;
 }
 
-// ---- tag dlg ----
 int TDialog::UserSetEditSelection(int id, int start, int end) {
   if (!Takes(controls_, id, running_)) return 0;
   TControlState& s = controls_[id];
@@ -366,7 +363,6 @@ int TDialog::UserSetEditSelection(int id, int start, int end) {
   SetSelectionRange(s, start, end);
   return 1;
 }
-// ---- end tag dlg ----
 
 int TDialog::UserFocus(int id) {
   if (!Takes(controls_, id, running_)) return 0;
@@ -407,7 +403,6 @@ namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
-// ---- tag dlg ----
 // A line edit's positions are UTF-16 units; the dialog's are characters (code points).
 int ToChars(const QString& text, int units) {
   return static_cast<int>(text.left(std::clamp(units, 0, static_cast<int>(text.size()))).toUcs4().size());
@@ -418,7 +413,6 @@ int ToUnits(const QString& text, int chars) {
     units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
   return units;
 }
-// ---- end tag dlg ----
 
 class TQtDialog : public QDialog {
  public:
@@ -431,7 +425,6 @@ class TQtDialog : public QDialog {
     dlg_.UserClickDialog(TPointI{e->pos().x(), e->pos().y()}, b);
     QDialog::mousePressEvent(e);
   }
-  // ---- tag dlg ----
   // Enter in a dialog without a default button is its OK, as the platform's dialogs do.
   void keyPressEvent(QKeyEvent* e) override {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
@@ -446,7 +439,6 @@ class TQtDialog : public QDialog {
     }
     QDialog::keyPressEvent(e);
   }
-  // ---- end tag dlg ----
   TDialog& dlg_;
 };
 
@@ -555,6 +547,19 @@ class TQtHost : public TDialogHost {
     }
   }
 
+  // The detail view's date column (the fourth) wide enough for a long date in the
+  // system's format, which in Chinese is wider than the column Qt starts with.
+  static void GiveDateColumnRoom(QFileDialog& fd) {
+    auto* tree = fd.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (tree == nullptr || tree->header() == nullptr) return;
+    const QString widest = QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)),
+                                                      QLocale::ShortFormat);
+    constexpr int kColumn = 3;
+    constexpr int kPadding = 24;  // the cell's margins and the sort mark
+    const int need = tree->fontMetrics().horizontalAdvance(widest) + kPadding;
+    if (tree->header()->sectionSize(kColumn) < need) tree->header()->resizeSection(kColumn, need);
+  }
+
   int FileDialog(TFileDialogRequest& req, TWinHandle owner) override {
     StartPlatform();
     QWidget* parent = QtWidgetOf(owner);
@@ -567,6 +572,7 @@ class TQtHost : public TDialogHost {
     for (auto& [desc, pats] : req.filters) filters << Q(desc) + QStringLiteral(" (") + Q(pats).replace(';', ' ') + QLatin1Char(')');
     if (!filters.isEmpty()) fd.setNameFilters(filters);
     if (!req.fileName.empty()) fd.selectFile(Q(req.fileName));
+    GiveDateColumnRoom(fd);
     auto* grid = qobject_cast<QGridLayout*>(fd.layout());
     std::vector<QCheckBox*> boxes;
     QLabel* preview = nullptr;
@@ -672,7 +678,6 @@ class TQtHost : public TDialogHost {
         } else {
           auto* e = new QLineEdit(parent);
           e->setReadOnly((c.style & CtlStyleReadOnly) != 0);
-          // ---- tag dlg ----
           // The caret and the selection follow the widget's.
           auto caret = [&run, e, id] {
             if (run.updating) return;
@@ -690,7 +695,6 @@ class TQtHost : public TDialogHost {
           });
           QObject::connect(e, &QLineEdit::cursorPositionChanged, caret);
           QObject::connect(e, &QLineEdit::selectionChanged, caret);
-          // ---- end tag dlg ----
           made = e;
         }
         break;
@@ -736,7 +740,6 @@ class TQtHost : public TDialogHost {
       }
       case CtlListBox: {
         auto* l = new QListWidget(parent);
-        // ---- tag dlg ----
         // A selection the user makes; the current row alone moves when the list takes the
         // focus, which selects nothing.
         QObject::connect(l, &QListWidget::itemSelectionChanged, [&run, l, id] {
@@ -744,12 +747,14 @@ class TQtHost : public TDialogHost {
           const QList<QListWidgetItem*> chosen = l->selectedItems();
           if (!chosen.isEmpty()) run.dlg->UserSelect(id, l->row(chosen.front()));
         });
-        // ---- end tag dlg ----
         made = l;
         break;
       }
       case CtlCustom: {
         TWinHandle h = CreateEmbeddedWindow(c.className != nullptr ? c.className : "", c.rect, parent, c.id);
+        // Only a tab stop takes the focus when the dialog opens or the user tabs.
+        if (QWidget* q = QtWidgetOf(h); q != nullptr && (c.style & CtlStyleTabStop) == 0)
+          q->setFocusPolicy(Qt::ClickFocus);
         dlg.SetItemWindow(c.id, h);
         if (h != 0 && (c.style & CtlStyleDisabled)) EnableWin(h, false);
         return;
@@ -772,11 +777,9 @@ class TQtHost : public TDialogHost {
     if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
     else if (auto* e = qobject_cast<QLineEdit*>(w)) {
       if (e->text() != text) e->setText(text);
-      // ---- tag dlg ----
       const int a = ToUnits(text, s->selStart), b = ToUnits(text, s->selEnd);
       if (a != b) e->setSelection(a, b - a);
       else e->setCursorPosition(a);
-      // ---- end tag dlg ----
     }
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) { if (p->toPlainText() != text) p->setPlainText(text); }
     else if (auto* c = qobject_cast<QCheckBox*>(w)) { c->setText(text); c->setChecked(s->check != 0); }

@@ -85,11 +85,9 @@ struct TControlState {
   std::vector<std::string> items;
   int selection = -1;
   TWinHandle window = 0;   // custom controls
-  // ---- tag dlg ----
   // An edit's selection in characters of its text (start <= end); equal at the caret.
   int selStart = 0;
   int selEnd = 0;
-  // ---- end tag dlg ----
 };
 
 class TDialogHost;
@@ -141,7 +139,6 @@ class TDialog {
   int FocusedItem() const { return focus_; }
   // Focuses the edit and selects its whole text.
   void SelectAllText(int id);
-  // ---- tag dlg ----
   // An edit's selection in characters (code points) of its text, clamped to the text;
   // setting its text puts the caret at the end.
   void SetEditSelection(int id, int start, int end);
@@ -149,7 +146,6 @@ class TDialog {
   // Replaces the selection (at the caret when nothing is selected) by the text and puts
   // the caret after it.
   void ReplaceEditSelection(int id, std::string_view utf8);
-  // ---- end tag dlg ----
   void ClearItems(int id);
   int AddItem(int id, std::string_view utf8);
   int ItemCount(int id) const;
@@ -177,10 +173,8 @@ class TDialog {
   int UserSelect(int id, int index);
   int UserClickDialog(TPointI client, int button);
   int UserFocus(int id);
-  // ---- tag dlg ----
   // The user moved the caret or the selection of an edit.
   int UserSetEditSelection(int id, int start, int end);
-  // ---- end tag dlg ----
 
   // Host side.
   void AttachHost(TDialogHost* host) { host_ = host; }

@@ -1,11 +1,13 @@
 // The message queue and the loops over it.
 #include "platform/messages.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -18,6 +20,8 @@ namespace {
 
 std::mutex g_lock;
 std::deque<TMsg> g_queue;
+// How often the UI thread has gone to sleep for want of events.
+std::atomic<std::uint64_t> g_sleeps{0};
 TMsg g_current;
 QElapsedTimer& Clock() {
   static QElapsedTimer clock = [] {
@@ -68,10 +72,16 @@ bool Coalesced(const TMsg& m) {
 
 }  // namespace
 
+std::uint64_t UiThreadSleeps() { return g_sleeps.load(); }
+
 std::uint32_t TickCount() { return static_cast<std::uint32_t>(Clock().elapsed()); }
 
 void CreateWakeObject() {
-  if (g_wake == nullptr) g_wake = new TWakeObject;
+  if (g_wake == nullptr) {
+    g_wake = new TWakeObject;
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+      QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] { ++g_sleeps; });
+  }
   g_uiThread = std::this_thread::get_id();
   Clock();
 }

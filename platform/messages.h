@@ -137,5 +137,8 @@ class TMessageSource {
 TMessageSource* SetMessageSource(TMessageSource* source);
 // Lets Qt handle its pending events without waiting (repaints, timers).
 void PumpPlatformEvents();
+// How many times the user-interface thread has gone to sleep waiting for events; safe from
+// any thread. A loop that waits instead of spinning shows here.
+std::uint64_t UiThreadSleeps();
 // Milliseconds since the platform started.
 std::uint32_t TickCount();

@@ -5,17 +5,23 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
+#include <QTranslator>
 #include <QUrl>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/messages.h"
@@ -39,6 +45,11 @@ void StartPlatform() {
   // Numbers in files and in what the user reads use the C locale.
   std::setlocale(LC_NUMERIC, "C");
   CreateWakeObject();
+  // Qt's own dialogs and their buttons speak the program's language.
+  static QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts);
   QFont ui(QStringLiteral("WenQuanYi Zen Hei"));
   ui.setPixelSize(12);
   QApplication::setFont(ui);
@@ -160,15 +171,43 @@ std::string Utf8ToGbk(std::string_view utf8, bool* ok) { return Convert("GBK", "
 
 // ---- single copy ----
 
+namespace {
+
+// A folder that only this user may write: owned by the user, no write bits for others.
+bool IsPrivateFolder(const std::string& dir) {
+  struct stat st {};
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The user's own folder for the lock: the session's runtime folder, else the per-user one
+// the system keeps, else the user's cache folder (made when missing). Empty when none is.
+std::string UserLockFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0')
+    return runtime;
+  const std::string run = "/run/user/" + std::to_string(::getuid());
+  if (IsPrivateFolder(run)) return run;
+  std::string cache;
+  if (const char* c = std::getenv("XDG_CACHE_HOME"); c != nullptr && *c == '/') cache = c;
+  else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') cache = std::string(home) + "/.cache";
+  if (cache.empty()) return {};
+  ::mkdir(cache.c_str(), 0700);
+  return IsPrivateFolder(cache) ? cache : std::string();
+}
+
+}  // namespace
+
 TSingleCopyLock::TSingleCopyLock(std::string_view name) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string dir = runtime != nullptr && *runtime != '\0' ? runtime : "/tmp";
   std::string safe;
   for (char c : name) safe += (c == '/' || c == '\\') ? '_' : c;
-  path_ = dir + "/" + safe + ".lock";
-  int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  std::string dir = UserLockFolder();
+  // Without a folder of the user's own, the shared one with the user's number in the name.
+  if (dir.empty()) safe += "-" + std::to_string(::getuid());
+  path_ = (dir.empty() ? std::string("/tmp") : dir) + "/" + safe + ".lock";
+  int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || st.st_uid != ::getuid() || flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return;
   }

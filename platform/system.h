@@ -38,9 +38,11 @@ void SetProgramFolder(std::string_view nativeFolder);
 std::string GbkToUtf8(std::string_view gbk, bool* ok = nullptr);
 std::string Utf8ToGbk(std::string_view utf8, bool* ok = nullptr);
 
-// The single-copy check: a lock file of the name in the runtime folder
-// ($XDG_RUNTIME_DIR, else /tmp), held while the object lives. Acquired() is false when
-// another process (or another holder in this one) has it.
+// The single-copy check: a lock file of the name in a folder of the user's own
+// ($XDG_RUNTIME_DIR, else /run/user/<uid>, else the user's cache folder; only without any
+// of them /tmp with the user's number in the name), held while the object lives, so one
+// user's copy never blocks another user's. Acquired() is false when another process of the
+// user (or another holder in this one) has it.
 class TSingleCopyLock {
  public:
   explicit TSingleCopyLock(std::string_view name);

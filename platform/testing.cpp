@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 
 #include "platform/messages.h"
 #include "platform/qt_bridge.h"
@@ -32,11 +33,8 @@ void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, 
   QCoreApplication::sendEvent(w, &e);
 }
 
-void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool down) {
-  QWidget* w = QtWidgetOf(win);
-  if (w == nullptr) return;
-  int qk = 0;
-  QString text;
+// The Qt key and text of a key code; false for a key the injection does not know.
+static bool QtKeyOf(std::uint32_t key, std::uint32_t keyState, int& qk, QString& text) {
   if (key >= Key0 && key <= Key9) {
     qk = Qt::Key_0 + static_cast<int>(key - Key0);
     text = QChar(static_cast<char16_t>(key));
@@ -58,17 +56,55 @@ void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool d
       case KeyHome: qk = Qt::Key_Home; break;
       case KeyInsert: qk = Qt::Key_Insert; break;
       case KeyAlt: qk = Qt::Key_Alt; break;
-      default: return;
+      default: return false;
     }
   }
+  return true;
+}
+
+void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool down) {
+  QWidget* w = QtWidgetOf(win);
+  int qk = 0;
+  QString text;
+  if (w == nullptr || !QtKeyOf(key, keyState, qk, text)) return;
   QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, qk, Mods(keyState), text);
   QCoreApplication::sendEvent(w, &e);
 }
 
-int GrabTopDialogPng(std::string_view path) {
+static QDialog* TopDialog() {
   QDialog* top = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible()) top = d;
+  return top;
+}
+
+// A key press and release on the widget, which may go while it handles the press.
+static int PressKeyOn(QWidget* focus, std::uint32_t key, std::uint32_t keyState) {
+  int qk = 0;
+  QString text;
+  if (focus == nullptr || !QtKeyOf(key, keyState, qk, text)) return 0;
+  QPointer<QWidget> target(focus);
+  QKeyEvent press(QEvent::KeyPress, qk, Mods(keyState), text);
+  QCoreApplication::sendEvent(target, &press);
+  if (target.isNull()) return 1;
+  QKeyEvent release(QEvent::KeyRelease, qk, Mods(keyState), text);
+  QCoreApplication::sendEvent(target, &release);
+  return 1;
+}
+
+int PressKeyInTopDialog(std::uint32_t key, std::uint32_t keyState) {
+  QDialog* top = TopDialog();
+  return top != nullptr ? PressKeyOn(top->focusWidget(), key, keyState) : 0;
+}
+
+int PressKeyInFocus(std::uint32_t key, std::uint32_t keyState) {
+  QWidget* target = QApplication::activePopupWidget();
+  if (target == nullptr) target = QApplication::focusWidget();
+  return PressKeyOn(target, key, keyState);
+}
+
+int GrabTopDialogPng(std::string_view path) {
+  QDialog* top = TopDialog();
   if (top == nullptr) return 0;
   return top->grab().save(QString::fromUtf8(path.data(), static_cast<int>(path.size())), "PNG") ? 1 : 0;
 }
@@ -93,14 +129,30 @@ int TriggerMenuItem(TWinHandle frame, int commandId) {
   return 1;
 }
 
+int OpenMenuBarMenu(TWinHandle frame, int index) {
+  TWinRecord* rec = FindRecord(frame);
+  if (rec == nullptr || rec->menuBar == nullptr) return 0;
+  const QList<QAction*> titles = rec->menuBar->actions();
+  if (index < 0 || index >= titles.size() || titles[index]->menu() == nullptr) return 0;
+  rec->menuBar->setActiveAction(titles[index]);
+  QCoreApplication::processEvents();
+  return titles[index]->menu()->isVisible() ? 1 : 0;
+}
+
 void InjectRestore(TWinHandle frame) {
   TWinRecord* rec = FindRecord(frame);
   if (rec == nullptr || rec->parent != 0 || rec->top == nullptr) return;
   rec->top->showNormal();
 }
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeView>
 
 static QFileDialog* TopFileDialog() {
   QFileDialog* top = nullptr;
@@ -134,4 +186,34 @@ int CancelTopFileDialog() {
   if (fd == nullptr) return 0;
   fd->reject();
   return 1;
+}
+
+std::vector<std::string> TopFileDialogTexts() {
+  std::vector<std::string> out;
+  QFileDialog* fd = TopFileDialog();
+  if (fd == nullptr) return out;
+  for (QWidget* w : fd->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && !l->text().isEmpty()) out.push_back(l->text().toStdString());
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b != nullptr && !b->text().isEmpty())
+      out.push_back(b->text().toStdString());
+  }
+  return out;
+}
+
+TSizeI TopFileDialogDateColumn() {
+  QFileDialog* fd = TopFileDialog();
+  if (fd == nullptr) return {};
+  auto* tree = fd->findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = fd->findChild<QFileSystemModel*>();
+  if (tree == nullptr || model == nullptr) return {};
+  const QModelIndex root = tree->rootIndex();
+  if (model->rowCount(root) == 0) {
+    // The folder is listed by a worker; wait for its report.
+    QEventLoop wait;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+  constexpr int kDateColumn = 3;
+  return TSizeI{tree->header()->sectionSize(kDateColumn), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(kDateColumn)};
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -13,6 +15,16 @@ enum TInjectKind : int { InjectPress = 0, InjectRelease = 1, InjectDoubleClick =
 void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, std::uint32_t keyState = 0);
 // A key (TKey) pressed or released with modifiers.
 void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool down);
+// A key pressed and released on the widget that has the keyboard focus in the topmost
+// visible dialog of the Qt dialog host, as the user types it; 0 when no dialog shows, none of
+// its widgets has the focus, or the key is not one the injection knows.
+int PressKeyInTopDialog(std::uint32_t key, std::uint32_t keyState = 0);
+// The same on whatever has the keyboard focus now: an open menu, else the focused widget
+// of the active window.
+int PressKeyInFocus(std::uint32_t key, std::uint32_t keyState = 0);
+// Opens the menu under the index-th title of the frame's menu bar as a click on the title
+// does; 1 when it shows.
+int OpenMenuBarMenu(TWinHandle frame, int index);
 // Saves the topmost visible dialog of the Qt dialog host as PNG; 0 when none shows.
 int GrabTopDialogPng(std::string_view path);
 // Takes a maximised frame out of that state as the window manager does on a title-bar
@@ -26,3 +38,8 @@ int TriggerMenuItem(TWinHandle frame, int commandId);
 int SelectInTopFileDialog(std::string_view path);
 int ClickTopFileDialogCheck(std::string_view text);
 int CancelTopFileDialog();
+// The texts of the topmost file dialog's visible labels and buttons.
+std::vector<std::string> TopFileDialogTexts();
+// The topmost file dialog's detail column of dates, once its folder is listed: cx its width,
+// cy the width its entries need. {0, 0} without a file dialog.
+TSizeI TopFileDialogDateColumn();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QIcon>
 #include <QFrame>
 #include <QGuiApplication>
@@ -200,6 +201,13 @@ class TClientWidget : public QWidget {
   }
   void Key(QKeyEvent* e, bool down) {
     if (e->key() == Qt::Key_CapsLock && down) g_capsLock = !g_capsLock;
+    // In a dialog Enter and Esc are the dialog's (its default button, its cancel), also
+    // while one of its custom controls has the focus.
+    const bool dialogKey = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape;
+    if (dialogKey && qobject_cast<QDialog*>(window()) != nullptr) {
+      e->ignore();
+      return;
+    }
     std::uint32_t key = TranslateKey(e->key());
     if (e->modifiers() & Qt::KeypadModifier) {
       // The numeric keypad has codes of its own.
@@ -578,7 +586,11 @@ TWinHandle SetFocusWin(TWinHandle win) {
   TWinHandle old = g_focus;
   TWinRecord* rec = FindRecord(win);
   if (rec == nullptr || rec->client == nullptr) return old;
-  if (old == win) return old;
+  if (old == win) {
+    // The menu bar may have taken the keys from it meanwhile.
+    if (!rec->client->hasFocus()) rec->client->setFocus(Qt::OtherFocusReason);
+    return old;
+  }
   g_focus = win;
   rec->client->setFocus(Qt::OtherFocusReason);
   if (old != 0) SendMsg(old, MsgKillFocus, win, 0);

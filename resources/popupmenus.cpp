@@ -10,7 +10,6 @@ const TMenuRow kPopupMenuRows[] = {
     {34205, "输入标示字", 0},
     {34206, "恢复原尺寸", 0},
     {0, nullptr, MenuEnd},
-    // ---- tag pcs ----
     // 1: a piece position of the bottom strip.
     {0, "分片区右键", MenuPopup},
     {34043, "特性", 0},
@@ -23,7 +22,6 @@ const TMenuRow kPopupMenuRows[] = {
     {34056, "选号输出", 0},
     {34041, "全号输出", 0},
     {0, nullptr, MenuEnd},
-    // ---- end tag pcs ----
 };
 
 }  // namespace

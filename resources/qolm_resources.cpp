@@ -1,17 +1,13 @@
 #include "resources/qolm_resources.h"
 
 #include "resources/menus.h"
-// ---- tag ptn ----
 #include "resources/popupmenus.h"
-// ---- end tag ptn ----
 #include "resources/strings.h"
-// ---- tag dlg ----
 #include <vector>
 
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
 #include "resources/valuedialogs.h"
-// ---- end tag dlg ----
 
 namespace {
 
@@ -30,22 +26,16 @@ const TImageResource kCursors[] = {
 const TImageResource kIcons[] = {{131, ":/qolm/icons/131.png"}};
 // Bitmaps of the panels.
 const TImageResource kBitmaps[] = {
-    // ---- tag prm ----
     // The parameter panel's display icons, off and on: scan, auxiliary lines, all sizes.
     {142, ":/qolm/icons/142.png"}, {143, ":/qolm/icons/143.png"}, {144, ":/qolm/icons/144.png"},
     {145, ":/qolm/icons/145.png"}, {146, ":/qolm/icons/146.png"}, {147, ":/qolm/icons/147.png"},
-    // ---- end tag prm ----
-    // ---- tag mrk ----
     {149, ":/qolm/icons/149.png"},  // the tool panel's logo, 85 by 85
-    // ---- end tag mrk ----
 };
 
 TResourceSet MakeSet() {
   static TMenuResource menus[] = {
       {kMainMenuId, MainMenuRows()},
-      // ---- tag ptn ----
       {kPopupMenuId, PopupMenuRows()},
-      // ---- end tag ptn ----
   };
   static TAccelResource accels[] = {{kMainAccelId, MainAccelerators()}};
   TResourceSet set;
@@ -54,7 +44,6 @@ TResourceSet MakeSet() {
   set.accelerators = accels;
   set.cursors = kCursors;
   set.icons = kIcons;
-  // ---- tag dlg ----
   // Dialog templates found by id.
   static const std::vector<const TDialogTemplate*> dialogs = [] {
     std::vector<const TDialogTemplate*> all;
@@ -64,8 +53,7 @@ TResourceSet MakeSet() {
     return all;
   }();
   set.dialogs = dialogs;
-  // ---- end tag dlg ----
-  set.bitmaps = kBitmaps;  // tag prm
+  set.bitmaps = kBitmaps;
   return set;
 }
 

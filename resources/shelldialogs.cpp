@@ -7,7 +7,7 @@ const TControlTemplate kAboutControls[] = {
     {kAboutProduct, CtlStatic, "Qolm 鞋样设计与放码系统", {96, 16, 372, 34}},
     {kAboutVersion, CtlStatic, "版本 1.0", {96, 38, 372, 56}},
     {kAboutNotice, CtlStatic, "版权所有 (C) Qolm 开发者，保留所有权利。", {96, 60, 372, 78}},
-    {kAboutAddress, CtlCustom, "", {96, 82, 372, 100}, CtlStyleTabStop, kLinkClass},
+    {kAboutAddress, CtlCustom, "", {96, 82, 372, 100}, 0, kLinkClass},
     {kAboutMaker, CtlStatic, "Qolm 开发者\n鞋样设计、放码与切割", {96, 110, 372, 146}},
     {kIdOk, CtlDefaultButton, "确定", {300, 160, 372, 186}, CtlStyleTabStop},
     {kAboutBuild, CtlStatic, "", {16, 166, 200, 184}},

@@ -75,8 +75,9 @@ struct TButtonRow {
 constexpr TButtonRow kButtons[kToolButtonCount] = {
     {3, 202, 0, 32894, 0},    {3, 162, 1, 34098, 141},  {3, 122, 0, 32892, 0},    {3, 82, 0, 32910, 0},
     {3, 42, 0, 32893, 0},     {48, 202, 1, 32859, 23},  {48, 162, 1, 32860, 20},  {48, 122, 1, 32861, 21},
-    {48, 82, 1, 32874, 106},  {48, 42, 1, 32876, 108},  {3, 328, 1, 32891, 31},   {3, 288, 1, 32883, 30},
-    {3, 248, 1, 32909, 153},  {48, 328, 1, 32880, 112}, {48, 288, 1, 32885, 118}, {48, 248, 1, 32887, 117},
+    {48, 82, 1, 32874, 106},  {48, 42, 1, 32876, 108},
+    {3, kUpperRowsFromBottom, 1, 32891, 31},    {3, 288, 1, 32883, 30},   {3, 248, 1, 32909, 153},
+    {48, kUpperRowsFromBottom, 1, 32880, 112},  {48, 288, 1, 32885, 118}, {48, 248, 1, 32887, 117},
 };
 
 constexpr int kCmdClearScreen = 32894;   // 清屏
@@ -165,14 +166,42 @@ bool CMrk::HasButton(int i) const {
   return i >= 0 && i < kToolButtonCount && buttons_[static_cast<std::size_t>(i)].Handle() != 0;
 }
 
+void CMrk::MakeButton(int i, int h) {
+  const TButtonRow& r = kButtons[i];
+  buttons_[static_cast<std::size_t>(i)].Create(r.x, h - r.fromBottom, r.latch, r.command, r.tool, Handle());
+}
+
 void CMrk::OnCreate(int h) {
-  auto make = [&](int i) {
-    const TButtonRow& r = kButtons[i];
-    buttons_[static_cast<std::size_t>(i)].Create(r.x, h - r.fromBottom, r.latch, r.command, r.tool, Handle());
-  };
+  laidOutHeight_ = h;
   if (h > kToolPanelShortHeight)
-    for (int i = 10; i < kToolButtonCount; ++i) make(i);
-  for (int i = 0; i < 10; ++i) make(i);
+    for (int i = 10; i < kToolButtonCount; ++i) MakeButton(i, h);
+  for (int i = 0; i < 10; ++i) MakeButton(i, h);
+}
+
+void CMrk::LayOutButtons(int h) {
+  if (Handle() == 0 || h == laidOutHeight_) return;
+  laidOutHeight_ = h;
+  const bool tall = h > kToolPanelShortHeight;
+  if (tall && !HasButton(10)) {
+    // The upper buttons appear with the bindings of the screen shown and the current tool.
+    for (int i = 10; i < kToolButtonCount; ++i) {
+      CBtnLayout& b = buttons_[static_cast<std::size_t>(i)];
+      b.latched = 0;
+      b.pressed = 0;
+      MakeButton(i, h);
+    }
+    RebindUpperButtons(backScreen_);
+    if (TDocApp* doc = Document()) PressToolButtons(doc->tool);
+  } else if (!tall) {
+    for (int i = 10; i < kToolButtonCount; ++i) buttons_[static_cast<std::size_t>(i)].Destroy();
+  }
+  for (int i = 0; i < kToolButtonCount; ++i) {
+    if (!HasButton(i)) continue;
+    const TButtonRow& r = kButtons[i];
+    const int y = h - r.fromBottom;
+    MoveWin(buttons_[static_cast<std::size_t>(i)].Handle(),
+            TRectI{r.x, y, r.x + kToolButtonWidth, y + kToolButtonHeight});
+  }
 }
 
 void CMrk::PaintLogo(TDC& dc) {
@@ -223,11 +252,16 @@ void CMrk::RebindFirstButton(int commandId) { buttons_[0].Rebind(0, 0, commandId
 
 void CMrk::SetScreenMode(int backScreen, int graded) {
   const bool back = backScreen != 0;
+  backScreen_ = back;
   // The swatch shows the line colour on the front screen and the path colour on the back.
   if (TDocApp* doc = Document()) doc->par.DrawColourSwatch();
   buttons_[0].Rebind(0, 0, !back && graded != 0 ? kCmdClearGrading : kCmdClearScreen);
   for (int i : {8, 9})
     if (HasButton(i)) EnableWin(Button(i).Handle(), !back);
+  RebindUpperButtons(back);
+}
+
+void CMrk::RebindUpperButtons(bool back) {
   struct TBinding {
     int latch, tool, command;
   };
@@ -278,6 +312,9 @@ std::int64_t CMrk::OnMessage(const TMsg& msg) {
   switch (msg.id) {
     case MsgCreate:
       OnCreate(ClientRect(Handle()).Height());
+      return 0;
+    case MsgSize:
+      LayOutButtons(ClientRect(Handle()).Height());
       return 0;
     case MsgPaint:
       OnPaint();

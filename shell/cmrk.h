@@ -16,12 +16,15 @@
 inline constexpr int kToolButtonCount = 16;
 inline constexpr int kToolButtonWidth = 42;
 inline constexpr int kToolButtonHeight = 38;
-// Buttons 10 to 15 exist only on a panel higher than this.
-inline constexpr int kToolPanelShortHeight = 327;
 inline constexpr int kLogoBitmap = 149;
 // The logo's place on the panel: (5, 0), 85 by 85 pixels; clicks inside it toggle the size
 // display mode.
 inline constexpr TRectI kLogoRect{5, 0, 90, 85};
+// The top of the highest button row, measured from the panel's bottom.
+inline constexpr int kUpperRowsFromBottom = 328;
+// Buttons 10 to 15 exist only on a panel higher than this: their top row then lies below
+// the logo, so no button covers it.
+inline constexpr int kToolPanelShortHeight = kLogoRect.bottom + kUpperRowsFromBottom - 1;
 inline constexpr TColour kLogoFrameColour = 0xD2D2D2;
 
 // A button's caption: "排点" for tool state 108; else the main menu's text of the command,
@@ -56,8 +59,12 @@ class CMrk : public TWindow, public CCmdTarget {
   int CreatePanel(TWinHandle frame, const TRectI& rect, int id);
 
   // Creates the buttons of the table for a panel of client height h: 10 to 15 (only when h
-  // is more than 327), then 0 to 9.
+  // is more than kToolPanelShortHeight), then 0 to 9.
   void OnCreate(int h);
+  // Places the buttons for a client height h, as the table does at creation: buttons 10 to
+  // 15 are made (bound for the screen shown) or removed as h crosses kToolPanelShortHeight.
+  // The panel calls it whenever its size changes, so the frame's final size decides.
+  void LayOutButtons(int h);
   // The logo at (5, 0); with the size display mode on, a 2-pixel frame in 0xD2D2D2 around it.
   void PaintLogo(TDC& dc);
   void OnPaint();
@@ -87,6 +94,12 @@ class CMrk : public TWindow, public CCmdTarget {
   bool HasButton(int i) const;
 
  private:
+  void MakeButton(int i, int h);
+  // Buttons 12 to 15 as the front or the back screen binds them (those that exist).
+  void RebindUpperButtons(bool back);
+
   std::array<CBtnLayout, kToolButtonCount> buttons_;
   TBitmap logo_;
+  int laidOutHeight_ = -1;
+  bool backScreen_ = false;
 };

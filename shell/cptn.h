@@ -145,7 +145,7 @@ class CPtn : public TWindow, public CCmdTarget {
   // How Qolm.ptn was read at creation (TPtnRead of shell/ptnfile.h).
   int MotifFileState() const { return fileState_; }
 
-  // ---- piece positions (tag pcs) ----
+  // ---- piece positions ----
   // cptn.cpp calls, in piece mode: PaintAll -> PaintPieceCell, XorPositionFrame,
   // PaintPieceLabels, PaintPieceCount; HitTest, OnArrowKey, OnMouseWheel -> SetPiecePosition;
   // OnLButtonDown -> OnClick (0 starts DragPiece); OnLButtonDblClk -> OnDoubleClick;

@@ -136,12 +136,10 @@ std::string StartFolderFor(int commandId) {
   }
 }
 
-// ---- tag fil ----
 int PreviewPagesSetting() {
   const int pages = ProfileInt(kPreviewPagesSection, kPreviewPagesKey, 0);
   return pages < 0 ? 0 : pages;
 }
-// ---- end tag fil ----
 
 std::string CommandMenuText(int commandId) {
   for (const TMenuRow& row : MainMenuRows()) {

@@ -56,13 +56,11 @@ std::string StartFolderFor(int commandId);
 // empty when the menu has no such item.
 std::string CommandMenuText(int commandId);
 
-// ---- tag fil ----
 // The preview setting of the profile: "Settings"/"PreviewPages" under the "Korvex" key, a
 // page count read as stored; 0 when absent, and a negative value reads as 0.
 inline constexpr const char* kPreviewPagesSection = "Settings";
 inline constexpr const char* kPreviewPagesKey = "PreviewPages";
 int PreviewPagesSetting();
-// ---- end tag fil ----
 
 class CDlgPreFile {
  public:

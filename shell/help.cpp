@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/globals.h"
@@ -23,6 +25,35 @@ std::size_t SequenceLength(unsigned char b) {
   if (b >= 0xE0) return 3;
   if (b >= 0xC0) return 2;
   return 1;
+}
+
+// True when the bytes are well-formed UTF-8: no stray or missing continuation bytes, no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n = 0;
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (b >= 0xC2 && b <= 0xDF) n = 2, cp = b & 0x1Fu, least = 0x80;
+    else if (b >= 0xE0 && b <= 0xEF) n = 3, cp = b & 0x0Fu, least = 0x800;
+    else if (b >= 0xF0 && b <= 0xF4) n = 4, cp = b & 0x07u, least = 0x10000;
+    else return false;
+    if (i + n > bytes.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto c = static_cast<unsigned char>(bytes[i + k]);
+      if ((c & 0xC0u) != 0x80u) return false;
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
 }
 
 // Splits one line into pieces no wider than width (at least one character each).
@@ -86,13 +117,22 @@ CDlgHelp::CDlgHelp(const char* titleIn, const char* pathIn)
 std::string CDlgHelp::ReadHelpFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return {};
-  std::string text;
+  std::vector<std::string> lines;
   std::string line;
   std::size_t total = 0;
   while (total < kMaxHelpBytes && std::getline(in, line)) {
     total += line.size() + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    text += GbkToUtf8(line);
+    lines.push_back(std::move(line));
+  }
+  // A file that is UTF-8 throughout is shown as it is; anything else is the code page's.
+  bool utf8 = true;
+  for (const std::string& l : lines) utf8 = utf8 && IsUtf8(l);
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (utf8 && !lines.empty() && lines.front().starts_with(kBom)) lines.front().erase(0, kBom.size());
+  std::string text;
+  for (const std::string& l : lines) {
+    text += utf8 ? l : GbkToUtf8(l);
     text += '\n';
   }
   return text;

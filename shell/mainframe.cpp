@@ -287,8 +287,10 @@ void CMainFrame::OnActivate(bool active) {
 }
 
 void CMainFrame::OnExitMenuLoop() {
-  // The click that closed the menu reaches no tool.
+  // The click that closed the menu reaches no tool, and the keys go to the canvas again
+  // (a menu closed with Esc leaves them with the menu bar).
   RemovePendingFor(canvas_.Handle());
+  if (canvas_.Handle() != 0) SetFocusWin(canvas_.Handle());
   SetPaneText(kPanePrompt, OnSetMessageString(kIdleMessageId));
 }
 

@@ -162,7 +162,8 @@ int CReadDigit::OnCmdMsg(int id, TCmdUI* ui) {
         doc->RefreshBackScreenPage();
       }
       return 1;
-    case 32917:  // 选区: the bottom strip's mode (the strip comes with its own window)
+    case 32917:  // 选区: the bottom strip between motif cells and piece positions
+      if (ui == nullptr) Shell().ToggleBottomStripMode();
       return 1;
     case 32775:  // 选页
       if (ui == nullptr) {

@@ -138,6 +138,21 @@ int TDocMdl::LoopPan(const TMsg& press, TPointI& shift) {
   return panned;
 }
 
+void TDocMdl::RubberLineFrom(TPointI start) {
+  SelectRubberPen();
+  DrawRubberLine(start, cur.lastMouse);
+}
+
+bool TDocMdl::PanRubberLine(const TMsg& press, TPointI& start) {
+  TPointI shift;
+  if (LoopPan(press, shift) == 0) {
+    cur.lastMouse = start;
+    return false;
+  }
+  start = Add(start, shift);
+  return true;
+}
+
 void TDocMdl::TrackLoopMove(TPointI pixel) {
   const int32_t before = cur.presentCount;
   cur.lastMouse = pixel;
@@ -148,6 +163,34 @@ void TDocMdl::TrackLoopMove(TPointI pixel) {
 // ---------------------------------------------------------------------------------------
 // Pan and zoom
 
+void TDocMdl::RunViewDrag(std::span<const uint32_t> endIds, TPointI last, int savedCursor,
+                          const std::function<void(const TMsg&, TPointI&)>& moved) {
+  for (;;) {
+    TMsg m;
+    TakeLoopMessage(m);
+    if (m.id == MsgMouseMove) {
+      moved(m, last);
+    } else if (std::find(endIds.begin(), endIds.end(), m.id) != endIds.end()) {
+      last = LoopPoint(m);
+      break;
+    } else if (m.id == MsgDeactivated) {
+      break;
+    }
+  }
+  cur.lastMouse = last;
+  cur.cursor = savedCursor;
+  SetCursorShape(savedCursor);
+}
+
+void TDocMdl::RedrawAfterViewDrag() {
+  if (cur.backScreen == 0) {
+    TrackCursorSilently();
+    RedrawScene();
+  } else {
+    RedrawBackScreen();
+  }
+}
+
 int TDocMdl::PanDrag(uint32_t keyFlags, int x, int y) {
   if ((keyFlags & kNoPanKeys) != 0) return 0;
   const TPointI press = ClientToScreen(canvas, {x, y});
@@ -157,54 +200,27 @@ int TDocMdl::PanDrag(uint32_t keyFlags, int x, int y) {
   const int h = client.Height();
   bool panning = false;
   TPointI d{0, 0};
-  TPointI last{x, y};
 
-  for (bool done = false; !done;) {
-    TMsg m;
-    TakeLoopMessage(m);
-    switch (m.id) {
-      case MsgMouseMove: {
-        if (!window.Contains(m.screen)) break;
-        TPointI step = Sub(press, m.screen);
-        if (!panning) {
-          if (std::abs(step.x) <= 1 && std::abs(step.y) <= 1) break;
-          panning = true;
-          cur.cursor = kPanCursor;
-          SetCursorShape(kPanCursor);
-        }
-        // The scene buffer has one client size of margin each way; never read past it.
-        step.x = std::clamp(step.x, -buffers.scroll.x, std::max(0, buffers.scene.cx - buffers.scroll.x - w));
-        step.y = std::clamp(step.y, -buffers.scroll.y, std::max(0, buffers.scene.cy - buffers.scroll.y - h));
-        d = step;
-        last = LoopPoint(m);
-        buffers.window.BitBlt(0, 0, w, h, buffers.sceneDc, buffers.scroll.x + d.x, buffers.scroll.y + d.y);
-        break;
-      }
-      case MsgRButtonUp:
-      case MsgMButtonUp:
-      case MsgLButtonDown:
-        last = LoopPoint(m);
-        done = true;
-        break;
-      case MsgDeactivated:
-        done = true;
-        break;
-      default:
-        break;
+  static constexpr uint32_t kEnds[] = {MsgRButtonUp, MsgMButtonUp, MsgLButtonDown};
+  RunViewDrag(kEnds, TPointI{x, y}, savedCursor, [&](const TMsg& m, TPointI& at) {
+    if (!window.Contains(m.screen)) return;
+    TPointI step = Sub(press, m.screen);
+    if (!panning) {
+      if (std::abs(step.x) <= 1 && std::abs(step.y) <= 1) return;
+      panning = true;
+      cur.cursor = kPanCursor;
+      SetCursorShape(kPanCursor);
     }
-  }
-
-  cur.lastMouse = last;
-  cur.cursor = savedCursor;
-  SetCursorShape(savedCursor);
+    // The scene buffer has one client size of margin each way; never read past it.
+    step.x = std::clamp(step.x, -buffers.scroll.x, std::max(0, buffers.scene.cx - buffers.scroll.x - w));
+    step.y = std::clamp(step.y, -buffers.scroll.y, std::max(0, buffers.scene.cy - buffers.scroll.y - h));
+    d = step;
+    at = LoopPoint(m);
+    buffers.window.BitBlt(0, 0, w, h, buffers.sceneDc, buffers.scroll.x + d.x, buffers.scroll.y + d.y);
+  });
   if (!panning) return 0;
   SetOrigin(Sub(view.screenOrigin, d));
-  if (cur.backScreen == 0) {
-    TrackCursorSilently();
-    RedrawScene();
-  } else {
-    RedrawBackScreen();
-  }
+  RedrawAfterViewDrag();
   return 1;
 }
 
@@ -226,55 +242,29 @@ int TDocMdl::ZoomDrag(int x, int y) {
   view.visible = BufferRectToWorld(buffers.sceneRect);
 
   int result = 0;
-  TPointI last{x, y};
-  for (bool done = false; !done;) {
-    TMsg m;
-    TakeLoopMessage(m);
-    switch (m.id) {
-      case MsgMouseMove: {
-        last = LoopPoint(m);
-        if (result == 0) {
-          Dat().snapped = 0;
-          cur.cursor = kZoomCursor;
-          SetCursorShape(kZoomCursor);
-          result = 1;
-        }
-        if (!usable) break;
-        const float hpix = static_cast<float>((m.screen.x - press.x) + (m.screen.y - press.y));
-        const float s = (hpix / kZoomPixels + 1.0f) * s0;
-        const float r = UsableScale(view.fitScale) ? s / view.fitScale : 0.0f;
-        if (!UsableScale(s) || !(r <= kMaxZoom && r >= kMinZoom)) break;
-        view.scale = s;
-        SetOrigin({c.x - RoundHalfAway(s * w.x), c.y + RoundHalfAway(s * w.y)});
-        if (front) RedrawScene();
-        else RedrawBackScreen();
-        Present();
-        break;
-      }
-      case MsgMButtonUp:
-      case MsgLButtonUp:
-        last = LoopPoint(m);
-        done = true;
-        break;
-      case MsgDeactivated:
-        done = true;
-        break;
-      default:
-        break;
+  static constexpr uint32_t kEnds[] = {MsgMButtonUp, MsgLButtonUp};
+  RunViewDrag(kEnds, TPointI{x, y}, savedCursor, [&](const TMsg& m, TPointI& at) {
+    at = LoopPoint(m);
+    if (result == 0) {
+      Dat().snapped = 0;
+      cur.cursor = kZoomCursor;
+      SetCursorShape(kZoomCursor);
+      result = 1;
     }
-  }
-
-  cur.lastMouse = last;
-  cur.cursor = savedCursor;
-  SetCursorShape(savedCursor);
+    if (!usable) return;
+    const float hpix = static_cast<float>((m.screen.x - press.x) + (m.screen.y - press.y));
+    const float s = (hpix / kZoomPixels + 1.0f) * s0;
+    const float r = UsableScale(view.fitScale) ? s / view.fitScale : 0.0f;
+    if (!UsableScale(s) || !(r <= kMaxZoom && r >= kMinZoom)) return;
+    view.scale = s;
+    SetOrigin({c.x - RoundHalfAway(s * w.x), c.y + RoundHalfAway(s * w.y)});
+    if (front) RedrawScene();
+    else RedrawBackScreen();
+    Present();
+  });
   buffers.sceneRect = {0, 0, buffers.scene.cx, buffers.scene.cy};
   view.visible = BufferRectToWorld(buffers.sceneRect);
-  if (front) {
-    TrackCursorSilently();
-    RedrawScene();
-  } else {
-    RedrawBackScreen();
-  }
+  RedrawAfterViewDrag();
   return result;
 }
 
@@ -290,6 +280,38 @@ TRectI ClientScreenRect(TWinHandle canvas, const TRectI& client) {
 }
 
 }  // namespace
+
+bool TDocMdl::RunFigureDrag(bool front, const TFigureDragHooks& hooks) {
+  for (;;) {
+    TMsg m;
+    TakeLoopMessage(m);
+    switch (m.id) {
+      case MsgMouseMove:
+        cur.lastMouse = LoopPoint(m);
+        if (front) TrackCursor();
+        hooks.moved();
+        break;
+      case MsgKeyDown:
+        if (m.wparam == KeyReturn) return true;
+        if (m.wparam == KeyEscape) return false;
+        if (!hooks.key(m)) continue;
+        break;
+      case MsgLButtonDown:
+        return true;
+      case MsgDeactivated:
+        return false;
+      case MsgRButtonDown: {
+        TPointI shift;
+        if (LoopPan(m, shift) == 0) return false;
+        hooks.panned(shift);
+        break;
+      }
+      default:
+        continue;
+    }
+    hooks.redraw();
+  }
+}
 
 void TDocMdl::DragMove(TDragBox& box, TPolyline* figure, TPointF& worldOffset) {
   const TPointF startWorld = cur.world;
@@ -319,83 +341,50 @@ void TDocMdl::DragMove(TDragBox& box, TPolyline* figure, TPointF& worldOffset) {
     return TPointF{static_cast<float>(cur.lastMouse.x - dx), static_cast<float>(cur.lastMouse.y + dy)};
   };
 
-  bool accepted = false;
-  for (bool done = false; !done;) {
-    TMsg m;
-    TakeLoopMessage(m);
-    bool handled = true;
-    switch (m.id) {
-      case MsgMouseMove: {
-        cur.lastMouse = LoopPoint(m);
-        if (front) TrackCursor();
-        const TPointI now = ClientToScreen(canvas, cur.lastMouse);
-        dx += now.x - prev.x;
-        dy += prev.y - now.y;
-        prev = now;
-        break;
+  TFigureDragHooks hooks;
+  hooks.moved = [&]() {
+    const TPointI now = ClientToScreen(canvas, cur.lastMouse);
+    dx += now.x - prev.x;
+    dy += prev.y - now.y;
+    prev = now;
+  };
+  hooks.key = [&](const TMsg& m) {
+    switch (m.wparam) {
+      case KeyLeft: --dx; --kx; return true;
+      case KeyUp: ++dy; ++ky; return true;
+      case KeyRight: ++dx; ++kx; return true;
+      case KeyDown: --dy; --ky; return true;
+      case KeySpace: {
+        turns = (turns + 1) % 4;
+        const TPointF o = pivot();
+        ForEachPoint(figure, [o](TPointF& p) { p = {o.x - (p.y - o.y), o.y + (p.x - o.x)}; });
+        ClipCursorTo(WindowScreenRect(canvas));
+        return true;
       }
-      case MsgKeyDown:
-        switch (m.wparam) {
-          case KeyLeft: --dx; --kx; break;
-          case KeyUp: ++dy; ++ky; break;
-          case KeyRight: ++dx; ++kx; break;
-          case KeyDown: --dy; --ky; break;
-          case KeySpace: {
-            turns = (turns + 1) % 4;
-            const TPointF o = pivot();
-            ForEachPoint(figure, [o](TPointF& p) { p = {o.x - (p.y - o.y), o.y + (p.x - o.x)}; });
-            ClipCursorTo(WindowScreenRect(canvas));
-            break;
-          }
-          case KeyTab: {
-            flips = (flips + 1) % 4;
-            const TPointF o = pivot();
-            if (flips % 2 == 1) ForEachPoint(figure, [o](TPointF& p) { p.x = 2.0f * o.x - p.x; });
-            else ForEachPoint(figure, [o](TPointF& p) { p.y = 2.0f * o.y - p.y; });
-            ClipCursorTo(clientOnScreen);
-            break;
-          }
-          case KeyAdd:
-          case KeySubtract:
-            break;
-          case KeyReturn:
-            accepted = true;
-            done = true;
-            break;
-          case KeyEscape:
-            done = true;
-            break;
-          default:
-            handled = false;
-            break;
-        }
-        break;
-      case MsgLButtonDown:
-        accepted = true;
-        done = true;
-        break;
-      case MsgDeactivated:
-        done = true;
-        break;
-      case MsgRButtonDown: {
-        TPointI shift;
-        if (LoopPan(m, shift) == 0) {
-          done = true;
-          break;
-        }
-        const TPointF f{static_cast<float>(shift.x), static_cast<float>(shift.y)};
-        MoveChain(figure, f);
-        prev = ClientToScreen(canvas, cur.lastMouse);
-        break;
+      case KeyTab: {
+        flips = (flips + 1) % 4;
+        const TPointF o = pivot();
+        if (flips % 2 == 1) ForEachPoint(figure, [o](TPointF& p) { p.x = 2.0f * o.x - p.x; });
+        else ForEachPoint(figure, [o](TPointF& p) { p.y = 2.0f * o.y - p.y; });
+        ClipCursorTo(clientOnScreen);
+        return true;
       }
+      case KeyAdd:
+      case KeySubtract:
+        return true;
       default:
-        handled = false;
-        break;
+        return false;
     }
-    if (!handled || done) continue;
+  };
+  hooks.panned = [&](TPointI shift) {
+    MoveChain(figure, TPointF{static_cast<float>(shift.x), static_cast<float>(shift.y)});
+    prev = ClientToScreen(canvas, cur.lastMouse);
+  };
+  hooks.redraw = [&]() {
     dat.currentColour = dat.highlightColour;
     DrawDragPreviewRounded(figure, {static_cast<float>(dx), static_cast<float>(-dy)});
-  }
+  };
+  const bool accepted = RunFigureDrag(front, hooks);
 
   ClipCursorTo(TRectI{});
   Present();
@@ -440,76 +429,43 @@ float TDocMdl::DragRotate(TPointF& centre, TPolyline* figure, float baseAngle, s
   };
   preview(dat.highlightColour);
 
-  bool accepted = false;
-  for (bool done = false; !done;) {
-    TMsg m;
-    TakeLoopMessage(m);
-    bool handled = true;
-    switch (m.id) {
-      case MsgMouseMove:
-        cur.lastMouse = LoopPoint(m);
-        if (front) TrackCursor();
-        end = cur.lastMouse;
+  TFigureDragHooks hooks;
+  hooks.moved = [&]() {
+    end = cur.lastMouse;
+    a = angleTo(end);
+  };
+  hooks.key = [&](const TMsg& m) {
+    switch (m.wparam) {
+      case KeyUp:
+        end = {rc.x, cur.lastMouse.y};
         a = angleTo(end);
-        break;
-      case MsgKeyDown:
-        switch (m.wparam) {
-          case KeyUp:
-            end = {rc.x, cur.lastMouse.y};
-            a = angleTo(end);
-            break;
-          case KeyDown:
-            end = {cur.lastMouse.x, rc.y};
-            a = angleTo(end);
-            break;
-          case KeyLeft: a = Shift(m) ? presetA[0] : presetB[0]; break;
-          case KeyRight: a = Shift(m) ? presetA[1] : presetB[1]; break;
-          case KeyAdd:
-          case KeySubtract: {
-            // Near the centre the chord cannot be laid; the step stays at its largest there.
-            const float d = Distance(centreWorld, cur.world);
-            const float ratio = d > kRotateChordHalf ? kRotateChordHalf / d : 1.0f;
-            const float stepAngle = 2.0f * std::asin(ratio);
-            a += m.wparam == KeyAdd ? stepAngle : -stepAngle;
-            break;
-          }
-          case KeyReturn:
-            accepted = true;
-            done = true;
-            break;
-          case KeyEscape:
-            done = true;
-            break;
-          default:
-            handled = false;
-            break;
-        }
-        break;
-      case MsgLButtonDown:
-        accepted = true;
-        done = true;
-        break;
-      case MsgDeactivated:
-        done = true;
-        break;
-      case MsgRButtonDown: {
-        TPointI shift;
-        if (LoopPan(m, shift) == 0) {
-          done = true;
-          break;
-        }
-        centre = {centre.x + static_cast<float>(shift.x), centre.y + static_cast<float>(shift.y)};
-        rc = Add(rc, shift);
-        end = cur.lastMouse;
-        break;
+        return true;
+      case KeyDown:
+        end = {cur.lastMouse.x, rc.y};
+        a = angleTo(end);
+        return true;
+      case KeyLeft: a = Shift(m) ? presetA[0] : presetB[0]; return true;
+      case KeyRight: a = Shift(m) ? presetA[1] : presetB[1]; return true;
+      case KeyAdd:
+      case KeySubtract: {
+        // Near the centre the chord cannot be laid; the step stays at its largest there.
+        const float d = Distance(centreWorld, cur.world);
+        const float ratio = d > kRotateChordHalf ? kRotateChordHalf / d : 1.0f;
+        const float stepAngle = 2.0f * std::asin(ratio);
+        a += m.wparam == KeyAdd ? stepAngle : -stepAngle;
+        return true;
       }
       default:
-        handled = false;
-        break;
+        return false;
     }
-    if (!handled || done) continue;
-    preview(kRubberColour);
-  }
+  };
+  hooks.panned = [&](TPointI shift) {
+    centre = {centre.x + static_cast<float>(shift.x), centre.y + static_cast<float>(shift.y)};
+    rc = Add(rc, shift);
+    end = cur.lastMouse;
+  };
+  hooks.redraw = [&]() { preview(kRubberColour); };
+  const bool accepted = RunFigureDrag(front, hooks);
 
   RestoreWindowPen(oldPen);
   Present();
@@ -532,11 +488,28 @@ void ShowStretch(TDocMdl& doc, std::span<const TPointF> line, float s, float e, 
   doc.EndRubberBand();
 }
 
+// The chooser's end: the stretch's positions into out, the window restored; returns result.
+int FinishStretch(TDocMdl& doc, TLineStretch& out, float s, float e, int result) {
+  out.start = s;
+  out.end = e;
+  doc.Present();
+  return result;
+}
+
 // With Ctrl the end cannot pass the start: it stops at the far end of the line.
 float KeepSide(float s, float previousEnd, float e, float length) {
   if (s < previousEnd && e < s) return length;
   if (s > previousEnd && e > s) return 0.0f;
   return e;
+}
+
+// Where a stretch from s, ending at e so far, ends for the world point p. p moves onto the
+// line; index and pos receive its place there. With ctrl the end cannot pass the start.
+float FollowStretchEnd(std::span<const TPointF> line, float length, float s, float e, bool ctrl, TPointF& p,
+                       int& index, float& pos) {
+  index = NearestOnPolyline(p, line);
+  pos = ArcPosition(line, index, p);
+  return ctrl ? KeepSide(s, e, pos, length) : pos;
 }
 
 }  // namespace
@@ -559,8 +532,7 @@ int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TLineStretch& 
   out.endPoint = sp;
   float s = s0, e = s0;
 
-  int result = 0;
-  for (bool done = false; !done;) {
+  for (;;) {
     TMsg m;
     TakeLoopMessage(m);
     switch (m.id) {
@@ -568,11 +540,11 @@ int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TLineStretch& 
         cur.lastMouse = LoopPoint(m);
         cur.world = PixelToWorld(cur.lastMouse);
         TPointF ep = cur.world;
-        int i = NearestOnPolyline(ep, line);
-        const float pos = ArcPosition(line, i, ep);
+        int i = 0;
+        float pos = 0.0f;
+        e = FollowStretchEnd(line, length, s, e, Ctrl(m), ep, i, pos);
         out.side = IsLeftOfPolylineAt(i, line, cur.world);
         out.distance = Distance(cur.world, ep);
-        e = Ctrl(m) ? KeepSide(s, e, pos, length) : pos;
         // When Ctrl stopped the end at an end of the line, the end point goes there too.
         out.endPoint = e == pos ? ep : (e == length ? line.back() : line.front());
         ShowStretch(*this, line, s, e, out);
@@ -581,32 +553,22 @@ int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TLineStretch& 
       case MsgLButtonUp:
         if (std::fabs(e - s) < kWholeLineStretch) {
           out.points.assign(line.begin(), line.end());
-          s = 0;
-          e = length;
           out.startPoint = line.front();
           out.endPoint = line.back();
-          result = 1;
-        } else {
-          if (e < s) {
-            std::swap(s, e);
-            std::swap(out.startPoint, out.endPoint);
-          }
-          result = 2;
+          return FinishStretch(*this, out, 0, length, 1);
         }
-        done = true;
-        break;
+        if (e < s) {
+          std::swap(s, e);
+          std::swap(out.startPoint, out.endPoint);
+        }
+        return FinishStretch(*this, out, s, e, 2);
       case MsgDeactivated:
         out.points.clear();
-        done = true;
-        break;
+        return FinishStretch(*this, out, s, e, 0);
       default:
         break;
     }
   }
-  out.start = s;
-  out.end = e;
-  Present();
-  return result;
 }
 
 int TDocMdl::DragLineRange(std::span<const TPointF> line, TLineStretch& out) {
@@ -617,41 +579,32 @@ int TDocMdl::DragLineRange(std::span<const TPointF> line, TLineStretch& out) {
   const float length = PolylineLength(line);
   float e = s;
 
-  int result = 0;
-  for (bool done = false; !done;) {
+  for (;;) {
     TMsg m;
     TakeLoopMessage(m);
     switch (m.id) {
       case MsgMouseMove: {
         cur.lastMouse = LoopPoint(m);
         TPointF ep = PixelToWorld(cur.lastMouse);
-        const int i = NearestOnPolyline(ep, line);
-        const float pos = ArcPosition(line, i, ep);
-        e = Ctrl(m) ? KeepSide(s, e, pos, length) : pos;
+        int i = 0;
+        float pos = 0.0f;
+        e = FollowStretchEnd(line, length, s, e, Ctrl(m), ep, i, pos);
         ShowStretch(*this, line, s, e, out);
         break;
       }
       case MsgLButtonUp:
-        result = 1;
-        done = true;
-        break;
+        return FinishStretch(*this, out, s, e, 1);
       case MsgKeyDown:
         if (m.wparam != KeyEscape) break;
         [[fallthrough]];
       case MsgRButtonDown:
       case MsgDeactivated:
         out.points.clear();
-        e = s;
-        done = true;
-        break;
+        return FinishStretch(*this, out, s, s, 0);
       default:
         break;
     }
   }
-  out.start = s;
-  out.end = e;
-  Present();
-  return result;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -660,44 +613,32 @@ int TDocMdl::DragLineRange(std::span<const TPointF> line, TLineStretch& out) {
 int TDocMdl::DragRubberLine() {
   TPointI start = cur.lastMouse;
   const TWindowPenState oldPen = SelectRubberPen();
-  int result = -1;
-  for (bool done = false; !done;) {
+  auto finish = [&](int result) {
+    RestoreWindowPen(oldPen);
+    Present();
+    return result != -1 && WithinPixel(cur.lastMouse, start) ? 0 : result;
+  };
+  for (;;) {
     TMsg m;
     TakeLoopMessage(m);
     switch (m.id) {
       case MsgMouseMove:
         TrackLoopMove(LoopPoint(m));
-        SelectRubberPen();
-        DrawRubberLine(start, cur.lastMouse);
+        RubberLineFrom(start);
         break;
       case MsgLButtonUp:
-        result = Shift(m) ? 2 : 1;
-        done = true;
+        return finish(Shift(m) ? 2 : 1);
+      case MsgRButtonDown:
+        if (!PanRubberLine(m, start)) return finish(-1);
+        RubberLineFrom(start);
         break;
-      case MsgRButtonDown: {
-        TPointI shift;
-        if (LoopPan(m, shift) == 0) {
-          cur.lastMouse = start;
-          done = true;
-          break;
-        }
-        start = Add(start, shift);
-        SelectRubberPen();
-        DrawRubberLine(start, cur.lastMouse);
-        break;
-      }
       case MsgDeactivated:
         cur.lastMouse = start;
-        done = true;
-        break;
+        return finish(-1);
       default:
         break;
     }
   }
-  RestoreWindowPen(oldPen);
-  Present();
-  if (result != -1 && WithinPixel(cur.lastMouse, start)) result = 0;
-  return result;
 }
 
 int TDocMdl::RubberLineFromPoint() {
@@ -711,11 +652,12 @@ int TDocMdl::RubberLineToNextClick() {
 
 int TDocMdl::RubberLineToClick(TPointI startPixel, TPointF startWorld, bool zoom) {
   const TWindowPenState oldPen = SelectRubberPen();
-  auto line = [&]() {
-    SelectRubberPen();
-    DrawRubberLine(startPixel, cur.lastMouse);
+  auto finish = [&]() {
+    RestoreWindowPen(oldPen);
+    Present();
+    return WithinPixel(cur.lastMouse, startPixel) ? 0 : 1;
   };
-  for (bool done = false; !done;) {
+  for (;;) {
     TMsg m;
     TakeLoopMessage(m);
     switch (m.id) {
@@ -723,42 +665,30 @@ int TDocMdl::RubberLineToClick(TPointI startPixel, TPointF startWorld, bool zoom
         cur.lastMouse = LoopPoint(m);
         TrackCursor();
         Present();
-        line();
+        RubberLineFrom(startPixel);
         break;
       case MsgLButtonDown:
-        done = true;
+        return finish();
+      case MsgRButtonDown:
+        if (!PanRubberLine(m, startPixel)) return finish();
+        RubberLineFrom(startPixel);
         break;
-      case MsgRButtonDown: {
-        TPointI shift;
-        if (LoopPan(m, shift) == 0) {
-          cur.lastMouse = startPixel;
-          done = true;
-          break;
-        }
-        startPixel = Add(startPixel, shift);
-        line();
-        break;
-      }
       case MsgMButtonDown: {
         if (!zoom) break;
         const TPointI at = LoopPoint(m);
         if (ZoomDrag(at.x, at.y) == 0) break;
         Present();
         startPixel = WorldToScreen(startWorld);
-        line();
+        RubberLineFrom(startPixel);
         break;
       }
       case MsgDeactivated:
         cur.lastMouse = startPixel;
-        done = true;
-        break;
+        return finish();
       default:
         break;
     }
   }
-  RestoreWindowPen(oldPen);
-  Present();
-  return WithinPixel(cur.lastMouse, startPixel) ? 0 : 1;
 }
 
 int TDocMdl::DragRubberBand(TRectI& rect) {

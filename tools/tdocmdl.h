@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -172,12 +173,37 @@ class TDocMdl : public TDoc4 {
   // The rubber frame's right press: PanDrag at the message point with key flags 0. Returns
   // its result and the pan (release point minus press point, screen pixels) in shift.
   int LoopPan(const TMsg& press, TPointI& shift);
+  // The rubber line from start to the mouse pixel, with the rubber pen.
+  void RubberLineFrom(TPointI start);
+  // A right press in a rubber-line loop: a pan moves the line's start with the picture
+  // (true); a click without drag puts the mouse pixel back at the start (false: the loop
+  // ends there).
+  bool PanRubberLine(const TMsg& press, TPointI& start);
   // Tracks a mouse move of a loop: the mouse pixel, then TrackCursor; when TrackCursor did not
   // present, the window is restored here.
   void TrackLoopMove(TPointI pixel);
   // ---- end loop frame ----
 
  private:
+  // The loop of PanDrag and ZoomDrag from the mouse pixel last: moved follows every mouse
+  // move (and may move last) until a message of endIds (its point becomes last) or
+  // MsgDeactivated; then last is the mouse pixel and the saved cursor shows again.
+  void RunViewDrag(std::span<const uint32_t> endIds, TPointI last, int savedCursor,
+                   const std::function<void(const TMsg&, TPointI& last)>& moved);
+  // After a pan or zoom: the cursor followed silently and the scene drawn again (the back
+  // screen redrawn there).
+  void RedrawAfterViewDrag();
+  // What a figure drag does with the messages of the loop they share.
+  struct TFigureDragHooks {
+    std::function<void()> moved;                 // after the mouse pixel (and cursor) followed
+    std::function<bool(const TMsg&)> key;        // a key other than Enter and Esc; false: not handled
+    std::function<void(TPointI shift)> panned;   // after a right drag panned the view
+    std::function<void()> redraw;                // after every handled message that goes on
+  };
+  // The loop of DragMove and DragRotate: a left press or Enter accepts (true); Esc,
+  // MsgDeactivated or a right click without drag cancel (false); a right drag pans. With
+  // front the cursor is tracked on every move.
+  bool RunFigureDrag(bool front, const TFigureDragHooks& hooks);
   // Shared body of RubberLineFromPoint and RubberLineToNextClick.
   int RubberLineToClick(TPointI startPixel, TPointF startWorld, bool zoom);
 };

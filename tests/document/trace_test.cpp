@@ -343,6 +343,20 @@ TEST_F(TraceTest, EscapeEndsOnePointAndKeepsTheFirstOfSeveral) {
   EXPECT_EQ(Tones(80), 1);
 }
 
+TEST_F(TraceTest, TheStatusCountFollowsUndoAndEscape) {
+  Click('L', 100, 100);
+  Click('L', 200, 100);
+  Click('L', 300, 100);
+  ASSERT_EQ(shell.Pane(5).back(), LoadString(33021) + "   3");
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pointCount, 2);
+  EXPECT_EQ(shell.Pane(5).back(), LoadString(33021) + "   2");
+  Click('L', 300, 100);
+  Key(KeyEscape);
+  EXPECT_EQ(doc.pointCount, 1);
+  EXPECT_EQ(shell.Pane(5).back(), LoadString(33021) + "   1");
+}
+
 TEST_F(TraceTest, SpaceAppendsThePointOfTheConditionDialog) {
   Click('L', 100, 100);
   Click('L', 200, 100);

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/dialogs.h"
 #include "platform/draw.h"
 #include "platform/message_box.h"
+#include "platform/system.h"
 #include "platform/testing.h"
 #include "tests/platform/helpers.h"
 #include "tests/platform/test_resources.h"
@@ -252,6 +258,45 @@ TEST_F(DialogsTest, FileAndColourDialogsGoThroughTheHost) {
   colour.colour = 0x123456;
   EXPECT_EQ(RunColourDialog(colour), 0);
   EXPECT_EQ(colour.colour, 0x123456u);
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's own file dialog in Chinese, with room for the dates of its detail view.
+TEST(QtFileDialog, SpeaksChineseAndShowsWholeDates) {
+  StartPlatform();
+  char folder[] = "/tmp/qolm-fd-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/样板.XIE";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+
+  TFileDialogRequest req;
+  req.folder = folder;
+  req.filters = {{"样板文件", "*.XIE"}};
+  std::vector<std::string> texts;
+  TSizeI date;
+  req.opened = [&](TFileDialogView&) {
+    texts = TopFileDialogTexts();
+    date = TopFileDialogDateColumn();
+    CancelTopFileDialog();
+  };
+  EXPECT_EQ(RunFileDialog(req), 0);
+  auto has = [&](const char* english) {
+    for (const std::string& t : texts)
+      if (t == english) return true;
+    return false;
+  };
+  EXPECT_FALSE(texts.empty());
+  for (const char* english : {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel"})
+    EXPECT_FALSE(has(english)) << english;
+  EXPECT_GT(date.cy, 0);
+  EXPECT_GE(date.cx, date.cy) << "the dates fit their column";
+  std::remove(file.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

@@ -193,10 +193,15 @@ TEST(Queue, APostFromAWorkerWakesAWaitingPeekWithoutSpinning) {
   TLogWindow target;
   ASSERT_TRUE(target.Create("loop-canvas", "", 0, TRectI{0, 0, 10, 10}, 0, 0));
   DrainQueue();
+  PumpPlatformEvents();
   TWinHandle h = target.Handle();
-  std::thread worker([h] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    PostMsg(h, MsgTabletPacket, 42, 0);
+  // The worker posts only once the peek has put the thread to sleep; a peek that spun
+  // instead would never see the message and run out of tries.
+  const std::uint64_t before = UiThreadSleeps();
+  std::atomic<bool> done{false};
+  std::thread worker([h, before, &done] {
+    while (UiThreadSleeps() == before && !done.load()) std::this_thread::yield();
+    if (!done.load()) PostMsg(h, MsgTabletPacket, 42, 0);
   });
   int emptyPeeks = 0;
   TMsg m;
@@ -204,12 +209,12 @@ TEST(Queue, APostFromAWorkerWakesAWaitingPeekWithoutSpinning) {
     if (PeekMsg(m, true) && m.id == MsgTabletPacket) break;
     ++emptyPeeks;
   }
+  done = true;
   worker.join();
   EXPECT_EQ(m.id, MsgTabletPacket);
   EXPECT_EQ(m.wparam, 42u);
-  // Each empty peek sleeps until an event comes (or a short timeout): a spinning loop
-  // would have peeked thousands of times.
-  EXPECT_LT(emptyPeeks, 20);
+  // Each peek that came back empty had slept until some other event woke it.
+  EXPECT_LE(static_cast<std::uint64_t>(emptyPeeks), UiThreadSleeps() - before);
 }
 
 TEST(Queue, SendRunsTheHandlerAtOnceAndTheNormalLoopEndsOnQuit) {

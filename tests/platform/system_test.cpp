@@ -1,6 +1,9 @@
 // Profile store, program folder, GBK text, the single-copy lock, tones, printing, the date.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -80,6 +83,45 @@ TEST(SingleCopy, ASecondHolderIsRefusedUntilTheFirstEnds) {
   TSingleCopyLock again(name);
   EXPECT_TRUE(again.Acquired());
   std::remove(again.Path().c_str());
+}
+
+// Restores one environment variable when it goes.
+class TEnvScope {
+ public:
+  TEnvScope(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value != nullptr) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~TEnvScope() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+TEST(SingleCopy, WithoutARuntimeFolderTheLockStaysTheUsers) {
+  TTempProgramFolder home;
+  TEnvScope runtime("XDG_RUNTIME_DIR", nullptr);
+  TEnvScope cache("XDG_CACHE_HOME", nullptr);
+  TEnvScope homeVar("HOME", home.Path().c_str());
+  const std::string name = "qolm-test-" + std::to_string(::getpid());
+  TSingleCopyLock lock(name);
+  ASSERT_TRUE(lock.Acquired());
+  EXPECT_NE(lock.Path(), "/tmp/" + name + ".lock") << "a lock every user shares";
+  const std::string dir = lock.Path().substr(0, lock.Path().rfind('/'));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0) << dir;
+  EXPECT_EQ(st.st_uid, ::getuid()) << dir;
+  EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u) << dir;
+  TSingleCopyLock second(name);
+  EXPECT_FALSE(second.Acquired());
+  std::remove(lock.Path().c_str());
 }
 
 TEST(Tones, TheThreeTonesAndTheSpeakerRange) {

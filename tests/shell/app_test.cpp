@@ -20,6 +20,7 @@
 #include "platform/windows.h"
 #include "resources/qolm_resources.h"
 #include "shell/common/korvexapp.h"
+#include "shell/cmrk.h"
 #include "shell/common/korvexwnd.h"
 #include "shell/mainframe.h"
 #include "shell/qolmapp.h"
@@ -284,6 +285,80 @@ TEST_F(AppTest, RoutesCommandsCanvasFirstThenPanelsStatusBarFrameApplication) {
   EXPECT_EQ(IsMenuCommandEnabled(f.Handle(), 32833), 0);  // 扫描输入
 }
 
+bool Overlap(const TRectI& a, const TRectI& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool Inside(const TRectI& inner, const TRectI& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+TEST_F(AppTest, ToolButtonsFitThePanelAtCommonScreenSizes) {
+  struct Screen {
+    int w, h;
+  } screens[] = {{1920, 1080}, {1280, 1024}, {1024, 768}, {800, 600}};
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    MoveWin(Frame().Handle(), TRectI{0, 0, s.w, s.h});
+    Pump();
+    Pump();
+    CMrk& panel = Frame().ToolPanel();
+    const TRectI panelRect = WindowScreenRect(panel.Handle());
+    const TPointI origin = ClientToScreen(panel.Handle(), TPointI{0, 0});
+    const TRectI logo{origin.x + kLogoRect.left, origin.y + kLogoRect.top, origin.x + kLogoRect.right,
+                      origin.y + kLogoRect.bottom};
+    const TRectI others[] = {WindowScreenRect(Frame().Canvas().Handle()),
+                             WindowScreenRect(Frame().BottomStrip().Handle()),
+                             WindowScreenRect(Frame().ParameterWindow().Handle()), logo};
+    const int h = ClientRect(panel.Handle()).Height();
+    // The lowest row sits at the panel's bottom, as the table places it.
+    EXPECT_EQ(WindowScreenRect(panel.Button(4).Handle()).bottom, panelRect.bottom - 4);
+    for (int i = 10; i < kToolButtonCount; ++i) EXPECT_EQ(panel.HasButton(i), h > kToolPanelShortHeight) << i;
+    for (int i = 0; i < kToolButtonCount; ++i) {
+      if (!panel.HasButton(i)) continue;
+      const TRectI b = WindowScreenRect(panel.Button(i).Handle());
+      EXPECT_TRUE(Inside(b, panelRect)) << i;
+      for (const TRectI& o : others) EXPECT_FALSE(Overlap(b, o)) << i;
+      for (int j = i + 1; j < kToolButtonCount; ++j)
+        if (panel.HasButton(j)) {
+          EXPECT_FALSE(Overlap(b, WindowScreenRect(panel.Button(j).Handle()))) << i << " " << j;
+        }
+    }
+  }
+}
+
+TEST_F(AppTest, TheSelectAreaCommandSwitchesTheStripFromMenuAndKey) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  CMainFrame& f = Frame();
+  ASSERT_EQ(f.BottomStrip().Mode(), 0);
+  ASSERT_EQ(TriggerMenuItem(f.Handle(), 32917), 1);
+  Pump();
+  EXPECT_EQ(f.BottomStrip().Mode(), 1);
+  InjectKey(f.Canvas().Handle(), KeyTab, KeyStateShift, true);
+  InjectKey(f.Canvas().Handle(), KeyTab, KeyStateShift, false);
+  Pump();
+  EXPECT_EQ(f.BottomStrip().Mode(), 0);
+}
+
+TEST_F(AppTest, KeysReachTheCanvasAgainAfterAMenuClosedWithEsc) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  CMainFrame& f = Frame();
+  SetFocusWin(f.Canvas().Handle());
+  Pump();
+  ASSERT_EQ(OpenMenuBarMenu(f.Handle(), 2), 1);  // 编辑
+  ASSERT_EQ(PressKeyInFocus(KeyEscape), 1);
+  Pump();
+  // The next accelerator reaches the frame: F10 switches the screen.
+  ASSERT_EQ(Document().cur.backScreen, 0);
+  ASSERT_EQ(PressKeyInFocus(KeyF10), 1);
+  Pump();
+  EXPECT_EQ(Document().cur.backScreen, 1);
+}
+
 TEST_F(AppTest, SnapCommandsAndTheirChecks) {
   ASSERT_EQ(Start(), 1);
   Pump();
@@ -322,7 +397,8 @@ TEST_F(AppTest, DeactivationAndTheMenuLoopEnd) {
   SendMsg(f.Handle(), MsgExitMenuLoop, 0, 0);
   int forCanvas = 0, forPanel = 0;
   while (PeekMsg(m, false)) {
-    if (m.win == f.Canvas().Handle()) ++forCanvas;
+    // The canvas gets the focus back; no click remains for it.
+    if (m.win == f.Canvas().Handle() && m.id == MsgLButtonDown) ++forCanvas;
     if (m.win == f.ToolPanel().Handle()) ++forPanel;
   }
   EXPECT_EQ(forCanvas, 0);

@@ -122,7 +122,7 @@ TEST_F(ToolPanel, ButtonsFollowThePanelHeight) {
   struct Row {
     int h;
     bool tall;
-  } rows[] = {{327, false}, {328, true}};
+  } rows[] = {{327, false}, {412, false}, {413, true}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.h);
     CreatePanel(r.h);
@@ -164,14 +164,14 @@ TEST_F(ToolPanel, CaptionsComeFromTheMainMenu) {
   };
   for (const Row& r : rows) EXPECT_EQ(GetButtonCaption(r.command, r.tool), r.caption) << r.command;
 
-  CreatePanel(400);
+  CreatePanel(480);
   EXPECT_EQ(Caption(8), "扩边");
   EXPECT_EQ(Caption(9), "排点");
   EXPECT_EQ(Caption(1), "隐藏");
 }
 
 TEST_F(ToolPanel, ScreensRebindTheButtons) {
-  CreatePanel(400);
+  CreatePanel(480);
   panel.PressToolButtons(153);
   ASSERT_EQ(Latched(), std::vector<int>{12});
 
@@ -229,8 +229,42 @@ TEST_F(ToolPanel, ShortPanelRebindsOnlyWhatItHas) {
   for (int i = 10; i < kToolButtonCount; ++i) EXPECT_FALSE(panel.HasButton(i));
 }
 
+TEST_F(ToolPanel, AResizeLaysTheButtonsOutForTheNewHeight) {
+  CreatePanel(600);
+  panel.PressToolButtons(117);
+  auto top = [&](int i) {
+    const TRectI s = WindowScreenRect(panel.Button(i).Handle());
+    return ScreenToClient(panel.Handle(), TPointI{s.left, s.top}).y;
+  };
+  auto resize = [&](int h) {
+    MoveWin(panel.Handle(), TRectI{800, 0, 894, h});
+    PumpPlatformEvents();
+    Drain();
+  };
+  resize(480);
+  EXPECT_EQ(top(4), 480 - 42);
+  EXPECT_EQ(top(10), 480 - 328);
+  EXPECT_EQ(Latched(), std::vector<int>{15});
+
+  // Too short for the upper rows below the logo: they go.
+  resize(330);
+  EXPECT_EQ(top(0), 330 - 202);
+  for (int i = 10; i < kToolButtonCount; ++i) EXPECT_FALSE(panel.HasButton(i)) << i;
+
+  // Back on a tall panel they return bound for the screen shown, latched for the tool.
+  panel.SetScreenMode(1, 0);
+  doc.tool = 174;
+  resize(500);
+  ASSERT_TRUE(panel.HasButton(15));
+  EXPECT_EQ(top(15), 500 - 248);
+  EXPECT_EQ(panel.Button(15).CommandId(), 32776);
+  EXPECT_EQ(panel.Button(12).CommandId(), 32853);
+  EXPECT_EQ(Caption(15), "排刀");
+  EXPECT_EQ(Latched(), std::vector<int>{15});
+}
+
 TEST_F(ToolPanel, PressToolButtonsLatchesExactlyTheToolsButton) {
-  CreatePanel(400);
+  CreatePanel(480);
   struct Row {
     int tool;
     std::vector<int> latched;
@@ -242,7 +276,7 @@ TEST_F(ToolPanel, PressToolButtonsLatchesExactlyTheToolsButton) {
 }
 
 TEST_F(ToolPanel, ClicksStartToolsThroughTheFrame) {
-  CreatePanel(400);
+  CreatePanel(480);
   TScriptedMessages script;
   ClickButton(script, 6);  // 移动
   EXPECT_EQ(frame.commands, std::vector<int>{32860});
@@ -265,7 +299,7 @@ TEST_F(ToolPanel, ClicksStartToolsThroughTheFrame) {
 }
 
 TEST_F(ToolPanel, UpdateRulesFollowTheScreen) {
-  CreatePanel(400);
+  CreatePanel(480);
   struct Row {
     int id;
     bool front, back;
@@ -303,7 +337,7 @@ TEST_F(ToolPanel, LogoShowsTheSizeDisplayMode) {
   EXPECT_EQ(logo.Width(), 85);
   EXPECT_EQ(logo.Height(), 85);
 
-  CreatePanel(400);
+  CreatePanel(480);
   Dat().displayFlags &= ~kShowSizeMode;
   panel.RedrawLogo();
   // The frame runs along the logo's edges: probe one point of each side.

@@ -34,6 +34,28 @@ TEST(HelpText, ReadsGbkLinesWithEitherLineEnd) {
   EXPECT_EQ(CDlgHelp::ReadHelpFile(folder.File("missing.cmt")), "");
 }
 
+TEST(HelpText, ValidUtf8ShowsAsUtf8AndAnythingElseAsGbk) {
+  StartPlatform();
+  TTempProgramFolder folder;
+  const std::string path = folder.File("notes.txt");
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+  } rows[] = {
+      {"utf-8", "鞋样\r\n放码 size 38\n", "鞋样\n放码 size 38\n"},
+      {"utf-8 with a byte-order mark", "\xEF\xBB\xBF切割\n", "切割\n"},
+      {"gbk", Utf8ToGbk("鞋样\n放码\n"), "鞋样\n放码\n"},
+      // One GBK line makes the whole file GBK, also lines that would pass as UTF-8.
+      {"mixed", "ascii\n" + Utf8ToGbk("描入\n"), "ascii\n描入\n"},
+      {"overlong utf-8", "\xC0\xAF\n", GbkToUtf8("\xC0\xAF") + "\n"},
+  };
+  for (const Row& r : rows) {
+    WriteFile(path, r.bytes);
+    EXPECT_EQ(CDlgHelp::ReadHelpFile(path), r.shown) << r.name;
+  }
+}
+
 TEST(HelpText, TheShippedHelpFileReads) {
   StartPlatform();
   const std::string text = CDlgHelp::ReadHelpFile(ProgramFolder() + "Qolm.cmt");
@@ -342,3 +364,44 @@ TEST(AboutBox, Screenshot) {
 }
 
 }  // namespace
+
+// Presses a key in the topmost dialog when its timer fires, as the user would once the box
+// shows, and ends a box that ignored the key with kKeyIgnored.
+class TKeyPresser : public TWindow {
+ public:
+  static constexpr int kKeyIgnored = -7;
+  std::int64_t OnMessage(const TMsg& msg) override {
+    if (msg.id != MsgTimer || dialog == nullptr) return DefaultHandling(msg);
+    KillTimer(Handle(), 1);
+    PumpPlatformEvents();
+    pressed = PressKeyInTopDialog(key);
+    if (dialog->IsRunning()) dialog->EndDialog(kKeyIgnored);
+    return 0;
+  }
+  TDialog* dialog = nullptr;
+  std::uint32_t key = 0;
+  int pressed = 0;
+};
+
+TEST(AboutBox, EnterEscAndSpaceCloseItOnTheQtHost) {
+  StartPlatform();
+  TTempProgramFolder folder;
+  TWindowClass cls;
+  cls.name = "about-keys";
+  RegisterWindowClass(cls);
+  struct Row {
+    std::uint32_t key;
+    int result;
+  } rows[] = {{KeyReturn, kIdOk}, {KeyEscape, kIdCancel}, {KeySpace, kIdOk}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    TKeyPresser presser;
+    ASSERT_TRUE(presser.Create(cls.name, "", 0, TRectI{0, 0, 10, 10}, 0, 0));
+    CDlgAbout dlg;
+    presser.dialog = &dlg;
+    presser.key = r.key;
+    SetTimer(presser.Handle(), 1, 50);
+    EXPECT_EQ(dlg.DoModal(), r.result);
+    EXPECT_EQ(presser.pressed, 1);
+  }
+}
