@@ -260,12 +260,13 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge) {
   loaded.pictures = nullptr;
   AfterPatternOpened(loaded.layer);
   if (merge != 0) {
-    // A merge is an edit of the document's pattern: it asks to be saved, under its own path.
-    PushUndo(true);
+    // A merge is an edit of the document's pattern: it asks to be saved, under its own path;
+    // the ring starts over with the merged pattern.
+    pattern.modified = 1;
   } else {
     pattern.modified = 0;
-    PushUndo(false);
   }
+  RestartUndoRing();
   return 1;
 }
 
@@ -295,7 +296,6 @@ void TDocFil::AfterPatternOpened(int layer) {
   shell.RebindFirstButton((pattern.series.flags & kSeriesHasGraded) != 0 ? kCmdClearGrading
                                                                          : kCmdClearScreen);
   pointCount = 0;
-  ClearUndoRing();
 }
 
 int TDocFil::OpenOut(const std::string&) { return 0; }
@@ -355,9 +355,8 @@ int TDocFil::SaveXie(const std::string& path, int ask) {
     BeepHigh();
     return 0;
   }
-  ClearUndoRing();
   pattern.modified = 0;
-  PushUndo(false);
+  RestartUndoRing();
   return 1;
 }
 

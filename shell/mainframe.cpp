@@ -116,6 +116,9 @@ int CMainFrame::OnCreate() {
   if (canvas_.Handle() == 0 || strip_.Handle() == 0 || toolPanel_.Handle() == 0 || parameters_.Handle() == 0)
     return -1;
   doc_->CreateView(canvas_.Handle());
+  // The pattern the program begins with (its size series set by the view's first status) is
+  // the first snapshot: the first edit can be undone.
+  doc_->RestartUndoRing();
   // The parameter panel paints through a context on its window.
   parameterDc_ = TDC::ForWindow(parameters_.Handle());
   doc_->par.window = parameters_.Handle();

@@ -12,6 +12,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdocapp.h"
+#include "model/pattern.h"
 #include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
@@ -422,6 +423,26 @@ TEST_F(AppTest, TheCanvasTimerShowsTheBusyCursorAndPutsTheOldOneBack) {
   Frame().Canvas().OnTimer(3);
   EXPECT_EQ(CursorShape(), 0);
   SetCursorShape(before);
+}
+
+TEST_F(AppTest, TheFirstEditAfterStartCanBeUndone) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  TDocApp& doc = Document();
+  const int32_t base = doc.pattern.series.base;
+  const uint32_t flags = doc.pattern.series.flags;
+  doc.SetPointBuffer(std::vector<TPointF>{{0, 0}, {1000, 0}, {1000, 1000}});
+  TPart* part = nullptr;
+  doc.AddLineOrNewPart({0, 0}, part);
+  ASSERT_NE(part, nullptr);
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.next, nullptr);
+  EXPECT_EQ(doc.pattern.modified, 0);
+  EXPECT_EQ(doc.pattern.series.base, base);
+  EXPECT_EQ(doc.pattern.series.flags, flags);
+  doc.RedoFrontScreen();
+  EXPECT_NE(doc.pattern.first.next, nullptr);
 }
 
 TEST_F(AppTest, TheRecentFilesShowInTheFileMenuAndAnEntryThatNoLongerOpensGoes) {
