@@ -18,6 +18,7 @@
 #include "document/tdat.h"
 #include "geometry/filebytes.h"
 #include "geometry/paths.h"
+#include "io/savenotice.h"
 #include "io/tpic.h"
 #include "model/elements.h"
 #include "model/file/xie.h"
@@ -118,8 +119,8 @@ int TDocFil::PromptOpenFile(std::string& path, int commandId) {
   const bool back = cur.backScreen != 0;
   CDlgPreFile dlg(back ? "OUT" : "XIE", commandId, back ? kOutOpenFilter : kXieOpenFilter);
   if (dlg.DoModal() != kIdOk) return 0;
+  if (OpenFileByType(dlg.PathName(), dlg.merge) == 0) return 0;
   path = dlg.PathName();
-  if (OpenFileByType(path, dlg.merge) == 0) return 0;
   TDat& dat = Dat();
   if (!dat.HasOption(kOptDefaultFolders)) {
     const std::string folder = FolderOf(path);
@@ -346,13 +347,16 @@ int TDocFil::SaveXie(const std::string& path, int ask) {
   ByteWriter w;
   if (!WritePatternFile(pattern, w)) {
     BeepHigh();
+    TellNotSaved(path, 0);
     return 0;
   }
   const uint32_t flags = pattern.series.flags;
   WriteRefGroupTrailer((flags & kSeriesSaveRefGroups) != 0 ? refGroups : nullptr, w);
   WritePictureTrailer((flags & kSeriesSavePictures) != 0 ? pictures : nullptr, w);
-  if (!SaveFileAtomically(NativePath(path), w.data())) {
+  int error = 0;
+  if (!SaveFileAtomically(NativePath(path), w.data(), &error)) {
     BeepHigh();
+    TellNotSaved(path, error);
     return 0;
   }
   pattern.modified = 0;

@@ -22,6 +22,7 @@
 #include "resources/qolm_resources.h"
 #include "shell/common/korvexapp.h"
 #include "shell/common/korvexwnd.h"
+#include "shell/dlgprefile.h"
 #include "shell/mainframe.h"
 #include "shell/qolmapp.h"
 #include "tests/support/platform/fakes.h"
@@ -443,6 +444,19 @@ TEST_F(AppTest, TheFirstEditAfterStartCanBeUndone) {
   EXPECT_EQ(doc.pattern.series.flags, flags);
   doc.RedoFrontScreen();
   EXPECT_NE(doc.pattern.first.next, nullptr);
+}
+
+TEST_F(AppTest, OnlyFilesThatOpenEnterTheRecentList) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  const std::string damaged = folder_.File("damaged.xie");
+  std::ofstream(damaged) << "not a pattern";
+  dialogs_.AnswerFileDialog(damaged);
+  app_->OnFileOpen(kCmdFileOpen);
+  dialogs_.AnswerFileDialog(folder_.File("absent.xie"));
+  app_->OnFileOpen(kCmdFileOpen);
+  app_->OnRevert();
+  EXPECT_TRUE(app_->RecentFiles()->Entries().empty());
 }
 
 TEST_F(AppTest, TheRecentFilesShowInTheFileMenuAndAnEntryThatNoLongerOpensGoes) {
