@@ -50,6 +50,7 @@ int CQolmApp::InitInstance() {
     frame_.reset();
     return 0;
   }
+  frame_->KeepDamagedDataFilesAside();
   UpdateRecentMenu();
   return 1;
 }

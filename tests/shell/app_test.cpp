@@ -366,6 +366,57 @@ TEST_F(AppTest, ExitWritesTheSettingsAndTheRecentFiles) {
   EXPECT_EQ(ProfileString(kRecentFileSection, "File2", ""), "old.xie");
 }
 
+TEST_F(AppTest, DamagedDataFilesAreKeptAsideTheUserToldAndDefaultsSaved) {
+  std::ofstream(folder_.File("Qolm.dat")) << "cut short";
+  std::ofstream(folder_.File("Qolm.ptn")) << "cut short";
+  dialogs_.AnswerMessageBox(kIdOk);
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  const std::string& text = dialogs_.boxes[0].text;
+  EXPECT_NE(text.find("设置文件 Qolm.dat 已损坏"), std::string::npos) << text;
+  EXPECT_NE(text.find("Qolm.dat.damaged；"), std::string::npos) << text;
+  EXPECT_NE(text.find("图案文件 Qolm.ptn 已损坏"), std::string::npos) << text;
+  EXPECT_NE(text.find("Qolm.ptn.damaged；"), std::string::npos) << text;
+  for (const char* name : {"Qolm.dat.damaged", "Qolm.ptn.damaged"}) {
+    std::ifstream in(folder_.File(name));
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "cut short") << name;
+  }
+  Pump();
+  SendMsg(Frame().Handle(), MsgCommand, 57665, 0);  // 退出
+  Drain();
+  app_->ExitInstance();
+  struct stat st {};
+  ASSERT_EQ(::stat(folder_.File("Qolm.dat").c_str(), &st), 0);
+  EXPECT_GT(st.st_size, 100);
+  ASSERT_EQ(::stat(folder_.File("Qolm.ptn").c_str(), &st), 0);
+  EXPECT_GT(st.st_size, 100);
+}
+
+TEST_F(AppTest, ADamagedFileThatCannotBeMovedStaysAsItIs) {
+  std::ofstream(folder_.File("Qolm.dat")) << "cut short";
+  // Every name it could take is in use (a folder the user may not write would do, but not
+  // for root).
+  std::ofstream(folder_.File("Qolm.dat.damaged")) << "older";
+  for (int n = 2; n <= 1000; ++n) std::ofstream(folder_.File("Qolm.dat.damaged" + std::to_string(n)));
+  dialogs_.AnswerMessageBox(kIdOk);
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_NE(dialogs_.boxes[0].text.find("不能改名"), std::string::npos);
+  Pump();
+  SendMsg(Frame().Handle(), MsgCommand, 57665, 0);  // 退出
+  Drain();
+  app_->ExitInstance();
+  std::ifstream in(folder_.File("Qolm.dat"));
+  std::string left;
+  std::getline(in, left);
+  EXPECT_EQ(left, "cut short");
+  std::ifstream older(folder_.File("Qolm.dat.damaged"));
+  std::getline(older, left);
+  EXPECT_EQ(left, "older");
+}
+
 TEST_F(AppTest, ARefusedCloseKeepsTheWindowAndItsWork) {
   ASSERT_EQ(Start(), 1);
   Pump();
