@@ -478,6 +478,7 @@ TEST_F(AppTest, TheCanvasTimerShowsTheBusyCursorAndPutsTheOldOneBack) {
 }
 
 TEST_F(AppTest, TheFirstEditAfterStartCanBeUndone) {
+  TToneRecorder tones;
   ASSERT_EQ(Start(), 1);
   Pump();
   TDocApp& doc = Document();
@@ -495,6 +496,7 @@ TEST_F(AppTest, TheFirstEditAfterStartCanBeUndone) {
   EXPECT_EQ(doc.pattern.series.flags, flags);
   doc.RedoFrontScreen();
   EXPECT_NE(doc.pattern.first.next, nullptr);
+  EXPECT_EQ(tones.tones.size(), 2u);  // taken back, redone: neither refused
 }
 
 TEST_F(AppTest, OnlyFilesThatOpenEnterTheRecentList) {

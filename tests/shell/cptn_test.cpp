@@ -177,8 +177,10 @@ TEST(MotifCellFile, HostileFilesKeepOnlyTheWholeCellsBeforeTheDamage) {
 
 // ---- the strip ----
 
+// The test data folder is <source>/tests/shell/data, an absolute path whatever the build
+// and working folders.
 std::string SourceRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+  return std::filesystem::path(QOLM_TEST_DATA).parent_path().parent_path().parent_path().string();
 }
 
 constexpr int kW = 1024;
