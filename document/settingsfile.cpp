@@ -215,9 +215,15 @@ TSettingsRead ReadSettingsFile(const std::string& folder, const TSettingsTargets
   TSettingsRead result;
   switch (ReadFileBounded(SettingsFilePath(folder), kMaxSettingsFileBytes, bytes)) {
     case TFileRead::kRead: {
+      // Only a file read whole, to its last byte, is taken: values after a cut, or a file
+      // that is not ours, cannot be told from good ones.
       ByteReader r(bytes.data(), bytes.size());
-      LoadSettingsFile(r, t);
-      result = kSettingsLoaded;
+      if (LoadSettingsFile(r, t) == 1 && r.AtEnd()) {
+        result = kSettingsLoaded;
+      } else {
+        SetAllDefaults(t);
+        result = kSettingsUnreadable;
+      }
       break;
     }
     case TFileRead::kMissing:
@@ -233,6 +239,12 @@ TSettingsRead ReadSettingsFile(const std::string& folder, const TSettingsTargets
   CopyKept(t);
   t.dat.CreatePens();
   return result;
+}
+
+bool KeepSettingsFileAside(const std::string& folder, TDat& dat, std::string& keptPath) {
+  if (!KeepFileAside(SettingsFilePath(folder), keptPath)) return false;
+  dat.settingsFileRead = true;
+  return true;
 }
 
 int WriteSettingsFile(const std::string& folder, const TSettingsTargets& t) {

@@ -71,16 +71,23 @@ void SaveSettingsFile(ByteWriter& w, const TSettingsTargets& t);
 
 // Result of ReadSettingsFile.
 enum TSettingsRead : int {
-  kSettingsUnreadable = -1,  // the file exists but could not be read: defaults, not written back
+  kSettingsUnreadable = -1,  // the file exists but could not be read whole (short, trailing
+                             // bytes, not a file, no access): defaults, not written back
+                             // unless it is kept aside (KeepSettingsFileAside)
   kSettingsMissing = 0,      // no file: defaults
-  kSettingsLoaded = 1,       // read (a short file leaves defaults where it ends)
+  kSettingsLoaded = 1,       // read whole
 };
 
 // Start-up: reads <folder>/Qolm.dat (a separator is added when folder does not end in one)
-// with LoadSettingsFile, or sets every default when it is missing or cannot be read; sets
-// dat.settingsFileRead (true unless unreadable); copies the series words into t.kept when
-// given; builds the pens.
+// with LoadSettingsFile, or sets every default when it is missing or cannot be read whole;
+// sets dat.settingsFileRead (true unless unreadable); copies the series words into t.kept
+// when given; builds the pens.
 TSettingsRead ReadSettingsFile(const std::string& folder, const TSettingsTargets& t);
+
+// After an unreadable read, once the program goes on: the file is moved aside (KeepFileAside)
+// and dat.settingsFileRead set, so that the defaults are written at exit. False, with the
+// file and the flag as they were, when it could not be moved; keptPath gets the new name.
+bool KeepSettingsFileAside(const std::string& folder, TDat& dat, std::string& keptPath);
 
 // Exit: drops the pens, then writes the file through a temporary file in the same folder
 // renamed over it. Returns 1 when the file was written; 0 when the write or rename failed

@@ -84,6 +84,9 @@ class TDoc : public TDocBase {
   void PushUndo(bool markModified = true);
   // Drops every snapshot: neither undo nor redo is possible until the next push.
   void ClearUndoRing();
+  // The ring starts over with the live pattern as its only snapshot, its modified flag as it
+  // is: the next edit can be undone back to it (after start, new, open and save).
+  void RestartUndoRing();
   // Undo (Ctrl+Z) and redo (Ctrl+Y) of the front screen; a pending trace point is taken back
   // first. A refused step sounds the refusal tone and changes nothing.
   void UndoFrontScreen();

@@ -77,7 +77,7 @@ void TDoc1::ClearPatternState() {
     Shell().RedrawLogo();
   }
   front.name = kUntitledName;
-  ClearUndoRing();
+  RestartUndoRing();
 }
 
 int TDoc1::NewPattern() {

@@ -42,6 +42,11 @@ void TDoc::ClearUndoRing() {
   undo.current = undo.oldest;
 }
 
+void TDoc::RestartUndoRing() {
+  ClearUndoRing();
+  PushUndo(false);
+}
+
 int TDoc::TakeBackTracePoint() {
   if (pointCount >= 2) {
     pointCount -= 1;

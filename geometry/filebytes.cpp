@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -30,4 +33,36 @@ TFileRead ReadFileBounded(const std::string& path, std::uint64_t maxBytes, std::
   }
   std::fclose(f);
   return ok ? TFileRead::kRead : TFileRead::kUnreadable;
+}
+
+namespace {
+
+constexpr int kAsideNames = 1000;
+
+// rename without replacing: RENAME_NOREPLACE where the file system knows it, else a check
+// just before the rename.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+bool KeepFileAside(const std::string& path, std::string& keptPath) {
+  for (int n = 1; n <= kAsideNames; ++n) {
+    std::string name = path + ".damaged";
+    if (n > 1) name += std::to_string(n);
+    if (RenameNoReplace(path, name)) {
+      keptPath = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }

@@ -18,6 +18,7 @@
 #include "document/tdat.h"
 #include "geometry/filebytes.h"
 #include "geometry/paths.h"
+#include "io/savenotice.h"
 #include "io/tpic.h"
 #include "model/elements.h"
 #include "model/file/xie.h"
@@ -118,8 +119,8 @@ int TDocFil::PromptOpenFile(std::string& path, int commandId) {
   const bool back = cur.backScreen != 0;
   CDlgPreFile dlg(back ? "OUT" : "XIE", commandId, back ? kOutOpenFilter : kXieOpenFilter);
   if (dlg.DoModal() != kIdOk) return 0;
+  if (OpenFileByType(dlg.PathName(), dlg.merge) == 0) return 0;
   path = dlg.PathName();
-  if (OpenFileByType(path, dlg.merge) == 0) return 0;
   TDat& dat = Dat();
   if (!dat.HasOption(kOptDefaultFolders)) {
     const std::string folder = FolderOf(path);
@@ -260,12 +261,13 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge) {
   loaded.pictures = nullptr;
   AfterPatternOpened(loaded.layer);
   if (merge != 0) {
-    // A merge is an edit of the document's pattern: it asks to be saved, under its own path.
-    PushUndo(true);
+    // A merge is an edit of the document's pattern: it asks to be saved, under its own path;
+    // the ring starts over with the merged pattern.
+    pattern.modified = 1;
   } else {
     pattern.modified = 0;
-    PushUndo(false);
   }
+  RestartUndoRing();
   return 1;
 }
 
@@ -295,7 +297,6 @@ void TDocFil::AfterPatternOpened(int layer) {
   shell.RebindFirstButton((pattern.series.flags & kSeriesHasGraded) != 0 ? kCmdClearGrading
                                                                          : kCmdClearScreen);
   pointCount = 0;
-  ClearUndoRing();
 }
 
 int TDocFil::OpenOut(const std::string&) { return 0; }
@@ -346,18 +347,20 @@ int TDocFil::SaveXie(const std::string& path, int ask) {
   ByteWriter w;
   if (!WritePatternFile(pattern, w)) {
     BeepHigh();
+    TellNotSaved(path, 0);
     return 0;
   }
   const uint32_t flags = pattern.series.flags;
   WriteRefGroupTrailer((flags & kSeriesSaveRefGroups) != 0 ? refGroups : nullptr, w);
   WritePictureTrailer((flags & kSeriesSavePictures) != 0 ? pictures : nullptr, w);
-  if (!SaveFileAtomically(NativePath(path), w.data())) {
+  int error = 0;
+  if (!SaveFileAtomically(NativePath(path), w.data(), &error)) {
     BeepHigh();
+    TellNotSaved(path, error);
     return 0;
   }
-  ClearUndoRing();
   pattern.modified = 0;
-  PushUndo(false);
+  RestartUndoRing();
   return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "document/tdocapp.h"
 #include "geometry/arcs.h"
 #include "geometry/chain.h"
+#include "geometry/filebytes.h"
 #include "geometry/transform.h"
 #include "model/kindcopy.h"
 #include "model/pattern.h"
@@ -190,6 +191,13 @@ void CPtn::LoadMotifs() {
   bufferDc_.SetTextColour(kStripText);
   bufferDc_.SetBackColour(Dat().motifBackground);
   PaintAll();
+}
+
+bool CPtn::KeepUnreadableMotifFileAside(std::string& keptPath) {
+  if (fileState_ != kPtnUnreadable) return false;
+  if (!KeepFileAside(MotifFilePath(ProgramFolder()), keptPath)) return false;
+  fileState_ = kPtnMissing;
+  return true;
 }
 
 void CPtn::SaveMotifs() {

@@ -144,6 +144,10 @@ class CPtn : public TWindow, public CCmdTarget {
   const TRectI& StripRect() const { return client_; }
   // How Qolm.ptn was read at creation (TPtnRead of shell/ptnfile.h).
   int MotifFileState() const { return fileState_; }
+  // A Qolm.ptn that could not be read whole is moved aside (KeepFileAside), so that the cells
+  // are written at exit. False when there was nothing to move or the move failed (the file
+  // then stays unwritten); keptPath gets the new name.
+  bool KeepUnreadableMotifFileAside(std::string& keptPath);
 
   // ---- piece positions ----
   // cptn.cpp calls, in piece mode: PaintAll -> PaintPieceCell, XorPositionFrame,

@@ -6,6 +6,7 @@
 #include "document/settingsfile.h"
 #include "document/tdat.h"
 #include "document/tdocapp.h"
+#include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/system.h"
@@ -104,6 +105,33 @@ CMainFrame::~CMainFrame() {
   if (g_frame == this) g_frame = nullptr;
 }
 
+void CMainFrame::KeepDamagedDataFilesAside() {
+  std::string text;
+  auto report = [&](const char* what, const std::string& file, bool kept, const std::string& keptPath) {
+    if (!text.empty()) text += "\n\n";
+    text += std::string(what) + " " + file + " 已损坏，不能完整读出。";
+    if (kept) {
+      const std::size_t slash = keptPath.rfind('/');
+      text += "\n原文件已改名为 " + keptPath.substr(slash == std::string::npos ? 0 : slash + 1) +
+              "；现在使用默认值，退出时保存。";
+    } else {
+      text += "\n原文件不能改名，保持原样；现在使用默认值，退出时不保存。";
+    }
+  };
+  std::string keptPath;
+  if (settingsRead_ == kSettingsUnreadable) {
+    keptPath.clear();
+    const bool kept = KeepSettingsFileAside(folder_, Dat(), keptPath);
+    report("设置文件", kSettingsFileName, kept, keptPath);
+  }
+  if (strip_.MotifFileState() == kPtnUnreadable) {
+    keptPath.clear();
+    const bool kept = strip_.KeepUnreadableMotifFileAside(keptPath);
+    report("图案文件", kMotifFileName, kept, keptPath);
+  }
+  if (!text.empty()) MessageBoxKind(kBoxWarn, text);
+}
+
 // ---- creation and layout ----
 
 int CMainFrame::OnCreate() {
@@ -116,6 +144,9 @@ int CMainFrame::OnCreate() {
   if (canvas_.Handle() == 0 || strip_.Handle() == 0 || toolPanel_.Handle() == 0 || parameters_.Handle() == 0)
     return -1;
   doc_->CreateView(canvas_.Handle());
+  // The pattern the program begins with (its size series set by the view's first status) is
+  // the first snapshot: the first edit can be undone.
+  doc_->RestartUndoRing();
   // The parameter panel paints through a context on its window.
   parameterDc_ = TDC::ForWindow(parameters_.Handle());
   doc_->par.window = parameters_.Handle();

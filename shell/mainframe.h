@@ -134,6 +134,10 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   const TFrameLayout& Layout() const { return layout_; }
   // How the settings file was read (TSettingsRead).
   int SettingsReadResult() const { return settingsRead_; }
+  // Once the start went ahead: a Qolm.dat or Qolm.ptn that could not be read whole is moved
+  // aside under a new name, so that the defaults in use are written at exit, and one warning
+  // tells the user. A file that cannot be moved stays as it is and is not written.
+  void KeepDamagedDataFilesAside();
 
  private:
   // The children in routing order: canvas, parameters, tool panel, strip, status bar.

@@ -50,6 +50,7 @@ int CQolmApp::InitInstance() {
     frame_.reset();
     return 0;
   }
+  frame_->KeepDamagedDataFilesAside();
   UpdateRecentMenu();
   return 1;
 }
@@ -124,16 +125,17 @@ void CQolmApp::OnFileNew() {
   }
 }
 
+// Only a file that opened enters the recent list.
 void CQolmApp::OnFileOpen(int id) {
   std::string path;
-  if (TDocApp* doc = Doc()) doc->PromptOpenFile(path, id);
-  AddRecent(path);
+  TDocApp* doc = Doc();
+  if (doc != nullptr && doc->PromptOpenFile(path, id) != 0) AddRecent(path);
 }
 
 void CQolmApp::OnRevert() {
   std::string path;
-  if (TDocApp* doc = Doc()) doc->RevertFile(path);
-  AddRecent(path);
+  TDocApp* doc = Doc();
+  if (doc != nullptr && doc->RevertFile(path) != 0) AddRecent(path);
 }
 
 void CQolmApp::OnImport(int id) {

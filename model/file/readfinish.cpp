@@ -116,6 +116,24 @@ bool GradedChainsSound(const TPattern& pattern) {
   return true;
 }
 
+namespace {
+
+// The rebuild puts the main base point on the outline's lowest point; the file holds where
+// the trace, a tool or the user placed it, and grading scales about that point, so the read
+// keeps it there.
+void RebuildKeepingMainBase(TPart& part, const TSizeSeries& series, TPiece* pieces, const TBaseGlyph& glyph) {
+  TBasePoint* main = part.basePoints;
+  const float x = main != nullptr ? main->x : 0.0f;
+  const float y = main != nullptr ? main->y : 0.0f;
+  Rebuild(part, series, pieces, glyph);
+  if (main == nullptr || (main->x == x && main->y == y)) return;
+  main->x = x;
+  main->y = y;
+  glyph(*main);
+}
+
+}  // namespace
+
 int FinishPatternRead(TPattern& pattern) {
   // The first part is the pattern's own and always on layer 3.
   pattern.first.flags = (pattern.first.flags & ~kPartLayerMask) | 3u;
@@ -130,7 +148,7 @@ int FinishPatternRead(TPattern& pattern) {
   int layer = 3;
   for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
     RenumberBasePoints(*p, glyph);
-    Rebuild(*p, pattern.series, pattern.pieces, glyph);
+    RebuildKeepingMainBase(*p, pattern.series, pattern.pieces, glyph);
     if (!IsEmpty(*p)) layer = std::min(layer, p->Layer());
   }
   for (TPiece* pc = pattern.pieces; pc != nullptr; pc = pc->next) RebuildIfDirty(*pc);

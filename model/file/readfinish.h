@@ -41,7 +41,8 @@ bool BaseParentsAcyclic(const TPattern& pattern);
 bool GradedChainsSound(const TPattern& pattern);
 // The steps after a block was read whole and its references resolved: the first part put
 // on layer 3, dangling elements dropped, other parts above layer 2 moved to layer 0, base
-// points numbered, parts and flagged pieces rebuilt, the series' graded flag set from the
-// graded copies. Returns the layer to show first: the lowest layer of a non-empty part, 3
-// when the first part holds anything or nothing is held.
+// points numbered, parts and flagged pieces rebuilt (each main base point stays where the
+// file put it), the series' graded flag set from the graded copies. Returns the layer to
+// show first: the lowest layer of a non-empty part, 3 when the first part holds anything or
+// nothing is held.
 int FinishPatternRead(TPattern& pattern);

@@ -1,16 +1,11 @@
 #include "model/file/xie.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "geometry/chain.h"
 #include "model/basepoint.h"
@@ -603,21 +598,6 @@ void SwapPart(TPart& a, TPart& b) {
   swap(a.next, b.next);
 }
 
-// write(2) until every byte is out; false on any error.
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 void SwapPatterns(TPattern& a, TPattern& b) {
@@ -640,26 +620,6 @@ int LoadPatternBlock(TPattern& pattern, ByteReader& r) {
   if (layer < 0) return -1;
   SwapPatterns(pattern, *scratch);
   return layer;
-}
-
-bool SaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-  if (path.empty()) return false;
-  // The temporary sits beside the target, so that the rename stays on one file system.
-  std::string tmpl = path + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  // A replaced file keeps its permissions; a new one gets the usual 0644.
-  struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0;
-  ok = WriteAll(fd, bytes) && ok;
-  ok = (::fsync(fd) == 0) && ok;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
-  if (!ok) ::unlink(name.data());
-  return ok;
 }
 
 bool SavePatternFile(const std::string& path, TPattern& pattern) {

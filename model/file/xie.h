@@ -131,8 +131,12 @@ int LoadPatternBlock(TPattern& pattern, std::span<const uint8_t> bytes);
 // The same from r's position; on success r stands after the block (where the file layer's
 // trailers start).
 int LoadPatternBlock(TPattern& pattern, ByteReader& r);
-// Writes bytes to a temporary file in path's folder and renames it over path. False, with
-// path untouched and the temporary removed, when any write, the flush or the rename fails.
-bool SaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+// Writes bytes to a temporary file in path's folder and renames it over path; the folder is
+// flushed after the rename. A symbolic link is followed: its target is saved. A replaced file
+// keeps its mode; one the user may not write (read-only included) is refused. Nothing is
+// left behind, even by a save killed halfway (see savefile.cpp). False, with path untouched,
+// when the file cannot be written; error (when given) then receives the system's errno
+// (EACCES, ENOSPC, ENOTDIR, EISDIR, ...), 0 on success.
+bool SaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes, int* error = nullptr);
 // WritePatternFile then SaveFileAtomically.
 bool SavePatternFile(const std::string& path, TPattern& pattern);

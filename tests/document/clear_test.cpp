@@ -77,8 +77,15 @@ TEST_F(ClearTest, NewPatternOnAnUnmodifiedPatternAsksNothingAndResetsTheToolStat
   EXPECT_EQ(doc.pick.part, nullptr);
   EXPECT_EQ(doc.trace.part, nullptr);
   EXPECT_EQ(doc.front.name, "vudorar");
-  EXPECT_EQ(Snapshots(), 0);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // The empty pattern is the ring's one snapshot: the first edit can be undone back to it.
+  EXPECT_EQ(Snapshots(), 1);
+  PatternBuilder(doc.pattern).Part(0).Line({{0, 0}, {500, 0}});
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.next, nullptr);
+  EXPECT_EQ(doc.pattern.modified, 0);
 }
 
 TEST_F(ClearTest, NewPatternOnAModifiedPatternAsksFirst) {
@@ -111,7 +118,7 @@ TEST_F(ClearTest, CloseFromTheFrontScreenAsksPatternThenPages) {
   EXPECT_EQ(doc.pattern.first.next, nullptr);
   EXPECT_EQ(doc.pages[0].paths, nullptr);
   EXPECT_EQ(doc.pages[1].paths, nullptr);
-  EXPECT_EQ(Snapshots(), 0);
+  EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(ClearTest, CloseRefusedAtAPageKeepsThePatternAndItsUndo) {

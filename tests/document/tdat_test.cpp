@@ -332,6 +332,48 @@ TEST(SettingsFile, UnreadableFileIsNotOverwritten) {
   EXPECT_TRUE(std::filesystem::is_directory(folder.File("Qolm.dat")));
 }
 
+// A file that is there but not whole gives defaults (not the values before the damage);
+// kept aside under a new name, its bytes stay and the defaults are written at exit.
+TEST(SettingsFile, AFileNotReadWholeIsKeptAsideAndDefaultsAreSaved) {
+  TTargets full;
+  Customise(full);
+  const std::vector<uint8_t> good = full.Bytes();
+  std::vector<uint8_t> trailing = good;
+  trailing.push_back(0);
+  std::vector<uint8_t> random(good.size());
+  uint32_t x = 12345;
+  for (uint8_t& b : random) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } rows[] = {
+      {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+      {"trailing bytes", trailing},
+      {"random bytes", random},
+  };
+  TTargets d;
+  SetAllDefaults(d.Refs());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TTempProgramFolder folder;
+    WriteFile(folder.File("Qolm.dat"), row.bytes);
+    TTargets t;
+    EXPECT_EQ(ReadSettingsFile(folder.Path(), t.Refs()), kSettingsUnreadable);
+    EXPECT_FALSE(t.dat.settingsFileRead);
+    EXPECT_EQ(t.Bytes(), d.Bytes());
+    // An earlier kept file is not replaced.
+    WriteFile(folder.File("Qolm.dat.damaged"), {7});
+    std::string kept;
+    ASSERT_TRUE(KeepSettingsFileAside(folder.Path(), t.dat, kept));
+    EXPECT_EQ(kept, folder.File("Qolm.dat.damaged2"));
+    EXPECT_TRUE(t.dat.settingsFileRead);
+    EXPECT_EQ(ReadFile(kept), row.bytes);
+    EXPECT_EQ(ReadFile(folder.File("Qolm.dat.damaged")), std::vector<uint8_t>{7});
+    EXPECT_EQ(WriteSettingsFile(folder.Path(), t.Refs()), 1);
+    EXPECT_EQ(ReadFile(folder.File("Qolm.dat")), d.Bytes());
+  }
+}
+
 TEST(SettingsFile, FailedWriteIsReportedAndKeepsTheOldFile) {
   TTempProgramFolder folder;
   TTargets t;

@@ -2,6 +2,7 @@
 // backups, refusals of damaged files, and the preview setting of the profile.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -251,14 +252,48 @@ TEST_F(FileTest, SaveRefusalsAndTheOverwriteQuestion) {
   EXPECT_NE(FileBytes(path), first);
 }
 
-TEST_F(FileTest, AFailedWriteIsReportedAndChangesNothing) {
+TEST_F(FileTest, AFailedSaveSaysWhyAndChangesNothing) {
   BuildSample(doc.pattern, {1});
   doc.PushUndo();
   doc.PushUndo();
-  EXPECT_EQ(doc.SaveXie(dir + "missing/c.XIE", 0), 0);
-  EXPECT_TRUE(Refused());
-  EXPECT_EQ(doc.pattern.modified, 1);
-  EXPECT_EQ(Snapshots(), 2);
+  const std::string readOnly = dir + "ro.XIE";
+  WriteFile(readOnly, {1, 2, 3});
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  WriteFile(dir + "plain", {1});
+  fs::create_directories(dir + "folder.XIE");
+  struct Row {
+    std::string path;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {dir + "missing/c.XIE", "文件夹不存在。"},
+      {readOnly, "没有写入这个文件的权限。"},
+      {dir + "plain/c.XIE", "路径中有一项不是文件夹。"},
+      {dir + "folder.XIE", "这个名字是一个文件夹。"},
+  };
+  for (const Row& r : rows) {
+    host.boxes.clear();
+    tones.tones.clear();
+    host.AnswerMessageBox(kIdOk);
+    EXPECT_EQ(doc.SaveXie(r.path, 0), 0) << r.path;
+    EXPECT_TRUE(Refused());
+    ASSERT_EQ(host.boxes.size(), 1u) << r.path;
+    EXPECT_EQ(host.boxes[0].text, "文件没有保存：" + r.path + "\n" + r.reason);
+    EXPECT_EQ(host.boxes[0].caption, "警告");
+    EXPECT_EQ(doc.pattern.modified, 1);
+    EXPECT_EQ(Snapshots(), 2);
+  }
+  EXPECT_EQ(FileBytes(readOnly), (std::vector<uint8_t>{1, 2, 3}));
+  ::chmod(readOnly.c_str(), 0644);
+}
+
+TEST_F(FileTest, AFileThatDoesNotOpenIsNotTheChosenPath) {
+  const std::string damaged = dir + "damaged.XIE";
+  WriteFile(damaged, std::vector<uint8_t>(kSignatureV65, kSignatureV65 + 64));
+  host.AnswerFileDialog(damaged);
+  std::string chosen = "before";
+  EXPECT_EQ(doc.PromptOpenFile(chosen, kCmdFileOpen), 0);
+  EXPECT_TRUE(chosen.empty());
 }
 
 TEST_F(FileTest, F2WritesTheNameOrVudorarInTheCurrentFolder) {

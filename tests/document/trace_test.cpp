@@ -3,7 +3,12 @@
 // the three placement loops driven by scripted mouse and key messages.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,7 +22,10 @@
 #include "document/tdocapp.h"
 #include "geometry/chain.h"
 #include "geometry/smooth.h"
+#include "model/copy.h"
 #include "model/elements.h"
+#include "model/file/xie.h"
+#include "model/grade.h"
 #include "model/line.h"
 #include "model/pattern.h"
 #include "platform/messages.h"
@@ -25,6 +33,7 @@
 #include "platform/windows.h"
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/support/compare.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -478,6 +487,84 @@ TEST_F(TraceTest, LayerThreeLinesGoToTheFirstPart) {
   EXPECT_EQ(doc.pattern.first.next, nullptr);
   EXPECT_EQ(Snapshots(), before + 1);
   EXPECT_EQ(doc.pointCount, 1);
+}
+
+// Every graded point of a pattern, part by part.
+std::vector<TPointF> GradedPoints(const TPattern& pattern) {
+  std::vector<TPointF> out;
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
+    for (const TLine* l = p->gradedLines; l != nullptr; l = l->next)
+      out.insert(out.end(), l->points.begin(), l->points.end());
+  return out;
+}
+
+std::vector<char> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A traced part keeps its base point below its size label through save and open, so that a
+// re-save writes the same bytes and grading scales about the same point.
+TEST_F(TraceTest, ATracedPartKeepsItsBasePointThroughSaveAndOpen) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qolm-trace-roundtrip-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  PatternBuilder(doc.pattern).Sizes(200, 240, 10, 220);
+  doc.pattern.series.baseLength = 250;
+  doc.pattern.series.baseGirth = 250;
+  Kind(1);
+  Click('L', 100, 500);
+  Click('L', 400, 500);
+  Click('L', 400, 300);
+  Click('L', 100, 300);
+  Click('R', 100, 300);
+  ASSERT_NE(doc.pattern.first.next, nullptr);
+  const TPart& traced = *doc.pattern.first.next;
+  ASSERT_NE(traced.basePoints, nullptr);
+  ASSERT_NE(traced.sizeLabels, nullptr);
+  EXPECT_FLOAT_EQ(traced.basePoints->x, traced.sizeLabels->x);
+  EXPECT_FLOAT_EQ(traced.basePoints->y, traced.sizeLabels->y - 300);
+
+  for (const bool graded : {false, true}) {
+    SCOPED_TRACE(graded ? "graded" : "not graded");
+    if (graded) {
+      Grade(doc.pattern);
+      doc.pattern.series.flags |= kSeriesSaveGraded;
+      ASSERT_FALSE(GradedPoints(doc.pattern).empty());
+    }
+    TPattern original;
+    CopyFrom(original, doc.pattern);
+    const std::string first = (dir / (graded ? "g1.XIE" : "1.XIE")).string();
+    const std::string second = (dir / (graded ? "g2.XIE" : "2.XIE")).string();
+    ASSERT_EQ(doc.SaveXie(first, 0), 1);
+    ASSERT_EQ(doc.OpenXie(first, 0), 1);
+    TCompareOptions loose;
+    loose.skipModified = true;
+    loose.skipComputed = true;
+    // The file keeps no factors or increments: a graded pattern is compared once both are
+    // graded again.
+    if (!graded) {
+      EXPECT_TRUE(PatternsEqual(original, doc.pattern, loose));
+    }
+    ASSERT_EQ(doc.SaveXie(second, 0), 1);
+    EXPECT_EQ(Bytes(first), Bytes(second));
+
+    // Both grade about the same base point.
+    Grade(original);
+    Grade(doc.pattern);
+    EXPECT_TRUE(PatternsEqual(original, doc.pattern, loose));
+    const std::vector<TPointF> a = GradedPoints(original);
+    const std::vector<TPointF> b = GradedPoints(doc.pattern);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_NEAR(a[i].x, b[i].x, 0.01f) << i;
+      EXPECT_NEAR(a[i].y, b[i].y, 0.01f) << i;
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -545,6 +549,123 @@ TEST_F(XieSave, AMissingFolderIsAFailedSave) {
   TPattern p;
   EXPECT_FALSE(SavePatternFile((dir / "none" / "a.XIE").string(), p));
   EXPECT_FALSE(SaveFileAtomically("", std::vector<uint8_t>{1}));
+}
+
+// A save killed in the middle of its write (here by the file-size limit's signal) leaves
+// the old file and nothing else.
+TEST_F(XieSave, ASaveKilledHalfwayLeavesNoTemporary) {
+  const std::string path = (dir / "a.XIE").string();
+  const std::vector<uint8_t> old = {1, 2, 3};
+  ASSERT_TRUE(SaveFileAtomically(path, old));
+  for (int i = 0; i < 3; ++i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit none{0, 0};
+      ::setrlimit(RLIMIT_CORE, &none);
+      rlimit small{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      std::signal(SIGXFSZ, SIG_DFL);
+      SaveFileAtomically(path, std::vector<uint8_t>(1 << 20, 7));
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not killed";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  }
+  EXPECT_EQ(Slurp(path), old);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+// Temporaries of saves whose process is gone are removed by the next save into the
+// folder; those of a running process may be saves in progress and stay.
+TEST_F(XieSave, TheNextSaveRemovesTheTemporariesOfDeadSaves) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = ".qolm-" + std::to_string(child) + "-0123456789ab.tmp";
+  const std::string alive = ".qolm-" + std::to_string(::getppid()) + "-0123456789ab.tmp";
+  for (const std::string& name : {dead, alive, std::string(".qolm-x-1.tmp"), std::string("b.tmp")})
+    std::ofstream(dir / name) << "left";
+  ASSERT_TRUE(SaveFileAtomically((dir / "a.XIE").string(), std::vector<uint8_t>{1}));
+  EXPECT_FALSE(std::filesystem::exists(dir / dead));
+  EXPECT_TRUE(std::filesystem::exists(dir / alive));
+  EXPECT_TRUE(std::filesystem::exists(dir / ".qolm-x-1.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "b.tmp"));
+}
+
+TEST_F(XieSave, NamesUpToTheLongestTheSystemAllows) {
+  for (std::size_t length : {249u, 252u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".XIE";
+    ASSERT_EQ(name.size(), length);
+    int error = -1;
+    EXPECT_TRUE(SaveFileAtomically((dir / name).string(), std::vector<uint8_t>{1, 2}, &error)) << length;
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(SaveFileAtomically((dir / name).string(), std::vector<uint8_t>{3}, &error)) << length;
+    EXPECT_EQ(Slurp(dir / name), std::vector<uint8_t>{3});
+  }
+  EXPECT_EQ(Entries(), 3u);
+  int error = 0;
+  EXPECT_FALSE(SaveFileAtomically((dir / std::string(256, 'n')).string(), std::vector<uint8_t>{1}, &error));
+  EXPECT_EQ(error, ENAMETOOLONG);
+}
+
+TEST_F(XieSave, ALinkSavesItsTargetAndTheModeStays) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "real");
+  const fs::path target = dir / "real" / "shoe.XIE";
+  ASSERT_TRUE(SaveFileAtomically(target.string(), std::vector<uint8_t>{1}));
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  fs::create_symlink("real/shoe.XIE", dir / "link.XIE");
+  fs::create_symlink(dir / "link.XIE", dir / "link2.XIE");
+  ASSERT_TRUE(SaveFileAtomically((dir / "link2.XIE").string(), std::vector<uint8_t>{2}));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.XIE"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link2.XIE"));
+  EXPECT_EQ(Slurp(target), std::vector<uint8_t>{2});
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), {}), 1);
+
+  // A link to a file not yet there creates it; a loop of links is refused.
+  fs::create_symlink("real/new.XIE", dir / "ahead.XIE");
+  ASSERT_TRUE(SaveFileAtomically((dir / "ahead.XIE").string(), std::vector<uint8_t>{3}));
+  EXPECT_EQ(Slurp(dir / "real" / "new.XIE"), std::vector<uint8_t>{3});
+  fs::create_symlink("loop2.XIE", dir / "loop1.XIE");
+  fs::create_symlink("loop1.XIE", dir / "loop2.XIE");
+  int error = 0;
+  EXPECT_FALSE(SaveFileAtomically((dir / "loop1.XIE").string(), std::vector<uint8_t>{4}, &error));
+  EXPECT_EQ(error, ELOOP);
+}
+
+TEST_F(XieSave, RefusalsKeepTheFileAndSayWhy) {
+  namespace fs = std::filesystem;
+  const fs::path readOnly = dir / "ro.XIE";
+  ASSERT_TRUE(SaveFileAtomically(readOnly.string(), std::vector<uint8_t>{1}));
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  fs::create_directories(dir / "folder.XIE");
+  std::ofstream(dir / "plain") << "x";
+  struct Row {
+    const char* what;
+    fs::path path;
+    int error;
+  };
+  const Row rows[] = {
+      {"read-only file", readOnly, EACCES},
+      {"folder as target", dir / "folder.XIE", EISDIR},
+      {"file as folder", dir / "plain" / "a.XIE", ENOTDIR},
+      {"missing folder", dir / "none" / "a.XIE", ENOENT},
+  };
+  for (const Row& r : rows) {
+    int error = 0;
+    EXPECT_FALSE(SaveFileAtomically(r.path.string(), std::vector<uint8_t>{9}, &error)) << r.what;
+    EXPECT_EQ(error, r.error) << r.what;
+  }
+  EXPECT_EQ(Slurp(readOnly), std::vector<uint8_t>{1});
+  EXPECT_EQ(Entries(), 3u);
+  ::chmod(readOnly.c_str(), 0644);
 }
 
 }  // namespace

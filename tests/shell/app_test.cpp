@@ -12,6 +12,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdocapp.h"
+#include "model/pattern.h"
 #include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
@@ -22,6 +23,7 @@
 #include "shell/common/korvexapp.h"
 #include "shell/cmrk.h"
 #include "shell/common/korvexwnd.h"
+#include "shell/dlgprefile.h"
 #include "shell/mainframe.h"
 #include "shell/qolmapp.h"
 #include "tests/support/platform/fakes.h"
@@ -440,6 +442,57 @@ TEST_F(AppTest, ExitWritesTheSettingsAndTheRecentFiles) {
   EXPECT_EQ(ProfileString(kRecentFileSection, "File2", ""), "old.xie");
 }
 
+TEST_F(AppTest, DamagedDataFilesAreKeptAsideTheUserToldAndDefaultsSaved) {
+  std::ofstream(folder_.File("Qolm.dat")) << "cut short";
+  std::ofstream(folder_.File("Qolm.ptn")) << "cut short";
+  dialogs_.AnswerMessageBox(kIdOk);
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  const std::string& text = dialogs_.boxes[0].text;
+  EXPECT_NE(text.find("设置文件 Qolm.dat 已损坏"), std::string::npos) << text;
+  EXPECT_NE(text.find("Qolm.dat.damaged；"), std::string::npos) << text;
+  EXPECT_NE(text.find("图案文件 Qolm.ptn 已损坏"), std::string::npos) << text;
+  EXPECT_NE(text.find("Qolm.ptn.damaged；"), std::string::npos) << text;
+  for (const char* name : {"Qolm.dat.damaged", "Qolm.ptn.damaged"}) {
+    std::ifstream in(folder_.File(name));
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "cut short") << name;
+  }
+  Pump();
+  SendMsg(Frame().Handle(), MsgCommand, 57665, 0);  // 退出
+  Drain();
+  app_->ExitInstance();
+  struct stat st {};
+  ASSERT_EQ(::stat(folder_.File("Qolm.dat").c_str(), &st), 0);
+  EXPECT_GT(st.st_size, 100);
+  ASSERT_EQ(::stat(folder_.File("Qolm.ptn").c_str(), &st), 0);
+  EXPECT_GT(st.st_size, 100);
+}
+
+TEST_F(AppTest, ADamagedFileThatCannotBeMovedStaysAsItIs) {
+  std::ofstream(folder_.File("Qolm.dat")) << "cut short";
+  // Every name it could take is in use (a folder the user may not write would do, but not
+  // for root).
+  std::ofstream(folder_.File("Qolm.dat.damaged")) << "older";
+  for (int n = 2; n <= 1000; ++n) std::ofstream(folder_.File("Qolm.dat.damaged" + std::to_string(n)));
+  dialogs_.AnswerMessageBox(kIdOk);
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_NE(dialogs_.boxes[0].text.find("不能改名"), std::string::npos);
+  Pump();
+  SendMsg(Frame().Handle(), MsgCommand, 57665, 0);  // 退出
+  Drain();
+  app_->ExitInstance();
+  std::ifstream in(folder_.File("Qolm.dat"));
+  std::string left;
+  std::getline(in, left);
+  EXPECT_EQ(left, "cut short");
+  std::ifstream older(folder_.File("Qolm.dat.damaged"));
+  std::getline(older, left);
+  EXPECT_EQ(left, "older");
+}
+
 TEST_F(AppTest, ARefusedCloseKeepsTheWindowAndItsWork) {
   ASSERT_EQ(Start(), 1);
   Pump();
@@ -498,6 +551,41 @@ TEST_F(AppTest, TheCanvasTimerShowsTheBusyCursorAndPutsTheOldOneBack) {
   Frame().Canvas().OnTimer(3);
   EXPECT_EQ(CursorShape(), 0);
   SetCursorShape(before);
+}
+
+TEST_F(AppTest, TheFirstEditAfterStartCanBeUndone) {
+  TToneRecorder tones;
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  TDocApp& doc = Document();
+  const int32_t base = doc.pattern.series.base;
+  const uint32_t flags = doc.pattern.series.flags;
+  doc.SetPointBuffer(std::vector<TPointF>{{0, 0}, {1000, 0}, {1000, 1000}});
+  TPart* part = nullptr;
+  doc.AddLineOrNewPart({0, 0}, part);
+  ASSERT_NE(part, nullptr);
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.next, nullptr);
+  EXPECT_EQ(doc.pattern.modified, 0);
+  EXPECT_EQ(doc.pattern.series.base, base);
+  EXPECT_EQ(doc.pattern.series.flags, flags);
+  doc.RedoFrontScreen();
+  EXPECT_NE(doc.pattern.first.next, nullptr);
+  EXPECT_EQ(tones.tones.size(), 2u);  // taken back, redone: neither refused
+}
+
+TEST_F(AppTest, OnlyFilesThatOpenEnterTheRecentList) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  const std::string damaged = folder_.File("damaged.xie");
+  std::ofstream(damaged) << "not a pattern";
+  dialogs_.AnswerFileDialog(damaged);
+  app_->OnFileOpen(kCmdFileOpen);
+  dialogs_.AnswerFileDialog(folder_.File("absent.xie"));
+  app_->OnFileOpen(kCmdFileOpen);
+  app_->OnRevert();
+  EXPECT_TRUE(app_->RecentFiles()->Entries().empty());
 }
 
 TEST_F(AppTest, TheRecentFilesShowInTheFileMenuAndAnEntryThatNoLongerOpensGoes) {
