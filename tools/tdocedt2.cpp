@@ -1,6 +1,7 @@
 #include "tools/tdocedt2.h"
 
 #include "model/propagate.h"
+#include "platform/feedback.h"
 
 TDocEdt2::TDocEdt2() = default;
 TDocEdt2::~TDocEdt2() = default;
@@ -12,4 +13,9 @@ void TDocEdt2::StraightenLine(TLine& line, TPart& part) {
   line.vertices = {first, last};
   LineChanged(part, line, pattern.pieces);
   CommitEdit();
+}
+
+void TDocEdt2::CancelStepOnRButtonDown(uint32_t) {
+  if (step > 0) CancelStep();
+  else BeepHigh();
 }
