@@ -74,6 +74,16 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {14, &TDocApp::TrapezoidOnLButtonDown},
     {156, &TDocApp::RoundStripOnLButtonDown},
     // ---- end shape tools ----
+    // ---- function and construction lines ----
+    {123, &TDocApp::FreeLineOnLButtonDown},
+    {143, &TDocApp::SewingLineOnLButtonDown},
+    {145, &TDocApp::PerpendicularOnLButtonDown},
+    {146, &TDocApp::MiddleLineOnLButtonDown},
+    {147, &TDocApp::CentreLineOnLButtonDown},
+    {148, &TDocApp::FilletOnLButtonDown},
+    {171, &TDocApp::DivisionLinesOnLButtonDown},
+    {176, &TDocApp::CutterLineOnLButtonDown},
+    // ---- end function and construction lines ----
 });
 
 // Front-screen right button, states 0 to 195.
@@ -99,6 +109,15 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {14, &TDocApp::CancelStepOnRButtonDown},
     {156, &TDocApp::CancelStepOnRButtonDown},
     // ---- end shape tools ----
+    // ---- function and construction lines ----
+    {123, &TDocApp::FreeLineOnRButtonDown},
+    {145, &TDocApp::PerpendicularOnRButtonDown},
+    {146, &TDocApp::CancelStepOnRButtonDown},
+    {147, &TDocApp::CancelStepOnRButtonDown},
+    {148, &TDocApp::CancelStepOnRButtonDown},
+    {171, &TDocApp::CancelStepOnRButtonDown},
+    {176, &TDocApp::CutterLineOnRButtonDown},
+    // ---- end function and construction lines ----
 });
 
 // Front-screen mouse move, states 0 to 195.
@@ -119,6 +138,13 @@ const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {14, &TDocApp::TrapezoidOnMouseMove},
     {156, &TDocApp::RoundStripOnMouseMove},
     // ---- end shape tools ----
+    // ---- function and construction lines ----
+    {123, &TDocApp::FreeLineOnMouseMove},
+    {145, &TDocApp::PerpendicularOnMouseMove},
+    {147, &TDocApp::CentreLineOnMouseMove},
+    {148, &TDocApp::FilletOnMouseMove},
+    {176, &TDocApp::CutterLineOnMouseMove},
+    // ---- end function and construction lines ----
 });
 
 // Front-screen tool keys, states 0 to 195.
@@ -142,6 +168,12 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
     {14, &TDocApp::TrapezoidOnKeyDown},
     {156, &TDocApp::RoundStripOnKeyDown},
     // ---- end shape tools ----
+    // ---- function and construction lines ----
+    {123, &TDocApp::FreeLineOnKeyDown},
+    {145, &TDocApp::PerpendicularOnKeyDown},
+    {148, &TDocApp::FilletOnKeyDown},
+    {171, &TDocApp::DivisionLinesOnKeyDown},
+    // ---- end function and construction lines ----
 });
 
 // Back-screen left button, states 0 to 201.

@@ -78,6 +78,10 @@ class TDocEdt1 : public TDocEdt {
   int CommitShape(float width, float height, TPointF centre, TPart*& part);
   // ---- end curved shape tools ----
 
+  // A chain of count lines evenly between the lines a and b (the first nearest a), their
+  // near ends paired, each with a's curve type and the base point. The caller owns it.
+  TLine* BuildMiddleLine(const TLine& b, const TLine& a, int count, TBasePoint* basePoint);
+
  private:
   // The part whose outline holds the cursor (a parts-only hit test), or null.
   TPart* PartUnderCursor();
