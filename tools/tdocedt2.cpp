@@ -53,6 +53,18 @@ float DistanceToPolyline(TPointF p, std::span<const TPointF> points) {
   return Distance(p, q);
 }
 
+// Simplifies the fillet's points with chord splitting, keeping the points next to each end:
+// the spline through what is left then leaves each line along it, where a curve cut down to
+// its ends and middle would leave it at an angle of 20 degrees or more.
+void SimplifyFilletCurve(std::vector<TPointF>& curve, float maxChord, float tolerance) {
+  if (curve.size() < 4) return;
+  const TPointF second = curve[1], penultimate = curve[curve.size() - 2];
+  SimplifyPolyline(curve, 1, maxChord, tolerance);
+  if (curve.size() < 3) return;  // a straight piece stays straight
+  if (PtDiffer(curve[1], second) != 0) curve.insert(curve.begin() + 1, second);
+  if (PtDiffer(curve[curve.size() - 2], penultimate) != 0) curve.insert(curve.end() - 1, penultimate);
+}
+
 const TLine* SlotLine(const TPickSlot& slot) {
   const uint8_t k = slot.picked.Kind();
   if (k != kKindLine && k != kKindOutlineLine && k != kKindInnerLine) return nullptr;
@@ -92,8 +104,8 @@ TLine* TDocEdt2::BuildFillet(TPart& part, TPointF cursor, const TLine& second, c
   std::vector<TPointF> curve;
   if (CornerConicArc(t1, t2, corner, curve) < 2) return nullptr;
   const TSmooth& smoother = Smoother();
-  SimplifyPolyline(curve, 1, static_cast<float>(smoother.maxChord) * 100.0f,
-                   static_cast<float>(smoother.deviation) * 100.0f);
+  SimplifyFilletCurve(curve, static_cast<float>(smoother.maxChord) * 100.0f,
+                      static_cast<float>(smoother.deviation) * 100.0f);
   SetPointBuffer(curve);
   return AddInnerLine(part, 2);
 }
@@ -173,7 +185,8 @@ int TDocEdt2::FilletOnKeyDown(uint32_t key) {
     BeepHigh();
     return 1;
   }
-  Smoother().Simplify(curve);
+  SimplifyFilletCurve(curve, static_cast<float>(Smoother().maxChord) * 100.0f,
+                      static_cast<float>(Smoother().deviation) * 100.0f);
   SetPointBuffer(curve);
   TLine* line = AddInnerLine(*picks[0].part, 2);
   DrawLine(*line);
