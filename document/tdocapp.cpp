@@ -76,6 +76,7 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     // ---- end shape tools ----
     // ---- function and construction lines ----
     {123, &TDocApp::FreeLineOnLButtonDown},
+    {125, &TDocApp::CrossLineOnLButtonDown},
     {143, &TDocApp::SewingLineOnLButtonDown},
     {145, &TDocApp::PerpendicularOnLButtonDown},
     {146, &TDocApp::MiddleLineOnLButtonDown},

@@ -9,7 +9,9 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/measures.h"
+#include "geometry/intersect.h"
 #include "geometry/nearest.h"
+#include "geometry/offset.h"
 #include "geometry/polygon.h"
 #include "geometry/shapes.h"
 #include "geometry/smooth.h"
@@ -408,4 +410,158 @@ int TDocEdt2::DivisionLinesOnKeyDown(uint32_t key) {
   }
   CancelStep();
   return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cross line (state 125)
+
+namespace {
+
+constexpr float kCrossShift = 10.0f;             // 0.1 mm sideways per arrow key
+constexpr float kCrossTurn = 0.0031415927f;      // pi / 1000 per arrow key
+constexpr uint32_t kMsgEndLoop = 0x8001u;
+
+// The chord of the outline along the line through a and b, and the chord square to it
+// through its midpoint; false unless each line meets the outline exactly twice.
+bool CrossChords(std::span<const TPointF> outline, TPointF a, TPointF b, std::array<TPointF, 4>& chords) {
+  std::vector<TPointF> hits;
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  if (!(dx * dx + dy * dy > 0.0f)) return false;
+  PolylineLineCrossings(outline, dy, -dx, -(dy * a.x - dx * a.y), hits);
+  if (hits.size() != 2) return false;
+  chords[0] = hits[0];
+  chords[1] = hits[1];
+  const TPointF m = Mid(hits[0], hits[1]);
+  hits.clear();
+  PolylineLineCrossings(outline, dx, dy, -(dx * m.x + dy * m.y), hits);
+  if (hits.size() != 2) return false;
+  chords[2] = hits[0];
+  chords[3] = hits[1];
+  return true;
+}
+
+TPointF TurnAbout(TPointF p, TPointF c, float angle) {
+  const float ca = std::cos(angle), sa = std::sin(angle);
+  const float x = p.x - c.x, y = p.y - c.y;
+  return {c.x + x * ca - y * sa, c.y + x * sa + y * ca};
+}
+
+}  // namespace
+
+void TDocEdt2::CrossLineLoop(TPart& part, TPointF a, TPointF b) {
+  std::array<TPointF, 4> chords;
+  if (!CrossChords(part.outline, a, b, chords)) {
+    BeepHigh();
+    return;
+  }
+  auto draw = [&] {
+    BeginRubberBand();
+    DrawPreviewSegment(chords[0], chords[1]);
+    DrawPreviewSegment(chords[2], chords[3]);
+    EndRubberBand();
+  };
+  draw();
+  for (;;) {
+    TMsg m;
+    TakeLoopMessage(m);
+    if (m.id == MsgDeactivated || m.id == kMsgEndLoop) {
+      Present();
+      return;
+    }
+    if (m.id == MsgRButtonDown) {
+      const TPointI p = LoopPoint(m);
+      if (PanDrag(static_cast<uint32_t>(m.wparam), p.x, p.y) == 0) {
+        Present();
+        return;
+      }
+      draw();
+      continue;
+    }
+    if (m.id == MsgMButtonDown) {
+      const TPointI p = LoopPoint(m);
+      ZoomDrag(p.x, p.y);
+      draw();
+      continue;
+    }
+    if (m.id != MsgKeyDown) continue;
+    const auto key = static_cast<uint32_t>(m.wparam);
+    if (key == KeyReturn) {
+      for (int i = 0; i < 4; i += 2) {
+        SetPointBuffer(std::array<TPointF, 2>{chords[static_cast<std::size_t>(i)], chords[static_cast<std::size_t>(i + 1)]});
+        DrawLine(*AddInnerLine(part, 4));
+      }
+      Present();
+      PushUndo();
+      return;
+    }
+    if (key == KeyEscape) {
+      Present();
+      return;
+    }
+    const TPointF c = Mid(chords[0], chords[1]);
+    if (key == KeyLeft || key == KeyRight) {
+      TPointF na, nb;
+      OffsetSegment(a, na, nb, b, key == KeyLeft ? -kCrossShift : kCrossShift);
+      a = na;
+      b = nb;
+    } else if (key == KeyUp || key == KeyDown) {
+      const float turn = key == KeyUp ? -kCrossTurn : kCrossTurn;
+      a = TurnAbout(a, c, turn);
+      b = TurnAbout(b, c, turn);
+    } else {
+      continue;
+    }
+    if (!CrossChords(part.outline, a, b, chords)) {
+      BeepHigh();
+      Present();
+      return;
+    }
+    draw();
+  }
+}
+
+void TDocEdt2::CrossLineAcrossInner(const TLine& line, TPart& part) {
+  const TPointF f = line.vertices.front().Pt(), z = line.vertices.back().Pt();
+  const float length = Distance(f, z);
+  if (!(length > 0.0f) || part.outline.empty()) {
+    BeepHigh();
+    return;
+  }
+  // The part's whole extent across the line, through its midpoint.
+  const TPointF n{-(z.y - f.y) / length, (z.x - f.x) / length};
+  const TPointF m = Mid(f, z);
+  float lo = INFINITY, hi = -INFINITY;
+  for (TPointF p : part.outline) {
+    const float s = (p.x - m.x) * n.x + (p.y - m.y) * n.y;
+    lo = std::min(lo, s);
+    hi = std::max(hi, s);
+  }
+  SetPointBuffer(std::array<TPointF, 2>{TPointF{m.x + n.x * lo, m.y + n.y * lo}, TPointF{m.x + n.x * hi, m.y + n.y * hi}});
+  DrawLine(*AddInnerLine(part, 4));
+  Present();
+  PushUndo();
+}
+
+void TDocEdt2::CrossLineOnLButtonDown(uint32_t) {
+  TPointF from, to;
+  if (DragMeasure(from, to) != 0) {
+    TPart* part = FindPartAt(Mid(from, to), 0);
+    if (part == nullptr) {
+      BeepHigh();
+      return;
+    }
+    CrossLineLoop(*part, from, to);
+    return;
+  }
+  pick.filter = kHitLines;
+  const int kind = HitTest();
+  if (pick.object == nullptr || pick.part == nullptr) return;
+  const auto* line = static_cast<const TLine*>(pick.object);
+  if (kind == kPickInnerLine) {
+    if (line->vertices.size() == 2) CrossLineAcrossInner(*line, *pick.part);
+    else BeepHigh();
+  } else if (kind == kPickOutlineLine) {
+    // Carrying a shape along an open outline line is not offered: refused like a closed one.
+    BeepHigh();
+  }
 }

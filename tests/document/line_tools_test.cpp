@@ -16,6 +16,12 @@ constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 TPointF Mid(TPointF a, TPointF b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
+TPointF FootOnSegmentLine(TPointF a, TPointF b, TPointF p) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+  return {a.x + dx * t, a.y + dy * t};
+}
+
 class LineToolsTest : public ShapeToolsFixture {
  protected:
   // The pixel of a world point.
@@ -393,6 +399,49 @@ TEST_F(LineToolsTest, ASeventhDivisionClickDoesNothing) {
   EXPECT_EQ(doc.step, 6);
   EXPECT_TRUE(tones.tones.empty());
   EXPECT_NE(doc.picks[5].picked.record, nullptr);
+}
+
+TEST_F(LineToolsTest, CrossLineChordsMoveAndTurnByTheArrowKeysAndStayPerpendicular) {
+  TPart& part = SquarePart();
+  Start(125);
+  // A drag across the square; two steps up, one turn, then Enter.
+  script.Drag(W(), 'L', {150, 300}, {450, 300}).Key(W(), KeyRight).Key(W(), KeyRight).Key(W(), KeyDown).Key(W(), KeyReturn);
+  Run();
+  ASSERT_EQ(Count(part.innerLines), 2);
+  const TLine& first = *part.innerLines;
+  const TLine& second = *first.next;
+  const TPointF a = first.vertices[0].Pt(), b = first.vertices[1].Pt();
+  const TPointF c = second.vertices[0].Pt(), d = second.vertices[1].Pt();
+  EXPECT_NEAR(LineAngle(a, b, {0, 0}, {1, 0}), 180.0f / 1000.0f, 0.01f) << "turned by pi/1000";
+  EXPECT_NEAR(Mid(a, b).y, 3020.0f, 0.5f) << "moved by 0.2 mm";
+  EXPECT_NEAR(LineAngle(a, b, c, d), 90.0f, 0.01f);
+  Near(Mid(a, b), FootOnSegmentLine(c, d, Mid(a, b)), 0.5f);
+  for (TPointF p : {a, b, c, d})
+    EXPECT_TRUE(std::abs(p.x - 1000) < 1 || std::abs(p.x - 5000) < 1 || std::abs(p.y - 1000) < 1 ||
+                std::abs(p.y - 5000) < 1);
+  EXPECT_EQ(Snapshots(), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  // Esc leaves nothing; a drag outside every part is refused.
+  script.Drag(W(), 'L', {150, 300}, {450, 300}).Key(W(), KeyEscape);
+  script.Drag(W(), 'L', {600, 300}, {750, 300});
+  Run();
+  EXPECT_EQ(Count(part.innerLines), 2);
+  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_EQ(Snapshots(), 1);
+}
+
+TEST_F(LineToolsTest, ACrossLineClickedOnAStraightInnerLineSpansThePart) {
+  TPart& part = SquarePart();
+  AddInner(part, {{2000, 2500}, {3000, 2500}});
+  AddInner(part, {{2000, 4000}, {3000, 4000}, {4000, 4200}});
+  Start(125);
+  script.Click(W(), 'L', 250, 350).Click(W(), 'L', 250, 200);
+  Run();
+  ASSERT_EQ(Count(part.innerLines), 3);
+  EXPECT_EQ(Controls(*Last(part.innerLines)), (std::vector<TPointF>{{2500, 1000}, {2500, 5000}}));
+  EXPECT_EQ(Tones(kHigh), 1) << "a line of more than two points is refused";
+  EXPECT_EQ(Snapshots(), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 }  // namespace
