@@ -60,6 +60,29 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {103, &TDocApp::AutoEraseOnLButtonDown},
     {141, &TDocApp::HideOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
+    // ---- shape tools ----
+    {5, &TDocApp::TwoPointArcOnLButtonDown},
+    {6, &TDocApp::ThreePointArcOnLButtonDown},
+    {7, &TDocApp::CircleOnLButtonDown},
+    {8, &TDocApp::EllipseOnLButtonDown},
+    {9, &TDocApp::RectangleOnLButtonDown},
+    {11, &TDocApp::TriangleOnLButtonDown},
+    {12, &TDocApp::PolygonOnLButtonDown},
+    {13, &TDocApp::ParallelogramOnLButtonDown},
+    {14, &TDocApp::TrapezoidOnLButtonDown},
+    {156, &TDocApp::RoundStripOnLButtonDown},
+    // ---- end shape tools ----
+    // ---- function and construction lines ----
+    {123, &TDocApp::FreeLineOnLButtonDown},
+    {125, &TDocApp::CrossLineOnLButtonDown},
+    {143, &TDocApp::SewingLineOnLButtonDown},
+    {145, &TDocApp::PerpendicularOnLButtonDown},
+    {146, &TDocApp::MiddleLineOnLButtonDown},
+    {147, &TDocApp::CentreLineOnLButtonDown},
+    {148, &TDocApp::FilletOnLButtonDown},
+    {171, &TDocApp::DivisionLinesOnLButtonDown},
+    {176, &TDocApp::CutterLineOnLButtonDown},
+    // ---- end function and construction lines ----
 });
 
 // Front-screen right button, states 0 to 195.
@@ -72,6 +95,28 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {126, &TDocApp::AlignOnRButtonDown},
     {144, &TDocApp::CancelSteppingOnRButtonDown},
     {154, &TDocApp::CancelSteppingOnRButtonDown},
+    {194, &TDocApp::CancelStepOnRButtonDown},
+    // ---- shape tools ----
+    {5, &TDocApp::TwoPointArcOnRButtonDown},
+    {6, &TDocApp::ThreePointArcOnRButtonDown},
+    {7, &TDocApp::CancelStepOnRButtonDown},
+    {8, &TDocApp::CancelStepOnRButtonDown},
+    {9, &TDocApp::CancelStepOnRButtonDown},
+    {11, &TDocApp::CancelStepOnRButtonDown},
+    {12, &TDocApp::PolygonOnRButtonDown},
+    {13, &TDocApp::CancelStepOnRButtonDown},
+    {14, &TDocApp::CancelStepOnRButtonDown},
+    {156, &TDocApp::CancelStepOnRButtonDown},
+    // ---- end shape tools ----
+    // ---- function and construction lines ----
+    {123, &TDocApp::FreeLineOnRButtonDown},
+    {145, &TDocApp::PerpendicularOnRButtonDown},
+    {146, &TDocApp::CancelStepOnRButtonDown},
+    {147, &TDocApp::CancelStepOnRButtonDown},
+    {148, &TDocApp::CancelStepOnRButtonDown},
+    {171, &TDocApp::CancelStepOnRButtonDown},
+    {176, &TDocApp::CutterLineOnRButtonDown},
+    // ---- end function and construction lines ----
 });
 
 // Front-screen mouse move, states 0 to 195.
@@ -80,6 +125,25 @@ const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {28, &TDocApp::TrimOnMouseMove},
     {31, &TDocApp::MeasureOnMouseMove},
     {103, &TDocApp::AutoEraseOnMouseMove},
+    // ---- shape tools ----
+    {5, &TDocApp::TwoPointArcOnMouseMove},
+    {6, &TDocApp::ThreePointArcOnMouseMove},
+    {7, &TDocApp::CircleOnMouseMove},
+    {8, &TDocApp::EllipseOnMouseMove},
+    {9, &TDocApp::RectangleOnMouseMove},
+    {11, &TDocApp::TriangleOnMouseMove},
+    {12, &TDocApp::PolygonOnMouseMove},
+    {13, &TDocApp::ParallelogramOnMouseMove},
+    {14, &TDocApp::TrapezoidOnMouseMove},
+    {156, &TDocApp::RoundStripOnMouseMove},
+    // ---- end shape tools ----
+    // ---- function and construction lines ----
+    {123, &TDocApp::FreeLineOnMouseMove},
+    {145, &TDocApp::PerpendicularOnMouseMove},
+    {147, &TDocApp::CentreLineOnMouseMove},
+    {148, &TDocApp::FilletOnMouseMove},
+    {176, &TDocApp::CutterLineOnMouseMove},
+    // ---- end function and construction lines ----
 });
 
 // Front-screen tool keys, states 0 to 195.
@@ -91,6 +155,24 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
     {177, &TDocApp::PictureOnKeyDown},
     {194, &TDocApp::SwallowWhileSteppingOnKeyDown},
     {195, &TDocApp::EscapeCancelsStepOnKeyDown},
+    // ---- shape tools ----
+    {5, &TDocApp::ArcOnKeyDown},
+    {6, &TDocApp::ArcOnKeyDown},
+    {7, &TDocApp::CircleOnKeyDown},
+    {8, &TDocApp::EllipseOnKeyDown},
+    {9, &TDocApp::RectangleOnKeyDown},
+    {11, &TDocApp::TriangleOnKeyDown},
+    {12, &TDocApp::PolygonOnKeyDown},
+    {13, &TDocApp::ParallelogramOnKeyDown},
+    {14, &TDocApp::TrapezoidOnKeyDown},
+    {156, &TDocApp::RoundStripOnKeyDown},
+    // ---- end shape tools ----
+    // ---- function and construction lines ----
+    {123, &TDocApp::FreeLineOnKeyDown},
+    {145, &TDocApp::PerpendicularOnKeyDown},
+    {148, &TDocApp::FilletOnKeyDown},
+    {171, &TDocApp::DivisionLinesOnKeyDown},
+    // ---- end function and construction lines ----
 });
 
 // Back-screen left button, states 0 to 201.
