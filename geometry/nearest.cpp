@@ -127,6 +127,11 @@ int NearestOnPolyline(TPointF& p, std::span<const TPointF> points) {
   return best;
 }
 
+bool NearestLiesInFirstHalf(std::span<const TPointF> points, TPointF p) {
+  if (points.size() < 2) return false;
+  return ArcLengthAtNearest(p, points) < PolylineLength(points) / 2.0f;
+}
+
 float ArcLengthAtNearest(TPointF& p, std::span<const TPointF> points) {
   if (points.empty()) return 0;
   std::vector<float> cum = CumulativeLengths(points);

@@ -25,6 +25,9 @@ int NearestOnPolyline(TPointF& p, std::span<const TPointF> points);
 // Moves p onto the nearest point (vertices first, then feet, a later candidate winning only
 // when nearer by more than 0.01) and returns its arc length. No points: p unchanged, 0.
 float ArcLengthAtNearest(TPointF& p, std::span<const TPointF> points);
+// True when the point of the polyline nearest to p lies in its first half by arc length.
+// Fewer than two points: false.
+bool NearestLiesInFirstHalf(std::span<const TPointF> points, TPointF p);
 // Arc length of the point of the polyline nearest to p; side = 1 when p lies left of the
 // polyline there. Usually b = the nearest point and a = p; when the nearest point is an end
 // vertex, the pair is measured square to the end segment instead (a = last point and b

@@ -538,9 +538,8 @@ void TDocEdt::CopyOnLButtonDown(uint32_t flags) {
 
 void TDocEdt::CopyInRow(TLine& line, TPart& selectionPart) {
   if (line.points.size() < 2) return;
-  // The end nearer the hit segment: the line pick leaves the end index of the touching
-  // segment in the filter word.
-  const bool firstHalf = static_cast<std::size_t>(pick.filter) < line.points.size() / 2;
+  // The end on the clicked half of the line.
+  const bool firstHalf = NearestLiesInFirstHalf(line.points, PixelToWorld(cur.lastMouse));
   const TPointF nearEnd = firstHalf ? line.points.front() : line.points.back();
   const TPointF farEnd = firstHalf ? line.points.back() : line.points.front();
   const float angle = std::atan2(nearEnd.y - farEnd.y, nearEnd.x - farEnd.x);

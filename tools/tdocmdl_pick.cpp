@@ -35,8 +35,8 @@ class TPaneKeeper {
   int32_t promptId_;
 };
 
-// The line index a line hit leaves in the pick filter word lies in the first half of the
-// rendered points. The index is the end point of the touching segment (1 .. count - 1).
+// The index a piece-segment hit leaves in the pick filter word lies in the first half of
+// the working points.
 int FirstHalf(uint32_t index, std::size_t count) { return static_cast<std::size_t>(index) < count / 2 ? 1 : 0; }
 
 }  // namespace
@@ -206,7 +206,9 @@ TLine* TDocMdl::PickAnotherLine(int& half) {
         const int kind = HitTest();
         if (kind != kPickOutlineLine && kind != kPickInnerLine) return nullptr;
         auto* line = static_cast<TLine*>(pick.object);
-        half = FirstHalf(pick.filter, line->points.size());
+        // By where the click lies along the line: a line pick reports a segment's end, which
+        // on a two-point line says nothing about the half.
+        half = NearestLiesInFirstHalf(line->points, PixelToWorld(cur.lastMouse)) ? 1 : 0;
         return line;
       }
       case MsgRButtonDown:

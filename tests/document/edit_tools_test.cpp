@@ -850,6 +850,20 @@ TEST_F(EditToolsTest, CopyingASelectionInARowAlongALine) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
+TEST_F(EditToolsTest, CopyingInARowRunsTowardsTheClickedHalfOfTheLine) {
+  TPart& part = SquarePart();
+  part.stitchMarks->flags |= kFlagSelected;
+  Dat().equalDistance = 400;
+  Start(22);
+  // A click near the line's first point: the row runs from its last point towards it (-x).
+  host.OnNextDialog([](TDialog& d) { d.EndDialog(kIdOk); });
+  script.Click(W(), 'L', 210, 300);
+  Run();
+  ASSERT_EQ(Count(part.stitchMarks), 2);
+  Near({part.stitchMarks->next->x, part.stitchMarks->next->y}, {2100, 2000});
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
 // ---------------------------------------------------------------------------------------
 // Pick and input loops
 
