@@ -60,6 +60,7 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {28, &TDocApp::TrimOnLButtonDown},
     {31, &TDocApp::MeasureOnLButtonDown},
     {103, &TDocApp::AutoEraseOnLButtonDown},
+    {112, &TDocApp::ExtractOnLButtonDown},
     {141, &TDocApp::HideOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
 });
@@ -70,6 +71,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {20, &TDocApp::MoveRotateOnRButtonDown},
     {21, &TDocApp::MoveRotateOnRButtonDown},
     {31, &TDocApp::MeasureOnRButtonDown},
+    {112, &TDocApp::ExtractOnRButtonDown},
     {116, &TDocApp::CancelSteppingOnRButtonDown},
     {126, &TDocApp::AlignOnRButtonDown},
     {144, &TDocApp::CancelSteppingOnRButtonDown},
@@ -82,6 +84,7 @@ const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {28, &TDocApp::TrimOnMouseMove},
     {31, &TDocApp::MeasureOnMouseMove},
     {103, &TDocApp::AutoEraseOnMouseMove},
+    {112, &TDocApp::ExtractOnMouseMove},
 });
 
 // Front-screen tool keys, states 0 to 195.
@@ -271,6 +274,9 @@ void TDocApp::OnLButtonUp() {
         CancelStep();
       }
       break;
+    case 112:
+      if (step == 2) ExtractOnLButtonUp();
+      break;
     case 177:
       if (step > 0) PictureButtonUp();
       break;
@@ -298,6 +304,7 @@ void TDocApp::DispatchMouseMove(uint32_t flags) {
     case 7: case 8: case 9: case 12: case 101: case 123: case 145: case 147:
       if (step <= 0) return;
       break;
+    case 112:
     case 148:
       if (step != 2) return;
       break;
