@@ -8,6 +8,7 @@
 // ---- tag dlg ----
 #include <vector>
 
+#include "resources/attrdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
 #include "resources/valuedialogs.h"
@@ -59,7 +60,7 @@ TResourceSet MakeSet() {
   static const std::vector<const TDialogTemplate*> dialogs = [] {
     std::vector<const TDialogTemplate*> all;
     for (std::span<const TDialogTemplate* const> group :
-         {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates()})
+         {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();
