@@ -1,6 +1,8 @@
 #include "dialogs/attrdlgs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "dialogs/valuedlgs.h"
@@ -37,6 +39,73 @@ float ReadAngle(const TDialog& dlg, int id) {
 int32_t OutputMode(uint32_t flags) { return static_cast<int32_t>(flags & kElemOutputMask); }
 
 }  // namespace
+
+// ---- CPlAtr ----
+
+CPlAtr::CPlAtr(const TLine& line, float shown, bool nearStart)
+    : TDialog(kPlAtrTemplateId),
+      mode(static_cast<int32_t>(line.flags & kLineOutputMask)),
+      style(static_cast<int32_t>((line.flags & kLineStyleMask) >> kLineStyleShift)),
+      width(static_cast<int32_t>((line.flags & kLineWidthMask) >> kLineWidthShift)),
+      colour(line.colour),
+      fold((line.flags & kLineFolds) != 0 ? 1 : 0),
+      auxiliary((line.flags & kLineAuxiliary) != 0 ? 1 : 0),
+      extend((line.flags & (nearStart ? kLineStartExt : kLineEndExt)) != 0 ? 1 : 0),
+      extension(nearStart ? line.startExt : line.endExt),
+      length(shown) {}
+
+int CPlAtr::OnInitDialog() {
+  const bool cm = Divisor() > 100.0f;
+  char caption[96];
+  std::snprintf(caption, sizeof caption, "%s(%.2f%s)", Template().caption,
+                static_cast<double>(length / Divisor()), cm ? "厘米" : "毫米");
+  SetCaption(caption);
+  for (const char* entry : {"全刀", "半刀", "笔画", "不画"}) AddItem(kPlAtrEdge, entry);
+  for (const char* entry : {"实线", "虚线", "不画"}) AddItem(kPlAtrStyle, entry);
+  SetSelection(kPlAtrEdge, 3 - std::clamp(mode, 0, 3));
+  SetSelection(kPlAtrStyle, 2 - std::clamp(style, 0, 2));
+  SetCheck(kAtrFold, fold);
+  SetCheck(kPlAtrAuxiliary, auxiliary);
+  if (single != 0) {
+    SetCheck(kAtrCheck20, extend);
+    ShowLength(*this, kAtrValue0, extension, 2);
+    EnableItem(kAtrValue0, extend != 0);
+  } else {
+    EnableItem(kAtrCheck20, false);
+    EnableItem(kAtrValue0, false);
+  }
+  width_.value = std::clamp(width, 1, 15);
+  width_.minimum = 1;
+  width_.maximum = 15;
+  width_.step = 1;
+  width_.digits = 1;
+  width_.AttachToDialog(*this, kPlAtrWidth);
+  colour_.colour = colour;
+  colour_.mode = 2;
+  if (HasDat()) colour_.SetPalette(Dat().lineColours.data());
+  colour_.AttachToDialog(*this, kPlAtrColour);
+  return 1;
+}
+
+int CPlAtr::OnCommand(int id, int) {
+  if (id != kAtrCheck20) return 0;
+  EnableItem(kAtrValue0, Check(kAtrCheck20) != 0);
+  return 1;
+}
+
+void CPlAtr::OnOK() {
+  mode = 3 - std::clamp(Selection(kPlAtrEdge), 0, 3);
+  style = 2 - std::clamp(Selection(kPlAtrStyle), 0, 2);
+  width = std::clamp(width_.value, 1, 15);
+  colour = colour_.colour;
+  fold = Check(kAtrFold);
+  auxiliary = Check(kPlAtrAuxiliary);
+  if (single != 0) {
+    extend = Check(kAtrCheck20);
+    extension = ReadLength(*this, kAtrValue0);
+  }
+  EndDialog(kIdOk);
+}
 
 // ---- CPtnAtr ----
 

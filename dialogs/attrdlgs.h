@@ -14,6 +14,34 @@
 #include "geometry/types.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
+#include "shell/controls.h"
+
+// "线条属性" (template 138) of one line, or of all selected lines of a part (single 0: no
+// extension offered).
+class CPlAtr : public TDialog {
+ public:
+  // nearStart: the extension shown is the line's start extension, else its end one.
+  CPlAtr(const TLine& line, float length, bool nearStart);
+
+  int OnInitDialog() override;
+  void OnOK() override;
+  int OnCommand(int id, int code) override;
+
+  int32_t mode = 0;       // output mode 0..3
+  int32_t style = 0;      // source-line style 0..2
+  int32_t width = 1;
+  TColour colour = 0;
+  int32_t fold = 0;
+  int32_t auxiliary = 0;
+  int32_t single = 1;
+  int32_t extend = 0;     // the picked end's extension flag
+  float extension = 0;    // 0.01 mm
+  float length = 0;       // shown in the caption
+
+ private:
+  CIntCtrl width_;
+  CClrCtrl colour_;
+};
 
 // "图案属性" / "定针属性" (template 537).
 class CPtnAtr : public TDialog {

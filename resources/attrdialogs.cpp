@@ -72,6 +72,23 @@ const TControlTemplate kSidAtrControls[] = {
     {kIdCancel, CtlButton, "取消", {146, 40, 206, 64}, CtlStyleTabStop},
 };
 
+const TControlTemplate kPlAtrControls[] = {
+    {-1, CtlStatic, "边线", {10, 14, 44, 32}},
+    {kPlAtrEdge, CtlComboBox, "", {48, 10, 118, 120}, CtlStyleTabStop},
+    {-2, CtlStatic, "原线", {126, 14, 160, 32}},
+    {kPlAtrStyle, CtlComboBox, "", {164, 10, 234, 120}, CtlStyleTabStop},
+    {-3, CtlStatic, "线宽", {10, 44, 44, 62}},
+    {kPlAtrWidth, CtlCustom, "", {48, 40, 98, 62}, CtlStyleTabStop, kAtrSpinnerClass},
+    {kPlAtrColour, CtlCustom, "", {126, 40, 176, 62}, 0, kAtrSwatchClass},
+    {kAtrCheck20, CtlCheckBox, "延伸", {10, 74, 60, 92}, CtlStyleTabStop},
+    {kAtrValue0, CtlEdit, "", {64, 70, 134, 92}, CtlStyleTabStop},
+    {kAtrFold, CtlCheckBox, "参与对折", {10, 100, 100, 118}, CtlStyleTabStop},
+    {kPlAtrAuxiliary, CtlCheckBox, "辅助线", {110, 100, 200, 118}, CtlStyleTabStop},
+    {kIdOk, CtlDefaultButton, "确认", {40, 128, 110, 152}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {140, 128, 210, 152}, CtlStyleTabStop},
+};
+
+const TDialogTemplate kPlAtr{kPlAtrTemplateId, "线条属性", {244, 160}, kPlAtrControls};
 const TDialogTemplate kPtnAtr{kPtnAtrTemplateId, "图案属性", {248, 124}, kPtnAtrControls};
 const TDialogTemplate kStrAtr{kStrAtrTemplateId, "字串属性", {260, 162}, kStrAtrControls};
 const TDialogTemplate kShpAtr{kShpAtrTemplateId, "记号属性", {216, 122}, kShpAtrControls};
@@ -79,7 +96,7 @@ const TDialogTemplate kSgnAtr{kSgnAtrTemplateId, "记号属性", {216, 122}, kSg
 const TDialogTemplate kCobAtr{kCobAtrTemplateId, "倒角属性", {216, 126}, kCobAtrControls};
 const TDialogTemplate kSidAtr{kSidAtrTemplateId, "扩边属性", {216, 92}, kSidAtrControls};
 
-const TDialogTemplate* const kAll[] = {&kPtnAtr, &kStrAtr, &kShpAtr, &kSgnAtr, &kCobAtr, &kSidAtr};
+const TDialogTemplate* const kAll[] = {&kPtnAtr, &kStrAtr, &kShpAtr, &kSgnAtr, &kCobAtr, &kSidAtr, &kPlAtr};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "dialogs/attrdlgs.h"
@@ -11,9 +12,11 @@
 #include "document/tdat.h"
 #include "geometry/chain.h"
 #include "geometry/list.h"
+#include "geometry/measures.h"
 #include "geometry/transform.h"
 #include "model/elements.h"
 #include "model/features.h"
+#include "model/line.h"
 #include "model/merge.h"
 #include "model/outline.h"
 #include "model/patternq.h"
@@ -97,6 +100,13 @@ void TDocAtr::AttributeOnLButtonDown(uint32_t flags) {
       case kKindSeamAllow: EditSeamAllowanceAttributes(*static_cast<TSeamAllow*>(pick.object), *part); return;
       case kKindMark: EditMarkAttributes(*static_cast<TMark*>(pick.object), at); return;
       case kKindChamfer: EditChamferAttributes(*static_cast<TChamfer*>(pick.object), *part, 0, at); return;
+      case kPickOutlineLine:
+      case kPickInnerLine: {
+        TLine& line = *static_cast<TLine*>(pick.object);
+        const bool nearStart = static_cast<std::size_t>(pick.filter) < line.points.size() / 2;
+        EditLineAttributes(line, *part, nearStart, flags);
+        return;
+      }
       default: break;
     }
   }
@@ -150,6 +160,51 @@ void TDocAtr::AttributeOnRButtonDown(uint32_t flags) {
   // Moved texts are an edit of their own: without a snapshot the next undo would take them
   // back together with the edit before.
   if (moved) PushUndo();
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines
+
+void TDocAtr::EditLineAttributes(TLine& line, TPart& part, bool nearStart, uint32_t) {
+  auto apply = [](const CPlAtr& dlg, TLine& l) {
+    const uint32_t flags = l.flags;
+    const TColour colour = l.colour;
+    const bool redraw = SetAttributes(dlg.width, l, dlg.colour, dlg.mode, dlg.style, dlg.fold != 0, dlg.auxiliary != 0);
+    return std::pair<bool, bool>{redraw, redraw || l.flags != flags || l.colour != colour};
+  };
+  if (Selected(line.flags)) {
+    CPlAtr dlg(line, SelectedLineLength(part), true);
+    dlg.single = 0;
+    if (dlg.DoModal(canvas) != kIdOk) {
+      Present();
+      return;
+    }
+    bool changed = false;
+    for (TLine* list : {part.outlineLines, part.innerLines})
+      for (TLine* l = list; l; l = l->next)
+        if (Selected(l->flags)) changed = apply(dlg, *l).second || changed;
+    Commit(changed);
+    return;
+  }
+  if (ClickClearsSelection(false)) return;
+  HighlightLine(line);
+  CPlAtr dlg(line, PolylineLength(line.points), nearStart);
+  if (dlg.DoModal(canvas) != kIdOk) {
+    Present();
+    return;
+  }
+  auto [redraw, changed] = apply(dlg, line);
+  float& extension = nearStart ? line.startExt : line.endExt;
+  const uint32_t extFlag = nearStart ? kLineStartExt : kLineEndExt;
+  const uint32_t before = line.flags;
+  if (dlg.extend != 0) line.flags |= extFlag;
+  else line.flags &= ~extFlag;
+  if (line.flags != before || Differs(extension, dlg.extension)) changed = true;
+  extension = dlg.extension;
+  if (redraw) RedrawScene();
+  Present();
+  // Every change is an undo step, also one that needs no redraw (mode, fold, extension).
+  if (changed) PushUndo();
 }
 
 // ---------------------------------------------------------------------------------------

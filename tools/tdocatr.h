@@ -17,6 +17,10 @@ class TDocAtr : public TDocPic {
   void AttributeOnRButtonDown(uint32_t flags);
   // ---- end attribute tool ----
 
+  // The line dialog for the line, or for all selected lines of the part when the line is
+  // selected; nearStart: the picked end is the start.
+  void EditLineAttributes(TLine& line, TPart& part, bool nearStart, uint32_t flags);
+
   // ---- element appliers (at: the mouse on the screen, where the dialog opens) ----
   // Each clears the layer's selection instead when the element is not selected and
   // something is; otherwise it runs the element's dialog, and an OK that changed the

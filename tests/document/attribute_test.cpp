@@ -15,6 +15,7 @@
 #include "geometry/list.h"
 #include "model/elements.h"
 #include "model/features.h"
+#include "model/line.h"
 #include "model/outline.h"
 #include "model/pattern.h"
 #include "model/stitchmark.h"
@@ -55,6 +56,12 @@ class AttributeToolTest : public ::testing::TestWithParam<ElementCase> {
   ~AttributeToolTest() override { SetResources(previousResources_); }
 
   void SetUp() override {
+    for (const char* name : {kAtrSpinnerClass, kAtrSwatchClass})
+      if (FindWindowClass(name) == nullptr) {
+        TWindowClass c;
+        c.name = name;
+        RegisterWindowClass(c);
+      }
     if (FindWindowClass("attribute-canvas") == nullptr) {
       TWindowClass c;
       c.name = "attribute-canvas";
@@ -186,6 +193,18 @@ const ElementCase kCases[] = {
      },
      [](TPart& p) -> uint32_t& { return p.marks->flags; },
      [](TPart& p) { return p.marks->points[1]; }, kSgnAtrTemplateId},
+    {"Line",
+     [](TPart& p) -> uint32_t& {
+       TLine* l = NewLine(p.innerLines, kLineNewColour);
+       l->vertices = {{2000, 2000, 0}, {3000, 2000, 0}};
+       l->SetCurveType(4);
+       l->basePoint = p.basePoints;
+       l->flags |= kOutFullCut;
+       Regenerate(*l);
+       return l->flags;
+     },
+     [](TPart& p) -> uint32_t& { return p.innerLines->flags; },
+     [](TPart&) { return TPointF{2500, 2000}; }, kPlAtrTemplateId},
     {"Chamfer",
      [](TPart& p) -> uint32_t& {
        TChamfer* c = NewChamfer(p.chamfers);

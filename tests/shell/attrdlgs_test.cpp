@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+#include "platform/windows.h"
 #include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
 #include "tests/support/platform/test_dialog_host.h"
@@ -46,6 +47,42 @@ TEST_F(AttrDialogs, TemplatesAreFoundById) {
     ASSERT_NE(tpl, nullptr) << id;
     EXPECT_EQ(tpl->id, id);
   }
+}
+
+TEST_F(AttrDialogs, LineDialogShowsTheLengthAndReadsTheExtensionInCentimetres) {
+  for (const char* name : {kAtrSpinnerClass, kAtrSwatchClass})
+    if (FindWindowClass(name) == nullptr) {
+      TWindowClass c;
+      c.name = name;
+      RegisterWindowClass(c);
+    }
+  TLine line;
+  line.flags = kOutHalfCut | (1u << kLineStyleShift) | (3u << kLineWidthShift) | kLineEndExt;
+  line.endExt = 300;
+  dat.displayUnit = 1;
+  CPlAtr dlg(line, 12345, false);
+  Run(dlg, [](TDialog& d) {
+    EXPECT_EQ(d.Caption(), "线条属性(12.35厘米)");
+    EXPECT_EQ(d.Selection(kPlAtrEdge), 1);
+    EXPECT_EQ(d.Selection(kPlAtrStyle), 1);
+    EXPECT_EQ(d.Check(kAtrCheck20), 1);
+    EXPECT_EQ(d.IsItemEnabled(kAtrValue0), 1);
+    d.UserSetText(kAtrValue0, "12.50");
+    d.UserSelect(kPlAtrEdge, 0);
+    d.UserClick(kIdOk);
+  });
+  EXPECT_FLOAT_EQ(dlg.extension, 12500);
+  EXPECT_EQ(dlg.mode, 3);
+  EXPECT_EQ(dlg.style, 1);
+  EXPECT_EQ(dlg.width, 3);
+
+  // For several selected lines the extension is not offered.
+  CPlAtr many(line, 1000, true);
+  many.single = 0;
+  Run(many, [](TDialog& d) {
+    EXPECT_EQ(d.IsItemEnabled(kAtrCheck20), 0);
+    EXPECT_EQ(d.IsItemEnabled(kAtrValue0), 0);
+  });
 }
 
 TEST_F(AttrDialogs, StitchMarkAndMotifShowTheirBasePointAndChoice) {
