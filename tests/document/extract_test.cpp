@@ -281,14 +281,18 @@ TEST_F(ExtractToolTest, AnOpenSetOfStretchesIsRefusedAndKeptForMore) {
 
 TEST_F(ExtractToolTest, AStretchInsideTheOutlineBecomesAnInnerSegmentAndOneOutsideIsDropped) {
   TPart& part = Square();
-  PatternBuilder b(doc.pattern);
-  b.Inner({{6000, 1000}, {7000, 1000}});  // outside the square, pixels (600..700, 500)
-  for (TLine* l = part.innerLines; l; l = l->next) l->SetCurveType(4);
+  // A line outside the square, pixels (600..700, 500).
+  TLine* outside = NewLine(part.innerLines, kLineNewColour);
+  outside->vertices = {{6000, 1000, 0}, {7000, 1000, 0}};
+  outside->SetCurveType(4);
+  outside->basePoint = part.basePoints;
+  Regenerate(*outside);
   Dat().extractionInner = 0;
   Start();
   ClickSides();
   script.Click(W(), 'L', 300, 300).Click(W(), 'L', 650, 500).Click(W(), 'R', 300, 300);
   Run();
+  EXPECT_EQ(Tones(kHigh), 0);
   ASSERT_NE(doc.pattern.pieces, nullptr);
   const TPiece& piece = *doc.pattern.pieces;
   ExpectRingOf(piece, part);
@@ -413,6 +417,36 @@ TEST_F(ExtractToolTest, NotAtTheBaseSizeTheToolRefuses) {
   Run();
   EXPECT_EQ(Tones(kHigh), 1);
   EXPECT_EQ(doc.step, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// 内部刷新: the piece's inner content dropped and collected again, one undo step.
+TEST_F(ExtractToolTest, RefreshingAPieceRecollectsItsInnerContent) {
+  TPart& part = Square();
+  Start();
+  ClickSides();
+  script.Click(W(), 'R', 300, 300);
+  Run();
+  TPiece& piece = *doc.pattern.pieces;
+  ASSERT_EQ(Count(piece.innerSegs), 1);
+  // A second inner line drawn inside afterwards, and one outside.
+  for (TPointF x : {TPointF{2000, 4000}, TPointF{6000, 7000}}) {
+    TLine* l = NewLine(part.innerLines, kLineNewColour);
+    l->vertices = {{x.x, 4000, 0}, {x.y, 4000, 0}};
+    l->SetCurveType(4);
+    l->basePoint = part.basePoints;
+    Regenerate(*l);
+  }
+  const int before = Snapshots();
+  doc.RefreshPieceContent(&piece);
+  EXPECT_EQ(Count(piece.innerSegs), 2);
+  for (const TPieceSeg* s = piece.innerSegs; s; s = s->next) EXPECT_NE(s->source.Line(), part.innerLines->next->next);
+  EXPECT_EQ(Count(piece.elems), 1);
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 }  // namespace
