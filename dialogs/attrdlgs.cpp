@@ -296,6 +296,54 @@ int CCobAtr::OnCommand(int id, int) {
   return 1;
 }
 
+// ---- CSlotAtr ----
+
+namespace {
+constexpr uint32_t kSlotOriented = 0x20000u;
+const TItemEntry kSlotSides[] = {{"外", 0}, {"内", 1}, {"中", 2}};
+}  // namespace
+
+CSlotAtr::CSlotAtr(const TSlot& slot, TPointI at)
+    : TDialog(kSlotAtrTemplateId),
+      depth(slot.depth),
+      offset(slot.offset),
+      angle(slot.angle),
+      fold((slot.flags & kElemFolds) != 0 ? 1 : 0),
+      cut(OutputMode(slot.flags) == kOutFullCut ? 1 : 0),
+      oriented((slot.flags & kSlotOriented) != 0 ? 1 : 0),
+      position(at) {}
+
+int CSlotAtr::OnInitDialog() {
+  PlaceAtPoint(*this, position);
+  ShowLength(*this, kAtrValue1, depth, 2);
+  ShowLength(*this, kAtrValue0, std::fabs(offset), 2);
+  ShowAngle(*this, kAtrValue2, angle, 0);
+  SetCheck(kAtrCut, cut);
+  SetCheck(kAtrFold, fold);
+  side_.SetItems(kSlotSides);
+  side_.index = oriented == 0 ? 2 : offset < 0 ? 0 : 1;
+  side_.AttachToDialog(*this, kSlotAtrSide);
+  return 1;
+}
+
+void CSlotAtr::OnOK() {
+  angle = ReadAngle(*this, kAtrValue2);
+  offset = std::fabs(ReadLength(*this, kAtrValue0));
+  depth = ReadLength(*this, kAtrValue1);
+  cut = Check(kAtrCut);
+  fold = Check(kAtrFold);
+  const int side = std::clamp(side_.index, 0, 2);
+  if (side == 0) offset = -offset;
+  if (side != 2 && oriented == 0) {
+    oriented = 1;
+    turned = 1;
+  } else if (side == 2 && oriented != 0) {
+    oriented = 0;
+    turned = 1;
+  }
+  EndDialog(kIdOk);
+}
+
 // ---- CSidAtr ----
 
 CSidAtr::CSidAtr() : TDialog(kSidAtrTemplateId) {}

@@ -135,6 +135,28 @@ class CCobAtr : public TDialog {
   void ReadBack();
 };
 
+// "槽线属性" (template 541). The selector shows 中 without the orientation flag, else 外 for a
+// negative offset and 内 otherwise; the offset is shown without sign.
+class CSlotAtr : public TDialog {
+ public:
+  CSlotAtr(const TSlot& slot, TPointI at);
+
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  float depth = 0;
+  float offset = 0;       // signed
+  float angle = 0;
+  int32_t fold = 0;
+  int32_t cut = 0;
+  int32_t oriented = 0;   // slot flag 0x20000
+  int32_t turned = 0;     // 1 when OK changed the orientation flag
+  TPointI position;
+
+ private:
+  CTxtCtrl side_;
+};
+
 // "扩边属性" (template 553): the margin without sign; OK negates it when 改变方向 is ticked.
 class CSidAtr : public TDialog {
  public:

@@ -88,6 +88,22 @@ const TControlTemplate kPlAtrControls[] = {
     {kIdCancel, CtlButton, "取消", {140, 128, 210, 152}, CtlStyleTabStop},
 };
 
+const TControlTemplate kSlotAtrControls[] = {
+    {-1, CtlStatic, "深度", {10, 14, 50, 32}},
+    {kAtrValue1, CtlEdit, "", {54, 10, 134, 32}, CtlStyleTabStop},
+    {-2, CtlStatic, "偏离", {10, 44, 50, 62}},
+    {kAtrValue0, CtlEdit, "", {54, 40, 134, 62}, CtlStyleTabStop},
+    {-3, CtlStatic, "夹角", {10, 74, 50, 92}},
+    {kAtrValue2, CtlEdit, "", {54, 70, 134, 92}, CtlStyleTabStop},
+    {-4, CtlStatic, "朝向", {10, 104, 50, 122}},
+    {kSlotAtrSide, CtlCustom, "", {54, 100, 104, 122}, CtlStyleTabStop, kAtrSpinnerClass},
+    {kAtrCut, CtlCheckBox, "决定割出", {10, 130, 100, 148}, CtlStyleTabStop},
+    {kAtrFold, CtlCheckBox, "参与对折", {110, 130, 200, 148}, CtlStyleTabStop},
+    {kIdOk, CtlDefaultButton, "确认", {146, 8, 206, 32}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {146, 40, 206, 64}, CtlStyleTabStop},
+};
+
+const TDialogTemplate kSlotAtr{kSlotAtrTemplateId, "槽线属性", {216, 156}, kSlotAtrControls};
 const TDialogTemplate kPlAtr{kPlAtrTemplateId, "线条属性", {244, 160}, kPlAtrControls};
 const TDialogTemplate kPtnAtr{kPtnAtrTemplateId, "图案属性", {248, 124}, kPtnAtrControls};
 const TDialogTemplate kStrAtr{kStrAtrTemplateId, "字串属性", {260, 162}, kStrAtrControls};
@@ -96,7 +112,7 @@ const TDialogTemplate kSgnAtr{kSgnAtrTemplateId, "记号属性", {216, 122}, kSg
 const TDialogTemplate kCobAtr{kCobAtrTemplateId, "倒角属性", {216, 126}, kCobAtrControls};
 const TDialogTemplate kSidAtr{kSidAtrTemplateId, "扩边属性", {216, 92}, kSidAtrControls};
 
-const TDialogTemplate* const kAll[] = {&kPtnAtr, &kStrAtr, &kShpAtr, &kSgnAtr, &kCobAtr, &kSidAtr, &kPlAtr};
+const TDialogTemplate* const kAll[] = {&kPtnAtr, &kStrAtr, &kShpAtr, &kSgnAtr, &kCobAtr, &kSidAtr, &kPlAtr, &kSlotAtr};
 
 }  // namespace
 

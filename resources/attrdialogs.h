@@ -1,6 +1,6 @@
 // Dialog templates of the element attribute dialogs: 图案属性 / 定针属性 (537), 字串属性 /
 // 鞋号属性 (535), 记号属性 for notches (536) and marks (544), 倒角属性 (545) and 扩边属性
-// (553) and 线条属性 (138), with the ids of their controls.
+// (553), 槽线属性 (541) and 线条属性 (138), with the ids of their controls.
 #pragma once
 
 #include <span>
@@ -14,6 +14,7 @@ inline constexpr int kSgnAtrTemplateId = 544;
 inline constexpr int kCobAtrTemplateId = 545;
 inline constexpr int kSidAtrTemplateId = 553;
 inline constexpr int kPlAtrTemplateId = 138;
+inline constexpr int kSlotAtrTemplateId = 541;
 
 // Shared by several of them.
 inline constexpr int kAtrValue0 = 2000;
@@ -41,6 +42,9 @@ inline constexpr int kPlAtrStyle = 2195;
 inline constexpr int kPlAtrWidth = 2115;
 inline constexpr int kPlAtrColour = 2116;
 inline constexpr int kPlAtrAuxiliary = 2022;
+
+// 槽线属性: the orientation selector 外, 内, 中.
+inline constexpr int kSlotAtrSide = 2115;
 
 // Window classes of the custom controls.
 inline constexpr const char* kAtrSpinnerClass = "TDIALOG";

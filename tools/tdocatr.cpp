@@ -14,6 +14,7 @@
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/transform.h"
+#include "model/cascade.h"
 #include "model/elements.h"
 #include "model/features.h"
 #include "model/line.h"
@@ -36,6 +37,8 @@ constexpr uint32_t kBoxKinds = 0x10019u;        // lines, texts, motifs, stitch 
 constexpr uint32_t kAttributePick = 0x11011dffu;
 constexpr uint32_t kAlignPick = 0x11013fffu;
 constexpr float kSame = 1e-8f;
+constexpr uint32_t kOptSlotSharpCorner = 0x40u;  // settings option 槽线尖角
+
 
 bool Selected(uint32_t flags) { return (flags & kFlagSelected) != 0; }
 
@@ -98,6 +101,7 @@ void TDocAtr::AttributeOnLButtonDown(uint32_t flags) {
       case kKindMotif: EditMotifAttributes(*static_cast<TMotif*>(pick.object), *part, at); return;
       case kKindText: EditTextAttributes(*static_cast<TText*>(pick.object), *part); return;
       case kKindSeamAllow: EditSeamAllowanceAttributes(*static_cast<TSeamAllow*>(pick.object), *part); return;
+      case kKindSlot: EditSlotLineAttributes(*static_cast<TSlot*>(pick.object), *part, at); return;
       case kKindMark: EditMarkAttributes(*static_cast<TMark*>(pick.object), at); return;
       case kKindChamfer: EditChamferAttributes(*static_cast<TChamfer*>(pick.object), *part, 0, at); return;
       case kPickOutlineLine:
@@ -422,6 +426,38 @@ void TDocAtr::EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TP
   if (ClickClearsSelection(Selected(chamfer.flags))) return;
   DrawHighlightStrokes(chamfer.points);
   Commit(ChamferAttributesDialog(chamfer, &part, mode, at) != 0);
+}
+
+int TDocAtr::SlotAttributesDialog(TSlot& slot, TPointI at) {
+  CSlotAtr dlg(slot, at);
+  if (dlg.DoModal(canvas) != kIdOk) return 0;
+  const uint32_t before = slot.flags;
+  if (Dat().HasOption(kOptSlotSharpCorner)) slot.flags |= kSlotWithNotch;
+  else slot.flags &= ~kSlotWithNotch;
+  ApplyCutAndFold(slot.flags, dlg.cut, kOutFullCut, dlg.fold);
+  bool rebuilt = false;
+  // The corner flag shapes the slot too.
+  const bool cornerChanged = ((slot.flags ^ before) & kSlotWithNotch) != 0;
+  if (Differs(dlg.depth, slot.depth) || Differs(dlg.offset, slot.offset) || Differs(dlg.angle, slot.angle) ||
+      dlg.turned != 0 || cornerChanged) {
+    if (dlg.oriented != 0) slot.flags |= kSlotOneSided;
+    else slot.flags &= ~kSlotOneSided;
+    slot.depth = dlg.depth;
+    slot.offset = dlg.offset;
+    slot.angle = dlg.angle;
+    Rebuild(slot);
+    rebuilt = true;
+  }
+  // A change of the flags alone is an edit too.
+  return rebuilt || slot.flags != before ? 1 : 0;
+}
+
+void TDocAtr::EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at) {
+  if (ClickClearsSelection(Selected(slot.flags))) return;
+  DrawHighlightStrokes(slot.points);
+  const bool changed = SlotAttributesDialog(slot, at) != 0;
+  if (changed) RebuildReferencing(part.symElems, &slot);
+  Commit(changed);
 }
 
 void TDocAtr::EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart&) {

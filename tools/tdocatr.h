@@ -39,6 +39,9 @@ class TDocAtr : public TDocPic {
   int ChamferAttributesDialog(TChamfer& chamfer, TPart* part, int mode, TPointI at);
   void EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at);
   void EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart& part);
+  // The slot dialog alone; 1 when the slot was rebuilt.
+  int SlotAttributesDialog(TSlot& slot, TPointI at);
+  void EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at);
   // ---- end element appliers ----
 
   // ---- attribute services (not built yet: each changes nothing and returns its failure value) ----

@@ -205,6 +205,19 @@ const ElementCase kCases[] = {
      },
      [](TPart& p) -> uint32_t& { return p.innerLines->flags; },
      [](TPart&) { return TPointF{2500, 2000}; }, kPlAtrTemplateId},
+    {"Slot",
+     [](TPart& p) -> uint32_t& {
+       TSlot* slot = NewSlot(p.slots);
+       slot->source = TElemRef(p.outlineLines, kKindLine);
+       slot->from = slot->to = 0.5f;
+       slot->depth = 300;
+       slot->angle = 1.0f;
+       slot->flags = kOutFullCut | kSlotWithNotch;
+       slot->points = {{2400, 2000}, {2500, 2100}, {2600, 2000}};
+       return slot->flags;
+     },
+     [](TPart& p) -> uint32_t& { return p.slots->flags; },
+     [](TPart& p) { return p.slots->points[1]; }, kSlotAtrTemplateId},
     {"Chamfer",
      [](TPart& p) -> uint32_t& {
        TChamfer* c = NewChamfer(p.chamfers);

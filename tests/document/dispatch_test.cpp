@@ -83,11 +83,11 @@ TEST(DispatchTables, RouteOnlyWhereTheToolTableHasAHandler) {
   };
   const Table tables[] = {
       {"front L", Routed(TDocApp::FrontLButtonTable()), TDocApp::FrontLButtonTable().size(), 196,
-       false, 'L', {0, 1, 20, 21, 22, 23, 28, 31, 103, 141, 175}},
+       false, 'L', {0, 1, 20, 21, 22, 23, 28, 30, 31, 103, 112, 141, 175}},
       {"front R", Routed(TDocApp::FrontRButtonTable()), TDocApp::FrontRButtonTable().size(), 196,
-       false, 'R', {1, 20, 21, 31, 116, 126, 144, 154}},
+       false, 'R', {1, 20, 21, 30, 31, 112, 116, 126, 144, 154}},
       {"front M", Routed(TDocApp::FrontMouseMoveTable()), TDocApp::FrontMouseMoveTable().size(),
-       196, false, 'M', {1, 28, 31, 103}},
+       196, false, 'M', {1, 28, 31, 103, 112}},
       {"front K", Routed(TDocApp::FrontToolKeyTable()), TDocApp::FrontToolKeyTable().size(), 196,
        false, 'K', {0, 1, 20, 31, 177, 194, 195}},
       {"back L", Routed(TDocApp::BackLButtonTable()), TDocApp::BackLButtonTable().size(), 202,

@@ -14,6 +14,7 @@
 #include "platform/windows.h"
 #include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
+#include "shell/controls.h"
 #include "tests/support/platform/test_dialog_host.h"
 
 namespace {
@@ -190,6 +191,47 @@ TEST_F(AttrDialogs, ChamferEndsWithItsButtonsAndReadsTheRadiusInCentimetres) {
     d.UserClick(kIdCancel);
   });
   EXPECT_FLOAT_EQ(cancelled.radius, 500);
+}
+
+// 外 stores a negative offset and sets the orientation flag; 中 clears it.
+TEST_F(AttrDialogs, SlotOrientationAndOffsetSign) {
+  if (FindWindowClass(kAtrSpinnerClass) == nullptr) {
+    TWindowClass c;
+    c.name = kAtrSpinnerClass;
+    RegisterWindowClass(c);
+  }
+  TSlot slot;
+  slot.offset = 250;
+  slot.depth = 100;
+  slot.angle = 3.1415927f / 4;
+  struct Row {
+    uint32_t flags;
+    int shown;   // selector index as opened
+    int chosen;
+    float offset;
+    int oriented;
+    int turned;
+  } rows[] = {
+      {0, 2, 0, -250, 1, 1},
+      {kSlotOneSided, 1, 1, 250, 1, 0},
+      {kSlotOneSided, 1, 2, 250, 0, 1},
+  };
+  for (const Row& r : rows) {
+    slot.flags = r.flags;
+    CSlotAtr dlg(slot, TPointI{});
+    Run(dlg, [&](TDialog& d) {
+      EXPECT_EQ(d.ItemText(kAtrValue0), "2.50");
+      EXPECT_EQ(d.ItemText(kAtrValue2), "45");
+      auto* side = dynamic_cast<CTxtCtrl*>(WindowObject(d.ItemWindow(kSlotAtrSide)));
+      ASSERT_NE(side, nullptr);
+      EXPECT_EQ(side->index, r.shown);
+      side->index = r.chosen;
+      d.UserClick(kIdOk);
+    });
+    EXPECT_FLOAT_EQ(dlg.offset, r.offset) << r.chosen;
+    EXPECT_EQ(dlg.oriented, r.oriented);
+    EXPECT_EQ(dlg.turned, r.turned);
+  }
 }
 
 TEST_F(AttrDialogs, MarkAndSeamMarginsReadBack) {
