@@ -8,6 +8,8 @@
 
 #include "geometry/types.h"
 
+struct TPiece;
+
 class TShellHooks {
  public:
   virtual ~TShellHooks() = default;
@@ -69,6 +71,15 @@ class TShellHooks {
   // mode (repaints the strip).
   virtual int BottomStripMode() { return 0; }
   virtual void ToggleBottomStripMode() {}
+  // Bottom strip: the current piece position (the number a piece being cut out takes).
+  virtual int CurrentPiecePosition() { return 0; }
+  // Bottom strip: switches to the piece strip and makes the lowest position that no piece
+  // uses current (CPtn::SelectFreeCell in piece mode).
+  virtual void SelectFreePieceCell() {}
+  // Bottom strip: repaints the piece's cell and copies the strip's buffer to its window.
+  virtual void PaintPieceCell(const TPiece& piece) { (void)piece; }
+  // Bottom strip: shows the number of pieces.
+  virtual void PaintPieceCount(int count) { (void)count; }
 };
 
 // The installed shell; a do-nothing one when none is installed.

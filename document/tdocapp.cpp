@@ -56,11 +56,13 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {22, &TDocApp::CopyOnLButtonDown},
     {23, &TDocApp::DeleteOnLButtonDown},
     {28, &TDocApp::TrimOnLButtonDown},
+    {30, &TDocApp::AttributeOnLButtonDown},
     {31, &TDocApp::MeasureOnLButtonDown},
     {103, &TDocApp::AutoEraseOnLButtonDown},
+    {112, &TDocApp::ExtractOnLButtonDown},
     {141, &TDocApp::HideOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
-    // ---- shape tools ----
+    // shape tools
     {5, &TDocApp::TwoPointArcOnLButtonDown},
     {6, &TDocApp::ThreePointArcOnLButtonDown},
     {7, &TDocApp::CircleOnLButtonDown},
@@ -71,8 +73,7 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {13, &TDocApp::ParallelogramOnLButtonDown},
     {14, &TDocApp::TrapezoidOnLButtonDown},
     {156, &TDocApp::RoundStripOnLButtonDown},
-    // ---- end shape tools ----
-    // ---- function and construction lines ----
+    // function and construction lines
     {123, &TDocApp::FreeLineOnLButtonDown},
     {125, &TDocApp::CrossLineOnLButtonDown},
     {143, &TDocApp::SewingLineOnLButtonDown},
@@ -82,7 +83,6 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {148, &TDocApp::FilletOnLButtonDown},
     {171, &TDocApp::DivisionLinesOnLButtonDown},
     {176, &TDocApp::CutterLineOnLButtonDown},
-    // ---- end function and construction lines ----
 });
 
 // Front-screen right button, states 0 to 195.
@@ -90,13 +90,15 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {1, &TDocApp::TraceOnRButtonDown},
     {20, &TDocApp::MoveRotateOnRButtonDown},
     {21, &TDocApp::MoveRotateOnRButtonDown},
+    {30, &TDocApp::AttributeOnRButtonDown},
     {31, &TDocApp::MeasureOnRButtonDown},
+    {112, &TDocApp::ExtractOnRButtonDown},
     {116, &TDocApp::CancelSteppingOnRButtonDown},
     {126, &TDocApp::AlignOnRButtonDown},
     {144, &TDocApp::CancelSteppingOnRButtonDown},
     {154, &TDocApp::CancelSteppingOnRButtonDown},
     {194, &TDocApp::CancelStepOnRButtonDown},
-    // ---- shape tools ----
+    // shape tools
     {5, &TDocApp::TwoPointArcOnRButtonDown},
     {6, &TDocApp::ThreePointArcOnRButtonDown},
     {7, &TDocApp::CancelStepOnRButtonDown},
@@ -107,8 +109,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {13, &TDocApp::CancelStepOnRButtonDown},
     {14, &TDocApp::CancelStepOnRButtonDown},
     {156, &TDocApp::CancelStepOnRButtonDown},
-    // ---- end shape tools ----
-    // ---- function and construction lines ----
+    // function and construction lines
     {123, &TDocApp::FreeLineOnRButtonDown},
     {145, &TDocApp::PerpendicularOnRButtonDown},
     {146, &TDocApp::CancelStepOnRButtonDown},
@@ -116,7 +117,6 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {148, &TDocApp::CancelStepOnRButtonDown},
     {171, &TDocApp::CancelStepOnRButtonDown},
     {176, &TDocApp::CutterLineOnRButtonDown},
-    // ---- end function and construction lines ----
 });
 
 // Front-screen mouse move, states 0 to 195.
@@ -125,7 +125,8 @@ const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {28, &TDocApp::TrimOnMouseMove},
     {31, &TDocApp::MeasureOnMouseMove},
     {103, &TDocApp::AutoEraseOnMouseMove},
-    // ---- shape tools ----
+    {112, &TDocApp::ExtractOnMouseMove},
+    // shape tools
     {5, &TDocApp::TwoPointArcOnMouseMove},
     {6, &TDocApp::ThreePointArcOnMouseMove},
     {7, &TDocApp::CircleOnMouseMove},
@@ -136,14 +137,12 @@ const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {13, &TDocApp::ParallelogramOnMouseMove},
     {14, &TDocApp::TrapezoidOnMouseMove},
     {156, &TDocApp::RoundStripOnMouseMove},
-    // ---- end shape tools ----
-    // ---- function and construction lines ----
+    // function and construction lines
     {123, &TDocApp::FreeLineOnMouseMove},
     {145, &TDocApp::PerpendicularOnMouseMove},
     {147, &TDocApp::CentreLineOnMouseMove},
     {148, &TDocApp::FilletOnMouseMove},
     {176, &TDocApp::CutterLineOnMouseMove},
-    // ---- end function and construction lines ----
 });
 
 // Front-screen tool keys, states 0 to 195.
@@ -155,7 +154,7 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
     {177, &TDocApp::PictureOnKeyDown},
     {194, &TDocApp::SwallowWhileSteppingOnKeyDown},
     {195, &TDocApp::EscapeCancelsStepOnKeyDown},
-    // ---- shape tools ----
+    // shape tools
     {5, &TDocApp::ArcOnKeyDown},
     {6, &TDocApp::ArcOnKeyDown},
     {7, &TDocApp::CircleOnKeyDown},
@@ -166,13 +165,11 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
     {13, &TDocApp::ParallelogramOnKeyDown},
     {14, &TDocApp::TrapezoidOnKeyDown},
     {156, &TDocApp::RoundStripOnKeyDown},
-    // ---- end shape tools ----
-    // ---- function and construction lines ----
+    // function and construction lines
     {123, &TDocApp::FreeLineOnKeyDown},
     {145, &TDocApp::PerpendicularOnKeyDown},
     {148, &TDocApp::FilletOnKeyDown},
     {171, &TDocApp::DivisionLinesOnKeyDown},
-    // ---- end function and construction lines ----
 });
 
 // Back-screen left button, states 0 to 201.
@@ -351,6 +348,9 @@ void TDocApp::OnLButtonUp() {
         CancelStep();
       }
       break;
+    case 112:
+      if (step == 2) ExtractOnLButtonUp();
+      break;
     case 177:
       if (step > 0) PictureButtonUp();
       break;
@@ -378,6 +378,7 @@ void TDocApp::DispatchMouseMove(uint32_t flags) {
     case 7: case 8: case 9: case 12: case 101: case 123: case 145: case 147:
       if (step <= 0) return;
       break;
+    case 112:
     case 148:
       if (step != 2) return;
       break;

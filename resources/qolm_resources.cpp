@@ -5,6 +5,7 @@
 #include "resources/strings.h"
 #include <vector>
 
+#include "resources/attrdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
 #include "resources/valuedialogs.h"
@@ -48,7 +49,7 @@ TResourceSet MakeSet() {
   static const std::vector<const TDialogTemplate*> dialogs = [] {
     std::vector<const TDialogTemplate*> all;
     for (std::span<const TDialogTemplate* const> group :
-         {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates()})
+         {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

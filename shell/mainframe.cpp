@@ -475,6 +475,15 @@ void CMainFrame::ToggleBottomStripMode() {
 }
 
 void CMainFrame::ResetBottomStripPosition() { strip_.ResetPosition(); }
+int CMainFrame::CurrentPiecePosition() { return strip_.CurrentPosition(); }
+void CMainFrame::SelectFreePieceCell() { strip_.SelectFreeCell(1); }
+void CMainFrame::PaintPieceCell(const TPiece& piece) {
+  if (strip_.Handle() == 0) return;
+  if (strip_.PaintPieceCell(piece)) strip_.BlitBuffer();
+}
+void CMainFrame::PaintPieceCount(int count) {
+  if (strip_.Handle() != 0) strip_.PaintPieceCount(count);
+}
 float CMainFrame::StitchMarkDiameter(float defaultDiameter) { return strip_.StitchMarkDiameter(defaultDiameter); }
 TPolyline* CMainFrame::CurrentCellPolylines(TPointF& reference) {
   return strip_.BuildCellPolylines(strip_.CurrentCell(), reference);

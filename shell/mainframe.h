@@ -113,6 +113,10 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   int BottomStripMode() override;
   void ToggleBottomStripMode() override;
   void ResetBottomStripPosition() override;
+  int CurrentPiecePosition() override;
+  void SelectFreePieceCell() override;
+  void PaintPieceCell(const TPiece& piece) override;
+  void PaintPieceCount(int count) override;
   float StitchMarkDiameter(float defaultDiameter) override;
   TPolyline* CurrentCellPolylines(TPointF& reference) override;
   void StepLayer(int step) override;

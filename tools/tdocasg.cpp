@@ -1,6 +1,585 @@
+// The extraction tool: stretches of part lines collected into a piece outline, a new part,
+// a trimmed copy or a plain line copy; and the recollection of a piece's inner content.
 #include "tools/tdocasg.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/shellhooks.h"
+#include "document/tdat.h"
+#include "document/toolblock.h"
+#include "geometry/list.h"
+#include "geometry/measures.h"
+#include "geometry/nearest.h"
+#include "geometry/polygon.h"
+#include "model/basepoint.h"
+#include "model/contour.h"
+#include "model/elements.h"
+#include "model/frontstate.h"
+#include "model/kindcopy.h"
+#include "model/line.h"
+#include "model/part.h"
+#include "model/pattern.h"
+#include "model/patternq.h"
+#include "model/piece.h"
+#include "model/pieceseg.h"
+#include "model/queries.h"
+#include "model/series.h"
+#include "model/split.h"
+#include "platform/feedback.h"
+#include "platform/message_box.h"
+#include "platform/messages.h"
+
+namespace {
+
+constexpr int kExtractTool = 112;
+constexpr uint32_t kCtrl = 0x8u;
+constexpr uint32_t kExtractPick = kHitSeamAllows | kHitSymLines | kHitLines;
+constexpr float kClickLength = 200.0f;        // 2 mm: shorter presses toggle the whole line
+constexpr int kPromptReopened = 34017;        // "请选择轮廓线段... 按鼠标右键完成！或按Esc键退出."
+constexpr int kAskOverwrite = 33076;          // "覆盖当前分片吗？"
+constexpr uint32_t kPieceCcw = 0x10000u;
+
+// The tool's words: 0 the segment list, 1 the preview block, 3 to 5 the start, end and line
+// length (float bits), 6 changed, 7 the picked record, 8 its kind byte, 9 its part.
+enum : int { kWSegs = 0, kWPreview = 1, kWStart = 3, kWEnd = 4, kWLength = 5, kWChanged = 6,
+             kWRecord = 7, kWKind = 8, kWPart = 9 };
+
+float WordFloat(std::uintptr_t w) { return std::bit_cast<float>(static_cast<uint32_t>(w)); }
+std::uintptr_t FloatWord(float f) { return std::bit_cast<uint32_t>(f); }
+
+// Arc length of p's projection on the polyline, measured to the start vertex of the segment
+// it falls on plus the distance from that vertex.
+float PositionOn(std::span<const TPointF> points, TPointF p) {
+  if (points.empty()) return 0;
+  TPointF foot = p;
+  NearestOnPolyline(foot, points);
+  int i = 0;
+  IsLeftOfPolylineAt(i, points, foot);
+  const std::size_t n = points.size();
+  const auto at = static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(n) - 1));
+  const float length = PolylineLength(points.first(at + 1)) + Distance(points[at], foot);
+  return std::isfinite(length) ? length : 0.0f;
+}
+
+uint32_t SourceStyleBits(int style) { return static_cast<uint32_t>(std::clamp(style, 0, 2)) << 4; }
+
+bool UsedAsOutlineSource(const TPiece& piece, const void* record) {
+  for (const TPieceSeg* s = piece.outlineSegs; s; s = s->next)
+    if (s->source.record == record) return true;
+  return false;
+}
+
+bool UsedBySegs(const TPieceSeg* segs, const void* record) {
+  for (const TPieceSeg* s = segs; s; s = s->next)
+    if (s->source.record == record) return true;
+  return false;
+}
+
+// Drops every segment of the list with what depends on it in the piece.
+void DropSegs(TPiece& piece, TPieceSeg*& list) {
+  for (TPieceSeg* s = list; s; s = s->next) RemoveSegDependants(piece, s);
+  FreePieceSegList(list);
+}
+
+// Keeps the segments of the piece's old list that the new list holds unchanged (same source
+// and stretch): the old record takes the new one's place, so the slots, marks and chamfers
+// on it stay. The old list keeps only what is to be dropped.
+void KeepUnchangedSegs(TPieceSeg*& fresh, TPieceSeg*& old) {
+  for (TPieceSeg** at = &fresh; *at; at = &(*at)->next) {
+    TPieceSeg* n = *at;
+    for (TPieceSeg** o = &old; *o; o = &(*o)->next) {
+      TPieceSeg* kept = *o;
+      if (kept->source != n->source || kept->from != n->from || kept->to != n->to) continue;
+      *o = kept->next;
+      kept->next = n->next;
+      kept->flags = (kept->flags & ~kSegReversed) | (n->flags & kSegReversed);
+      kept->prev = kept->succ = nullptr;
+      *at = kept;
+      n->next = nullptr;
+      DeletePieceSeg(n);
+      break;
+    }
+  }
+}
+
+// Frees the segments of the list whose mid-length point lies outside the polygon; the others
+// get their working copy.
+void KeepInside(std::span<const TPointF> polygon, TPieceSeg*& list) {
+  for (TPieceSeg** at = &list; *at;) {
+    int index = 0;
+    const TPointF mid = MidLengthPoint((*at)->cut, index);
+    if ((*at)->cut.size() < 2 || WindingNumber(polygon, mid) == 0) {
+      *at = DeletePieceSeg(*at);
+      continue;
+    }
+    (*at)->working = (*at)->cut;
+    at = &(*at)->next;
+  }
+}
+
+void FreeLinesOutside(std::span<const TPointF> polygon, TLine*& list) {
+  for (TLine** at = &list; *at;) {
+    int index = 0;
+    const TPointF mid = MidLengthPoint((*at)->points, index);
+    if ((*at)->points.size() < 2 || WindingNumber(polygon, mid) == 0) {
+      *at = DeleteLine(*at);
+      continue;
+    }
+    at = &(*at)->next;
+  }
+}
+
+}  // namespace
 
 TDocAsg::TDocAsg() = default;
 TDocAsg::~TDocAsg() = default;
 
-void TDocAsg::RefreshPieceContent(TPiece*) {}
+TPieceSeg*& TDocAsg::ExtractSegs() {
+  return reinterpret_cast<TPieceSeg*&>(temps.Word(kWSegs));
+}
+
+// ---------------------------------------------------------------------------------------
+// Mouse
+
+void TDocAsg::ExtractOnLButtonDown(uint32_t flags) {
+  if (!AtBaseSize(pattern)) {
+    BeepHigh();
+    return;
+  }
+  if (Dat().extractionMode == 0 && Shell().BottomStripMode() != 1) Shell().ToggleBottomStripMode();
+  if (temps.owner != kExtractTool) ResetToolTemporaries();
+  if (step == 0 && (flags & kCtrl) != 0) {
+    ReopenPiece();
+    return;
+  }
+  pick.filter = kExtractPick;
+  const int kind = HitTest();
+  const bool line = kind == kPickOutlineLine || kind == kPickInnerLine || kind == kPickLineOffset;
+  if (!line && kind != kKindSeamAllow && kind != kKindSymLine) {
+    if (step == 0) ReopenPiece();
+    else BeepHigh();
+    return;
+  }
+  const TElemRef source(pick.object, pick.kindByte);
+  const std::span<const TPointF> points = ElementPolyline(source);
+  if (step == 0) Shell().SelectFreePieceCell();
+  const float at = PositionOn(points, cur.world);
+  temps.Word(kWStart) = FloatWord(at);
+  temps.Word(kWEnd) = FloatWord(at);
+  temps.Word(kWLength) = FloatWord(PolylineLength(points));
+  temps.Word(kWRecord) = reinterpret_cast<std::uintptr_t>(pick.object);
+  temps.Word(kWKind) = pick.kindByte;
+  temps.Word(kWPart) = reinterpret_cast<std::uintptr_t>(pick.part);
+  step = 2;
+}
+
+void TDocAsg::ExtractOnMouseMove(uint32_t flags) {
+  if (step != 2 || temps.owner != kExtractTool) return;
+  const TElemRef source(reinterpret_cast<void*>(temps.Word(kWRecord)), static_cast<uint32_t>(temps.Word(kWKind)));
+  const std::span<const TPointF> points = ElementPolyline(source);
+  const float start = WordFloat(temps.Word(kWStart));
+  const float previous = WordFloat(temps.Word(kWEnd));
+  const float length = WordFloat(temps.Word(kWLength));
+  float end = PositionOn(points, cur.world);
+  if ((flags & kCtrl) != 0) {
+    // Keep the direction: on a closed line the stretch stops at the line's end point.
+    if (start < previous && end < start) end = length;
+    else if (start > previous && end > start) end = 0;
+  }
+  temps.Word(kWEnd) = FloatWord(end);
+  auto* preview = WordArray<TPointF>(temps.Word(kWPreview));
+  if (preview == nullptr) {
+    auto block = std::make_unique<TToolArray<TPointF>>();
+    preview = block.get();
+    temps.Word(kWPreview) = BlockWord(block.release());
+  }
+  SubPolyline(start, end, preview->items, points);
+  temps.Word(2) = preview->items.size();
+  if (preview->items.empty()) return;
+  BeginRubberBand();
+  if (preview->items.size() >= 2) {
+    buffers.work.SelectPen(Dat().PenAt(kPenHighlight));
+    DrawPolylineWork(preview->items);
+  }
+  EndRubberBand();
+}
+
+void TDocAsg::ExtractOnLButtonUp() {
+  if (step != 2 || temps.owner != kExtractTool) return;
+  const TElemRef source(reinterpret_cast<void*>(temps.Word(kWRecord)), static_cast<uint32_t>(temps.Word(kWKind)));
+  float start = WordFloat(temps.Word(kWStart));
+  float end = WordFloat(temps.Word(kWEnd));
+  const float length = WordFloat(temps.Word(kWLength));
+  TPieceSeg*& segs = ExtractSegs();
+  const int style = Dat().defaultLineStyle;
+
+  if (std::fabs(end - start) < kClickLength || !(length > 0)) {
+    TPieceSeg* same = nullptr;
+    for (TPieceSeg* s = segs; s && !same; s = s->next)
+      if (s->source.record == source.record) same = s;
+    if (same != nullptr) {
+      RemovePieceSeg(segs, same);
+      BeepLow();
+    } else {
+      TPieceSeg* seg = NewPieceSeg(segs);
+      AttachSource(source, SourceStyleBits(style), *seg, true);
+      seg->working = seg->cut;
+    }
+  } else {
+    if (end < start) std::swap(start, end);
+    const float from = std::clamp(start / length, 0.0f, 1.0f);
+    const float to = std::clamp(end / length, 0.0f, 1.0f);
+    TPieceSeg* wider = nullptr;
+    for (TPieceSeg* s = segs; s && !wider; s = s->next)
+      if (s->source.record == source.record && RangesOverlap(s->from, s->to, from, to) != 0) wider = s;
+    if (wider != nullptr) {
+      wider->from = std::min(wider->from, from);
+      wider->to = std::max(wider->to, to);
+      Recut(*wider);
+    } else {
+      TPieceSeg* seg = NewPieceSeg(segs);
+      SetSourceRange(*seg, source, style != 0, from, to);
+      if (auto* preview = WordArray<TPointF>(temps.Word(kWPreview)); preview && preview->items.size() >= 2) {
+        seg->cut = std::move(preview->items);
+        preview->items.clear();
+        temps.Word(2) = 0;
+      } else {
+        CutFrom(ElementPolyline(source), *seg);
+      }
+      seg->working = seg->cut;
+    }
+  }
+  Present();
+  step = 1;
+  temps.Word(kWChanged) = 1;
+}
+
+void TDocAsg::ExtractOnRButtonDown(uint32_t) {
+  if (temps.owner != kExtractTool || temps.Word(kWChanged) == 0 || ExtractSegs() == nullptr) {
+    CancelStep();
+    return;
+  }
+  int result = 1;
+  switch (Dat().extractionMode) {
+    case 1: result = FinishAsPart(); break;
+    case 2: result = FinishAsTrimmedCopy(); break;
+    case 3: result = FinishAsLineCopy(); break;
+    default: result = FinishAsPiece(); break;
+  }
+  if (result == 0) return;
+  if (result > 0) PushUndo();
+  CancelStep();
+}
+
+int TDocAsg::ReopenPiece() {
+  TPiece* piece = FindPiece(pattern, Shell().CurrentPiecePosition());
+  if (piece == nullptr) {
+    BeepHigh();
+    return 0;
+  }
+  if (temps.owner != kExtractTool) ResetToolTemporaries();
+  TPieceSeg*& segs = ExtractSegs();
+  FreePieceSegList(segs);
+  for (const TPieceSeg* s = piece->outlineSegs; s; s = s->next) {
+    TPieceSeg* copy = Clone(*s);
+    copy->prev = copy->succ = nullptr;
+    copy->working = copy->cut;
+    AppendToList(segs, copy);
+  }
+  RestoreWorkPoints(segs);
+  ShowPrompt(kPromptReopened);
+  step = 1;
+  Present();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Finishing
+
+ContourNode* TDocAsg::AssembleExtracted() {
+  ContourNode* chain = nullptr;
+  ContourNode** tail = &chain;
+  for (TPieceSeg* s = ExtractSegs(); s; s = s->next)
+    if (ContourNode* node = ToChainNode(*s)) {
+      *tail = node;
+      tail = &node->next;
+    }
+  AssembleContours(chain);
+  if (chain == nullptr) BeepHigh();
+  return chain;
+}
+
+int TDocAsg::FinishAsPiece() {
+  ContourNode* chain = AssembleExtracted();
+  if (chain == nullptr) return 0;
+  TShellHooks& shell = Shell();
+  const int number = shell.CurrentPiecePosition();
+  TPiece* piece = FindPiece(pattern, number);
+  const bool isNew = piece == nullptr;
+  if (!isNew) {
+    if (MessageBoxId(kAskOverwrite, kBoxAsk) != 1) {
+      FreeContourList(chain);
+      return -1;
+    }
+  } else {
+    piece = NewPiece(number, pattern.pieces);
+    BeepMid();
+  }
+
+  TPieceSeg*& segs = ExtractSegs();
+  TPieceSeg* leftovers = ReorderSegsByContour(chain, segs);
+  FreeContourList(chain);
+
+  TPieceSeg* old = piece->outlineSegs;
+  piece->outlineSegs = nullptr;
+  KeepUnchangedSegs(segs, old);
+  // The inner segments may name an outline segment that goes as their mirror axis.
+  for (TPieceSeg* s = old; s; s = s->next) RemoveSegDependants(*piece, s);
+  FreePieceSegList(old);
+  piece->outlineSegs = segs;
+  segs = nullptr;
+
+  LinkRing(piece->outlineSegs);
+  RebuildSegments(*piece);
+  BuildOutline(*piece);
+  if (IsCounterClockwise(piece->outline) != 0) piece->flags |= kPieceCcw;
+  else piece->flags &= ~kPieceCcw;
+  UpdateBox(*piece);
+  bool first = piece->outline.empty();
+  ExtendBoxBySegs(piece->box, piece->outlineSegs, first);
+  ExtendBoxBySegs(piece->box, piece->innerSegs, first);
+  if (first) piece->box = TBoxF{};
+
+  if (leftovers != nullptr) {
+    KeepInnerLeftovers(leftovers, *piece);
+  } else if (!(!isNew && piece->innerSegs != nullptr) && Dat().extractionInner == 1) {
+    CollectInnerLines(*piece, &pattern.first);
+    CollectInnerElements(*piece, &pattern.first);
+  }
+  piece->flags |= kPieceContentChanged;
+
+  if (isNew) {
+    const uint32_t mode = (front.setup.cutFlags & kCutSizeLabels) != 0 ? kOutHalfCut : kOutPen;
+    CreateSizeLabel(*piece, shell.SizeLabelCharSize(), SizedName(pattern.series), mode);
+    int count = 0;
+    for (const TPiece* p = pattern.pieces; p; p = p->next) ++count;
+    shell.PaintPieceCount(count);
+  }
+  shell.PaintPieceCell(*piece);
+  return 1;
+}
+
+void TDocAsg::KeepInnerLeftovers(TPieceSeg* leftovers, TPiece& piece) {
+  const uint32_t mode = (front.setup.cutFlags & kCutLines) != 0 ? kOutFullCut : kOutPen;
+  for (TPieceSeg* s = leftovers; s;) {
+    TPieceSeg* following = s->next;
+    SplitSegsAtPolyline(piece.outline, s);
+    // The pieces of s were inserted after it; the next original one follows them.
+    while (s->next != following) s = s->next;
+    s = following;
+  }
+  KeepInside(piece.outline, leftovers);
+  for (TPieceSeg* s = leftovers; s; s = s->next) {
+    s->flags = (s->flags & ~kElemOutputMask & ~kSegReversed) | kSegFolds | mode;
+    s->prev = s->succ = nullptr;
+  }
+  DropSegs(piece, piece.innerSegs);
+  piece.innerSegs = leftovers;
+}
+
+void TDocAsg::CollectInnerLines(TPiece& piece, TPart* first) {
+  if (piece.innerSegs != nullptr) return;
+  const int layer = Dat().currentLayer;
+  const uint32_t mode = (front.setup.cutFlags & kCutLines) != 0 ? kOutFullCut : kOutPen;
+  const uint32_t style = SourceStyleBits(Dat().defaultLineStyle);
+  TPieceSeg* found = nullptr;
+  auto take = [&](TElemRef source) {
+    if (UsedAsOutlineSource(piece, source.record)) return;
+    const std::span<const TPointF> points = ElementPolyline(source);
+    if (points.size() < 2 || !ContainsAnyPoint(piece, points)) return;
+    TPieceSeg* seg = NewPieceSeg(found);
+    seg->source = source;
+    seg->from = 0;
+    seg->to = 1;
+    seg->flags = kSegFolds | mode | style;
+    seg->cut.assign(points.begin(), points.end());
+    SplitSegsAtPolyline(piece.outline, seg);
+  };
+  for (TPart* part = first; part; part = part->next) {
+    if ((part->flags & kFlagHidden) != 0 || part->Layer() != layer) continue;
+    for (TLine* l = part->innerLines; l; l = l->next)
+      if ((l->flags & (kFlagHidden | kLineAuxiliary)) == 0) take(TElemRef(l, kKindLine));
+    for (TSeamAllow* s = part->seamAllows; s; s = s->next)
+      if (s->line == nullptr || (s->line->flags & kFlagHidden) == 0) take(TElemRef(s, kKindSeamAllow));
+    for (TSymLine* s = part->symLines; s; s = s->next) {
+      const TLine* master = s->master.Line();
+      if (const TSeamAllow* a = s->master.As<TSeamAllow>(kKindSeamAllow)) master = a->line;
+      if (master == nullptr || (master->flags & kFlagHidden) == 0) take(TElemRef(s, kKindSymLine));
+    }
+  }
+  KeepInside(piece.outline, found);
+  TPieceSeg** tail = &piece.innerSegs;
+  while (*tail) tail = &(*tail)->next;
+  *tail = found;
+}
+
+void TDocAsg::CollectInnerElements(TPiece& piece, TPart* first) {
+  const int layer = Dat().currentLayer;
+  const uint32_t cut = front.setup.cutFlags;
+  auto linked = [&](const void* record) {
+    for (const TPieceElem* e = piece.elems; e; e = e->next)
+      if (e->element.record == record) return true;
+    return false;
+  };
+  auto link = [&](void* record, uint8_t kind, TPointF at, uint32_t flags) {
+    if (linked(record) || WindingNumber(piece.outline, at) == 0) return;
+    TPieceElem* elem = NewPieceElem(piece.elems);
+    elem->element = TElemRef(record, kind);
+    elem->flags = flags;
+  };
+  for (TPart* part = first; part; part = part->next) {
+    if ((part->flags & kFlagHidden) != 0 || part->Layer() != layer) continue;
+    for (TDZ* m = part->stitchMarks; m; m = m->next)
+      link(m, kKindStitchMark, {m->x, m->y}, kElemFolds | ((cut & kCutStitchMarks) != 0 ? kOutFullCut : kOutPen));
+    for (TMotif* m = part->motifs; m; m = m->next)
+      link(m, kKindMotif, {m->x, m->y}, kElemFolds | ((cut & kCutMotifs) != 0 ? kOutFullCut : kOutPen));
+    for (TSlot* s = part->slots; s; s = s->next) {
+      TPointF c;
+      PolylineCentroid(s->points, c);
+      link(s, kKindSlot, c, kElemFolds | kOutFullCut);
+    }
+    for (TSymElem* s = part->symElems; s; s = s->next) {
+      TPointF c;
+      ChainCentroid(c, s->chain);
+      link(s, kKindSymElem, c, kOutFullCut);
+    }
+  }
+}
+
+TLine* TDocAsg::CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* part, const TPieceSeg* segs,
+                                     int pointMethod, TBasePoint* basePoint) {
+  TLine* out = nullptr;
+  if (part == nullptr || polygon.size() < 3) return nullptr;
+  auto copy = [&](TElemRef source) {
+    if (UsedBySegs(segs, source.record)) return;
+    const std::span<const TPointF> points = ElementPolyline(source);
+    if (points.size() < 2 || AnyPointInside(polygon, points) == 0) return;
+    // SetPointBuffer grows the buffer to the polyline's size.
+    SetPointBuffer(points);
+    TLine* line = MakeLinesFromBuffer(1, pointMethod, basePoint);
+    if (line == nullptr) return;
+    CutLinesByPolyline(polygon, *line);
+    TLine** tail = &out;
+    while (*tail) tail = &(*tail)->next;
+    *tail = line;
+  };
+  for (TLine* l = part->innerLines; l; l = l->next) copy(TElemRef(l, kKindLine));
+  for (TSeamAllow* s = part->seamAllows; s; s = s->next) copy(TElemRef(s, kKindSeamAllow));
+  for (TSymLine* s = part->symLines; s; s = s->next) copy(TElemRef(s, kKindSymLine));
+  FreeLinesOutside(polygon, out);
+  return out;
+}
+
+float TDocAsg::ExtractLift(const TLine* lines) const {
+  TBoxF box;
+  const float height = ListBox(lines, box) ? box.y1 - box.y0 : 0.0f;
+  const float area = FrontAreaSize(front.setup).y;
+  const float lift = height + area / 4.0f;
+  return std::isfinite(lift) ? lift : 0.0f;
+}
+
+void TDocAsg::PlaceExtractedLines(TLine* lines, float lift) {
+  for (TLine* l = lines; l; l = l->next) {
+    Move(TPointF{0, lift}, *l);
+    Regenerate(*l);
+    if ((l->flags & kFlagHidden) == 0) DrawLine(*l);
+  }
+}
+
+int TDocAsg::MakeExtractedLines(TBasePoint* basePoint, TLine*& outline, TLine*& inner) {
+  outline = inner = nullptr;
+  ContourNode* chain = AssembleExtracted();
+  if (chain == nullptr) return 0;
+  const TDat& dat = Dat();
+  outline = ContourToLines(chain, dat.traceCurveType, basePoint, dat.defaultLineStyle, dat.defaultLineWidth);
+  FreeContourList(chain);
+  for (TLine* l = outline; l; l = l->next) {
+    l->flags |= kLineOutputMask;
+    Regenerate(*l);
+  }
+  if (dat.extractionInner == 1) {
+    std::vector<TPointF> polygon;
+    JoinRendered(outline, polygon);
+    TPart* part = reinterpret_cast<TPart*>(temps.Word(kWPart));
+    inner = CopyInnerLinesInside(polygon, part, ExtractSegs(), dat.traceCurveType, basePoint);
+  }
+  return 1;
+}
+
+int TDocAsg::FinishAsPart() {
+  auto part = std::unique_ptr<TPart>(CreatePart(0));
+  NewBasePoint(part->basePoints);
+  TLine* outline = nullptr;
+  TLine* inner = nullptr;
+  if (MakeExtractedLines(part->basePoints, outline, inner) == 0) return 0;
+  const float lift = ExtractLift(outline);
+  PlaceExtractedLines(outline, lift);
+  part->outlineLines = outline;
+  TPart* made = part.release();
+  AppendPart(pattern.first.next, made);
+  CompletePart(*made);
+  for (TSizeLabel* s = made->sizeLabels; s; s = s->next) DrawSizeLabel(*s);
+  if (made->basePoints) DrawBasePoint(*made->basePoints);
+  PlaceExtractedLines(inner, lift);
+  TLine** tail = &made->innerLines;
+  while (*tail) tail = &(*tail)->next;
+  *tail = inner;
+  return 1;
+}
+
+int TDocAsg::FinishAsTrimmedCopy() {
+  TLine* outline = nullptr;
+  TLine* inner = nullptr;
+  if (MakeExtractedLines(pattern.first.basePoints, outline, inner) == 0) return 0;
+  const float lift = ExtractLift(outline);
+  PlaceExtractedLines(outline, lift);
+  PlaceExtractedLines(inner, lift);
+  TLine** tail = &pattern.first.innerLines;
+  while (*tail) tail = &(*tail)->next;
+  *tail = outline;
+  while (*tail) tail = &(*tail)->next;
+  *tail = inner;
+  return 1;
+}
+
+int TDocAsg::FinishAsLineCopy() {
+  const TDat& dat = Dat();
+  TLine* lines = ToLines(ExtractSegs(), static_cast<uint32_t>(dat.defaultLineStyle),
+                         static_cast<uint32_t>(dat.defaultLineWidth));
+  for (TLine* l = lines; l; l = l->next) {
+    l->basePoint = pattern.first.basePoints;
+    Regenerate(*l);
+  }
+  PlaceExtractedLines(lines, ExtractLift(lines));
+  TLine** tail = &pattern.first.innerLines;
+  while (*tail) tail = &(*tail)->next;
+  *tail = lines;
+  return 1;
+}
+
+void TDocAsg::RefreshPieceContent(TPiece* piece) {
+  if (piece == nullptr) return;
+  DropSegs(*piece, piece->innerSegs);
+  FreeList(piece->elems);
+  if (!IsCtrlDown()) {
+    CollectInnerLines(*piece, &pattern.first);
+    CollectInnerElements(*piece, &pattern.first);
+  }
+  piece->flags |= kPieceContentChanged;
+  PushUndo();
+}

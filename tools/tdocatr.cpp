@@ -1,4 +1,68 @@
+// The attribute tool and the appliers of the element attribute dialogs.
 #include "tools/tdocatr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "dialogs/attrdlgs.h"
+#include "document/globals.h"
+#include "document/shellhooks.h"
+#include "document/tdat.h"
+#include "geometry/chain.h"
+#include "geometry/list.h"
+#include "geometry/measures.h"
+#include "geometry/transform.h"
+#include "model/cascade.h"
+#include "model/elements.h"
+#include "model/features.h"
+#include "model/line.h"
+#include "model/merge.h"
+#include "model/outline.h"
+#include "model/patternq.h"
+#include "model/propagate.h"
+#include "model/series.h"
+#include "model/stitchmark.h"
+#include "model/text.h"
+#include "platform/feedback.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+
+namespace {
+
+constexpr uint32_t kCtrl = 0x8u;
+constexpr uint32_t kShift = 0x4u;
+constexpr uint32_t kBoxKinds = 0x10019u;        // lines, texts, motifs, stitch marks
+constexpr uint32_t kAttributePick = 0x11011dffu;
+constexpr uint32_t kAlignPick = 0x11013fffu;
+constexpr float kSame = 1e-8f;
+constexpr uint32_t kOptSlotSharpCorner = 0x40u;  // settings option 槽线尖角
+
+
+bool Selected(uint32_t flags) { return (flags & kFlagSelected) != 0; }
+
+// Output mode and fold flag from a dialog's two boxes; true when either changed. The mode is
+// only rewritten when the box was changed, so that an OK does not turn another mode than the
+// box's two (a motif's half cut) into the pen.
+bool ApplyCutAndFold(uint32_t& flags, int32_t cut, uint32_t cutMode, int32_t fold) {
+  const uint32_t before = flags;
+  const bool shownCut = (flags & kElemOutputMask) == cutMode;
+  if ((cut != 0) != shownCut) flags = (flags & ~kElemOutputMask) | (cut != 0 ? cutMode : kOutPen);
+  if (fold != 0) flags |= kElemFolds;
+  else flags &= ~kElemFolds;
+  return flags != before;
+}
+
+int HighestBaseIndex(const TPart& part) {
+  int highest = -1;
+  for (const TBasePoint* b = part.basePoints; b; b = b->next) highest = std::max(highest, static_cast<int>(b->index));
+  return highest;
+}
+
+bool Differs(float a, float b) { return std::fabs(a - b) > kSame; }
+
+}  // namespace
 
 TDocAtr::TDocAtr() = default;
 TDocAtr::~TDocAtr() = default;
@@ -6,3 +70,414 @@ TDocAtr::~TDocAtr() = default;
 int TDocAtr::EditArrangedPointAttributes() { return 0; }
 int TDocAtr::EditChamferAttributes() { return 0; }
 void TDocAtr::EditPieceProperties(int) {}
+
+bool TDocAtr::ClickClearsSelection(bool elementSelected) {
+  if (elementSelected || !ClearLayerSelection(pattern, Dat().currentLayer)) return false;
+  RedrawScene();
+  Present();
+  return true;
+}
+
+void TDocAtr::Commit(bool changed) {
+  if (changed) RedrawScene();
+  Present();
+  if (changed) PushUndo();
+}
+
+// ---------------------------------------------------------------------------------------
+// The tool
+
+void TDocAtr::AttributeOnLButtonDown(uint32_t flags) {
+  if (SelectByBox(flags, kBoxKinds) != 0) return;
+  pick.filter = kAttributePick;
+  const int kind = HitTest();
+  TPart* part = pick.part;
+  const TPointI at = ClientToScreen(canvas, cur.lastMouse);
+  if (part != nullptr && pick.object != nullptr) {
+    switch (kind) {
+      case kKindStitchMark: EditStitchMarkAttributes(*part, *static_cast<TDZ*>(pick.object), at); return;
+      case kKindSizeLabel: EditSizeLabelAttributes(*static_cast<TSizeLabel*>(pick.object)); return;
+      case kKindNotch: EditNotchAttributes(*static_cast<TNotch*>(pick.object), *part, at); return;
+      case kKindMotif: EditMotifAttributes(*static_cast<TMotif*>(pick.object), *part, at); return;
+      case kKindText: EditTextAttributes(*static_cast<TText*>(pick.object), *part); return;
+      case kKindSeamAllow: EditSeamAllowanceAttributes(*static_cast<TSeamAllow*>(pick.object), *part); return;
+      case kKindSlot: EditSlotLineAttributes(*static_cast<TSlot*>(pick.object), *part, at); return;
+      case kKindMark: EditMarkAttributes(*static_cast<TMark*>(pick.object), at); return;
+      case kKindChamfer: EditChamferAttributes(*static_cast<TChamfer*>(pick.object), *part, 0, at); return;
+      case kPickOutlineLine:
+      case kPickInnerLine: {
+        TLine& line = *static_cast<TLine*>(pick.object);
+        const bool nearStart = static_cast<std::size_t>(pick.filter) < line.points.size() / 2;
+        EditLineAttributes(line, *part, nearStart, flags);
+        return;
+      }
+      default: break;
+    }
+  }
+  if (kind == kPickPart) {
+    if (ClearLayerSelection(pattern, Dat().currentLayer)) {
+      RedrawScene();
+      Present();
+    }
+    return;
+  }
+  const bool wasSelected = ClearLayerSelection(pattern, Dat().currentLayer);
+  RedrawScene();
+  Present();
+  if (!wasSelected) BeepHigh();
+}
+
+void TDocAtr::AttributeOnRButtonDown(uint32_t flags) {
+  pick.filter = kAlignPick;
+  if (HitTest() != kKindText || pick.part == nullptr) return;
+  TText& hit = *static_cast<TText*>(pick.object);
+  if (!Selected(hit.flags)) return;
+  TPart& part = *pick.part;
+  bool moved = false;
+  if ((flags & kCtrl) != 0) {
+    for (TText* t = part.texts; t; t = t->next) {
+      if (t == &hit || !Selected(t->flags) || t->x == hit.x) continue;
+      const TPointF v{hit.x - t->x, 0};
+      t->x = hit.x;
+      MoveChain(t->chain, v);
+      moved = true;
+    }
+  } else if ((flags & kShift) != 0) {
+    std::vector<TText*> texts;
+    for (TText* t = part.texts; t; t = t->next)
+      if (Selected(t->flags)) texts.push_back(t);
+    if (texts.size() < 3) return;
+    std::stable_sort(texts.begin(), texts.end(), [](const TText* a, const TText* b) { return a->y < b->y; });
+    const float spacing = (texts.back()->y - texts.front()->y) / static_cast<float>(texts.size() - 1);
+    for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
+      const float y = texts[i - 1]->y + spacing;
+      if (!std::isfinite(y) || y == texts[i]->y) continue;
+      MoveChain(texts[i]->chain, TPointF{0, y - texts[i]->y});
+      texts[i]->y = y;
+      moved = true;
+    }
+  } else {
+    return;
+  }
+  RedrawScene();
+  Present();
+  // Moved texts are an edit of their own: without a snapshot the next undo would take them
+  // back together with the edit before.
+  if (moved) PushUndo();
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines
+
+void TDocAtr::EditLineAttributes(TLine& line, TPart& part, bool nearStart, uint32_t) {
+  auto apply = [](const CPlAtr& dlg, TLine& l) {
+    const uint32_t flags = l.flags;
+    const TColour colour = l.colour;
+    const bool redraw = SetAttributes(dlg.width, l, dlg.colour, dlg.mode, dlg.style, dlg.fold != 0, dlg.auxiliary != 0);
+    return std::pair<bool, bool>{redraw, redraw || l.flags != flags || l.colour != colour};
+  };
+  if (Selected(line.flags)) {
+    CPlAtr dlg(line, SelectedLineLength(part), true);
+    dlg.single = 0;
+    if (dlg.DoModal(canvas) != kIdOk) {
+      Present();
+      return;
+    }
+    bool changed = false;
+    for (TLine* list : {part.outlineLines, part.innerLines})
+      for (TLine* l = list; l; l = l->next)
+        if (Selected(l->flags)) changed = apply(dlg, *l).second || changed;
+    Commit(changed);
+    return;
+  }
+  if (ClickClearsSelection(false)) return;
+  HighlightLine(line);
+  CPlAtr dlg(line, PolylineLength(line.points), nearStart);
+  if (dlg.DoModal(canvas) != kIdOk) {
+    Present();
+    return;
+  }
+  auto [redraw, changed] = apply(dlg, line);
+  float& extension = nearStart ? line.startExt : line.endExt;
+  const uint32_t extFlag = nearStart ? kLineStartExt : kLineEndExt;
+  const uint32_t before = line.flags;
+  if (dlg.extend != 0) line.flags |= extFlag;
+  else line.flags &= ~extFlag;
+  if (line.flags != before || Differs(extension, dlg.extension)) changed = true;
+  extension = dlg.extension;
+  if (redraw) RedrawScene();
+  Present();
+  // Every change is an undo step, also one that needs no redraw (mode, fold, extension).
+  if (changed) PushUndo();
+}
+
+// ---------------------------------------------------------------------------------------
+// Stitch marks and motifs
+
+void TDocAtr::EditStitchMarkAttributes(TPart& part, TDZ& mark, TPointI at) {
+  const bool selected = Selected(mark.flags);
+  if (ClickClearsSelection(selected)) return;
+  if (!selected) DrawBasePointMarker({mark.x, mark.y});
+  CPtnAtr dlg(mark.flags, mark.basePoint, HighestBaseIndex(part), 1, at, mark.diameter);
+  if (dlg.DoModal(canvas) != kIdOk) {
+    Present();
+    return;
+  }
+  bool changed = ApplyCutAndFold(mark.flags, dlg.cut, kOutFullCut, dlg.fold);
+  if (dlg.baseIndex >= 0 || mark.basePoint != nullptr) {
+    TBasePoint* base = dlg.baseIndex >= 0 ? FindBasePoint(part, dlg.baseIndex) : nullptr;
+    if (base != mark.basePoint) {
+      mark.basePoint = base;
+      changed = true;
+    }
+  }
+  if (dlg.choice == 2) {
+    TPointF reference;
+    TPolyline* shape = Shell().CurrentCellPolylines(reference);
+    if (shape != nullptr) {
+      if (selected) {
+        StitchMarksToMotifs(part, shape, reference, pattern.pieces);
+      } else {
+        TMotif* motif = ToMotif(reference, mark, shape);
+        AppendToList(part.motifs, motif);
+        RemoveStitchMarkDependants(pattern.pieces, part, mark);
+        RemoveStitchMark(part.stitchMarks, &mark);
+      }
+      FreeChain(shape);
+      changed = true;
+    }
+  } else if (selected) {
+    const float before = mark.diameter;
+    SetSelectedDiameter(part, dlg.diameter);
+    changed = changed || mark.diameter != before;
+  } else {
+    changed = SetDiameter(part.fixDists, mark, dlg.diameter) || changed;
+  }
+  Commit(changed);
+}
+
+void TDocAtr::EditMotifAttributes(TMotif& motif, TPart& part, TPointI at) {
+  const bool selected = Selected(motif.flags);
+  if (ClickClearsSelection(selected)) return;
+  if (!selected) DrawBasePointMarker({motif.x, motif.y});
+  CPtnAtr dlg(motif.flags, motif.basePoint, HighestBaseIndex(part), 0, at);
+  if (dlg.DoModal(canvas) != kIdOk) {
+    Present();
+    return;
+  }
+  bool changed = ApplyCutAndFold(motif.flags, dlg.cut, kOutFullCut, dlg.fold);
+  if (dlg.baseIndex >= 0 || motif.basePoint != nullptr) {
+    TBasePoint* base = dlg.baseIndex >= 0 ? FindBasePoint(part, dlg.baseIndex) : nullptr;
+    if (base != motif.basePoint) {
+      motif.basePoint = base;
+      changed = true;
+    }
+  }
+  if (dlg.choice == 1) {
+    const float diameter = Dat().needleDiameter;
+    if (selected) {
+      MotifsToStitchMarks(part, diameter, pattern.pieces);
+    } else {
+      AppendToList(part.stitchMarks, ToStitchMark(motif, diameter));
+      RemoveMotifDependants(pattern.pieces, part, motif);
+      RemoveMotif(part.motifs, &motif);
+    }
+    changed = true;
+  } else if (dlg.choice == 2) {
+    TPointF reference;
+    TPolyline* shape = Shell().CurrentCellPolylines(reference);
+    if (shape != nullptr) {
+      if (selected) {
+        ReplaceMotifShapes(part, shape, reference);
+        FreeChain(shape);
+      } else {
+        MoveChain(shape, TPointF{motif.x - reference.x, motif.y - reference.y});
+        FreeChain(motif.chain);
+        motif.chain = shape;
+      }
+      changed = true;
+    }
+  }
+  Commit(changed);
+}
+
+// ---------------------------------------------------------------------------------------
+// Size labels and texts
+
+void TDocAtr::EditSizeLabelAttributes(TSizeLabel& label) {
+  if (ClickClearsSelection(Selected(label.flags))) return;
+  DrawBasePointMarker({label.x, label.y});
+  const std::string name = SizedName(pattern.series);
+  CStrAtr dlg(label);
+  dlg.text = GbkToUtf8(name);
+  if (dlg.DoModal(canvas) != kIdOk) {
+    Present();
+    return;
+  }
+  bool changed = ApplyCutAndFold(label.flags, dlg.cut, kOutHalfCut, dlg.fold);
+  if (Differs(dlg.angle, label.angle) || Differs(dlg.width, label.charWidth) || Differs(dlg.height, label.charHeight)) {
+    label.angle = dlg.angle;
+    label.charWidth = dlg.width;
+    label.charHeight = dlg.height;
+    Layout(label, name);
+    changed = true;
+  }
+  Commit(changed);
+}
+
+int TDocAtr::TextAttributesDialog(TText& text, TPart& part) {
+  const bool selected = Selected(text.flags);
+  CStrAtr dlg(text);
+  dlg.text = GbkToUtf8(text.text);
+  if (dlg.DoModal(canvas) != kIdOk) return 0;
+  const bool horizontal = dlg.direction == 0;
+  auto apply = [&](TText& t, bool withString) {
+    bool changed = ApplyCutAndFold(t.flags, dlg.cut, kOutHalfCut, dlg.fold);
+    const bool turned = ((t.flags & kTextHorizontal) != 0) != horizontal;
+    const std::string typed = withString ? Utf8ToGbk(dlg.text) : t.text;
+    if (turned || Differs(dlg.angle, t.angle) || Differs(dlg.width, t.charWidth) || Differs(dlg.height, t.charHeight) ||
+        typed != t.text) {
+      if (horizontal) t.flags |= kTextHorizontal;
+      else t.flags &= ~kTextHorizontal;
+      t.angle = dlg.angle;
+      t.charWidth = dlg.width;
+      t.charHeight = dlg.height;
+      t.text = typed;
+      Layout(&pattern.series, t);
+      changed = true;
+    }
+    return changed;
+  };
+  bool changed = false;
+  if (selected) {
+    for (TText* t = part.texts; t; t = t->next)
+      if (Selected(t->flags)) changed = apply(*t, false) || changed;
+  } else {
+    changed = apply(text, true);
+  }
+  return changed ? 1 : 0;
+}
+
+void TDocAtr::EditTextAttributes(TText& text, TPart& part) {
+  const bool selected = Selected(text.flags);
+  if (!selected) DrawBasePointMarker({text.x, text.y});
+  if (TextAttributesDialog(text, part) != 0) Commit(true);
+  else if (!selected) Present();
+}
+
+// ---------------------------------------------------------------------------------------
+// Notches, marks, chamfers, seam allowances
+
+void TDocAtr::EditNotchAttributes(TNotch& notch, TPart& part, TPointI at) {
+  if (ClickClearsSelection(Selected(notch.flags))) return;
+  DrawHighlightStrokes(notch.points);
+  CShpAtr dlg(notch, at);
+  if (dlg.DoModal(canvas) != kIdOk) {
+    Present();
+    return;
+  }
+  bool changed = ApplyCutAndFold(notch.flags, dlg.cut, kOutFullCut, dlg.fold);
+  if (Differs(dlg.angle, notch.angle) || Differs(dlg.depth, notch.depth)) {
+    notch.angle = dlg.angle;
+    notch.depth = dlg.depth;
+    Rebuild(notch, part.outline);
+    changed = true;
+  }
+  // A change is an undo step of its own, though the scene needs no redraw for it.
+  Present();
+  if (changed) PushUndo();
+}
+
+int TDocAtr::MarkAttributesDialog(TMark& mark, TPointI at) {
+  CSgnAtr dlg(mark, at);
+  if (dlg.DoModal(canvas) != kIdOk) return 0;
+  bool changed = ApplyCutAndFold(mark.flags, dlg.cut, kOutFullCut, dlg.fold);
+  if (Differs(dlg.depth, mark.depth) || Differs(dlg.width, mark.width)) {
+    mark.depth = dlg.depth;
+    mark.width = dlg.width;
+    Rebuild(mark);
+    changed = true;
+  }
+  return changed ? 1 : 0;
+}
+
+void TDocAtr::EditMarkAttributes(TMark& mark, TPointI at) {
+  if (ClickClearsSelection(Selected(mark.flags))) return;
+  DrawHighlightStrokes(mark.points);
+  Commit(MarkAttributesDialog(mark, at) != 0);
+}
+
+int TDocAtr::ChamferAttributesDialog(TChamfer& chamfer, TPart*, int, TPointI at) {
+  CCobAtr dlg(chamfer);
+  dlg.position = at;
+  const int result = dlg.DoModal(canvas);
+  if (result != kIdOk && result != 6 && result != 7) return 0;
+  bool changed = ApplyCutAndFold(chamfer.flags, dlg.cut, kOutFullCut, dlg.fold);
+  if (Differs(dlg.radius, chamfer.radius) && dlg.radius > 0) {
+    chamfer.radius = dlg.radius;
+    Dat().chamferRadius = dlg.radius;
+    Rebuild(chamfer);
+    changed = true;
+  }
+  return changed ? 1 : 0;
+}
+
+void TDocAtr::EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at) {
+  if (ClickClearsSelection(Selected(chamfer.flags))) return;
+  DrawHighlightStrokes(chamfer.points);
+  Commit(ChamferAttributesDialog(chamfer, &part, mode, at) != 0);
+}
+
+int TDocAtr::SlotAttributesDialog(TSlot& slot, TPointI at) {
+  CSlotAtr dlg(slot, at);
+  if (dlg.DoModal(canvas) != kIdOk) return 0;
+  const uint32_t before = slot.flags;
+  if (Dat().HasOption(kOptSlotSharpCorner)) slot.flags |= kSlotWithNotch;
+  else slot.flags &= ~kSlotWithNotch;
+  ApplyCutAndFold(slot.flags, dlg.cut, kOutFullCut, dlg.fold);
+  bool rebuilt = false;
+  // The corner flag shapes the slot too.
+  const bool cornerChanged = ((slot.flags ^ before) & kSlotWithNotch) != 0;
+  if (Differs(dlg.depth, slot.depth) || Differs(dlg.offset, slot.offset) || Differs(dlg.angle, slot.angle) ||
+      dlg.turned != 0 || cornerChanged) {
+    if (dlg.oriented != 0) slot.flags |= kSlotOneSided;
+    else slot.flags &= ~kSlotOneSided;
+    slot.depth = dlg.depth;
+    slot.offset = dlg.offset;
+    slot.angle = dlg.angle;
+    Rebuild(slot);
+    rebuilt = true;
+  }
+  // A change of the flags alone is an edit too.
+  return rebuilt || slot.flags != before ? 1 : 0;
+}
+
+void TDocAtr::EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at) {
+  if (ClickClearsSelection(Selected(slot.flags))) return;
+  DrawHighlightStrokes(slot.points);
+  const bool changed = SlotAttributesDialog(slot, at) != 0;
+  if (changed) RebuildReferencing(part.symElems, &slot);
+  Commit(changed);
+}
+
+void TDocAtr::EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart&) {
+  if (ClickClearsSelection(false)) return;
+  DrawHighlightStrokes(allowance.points);
+  float sum = 0;
+  for (float w : allowance.widths) sum += w;
+  const float mean = allowance.widths.empty() ? 0.0f : sum / static_cast<float>(allowance.widths.size());
+  const float sign = mean < 0 ? -1.0f : 1.0f;
+  CSidAtr dlg;
+  dlg.margin = std::fabs(mean);
+  if (dlg.DoModal(canvas) != kIdOk) {
+    Present();
+    return;
+  }
+  bool changed = false;
+  if (Differs(dlg.margin, std::fabs(mean))) {
+    for (float& w : allowance.widths) w = sign * dlg.margin;
+    Rebuild(allowance);
+    changed = true;
+  }
+  Commit(changed);
+}

@@ -1,4 +1,5 @@
-// Document layer TDocAtr: the attribute tool.
+// Document layer TDocAtr: the attribute tool (state 30) and the appliers that open the
+// attribute dialog of one element and write its result into the model.
 #pragma once
 
 #include "io/tdocpic.h"
@@ -8,6 +9,41 @@ class TDocAtr : public TDocPic {
   TDocAtr();
   ~TDocAtr() override;
 
+  // ---- attribute tool ----
+  // Box selection, or the dialog of the element under the cursor.
+  void AttributeOnLButtonDown(uint32_t flags);
+  // On a selected text: Ctrl lines the part's other selected texts up on its x, Shift
+  // spaces three or more evenly in y. One undo step when anything moved.
+  void AttributeOnRButtonDown(uint32_t flags);
+  // ---- end attribute tool ----
+
+  // The line dialog for the line, or for all selected lines of the part when the line is
+  // selected; nearStart: the picked end is the start.
+  void EditLineAttributes(TLine& line, TPart& part, bool nearStart, uint32_t flags);
+
+  // ---- element appliers (at: the mouse on the screen, where the dialog opens) ----
+  // Each clears the layer's selection instead when the element is not selected and
+  // something is; otherwise it runs the element's dialog, and an OK that changed the
+  // element is one undo step.
+  void EditStitchMarkAttributes(TPart& part, TDZ& mark, TPointI at);
+  void EditMotifAttributes(TMotif& motif, TPart& part, TPointI at);
+  void EditSizeLabelAttributes(TSizeLabel& label);
+  // The text dialog alone; 1 when the text changed.
+  int TextAttributesDialog(TText& text, TPart& part);
+  void EditTextAttributes(TText& text, TPart& part);
+  void EditNotchAttributes(TNotch& notch, TPart& part, TPointI at);
+  // The mark dialog alone; 1 when the mark changed.
+  int MarkAttributesDialog(TMark& mark, TPointI at);
+  void EditMarkAttributes(TMark& mark, TPointI at);
+  // The chamfer dialog alone (part may be null); 1 when the chamfer changed.
+  int ChamferAttributesDialog(TChamfer& chamfer, TPart* part, int mode, TPointI at);
+  void EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at);
+  void EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart& part);
+  // The slot dialog alone; 1 when the slot was rebuilt.
+  int SlotAttributesDialog(TSlot& slot, TPointI at);
+  void EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at);
+  // ---- end element appliers ----
+
   // ---- attribute services (not built yet: each changes nothing and returns its failure value) ----
   // Slot 10: the attribute editor of a point row.
   int EditArrangedPointAttributes() override;
@@ -16,4 +52,10 @@ class TDocAtr : public TDocPic {
   // The part attribute dialog for the piece with that number.
   void EditPieceProperties(int pieceNumber);
   // ---- end attribute services ----
+
+ private:
+  // True (after clearing it and redrawing) when the click only served to deselect.
+  bool ClickClearsSelection(bool elementSelected);
+  // Redraw, present and one undo snapshot for a change; only the frame otherwise.
+  void Commit(bool changed);
 };

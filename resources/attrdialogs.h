@@ -1,0 +1,53 @@
+// Dialog templates of the element attribute dialogs: 图案属性 / 定针属性 (537), 字串属性 /
+// 鞋号属性 (535), 记号属性 for notches (536) and marks (544), 倒角属性 (545) and 扩边属性
+// (553), 槽线属性 (541) and 线条属性 (138), with the ids of their controls.
+#pragma once
+
+#include <span>
+
+#include "platform/dialogs.h"
+
+inline constexpr int kPtnAtrTemplateId = 537;
+inline constexpr int kStrAtrTemplateId = 535;
+inline constexpr int kShpAtrTemplateId = 536;
+inline constexpr int kSgnAtrTemplateId = 544;
+inline constexpr int kCobAtrTemplateId = 545;
+inline constexpr int kSidAtrTemplateId = 553;
+inline constexpr int kPlAtrTemplateId = 138;
+inline constexpr int kSlotAtrTemplateId = 541;
+
+// Shared by several of them.
+inline constexpr int kAtrValue0 = 2000;
+inline constexpr int kAtrValue1 = 2001;
+inline constexpr int kAtrValue2 = 2002;
+inline constexpr int kAtrValue3 = 2003;
+inline constexpr int kAtrCheck20 = 2020;
+inline constexpr int kAtrFold = 2021;
+inline constexpr int kAtrCut = 2022;
+inline constexpr int kAtrChoice = 2102;
+
+// 图案属性: base-point list, choice, needle diameter with its label.
+inline constexpr int kPtnAtrBasePoint = 2103;
+inline constexpr int kPtnAtrDiameterLabel = 2183;
+inline constexpr int kPtnAtrDiameter = 2184;
+
+// 倒角属性: the buttons that end with 6 and 7.
+inline constexpr int kCobAtrToLines = 2053;
+inline constexpr int kCobAtrCornerLines = 2054;
+
+// 线条属性: edge mode and source-line style lists, width spinner, colour swatch, the
+// extension box with its edit, the fold and auxiliary boxes.
+inline constexpr int kPlAtrEdge = 2194;
+inline constexpr int kPlAtrStyle = 2195;
+inline constexpr int kPlAtrWidth = 2115;
+inline constexpr int kPlAtrColour = 2116;
+inline constexpr int kPlAtrAuxiliary = 2022;
+
+// 槽线属性: the orientation selector 外, 内, 中.
+inline constexpr int kSlotAtrSide = 2115;
+
+// Window classes of the custom controls.
+inline constexpr const char* kAtrSpinnerClass = "TDIALOG";
+inline constexpr const char* kAtrSwatchClass = "TCOLOR";
+
+std::span<const TDialogTemplate* const> AttrDialogTemplates();
