@@ -57,7 +57,6 @@ class TDoc : public TDocBase {
   void FreePrinters();
   // Adds one entry: a default printer at the head, any other at the tail.
   static void AddPrinter(std::vector<CPrinterList>& list, CPrinterList entry);
-  // ---- end printers ----
 
   // ---- back-screen page undo ----
   // (tdoc_pages.cpp) The back-screen branch of Undo and Redo, on the current page. While the
@@ -65,7 +64,6 @@ class TDoc : public TDocBase {
   // refused with the refusal tone at the ring's end or while a tool is between steps.
   void UndoBackScreen();
   void RedoBackScreen();
-  // ---- end back-screen page undo ----
 
   // ---- tool names, cursors and the backup timer ----
   // (tdoc1_tools.cpp) Cursor resource id of the current tool state (0 the arrow).
@@ -75,7 +73,6 @@ class TDoc : public TDocBase {
   void ToolCommandText(std::string& text) const;
   // (Re)starts the canvas timer 0 with the settings' backup interval (10 s when 0).
   void RestartBackupTimer();
-  // ---- end tool names, cursors and the backup timer ----
 
   // ---- undo ring ----
   // Records the live pattern as the newest snapshot, dropping any redo part and, with a full
@@ -97,7 +94,6 @@ class TDoc : public TDocBase {
   // With two or more trace points pending, takes the last one back (the freed slot becomes
   // the rubber point at the cursor): 1. With exactly one, the refusal tone: 1. With none: 0.
   int TakeBackTracePoint();
-  // ---- end undo ring ----
 
   // ---- hit testing and pick state ----
   // Pick filter bits beyond the element kinds (model/patternq.h has those).
@@ -133,7 +129,6 @@ class TDoc : public TDocBase {
   // the current step gets the path in its reference and the touched segment in its filter
   // word; a step beyond the six slots picks nothing.
   TOutNode* HitTestPath();
-  // ---- end hit testing and pick state ----
 
   // ---- point buffer, new lines and new parts ----
   // (tdoc_points.cpp) The buffer holds pointCount points and, at index pointCount, the
@@ -180,7 +175,6 @@ class TDoc : public TDocBase {
   // picture / free every reference group, then redraw and present. Nothing when empty.
   void ClearPictures();
   void ClearReferenceGroups();
-  // ---- end point buffer, new lines and new parts ----
 
   // Field group 13: prompts.
   int32_t defaultPrompt = 57345;

@@ -51,7 +51,6 @@ class TDoc1 : public TDoc {
   void UnparkToolTemporaries(int holder);
   // Frees the live and the parked temporaries (the document's end).
   void ReleaseAllToolTemporaries();
-  // ---- end tool state machine ----
 
   // ---- tool feedback overlay ----
   // (tdoc1_overlay.cpp) DrawToolOverlay, slot 1: when the running tool at its step has
@@ -64,7 +63,6 @@ class TDoc1 : public TDoc {
   // The case of the running tool and step: 1 when there is one (even if its polylines turn
   // out too short to draw), else 0. With draw set, its feedback goes into the work buffer.
   int DrawToolFeedback(bool draw);
-  // ---- end tool feedback overlay ----
 
   // ---- screen switch, toggles and layer stepping ----
   // (tdoc1_screens.cpp) F10: shows the other screen; each keeps its tool state, step,
@@ -84,7 +82,6 @@ class TDoc1 : public TDoc {
   // Ctrl+Tab: the next layer (wrapping 3 to 0) that holds a visible part that is not
   // empty; with every layer empty, simply the next layer.
   void NextLayer();
-  // ---- end screen switch, toggles and layer stepping ----
 
   // ---- value prompts ----
   // (tdoc1_prompts.cpp) Each opens its dialog next to the cursor with the current value;
@@ -107,7 +104,6 @@ class TDoc1 : public TDoc {
   int InputSeamWidth(float& width, int32_t& kind, float a, float b);
   // Spacing and count; a changed spacing becomes the settings' spacing default too.
   int InputSpacing(float& spacing, int32_t& count);
-  // ---- end value prompts ----
 
   // ---- selection ----
   // The left button's selection in state 0: a drag selects by a rubber box (a reversed drag
@@ -137,7 +133,6 @@ class TDoc1 : public TDoc {
   void SelectAllStitchMarks();
   void SelectAllMotifs();
   void SelectAllTexts();
-  // ---- end selection ----
 
   // ---- part operations ----
   // (tdoc1_points.cpp) New lines with the settings' attributes.
@@ -167,7 +162,6 @@ class TDoc1 : public TDoc {
   // The rendered polyline of the line in pick slot `slot`, cut at its crossings with the
   // lines of the other slots below the step counter. The caller owns the chain.
   TPolyline* PickedLineChain(int slot);
-  // ---- end part operations ----
 
   // ---- clearing, closing and pattern-wide commands ----
   // (tdoc1_clear.cpp)
@@ -194,7 +188,6 @@ class TDoc1 : public TDoc {
   // flag stays until it is cleared) and the clearing itself.
   int AskDiscardPattern();
   void ClearPatternState();
-  // ---- end clearing, closing and pattern-wide commands ----
 
   // ---- back-screen services ----
   // (tdoc1_pages.cpp)
@@ -217,5 +210,4 @@ class TDoc1 : public TDoc {
   // redraw and present.
   void TogglePageRuler();
   void TogglePageBorder();
-  // ---- end back-screen services ----
 };

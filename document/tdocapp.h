@@ -101,5 +101,4 @@ class TDocApp : public TDocRng {
   void RebuildPreviewOrPresent();
 
  public:
-  // ---- end input dispatch ----
 };

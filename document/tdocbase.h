@@ -155,7 +155,6 @@ class TDocBase {
   // "设备": new cut settings for the current page; rebuilds the sheet outline and refits
   // the page's view when the sheet size changed. 0 for a sheet without positive size.
   int ApplyPageSetup(const struct TCutSettings& settings);
-  // ---- end view and back buffers ----
 
   // ---- rendering of the scene ----
   // Painters draw into the scene buffer (buffers.sceneDc) at the current view. Most draw
@@ -254,7 +253,6 @@ class TDocBase {
   // Colour of an output type: 0 0xA000A0, 1 0x808030, 2 0x008080, 3 and 4 0x0058B4,
   // any other 0x5C5C5C (5 marks mirrored copies).
   static TColour TypeColour(int type);
-  // ---- end rendering of the scene ----
 
   // ---- previews, window overlays and value labels ----
   // Work-buffer painters draw between BeginRubberBand and EndRubberBand, over a copy of the
@@ -338,7 +336,6 @@ class TDocBase {
   void ShowCursorRatio(float a, float b, float c);  // a, b, c as a percentage
   void ShowCursorPercent(float a, float b);       // a, b as a percentage
   void ShowCursorAngle(float a, float angle);     // a, the angle in degrees
-  // ---- end previews, window overlays and value labels ----
 
   // ---- scaled glyph painters ----
   // Thumbnails in small cells of any device context, drawn with the pen the caller
@@ -362,7 +359,6 @@ class TDocBase {
   static void DrawHashGlyph(const TRectI& cell, TDC& dc, TPointF size);
   // Circles of radius 2 and 4 pixels about the cell centre.
   static void DrawDoubleCircleGlyph(const TRectI& cell, TDC& dc);
-  // ---- end scaled glyph painters ----
 
   // ---- object snap ----
   // Snap-mode bits of the settings' snap word; kSnapAll are the eleven that switch snapping.
@@ -404,7 +400,6 @@ class TDocBase {
   int SnapMidPoint(const TLine* lines, const TBoxF& box);
   int SnapNode(const TLine* lines, const TBoxF& box);
   int SnapOnLine(const TLine* lines, const TBoxF& box);
-  // ---- end object snap ----
 
   // Field group 1: the canvas.
   TWinHandle canvas = 0;

@@ -42,7 +42,6 @@ void WriteRefGroupTrailer(const TRefGroup* list, ByteWriter& w);
 // no bitmap and zero position and size. Same contract as the group reader.
 bool ReadPictureTrailer(ByteReader& r, uint32_t word, TPIC*& head);
 void WritePictureTrailer(const TPIC* list, ByteWriter& w);
-// ---- end the pattern file's trailers ----
 
 // The backup file of a backup number: "<data folder>---\NNNN.XIE" in Windows form.
 std::string BackupFilePath(const std::string& dataFolder, int number);
@@ -78,7 +77,6 @@ class TDocFil : public TDocZom {
   // Command 32802: reopens the current file of the screen (the front screen asks 33032
   // about unsaved changes); 1 with the path in path and the title set, else 0.
   int RevertFile(std::string& path);
-  // ---- end open ----
 
   // ---- save ----
   // Writes the pattern with its trailers; refused (0) for an empty pattern or a pattern the
@@ -98,7 +96,6 @@ class TDocFil : public TDocZom {
   // without a further question and the path becomes the front screen's path, name and title.
   void OnSaveXieAs();
   void OnSaveOutAs();  // the refusal tone, as OnSaveOut
-  // ---- end save ----
 
   // ---- backups ----
   // Slot 6: with backups on (option 0x10) and a pattern that is not empty, writes the
@@ -107,7 +104,6 @@ class TDocFil : public TDocZom {
   // pattern without a number takes the settings' counter (which then moves on, 0..9999).
   // Failures are silent.
   void WriteBackup() override;
-  // ---- end backups ----
 
   // ---- imports and exports ----
   // The File-menu import by command id. 32772: the dialog with the HPGL filter; the page
@@ -119,7 +115,6 @@ class TDocFil : public TDocZom {
   void ExportDxfLines();
   void ExportDatArcs();
   void ExportDatLines();
-  // ---- end imports and exports ----
 
  private:
   // A pattern file read whole into a scratch pattern with its trailers.

@@ -19,5 +19,4 @@ class TDocInp : public TDocMdl {
   // opens the point-condition dialog relative to the last point and appends what it gives;
   // Esc with one point presses the close code, with more keeps only the first point.
   int TraceKeys(int virtualKey);
-  // ---- end trace input with the mouse ----
 };

@@ -46,7 +46,6 @@ class TDocInp1 : public TDocInp {
   // Left button down: 1; right button down or 0x8001: 0 (80 Hz). The mouse pixel and the
   // world cursor hold the end.
   virtual int RubberBandLine();
-  // ---- end placement loops ----
 
   // Slots 10 and 11: attribute editors of a point row and of a chamfer (TDocAtr).
   virtual int EditArrangedPointAttributes() = 0;
@@ -99,7 +98,6 @@ class TDocInp1 : public TDocInp {
   // The outline-in-progress first point, kept in the trace words.
   TVertex OutlineFirst() const;
   void SetOutlineFirst(const TVertex& v);
-  // ---- end trace input ----
 
   // ---- tablet and digitizer services (not built yet: they change nothing) ----
   // The tablet library of the original platform does not exist here: always 0.
@@ -109,7 +107,6 @@ class TDocInp1 : public TDocInp {
   // Command 32848 (F5): saves the selected elements as a motif of the bottom strip.
   void SaveMotif();
   void ShowDigitizerInfo();
-  // ---- end tablet and digitizer services ----
 
   // Field group 20: the tablet words.
   std::array<int32_t, 3> tabletWords{};

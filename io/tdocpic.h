@@ -15,5 +15,4 @@ class TDocPic : public TDocRef {
   int PictureKeys(int virtualKey);
   // Space on the front screen: toggles the pictures' display flag and hidden bits.
   void TogglePictures();
-  // ---- end background-picture services ----
 };

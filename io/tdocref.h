@@ -12,5 +12,4 @@ class TDocRef : public TDocInp2 {
   // Traces the numbered scans of the scan folder: digit '1'..'9'; all 0 that one scan,
   // 1 the scans 1 to the digit.
   void LoadScanSeries(char digit, int all);
-  // ---- end reference-line services ----
 };

@@ -17,5 +17,4 @@ class TDocEdt5 : public TDocEdt4 {
   void NudgeRulerOrigin(int arrowKey);
   // 查正 on the back screen: the items' boxes packed into the sheet width.
   void PreviewPackedLayout();
-  // ---- end back-screen services ----
 };

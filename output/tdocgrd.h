@@ -23,5 +23,4 @@ class TDocGrd : public TDocFil {
   void OutputPieceAllSizes(TPiece* piece);
   // Back screen: the next (+1) or previous (-1) size laid out on the current page.
   void StepLayoutSize(int step);
-  // ---- end grading and output-path services ----
 };

@@ -20,5 +20,4 @@ class TDocPlot : public TDocGrd {
   void RegradeAndCut(int sizeStep);
   // Marks and orders the current page's paths and starts its output thread; 1 when started.
   int StartOutputThread();
-  // ---- end output services ----
 };

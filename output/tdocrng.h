@@ -13,5 +13,4 @@ class TDocRng : public TDocTst {
   void OnMaterialReport();
   // Tool state 175 with a knife spacing of at least 100.
   void TrajectoryFill();
-  // ---- end material services ----
 };

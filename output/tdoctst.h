@@ -11,5 +11,4 @@ class TDocTst : public TDocEdt9 {
   // ---- check services (not built yet: each changes nothing and returns its failure value) ----
   // 查正 on the front screen: repaints with the check overlay.
   void CheckDesign();
-  // ---- end check services ----
 };

@@ -213,7 +213,6 @@ class CPtn : public TWindow, public CCmdTarget {
   void RefreshPiece();
   // Asks first unless Ctrl is held; the other pieces keep their numbers.
   void DeletePiece();
-  // ---- end piece positions ----
 
  private:
   // The rectangle of motif cell n inside the grid.

@@ -45,7 +45,6 @@ class TDocAsg : public TDocPlot {
                               int pointMethod, TBasePoint* basePoint);
   // Collects the piece's inner lines and elements again; one undo snapshot.
   void RefreshPieceContent(TPiece* piece);
-  // ---- end extraction tool ----
 
  private:
   TPieceSeg*& ExtractSegs();

@@ -15,7 +15,6 @@ class TDocAtr : public TDocPic {
   // On a selected text: Ctrl lines the part's other selected texts up on its x, Shift
   // spaces three or more evenly in y. One undo step when anything moved.
   void AttributeOnRButtonDown(uint32_t flags);
-  // ---- end attribute tool ----
 
   // The line dialog for the line, or for all selected lines of the part when the line is
   // selected; nearStart: the picked end is the start.
@@ -42,7 +41,6 @@ class TDocAtr : public TDocPic {
   // The slot dialog alone; 1 when the slot was rebuilt.
   int SlotAttributesDialog(TSlot& slot, TPointI at);
   void EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at);
-  // ---- end element appliers ----
 
   // ---- attribute services (not built yet: each changes nothing and returns its failure value) ----
   // Slot 10: the attribute editor of a point row.
@@ -51,7 +49,6 @@ class TDocAtr : public TDocPic {
   int EditChamferAttributes() override;
   // The part attribute dialog for the piece with that number.
   void EditPieceProperties(int pieceNumber);
-  // ---- end attribute services ----
 
  private:
   // True (after clearing it and redrawing) when the click only served to deselect.

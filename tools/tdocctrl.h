@@ -11,5 +11,4 @@ class TDocCtrl : public TDocMovRtt {
   // ---- control services (not built yet: each changes nothing and returns its failure value) ----
   // The sharing-description dialog for the piece with that number.
   void EditPieceCommonMode(int pieceNumber);
-  // ---- end control services ----
 };

@@ -23,7 +23,6 @@ class TDocEdt : public TDocCtrl {
   void MeasureOnMouseMove(uint32_t flags);
   int MeasureOnKeyDown(uint32_t key);
   void CopyOnLButtonDown(uint32_t flags);
-  // ---- end measure and copy tools ----
 
  private:
   struct TMeasure;

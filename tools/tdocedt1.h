@@ -47,7 +47,6 @@ class TDocEdt1 : public TDocEdt {
   // The horizontal and vertical centre lines of the shape (chained, horizontal first), each
   // cut to the shape where it crosses it twice. The caller owns the chain.
   TLine* BuildCentreLines(TLine& shape);
-  // ---- end straight-sided shape tools ----
 
   // ---- curved shape tools ----
   void TwoPointArcOnLButtonDown(uint32_t flags);
@@ -76,7 +75,6 @@ class TDocEdt1 : public TDocEdt {
   // CreateShapeLine, painted, with the centre cross when that option is on, one undo step.
   // 1 when a line was made.
   int CommitShape(float width, float height, TPointF centre, TPart*& part);
-  // ---- end curved shape tools ----
 
   // A chain of count lines evenly between the lines a and b (the first nearest a), their
   // near ends paired, each with a's curve type and the base point. The caller owns it.

@@ -35,7 +35,6 @@ class TDocEdt2 : public TDocEdt1 {
   // The segment from slot 0's point to end as a line of the part under it; the chain goes on
   // from end. Without a part the cancel tone ends the chain.
   void CreateConnectLine(TPointF end);
-  // ---- end fillet, cutter, stitching and free connecting lines ----
 
   // ---- perpendicular, middle, centre, division and cross lines ----
   void PerpendicularOnLButtonDown(uint32_t flags);
@@ -52,14 +51,12 @@ class TDocEdt2 : public TDocEdt1 {
   // count - 1 ticks of 10 mm square across the line at equal arc-length steps, in the part's
   // inner lines, painted; nothing for a count below 2.
   void BuildDivisionLines(TPart& part, const TLine& line, int count);
-  // ---- end perpendicular, middle, centre, division and cross lines ----
 
   // ---- line services ----
   // Keeps only the first and last control points of the part's line (a straight line
   // between its ends), rebuilds what stands on it and commits. Nothing for a line of fewer
   // than two control points.
   void StraightenLine(TLine& line, TPart& part);
-  // ---- end line services ----
 
  private:
   // A line under the cursor for a pick slot: an outline or inner line, else the refusal

@@ -40,7 +40,6 @@ class TDocEdt3 : public TDocEdt2 {
   // Every selected stitch mark of the part, with its piece links; the caller commits.
   // Returns how many went.
   int PurgeFlaggedMarks(TPart& part);
-  // ---- end trim, delete, hide and auto-erase tools ----
 
   // View restore: 3 restore, 0 fit the current layer.
   void RestoreView(int flags);

@@ -11,5 +11,4 @@ class TDocEdt4 : public TDocEdt3 {
   // ---- editing services (not built yet: each changes nothing and returns its failure value) ----
   // Command 32797 (Ctrl+F5): the selected inner lines become one motif.
   void MakeMotifFromSelectedLines();
-  // ---- end editing services ----
 };

@@ -13,5 +13,4 @@ class TDocEdt8 : public TDocEdt7 {
   void RecordPartPositions();
   // Command 34129 (Ctrl+Home): moves the parts back by their stored offsets.
   void RestorePartPositions();
-  // ---- end editing services ----
 };

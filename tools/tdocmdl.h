@@ -113,7 +113,6 @@ class TDocMdl : public TDoc4 {
   // rect is normalised (left <= right, top <= bottom). 1 when the last point lay left of or
   // above the start, else 0.
   int DragRubberBand(TRectI& rect);
-  // ---- end modal loops ----
 
   // ---- pick and input loops (tdocmdl_pick.cpp) ----
   // Each saves the prompt pane's text and puts it back on every way out.
@@ -147,7 +146,6 @@ class TDocMdl : public TDoc4 {
   int InputPointList(int maxCount, uint32_t flags);
   static constexpr uint32_t kInputFirstGiven = 0x2u;
   static constexpr uint32_t kInputCancelOnLast = 0x8000u;
-  // ---- end pick and input loops ----
 
  protected:
   // ---- loop frame (also for the pick and input loops) ----
@@ -182,7 +180,6 @@ class TDocMdl : public TDoc4 {
   // Tracks a mouse move of a loop: the mouse pixel, then TrackCursor; when TrackCursor did not
   // present, the window is restored here.
   void TrackLoopMove(TPointI pixel);
-  // ---- end loop frame ----
 
  private:
   // The loop of PanDrag and ZoomDrag from the mouse pixel last: moved follows every mouse

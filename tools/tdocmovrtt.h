@@ -54,7 +54,6 @@ class TDocMovRtt : public TDocRen {
   // Turns a whole part by a centre and a direction point; arrows nudge it a pixel. oneShot
   // ends after one turn; otherwise it goes on until Esc, a right click or deactivation.
   void RotateByTwoPoints(TPart& part, bool oneShot);
-  // ---- end move and rotate tools ----
 
  protected:
   // Drags a copy of the chain (world points; freed here). Returns false when the drag was
