@@ -27,6 +27,7 @@
 #include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -56,25 +57,11 @@ class AttributeToolTest : public ::testing::TestWithParam<ElementCase> {
   ~AttributeToolTest() override { SetResources(previousResources_); }
 
   void SetUp() override {
-    for (const char* name : {kAtrSpinnerClass, kAtrSwatchClass})
-      if (FindWindowClass(name) == nullptr) {
-        TWindowClass c;
-        c.name = name;
-        RegisterWindowClass(c);
-      }
-    if (FindWindowClass("attribute-canvas") == nullptr) {
-      TWindowClass c;
-      c.name = "attribute-canvas";
-      RegisterWindowClass(c);
-    }
-    ASSERT_TRUE(canvas.Create("attribute-canvas", "", WinVisible, TRectI{0, 0, 800, kHeight}, 0, 0));
-    TMsg m;
-    while (PendingCount() > 0 && PeekMsg(m, false)) DispatchMsg(m);
+    for (const char* name : {kAtrSpinnerClass, kAtrSwatchClass}) RegisterCanvasClass(name);
+    ASSERT_TRUE(CreateCanvas(canvas, "attribute-canvas", 800, kHeight));
     Dat().CreatePens();
     doc.CreateView(canvas.Handle());
-    doc.view.scale = 0.1f;
-    doc.view.fitScale = 0.1f;
-    doc.SetOrigin({0, kHeight});
+    SetRoundView(doc, kHeight);
     Dat().currentLayer = 0;
     Dat().optionFlags |= kOptButtonsPan;
     Dat().snapModes = 0;
@@ -112,16 +99,8 @@ class AttributeToolTest : public ::testing::TestWithParam<ElementCase> {
                  static_cast<int>(std::lround(kHeight - p.y / 10)), keys);
     Run();
   }
-  int Snapshots() const {
-    int n = 0;
-    for (const TUndoNode* node = doc.undo.oldest; node && node != doc.undo.head; node = node->next) ++n;
-    return n;
-  }
-  int Tones(int frequency) const {
-    int n = 0;
-    for (const auto& [f, ms] : tones.tones) n += f == frequency;
-    return n;
-  }
+  int Snapshots() const { return UndoNodes(doc); }
+  int Tones(int frequency) const { return ToneCount(tones, frequency); }
 
   TShellRecorder shell;
   TToneRecorder tones;

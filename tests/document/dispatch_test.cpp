@@ -16,6 +16,7 @@
 #include "platform/windows.h"
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -125,17 +126,9 @@ class DispatchTest : public ::testing::Test {
   ~DispatchTest() override { SetResources(previousResources_); }
 
   void SetUp() override {
-    if (FindWindowClass("dispatch-canvas") == nullptr) {
-      TWindowClass c;
-      c.name = "dispatch-canvas";
-      RegisterWindowClass(c);
-    }
-    ASSERT_TRUE(canvas.Create("dispatch-canvas", "", WinVisible, TRectI{0, 0, kWidth, kHeight}, 0, 0));
-    Drain();
+    ASSERT_TRUE(CreateCanvas(canvas, "dispatch-canvas", kWidth, kHeight));
     doc.CreateView(canvas.Handle());
-    doc.view.scale = 0.1f;
-    doc.view.fitScale = 0.1f;
-    doc.SetOrigin({0, kHeight});
+    SetRoundView(doc, kHeight);
     Dat().currentLayer = 0;
     Dat().optionFlags &= ~kOptButtonsPan;
     doc.front.setup.buttons = {10, 11, 12, 13, 14};
@@ -146,10 +139,7 @@ class DispatchTest : public ::testing::Test {
     Drain();
   }
 
-  static void Drain() {
-    TMsg m;
-    while (PendingCount() > 0 && PeekMsg(m, false)) DispatchMsg(m);
-  }
+  static void Drain() { DrainMessages(); }
 
   // Takes the script's messages and hands the canvas's input to the document as the canvas
   // and the frame do; a key that nobody handles counts as default handling.

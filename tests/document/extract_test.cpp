@@ -21,6 +21,7 @@
 #include "platform/windows.h"
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -62,18 +63,10 @@ class ExtractToolTest : public ::testing::Test {
   ~ExtractToolTest() override { SetResources(previousResources_); }
 
   void SetUp() override {
-    if (FindWindowClass("extract-canvas") == nullptr) {
-      TWindowClass c;
-      c.name = "extract-canvas";
-      RegisterWindowClass(c);
-    }
-    ASSERT_TRUE(canvas.Create("extract-canvas", "", WinVisible, TRectI{0, 0, kWidth, kHeight}, 0, 0));
-    Drain();
+    ASSERT_TRUE(CreateCanvas(canvas, "extract-canvas", kWidth, kHeight));
     Dat().CreatePens();
     doc.CreateView(canvas.Handle());
-    doc.view.scale = 0.1f;  // one pixel is 10 units; world (0, 0) at the lower left corner
-    doc.view.fitScale = 0.1f;
-    doc.SetOrigin({0, kHeight});
+    SetRoundView(doc, kHeight);
     Dat().currentLayer = 0;
     Dat().optionFlags |= kOptButtonsPan;
     Dat().snapModes = 0;
@@ -90,46 +83,13 @@ class ExtractToolTest : public ::testing::Test {
     doc.DestroyView();
     Drain();
   }
-  static void Drain() {
-    TMsg m;
-    while (PendingCount() > 0 && PeekMsg(m, false)) DispatchMsg(m);
-  }
-  void Run() {
-    TMsg m;
-    while (script.Remaining() > 0 || PendingCount() > 0) {
-      if (!PeekMsg(m, true)) break;
-      const auto flags = static_cast<uint32_t>(m.wparam);
-      switch (m.id) {
-        case MsgLButtonDown: doc.OnLButtonDown(flags, m.pos.x, m.pos.y); break;
-        case MsgLButtonUp: doc.OnLButtonUp(); break;
-        case MsgRButtonDown: doc.OnRButtonDown(flags, m.pos.x, m.pos.y); break;
-        case MsgMouseMove: doc.OnMouseMove(flags, m.pos.x, m.pos.y); break;
-        case MsgKeyDown: {
-          const auto key = static_cast<uint32_t>(m.wparam);
-          if (doc.OnFrontScreenKeyDown(key) == 0) doc.OnCommonKeyDown(key);
-          break;
-        }
-        default: DispatchMsg(m); break;
-      }
-    }
-  }
+  static void Drain() { DrainMessages(); }
+  void Run() { RunCanvasScript(doc, script); }
   TWinHandle W() const { return canvas.Handle(); }
-  int Snapshots() const {
-    int n = 0;
-    for (const TUndoNode* node = doc.undo.oldest; node && node != doc.undo.head; node = node->next) ++n;
-    return n;
-  }
-  int Tones(int frequency) const {
-    int n = 0;
-    for (const auto& [f, ms] : tones.tones) n += f == frequency;
-    return n;
-  }
+  int Snapshots() const { return UndoNodes(doc); }
+  int Tones(int frequency) const { return ToneCount(tones, frequency); }
   template <class T>
-  static int Count(const T* list) {
-    int n = 0;
-    for (; list != nullptr; list = list->next) ++n;
-    return n;
-  }
+  static int Count(const T* list) { return CountList(list); }
   TPieceSeg* Collected() { return reinterpret_cast<TPieceSeg*>(doc.temps.Word(0)); }
 
   // A square part from world (1000, 1000) to (5000, 5000) (pixels (100, 500) to (500, 100)),

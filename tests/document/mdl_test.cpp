@@ -17,6 +17,7 @@
 #include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
+#include "tests/document/tool_fixture.h"
 
 namespace {
 
@@ -139,20 +140,12 @@ class LoopInput : public TMessageSource {
 class MdlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (FindWindowClass("mdl-canvas") == nullptr) {
-      TWindowClass c;
-      c.name = "mdl-canvas";
-      RegisterWindowClass(c);
-    }
-    ASSERT_TRUE(canvas.Create("mdl-canvas", "", WinVisible, TRectI{0, 0, kWidth, kHeight}, 0, 0));
-    Drain();
+    ASSERT_TRUE(CreateCanvas(canvas, "mdl-canvas", kWidth, kHeight));
     canvas.doc = &doc;
     Dat().CreatePens();
     Dat().snapModes = 0;
     doc.CreateView(canvas.Handle());
-    doc.view.scale = 0.1f;
-    doc.view.fitScale = 0.1f;
-    doc.SetOrigin({0, kHeight});
+    SetRoundView(doc, kHeight);
     doc.Present();
     canvas.timers = canvas.paints = canvas.others = 0;
   }
@@ -161,10 +154,7 @@ class MdlTest : public ::testing::Test {
     doc.DestroyView();
     Drain();
   }
-  static void Drain() {
-    TMsg m;
-    while (PendingCount() > 0 && PeekMsg(m, false)) DispatchMsg(m);
-  }
+  static void Drain() { DrainMessages(); }
 
   TColour Pixel(int x, int y) const { return TDC::ForWindow(canvas.Handle()).GetPixel(x, y); }
   int CountPixels(TColour c, const TRectI& r = {0, 0, kWidth, kHeight}) const {

@@ -14,6 +14,7 @@
 #include "model/line.h"
 #include "model/piece.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/validate.h"
 
@@ -23,17 +24,9 @@ class PartsTest : public ::testing::Test {
  protected:
   PartsTest() { Dat().currentLayer = 0; }
 
-  int Snapshots() const {
-    int n = 0;
-    for (const TUndoNode* node = doc.undo.oldest; node && node != doc.undo.head; node = node->next) ++n;
-    return n;
-  }
+  int Snapshots() const { return UndoNodes(doc); }
   template <class T>
-  static int Count(const T* list) {
-    int n = 0;
-    for (; list != nullptr; list = list->next) ++n;
-    return n;
-  }
+  static int Count(const T* list) { return CountList(list); }
 
   TShellRecorder shell;
   TDocApp doc;

@@ -21,6 +21,7 @@
 #include "platform/windows.h"
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -39,18 +40,10 @@ class ShapeToolsFixture : public ::testing::Test {
   ~ShapeToolsFixture() override { SetResources(previousResources_); }
 
   void SetUp() override {
-    if (FindWindowClass("shape-canvas") == nullptr) {
-      TWindowClass c;
-      c.name = "shape-canvas";
-      RegisterWindowClass(c);
-    }
-    ASSERT_TRUE(canvas.Create("shape-canvas", "", WinVisible, TRectI{0, 0, kWidth, kHeight}, 0, 0));
-    Drain();
+    ASSERT_TRUE(CreateCanvas(canvas, "shape-canvas", kWidth, kHeight));
     Dat().CreatePens();
     doc.CreateView(canvas.Handle());
-    doc.view.scale = 0.1f;
-    doc.view.fitScale = 0.1f;
-    doc.SetOrigin({0, kHeight});
+    SetRoundView(doc, kHeight);
     Dat().currentLayer = 0;
     Dat().optionFlags |= kOptButtonsPan;  // the right button goes straight to the tool
     Dat().optionFlags &= ~(kOptCentreLines | kOptCentreCross);
@@ -64,67 +57,23 @@ class ShapeToolsFixture : public ::testing::Test {
     doc.DestroyView();
     Drain();
   }
-  static void Drain() {
-    TMsg m;
-    while (PendingCount() > 0 && PeekMsg(m, false)) DispatchMsg(m);
-  }
+  static void Drain() { DrainMessages(); }
   // Hands the script's canvas input to the document as the canvas and the frame do.
-  void Run() {
-    TMsg m;
-    while (script.Remaining() > 0 || PendingCount() > 0) {
-      if (!PeekMsg(m, true)) break;
-      const auto flags = static_cast<uint32_t>(m.wparam);
-      switch (m.id) {
-        case MsgLButtonDown: doc.OnLButtonDown(flags, m.pos.x, m.pos.y); break;
-        case MsgLButtonUp: doc.OnLButtonUp(); break;
-        case MsgRButtonDown: doc.OnRButtonDown(flags, m.pos.x, m.pos.y); break;
-        case MsgMouseMove: doc.OnMouseMove(flags, m.pos.x, m.pos.y); break;
-        case MsgKeyDown: {
-          const auto key = static_cast<uint32_t>(m.wparam);
-          if (doc.OnFrontScreenKeyDown(key) == 0) doc.OnCommonKeyDown(key);
-          break;
-        }
-        default: DispatchMsg(m); break;
-      }
-    }
-  }
+  void Run() { RunCanvasScript(doc, script); }
   TWinHandle W() const { return canvas.Handle(); }
   // The world point of a client pixel at this view.
   static TPointF P(int x, int y) { return TPointF{x * 10.0f, (kHeight - y) * 10.0f}; }
   // Snapshots pushed since the pattern's first one.
-  int Snapshots() const {
-    int n = 0;
-    for (const TUndoNode* node = doc.undo.oldest; node && node != doc.undo.head; node = node->next) ++n;
-    return n - 1;
-  }
-  int Tones(int frequency) const {
-    int n = 0;
-    for (const auto& [f, ms] : tones.tones) n += f == frequency;
-    return n;
-  }
-  static int Count(const TLine* l) {
-    int n = 0;
-    for (; l != nullptr; l = l->next) ++n;
-    return n;
-  }
-  static int Count(const TPart* p) {
-    int n = 0;
-    for (; p != nullptr; p = p->next) ++n;
-    return n;
-  }
+  int Snapshots() const { return UndoNodes(doc) - 1; }
+  int Tones(int frequency) const { return ToneCount(tones, frequency); }
+  template <class T>
+  static int Count(const T* list) { return CountList(list); }
   static const TLine* Last(const TLine* l) {
     while (l != nullptr && l->next != nullptr) l = l->next;
     return l;
   }
-  static std::vector<TPointF> Controls(const TLine& line) {
-    std::vector<TPointF> out;
-    for (const TVertex& v : line.vertices) out.push_back({v.x, v.y});
-    return out;
-  }
-  static void Near(TPointF a, TPointF b, float tolerance = 0.5f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-  }
+  static std::vector<TPointF> Controls(const TLine& line) { return ControlPoints(line); }
+  static void Near(TPointF a, TPointF b, float tolerance = 0.5f) { ExpectNear(a, b, tolerance); }
   // A straight inner line of the part through the points.
   static TLine* AddInner(TPart& part, std::initializer_list<TPointF> pts) {
     TLine* line = NewLine(part.innerLines, kLineNewColour);

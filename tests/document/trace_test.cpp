@@ -33,6 +33,7 @@
 #include "platform/windows.h"
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/document/tool_fixture.h"
 #include "tests/support/compare.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
@@ -68,19 +69,10 @@ class TraceTest : public ::testing::Test {
   ~TraceTest() override { SetResources(previousResources_); }
 
   void SetUp() override {
-    if (FindWindowClass("trace-canvas") == nullptr) {
-      TWindowClass c;
-      c.name = "trace-canvas";
-      RegisterWindowClass(c);
-    }
-    ASSERT_TRUE(canvas.Create("trace-canvas", "", WinVisible, TRectI{0, 0, kWidth, kHeight}, 0, 0));
-    Drain();
+    ASSERT_TRUE(CreateCanvas(canvas, "trace-canvas", kWidth, kHeight));
     Dat().CreatePens();
     doc.CreateView(canvas.Handle());
-    // One pixel is 10 units (0.1 mm); world (0, 0) at the lower left corner.
-    doc.view.scale = 0.1f;
-    doc.view.fitScale = 0.1f;
-    doc.SetOrigin({0, kHeight});
+    SetRoundView(doc, kHeight);
     Dat().currentLayer = 0;
     Dat().optionFlags |= kOptButtonsPan;  // the right button goes straight to the tool
     Dat().snapModes = 0;
@@ -94,10 +86,7 @@ class TraceTest : public ::testing::Test {
     Drain();
   }
 
-  static void Drain() {
-    TMsg m;
-    while (PendingCount() > 0 && PeekMsg(m, false)) DispatchMsg(m);
-  }
+  static void Drain() { DrainMessages(); }
   // Hands the script's canvas input to the document as the canvas and the frame do.
   void Run() {
     TMsg m;
@@ -132,31 +121,16 @@ class TraceTest : public ::testing::Test {
     Clear(doc.pattern);
     doc.trace = TTraceContinuation{};
   }
-  int Snapshots() const {
-    int n = 0;
-    for (const TUndoNode* node = doc.undo.oldest; node && node != doc.undo.head; node = node->next) ++n;
-    return n;
-  }
-  int Tones(int frequency) const {
-    int n = 0;
-    for (const auto& [f, ms] : tones.tones) n += f == frequency;
-    return n;
-  }
+  int Snapshots() const { return UndoNodes(doc); }
+  int Tones(int frequency) const { return ToneCount(tones, frequency); }
   std::vector<TPointF> Buffer() const {
     std::vector<TPointF> out;
     for (int i = 0; i < doc.pointCount; ++i) out.push_back({doc.points[i].x, doc.points[i].y});
     return out;
   }
-  static std::vector<TPointF> Controls(const TLine& line) {
-    std::vector<TPointF> out;
-    for (const TVertex& v : line.vertices) out.push_back({v.x, v.y});
-    return out;
-  }
-  static int Count(const TLine* list) {
-    int n = 0;
-    for (; list != nullptr; list = list->next) ++n;
-    return n;
-  }
+  static std::vector<TPointF> Controls(const TLine& line) { return ControlPoints(line); }
+  template <class T>
+  static int Count(const T* list) { return CountList(list); }
   // A closed square part from world (1000, 1000) to (5000, 5000), with one inner line.
   TPart& SquarePart() {
     PatternBuilder b(doc.pattern);

@@ -1,0 +1,102 @@
+// What the document fixtures share: the canvas window set-up, the round view (one pixel is
+// 10 units, world (0, 0) at the lower left corner), the message pump that hands scripted
+// canvas input to the document, and the counts and comparisons the tests check with.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "document/tdocapp.h"
+#include "model/line.h"
+#include "model/pattern.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
+#include "tests/support/platform/fakes.h"
+#include "tests/support/platform/scripted_messages.h"
+
+// Registers a plain window class of that name unless it is registered already.
+inline void RegisterCanvasClass(const char* name) {
+  if (FindWindowClass(name) == nullptr) {
+    TWindowClass c;
+    c.name = name;
+    RegisterWindowClass(c);
+  }
+}
+
+// Dispatches what is queued, without waiting for more.
+inline void DrainMessages() {
+  TMsg m;
+  while (PendingCount() > 0 && PeekMsg(m, false)) DispatchMsg(m);
+}
+
+// Shows the canvas window at width x height under a class of that name and settles it;
+// false when the window cannot be made.
+inline bool CreateCanvas(TWindow& canvas, const char* className, int width, int height) {
+  RegisterCanvasClass(className);
+  if (!canvas.Create(className, "", WinVisible, TRectI{0, 0, width, height}, 0, 0)) return false;
+  DrainMessages();
+  return true;
+}
+
+// One pixel is 10 units (0.1 mm); world (0, 0) at the lower left corner of a canvas that
+// tall.
+inline void SetRoundView(TDocApp& doc, int height) {
+  doc.view.scale = 0.1f;
+  doc.view.fitScale = 0.1f;
+  doc.SetOrigin({0, height});
+}
+
+// Hands the script's canvas input to the document as the canvas and the frame do.
+inline void RunCanvasScript(TDocApp& doc, TScriptedMessages& script) {
+  TMsg m;
+  while (script.Remaining() > 0 || PendingCount() > 0) {
+    if (!PeekMsg(m, true)) break;
+    const auto flags = static_cast<uint32_t>(m.wparam);
+    switch (m.id) {
+      case MsgLButtonDown: doc.OnLButtonDown(flags, m.pos.x, m.pos.y); break;
+      case MsgLButtonUp: doc.OnLButtonUp(); break;
+      case MsgRButtonDown: doc.OnRButtonDown(flags, m.pos.x, m.pos.y); break;
+      case MsgMouseMove: doc.OnMouseMove(flags, m.pos.x, m.pos.y); break;
+      case MsgKeyDown: {
+        const auto key = static_cast<uint32_t>(m.wparam);
+        if (doc.OnFrontScreenKeyDown(key) == 0) doc.OnCommonKeyDown(key);
+        break;
+      }
+      default: DispatchMsg(m); break;
+    }
+  }
+}
+
+// The undo ring's nodes from the oldest up to the head.
+inline int UndoNodes(const TDocApp& doc) {
+  int n = 0;
+  for (const TUndoNode* node = doc.undo.oldest; node && node != doc.undo.head; node = node->next) ++n;
+  return n;
+}
+
+inline int ToneCount(const TToneRecorder& tones, int frequency) {
+  int n = 0;
+  for (const auto& [f, ms] : tones.tones) n += f == frequency;
+  return n;
+}
+
+// The length of a linked list.
+template <class T>
+int CountList(const T* list) {
+  int n = 0;
+  for (; list != nullptr; list = list->next) ++n;
+  return n;
+}
+
+inline std::vector<TPointF> ControlPoints(const TLine& line) {
+  std::vector<TPointF> out;
+  for (const TVertex& v : line.vertices) out.push_back({v.x, v.y});
+  return out;
+}
+
+inline void ExpectNear(TPointF a, TPointF b, float tolerance) {
+  EXPECT_NEAR(a.x, b.x, tolerance);
+  EXPECT_NEAR(a.y, b.y, tolerance);
+}
