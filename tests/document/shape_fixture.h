@@ -76,12 +76,7 @@ class ShapeToolsFixture : public ::testing::Test {
   static void Near(TPointF a, TPointF b, float tolerance = 0.5f) { ExpectNear(a, b, tolerance); }
   // A straight inner line of the part through the points.
   static TLine* AddInner(TPart& part, std::initializer_list<TPointF> pts) {
-    TLine* line = NewLine(part.innerLines, kLineNewColour);
-    for (TPointF p : pts) line->vertices.push_back({p.x, p.y, 0});
-    line->SetCurveType(4);
-    line->basePoint = part.basePoints;
-    Regenerate(*line);
-    return line;
+    return AddStraightInner(part, pts);
   }
   // A square part from world (1000, 1000) to (5000, 5000), pixels (100, 500) to (500, 100),
   // every line straight.

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "document/tdocapp.h"
+#include "geometry/measures.h"
 #include "model/line.h"
 #include "model/pattern.h"
 #include "platform/messages.h"
@@ -99,4 +101,14 @@ inline std::vector<TPointF> ControlPoints(const TLine& line) {
 inline void ExpectNear(TPointF a, TPointF b, float tolerance) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
+}
+
+// A straight inner line of the part through the points.
+inline TLine* AddStraightInner(TPart& part, std::initializer_list<TPointF> pts) {
+  TLine* line = NewLine(part.innerLines, kLineNewColour);
+  for (TPointF p : pts) line->vertices.push_back({p.x, p.y, 0});
+  line->SetCurveType(4);
+  line->basePoint = part.basePoints;
+  Regenerate(*line);
+  return line;
 }
