@@ -12,30 +12,6 @@
 
 namespace {
 
-// The single-precision half turn the angle conversions use.
-constexpr float kHalfTurn = 3.1415927f;
-
-float Divisor() { return HasDat() ? Dat().DisplayDivisor() : 100.0f; }
-
-float Finite(double v) {
-  const float f = static_cast<float>(v);
-  return std::isfinite(f) ? f : 0.0f;
-}
-
-void ShowLength(TDialog& dlg, int id, float length, int decimals) {
-  dlg.SetItemNumber(id, static_cast<double>(length / Divisor()), decimals);
-}
-
-float ReadLength(const TDialog& dlg, int id) { return Finite(dlg.ItemNumber(id) * static_cast<double>(Divisor())); }
-
-void ShowAngle(TDialog& dlg, int id, float radians, int decimals) {
-  dlg.SetItemNumber(id, static_cast<double>(radians * 180.0f / kHalfTurn), decimals);
-}
-
-float ReadAngle(const TDialog& dlg, int id) {
-  return Finite(static_cast<double>(static_cast<float>(dlg.ItemNumber(id)) * kHalfTurn / 180.0f));
-}
-
 int32_t OutputMode(uint32_t flags) { return static_cast<int32_t>(flags & kElemOutputMask); }
 
 }  // namespace
@@ -55,10 +31,10 @@ CPlAtr::CPlAtr(const TLine& line, float shown, bool nearStart)
       length(shown) {}
 
 int CPlAtr::OnInitDialog() {
-  const bool cm = Divisor() > 100.0f;
+  const bool cm = DialogDivisor() > 100.0f;
   char caption[96];
   std::snprintf(caption, sizeof caption, "%s(%.2f%s)", Template().caption,
-                static_cast<double>(length / Divisor()), cm ? "厘米" : "毫米");
+                static_cast<double>(length / DialogDivisor()), cm ? "厘米" : "毫米");
   SetCaption(caption);
   for (const char* entry : {"全刀", "半刀", "笔画", "不画"}) AddItem(kPlAtrEdge, entry);
   for (const char* entry : {"实线", "虚线", "不画"}) AddItem(kPlAtrStyle, entry);
