@@ -12,31 +12,21 @@
 
 namespace {
 
-// The single-precision half turn the angle conversions use.
-constexpr float kHalfTurn = 3.1415927f;
-
-float Divisor() { return HasDat() ? Dat().DisplayDivisor() : 100.0f; }
-
-float Finite(double v) {
-  const float f = static_cast<float>(v);
-  return std::isfinite(f) ? f : 0.0f;
-}
-
-void ShowLength(TDialog& dlg, int id, float length, int decimals) {
-  dlg.SetItemNumber(id, static_cast<double>(length / Divisor()), decimals);
-}
-
-float ReadLength(const TDialog& dlg, int id) { return Finite(dlg.ItemNumber(id) * static_cast<double>(Divisor())); }
-
-void ShowAngle(TDialog& dlg, int id, float radians, int decimals) {
-  dlg.SetItemNumber(id, static_cast<double>(radians * 180.0f / kHalfTurn), decimals);
-}
-
-float ReadAngle(const TDialog& dlg, int id) {
-  return Finite(static_cast<double>(static_cast<float>(dlg.ItemNumber(id)) * kHalfTurn / 180.0f));
-}
-
 int32_t OutputMode(uint32_t flags) { return static_cast<int32_t>(flags & kElemOutputMask); }
+
+// The 折边 and 全刀 boxes of an element: on when it folds, on for a full cut.
+int32_t FoldsBox(uint32_t flags) { return (flags & kElemFolds) != 0 ? 1 : 0; }
+int32_t FullCutBox(uint32_t flags) { return OutputMode(flags) == kOutFullCut ? 1 : 0; }
+
+void ShowCutFold(TDialog& dlg, int32_t cut, int32_t fold) {
+  dlg.SetCheck(kAtrCut, cut);
+  dlg.SetCheck(kAtrFold, fold);
+}
+
+void ReadCutFold(const TDialog& dlg, int32_t& cut, int32_t& fold) {
+  cut = dlg.Check(kAtrCut);
+  fold = dlg.Check(kAtrFold);
+}
 
 }  // namespace
 
@@ -55,10 +45,10 @@ CPlAtr::CPlAtr(const TLine& line, float shown, bool nearStart)
       length(shown) {}
 
 int CPlAtr::OnInitDialog() {
-  const bool cm = Divisor() > 100.0f;
+  const bool cm = DialogDivisor() > 100.0f;
   char caption[96];
   std::snprintf(caption, sizeof caption, "%s(%.2f%s)", Template().caption,
-                static_cast<double>(length / Divisor()), cm ? "厘米" : "毫米");
+                static_cast<double>(length / DialogDivisor()), cm ? "厘米" : "毫米");
   SetCaption(caption);
   for (const char* entry : {"全刀", "半刀", "笔画", "不画"}) AddItem(kPlAtrEdge, entry);
   for (const char* entry : {"实线", "虚线", "不画"}) AddItem(kPlAtrStyle, entry);
@@ -112,8 +102,8 @@ void CPlAtr::OnOK() {
 CPtnAtr::CPtnAtr(uint32_t flags, const TBasePoint* basePoint, int highest, int m, TPointI at, float d)
     : TDialog(kPtnAtrTemplateId),
       selected((flags & kFlagSelected) != 0),
-      fold((flags & kElemFolds) != 0 ? 1 : 0),
-      cut(OutputMode(flags) == kOutFullCut ? 1 : 0),
+      fold(FoldsBox(flags)),
+      cut(FullCutBox(flags)),
       baseIndex(basePoint != nullptr ? basePoint->index : -1),
       highestIndex(highest),
       diameter(d),
@@ -138,8 +128,7 @@ int CPtnAtr::OnInitDialog() {
     for (int i = 0; i <= highestIndex; ++i) AddItem(kPtnAtrBasePoint, std::to_string(i));
     if (baseIndex >= 0 && baseIndex <= highestIndex) SetSelection(kPtnAtrBasePoint, baseIndex);
   }
-  SetCheck(kAtrCut, cut);
-  SetCheck(kAtrFold, fold);
+  ShowCutFold(*this, cut, fold);
   return 1;
 }
 
@@ -148,8 +137,7 @@ void CPtnAtr::OnOK() {
   choice = Selection(kAtrChoice);
   if (choice < 0 || choice > 2) choice = 0;
   if (IsItemEnabled(kPtnAtrBasePoint) != 0 && Selection(kPtnAtrBasePoint) >= 0) baseIndex = Selection(kPtnAtrBasePoint);
-  cut = Check(kAtrCut);
-  fold = Check(kAtrFold);
+  ReadCutFold(*this, cut, fold);
   EndDialog(kIdOk);
 }
 
@@ -158,7 +146,7 @@ void CPtnAtr::OnOK() {
 CStrAtr::CStrAtr(const TText& t)
     : TDialog(kStrAtrTemplateId),
       selected((t.flags & kFlagSelected) != 0),
-      fold((t.flags & kElemFolds) != 0 ? 1 : 0),
+      fold(FoldsBox(t.flags)),
       cut(OutputMode(t.flags) == kOutHalfCut ? 1 : 0),
       direction((t.flags & kTextHorizontal) != 0 ? 0 : 1),
       angle(t.angle),
@@ -169,7 +157,7 @@ CStrAtr::CStrAtr(const TText& t)
 CStrAtr::CStrAtr(const TSizeLabel& label)
     : TDialog(kStrAtrTemplateId),
       selected((label.flags & kFlagSelected) != 0),
-      fold((label.flags & kElemFolds) != 0 ? 1 : 0),
+      fold(FoldsBox(label.flags)),
       cut(OutputMode(label.flags) == kOutHalfCut ? 1 : 0),
       angle(label.angle),
       width(label.charWidth),
@@ -215,23 +203,21 @@ CShpAtr::CShpAtr(const TNotch& notch, TPointI at)
     : TDialog(kShpAtrTemplateId),
       angle(notch.angle),
       depth(notch.depth),
-      fold((notch.flags & kElemFolds) != 0 ? 1 : 0),
-      cut(OutputMode(notch.flags) == kOutFullCut ? 1 : 0),
+      fold(FoldsBox(notch.flags)),
+      cut(FullCutBox(notch.flags)),
       position(at) {}
 
 int CShpAtr::OnInitDialog() {
   PlaceAtPoint(*this, position);
   ShowAngle(*this, kAtrValue0, angle, 2);
   ShowLength(*this, kAtrValue1, depth, 2);
-  SetCheck(kAtrCut, cut);
-  SetCheck(kAtrFold, fold);
+  ShowCutFold(*this, cut, fold);
   return 1;
 }
 
 void CShpAtr::OnOK() {
   // Angle and depth are only shown: reading their rounded text back would change them.
-  cut = Check(kAtrCut);
-  fold = Check(kAtrFold);
+  ReadCutFold(*this, cut, fold);
   EndDialog(kIdOk);
 }
 
@@ -241,24 +227,22 @@ CSgnAtr::CSgnAtr(const TMark& mark, TPointI at)
     : TDialog(kSgnAtrTemplateId),
       depth(mark.depth),
       width(mark.width),
-      fold((mark.flags & kElemFolds) != 0 ? 1 : 0),
-      cut(OutputMode(mark.flags) == kOutFullCut ? 1 : 0),
+      fold(FoldsBox(mark.flags)),
+      cut(FullCutBox(mark.flags)),
       position(at) {}
 
 int CSgnAtr::OnInitDialog() {
   PlaceAtPoint(*this, position);
   ShowLength(*this, kAtrValue1, depth, 2);
   ShowLength(*this, kAtrValue0, width, 2);
-  SetCheck(kAtrCut, cut);
-  SetCheck(kAtrFold, fold);
+  ShowCutFold(*this, cut, fold);
   return 1;
 }
 
 void CSgnAtr::OnOK() {
   depth = ReadLength(*this, kAtrValue1);
   width = ReadLength(*this, kAtrValue0);
-  cut = Check(kAtrCut);
-  fold = Check(kAtrFold);
+  ReadCutFold(*this, cut, fold);
   EndDialog(kIdOk);
 }
 
@@ -267,21 +251,19 @@ void CSgnAtr::OnOK() {
 CCobAtr::CCobAtr(const TChamfer& chamfer)
     : TDialog(kCobAtrTemplateId),
       radius(chamfer.radius),
-      fold((chamfer.flags & kElemFolds) != 0 ? 1 : 0),
-      cut(OutputMode(chamfer.flags) == kOutFullCut ? 1 : 0) {}
+      fold(FoldsBox(chamfer.flags)),
+      cut(FullCutBox(chamfer.flags)) {}
 
 int CCobAtr::OnInitDialog() {
   PlaceAtPoint(*this, position);
   ShowLength(*this, kAtrValue1, radius, 2);
-  SetCheck(kAtrCut, cut);
-  SetCheck(kAtrFold, fold);
+  ShowCutFold(*this, cut, fold);
   return 1;
 }
 
 void CCobAtr::ReadBack() {
   radius = ReadLength(*this, kAtrValue1);
-  cut = Check(kAtrCut);
-  fold = Check(kAtrFold);
+  ReadCutFold(*this, cut, fold);
 }
 
 void CCobAtr::OnOK() {
@@ -308,8 +290,8 @@ CSlotAtr::CSlotAtr(const TSlot& slot, TPointI at)
       depth(slot.depth),
       offset(slot.offset),
       angle(slot.angle),
-      fold((slot.flags & kElemFolds) != 0 ? 1 : 0),
-      cut(OutputMode(slot.flags) == kOutFullCut ? 1 : 0),
+      fold(FoldsBox(slot.flags)),
+      cut(FullCutBox(slot.flags)),
       oriented((slot.flags & kSlotOriented) != 0 ? 1 : 0),
       position(at) {}
 
@@ -318,8 +300,7 @@ int CSlotAtr::OnInitDialog() {
   ShowLength(*this, kAtrValue1, depth, 2);
   ShowLength(*this, kAtrValue0, std::fabs(offset), 2);
   ShowAngle(*this, kAtrValue2, angle, 0);
-  SetCheck(kAtrCut, cut);
-  SetCheck(kAtrFold, fold);
+  ShowCutFold(*this, cut, fold);
   side_.SetItems(kSlotSides);
   side_.index = oriented == 0 ? 2 : offset < 0 ? 0 : 1;
   side_.AttachToDialog(*this, kSlotAtrSide);
@@ -330,8 +311,7 @@ void CSlotAtr::OnOK() {
   angle = ReadAngle(*this, kAtrValue2);
   offset = std::fabs(ReadLength(*this, kAtrValue0));
   depth = ReadLength(*this, kAtrValue1);
-  cut = Check(kAtrCut);
-  fold = Check(kAtrFold);
+  ReadCutFold(*this, cut, fold);
   const int side = std::clamp(side_.index, 0, 2);
   if (side == 0) offset = -offset;
   if (side != 2 && oriented == 0) {

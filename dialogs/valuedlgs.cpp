@@ -16,21 +16,10 @@ constexpr float kHalfTurn = 3.1415927f;
 // Option bit of the settings: new rectangles get centre lines.
 constexpr uint32_t kOptionCentreLines = 0x100;
 
-float Divisor() { return HasDat() ? Dat().DisplayDivisor() : 100.0f; }
-
 // A number that overflows the float becomes 0, as text that is no number does.
 float Finite(double v) {
   const float f = static_cast<float>(v);
   return std::isfinite(f) ? f : 0.0f;
-}
-
-void ShowLength(TDialog& dlg, int id, float length, int decimals) {
-  dlg.SetItemNumber(id, static_cast<double>(length / Divisor()), decimals);
-}
-
-// The typed length in 0.01 mm.
-float ReadLength(const TDialog& dlg, int id) {
-  return Finite(dlg.ItemNumber(id) * static_cast<double>(Divisor()));
 }
 
 // Half away from zero; 0 when it does not fit.
@@ -51,6 +40,24 @@ void SetUpSpinner(TDialog& dlg, CIntCtrl& spin, int id, int value, int minimum, 
 }
 
 }  // namespace
+
+float DialogDivisor() { return HasDat() ? Dat().DisplayDivisor() : 100.0f; }
+
+void ShowLength(TDialog& dlg, int id, float length, int decimals) {
+  dlg.SetItemNumber(id, static_cast<double>(length / DialogDivisor()), decimals);
+}
+
+float ReadLength(const TDialog& dlg, int id) {
+  return Finite(dlg.ItemNumber(id) * static_cast<double>(DialogDivisor()));
+}
+
+void ShowAngle(TDialog& dlg, int id, float radians, int decimals) {
+  dlg.SetItemNumber(id, static_cast<double>(radians * 180.0f / kHalfTurn), decimals);
+}
+
+float ReadAngle(const TDialog& dlg, int id) {
+  return Finite(static_cast<double>(static_cast<float>(dlg.ItemNumber(id)) * kHalfTurn / 180.0f));
+}
 
 void PlaceAtPoint(TDialog& dlg, TPointI screenPoint) {
   const TSizeI size = dlg.Template().size;
@@ -83,7 +90,7 @@ int CCond::OnInitDialog() {
   if (mode != 1) mode = 0;
   EnableMode(mode);
   ShowLength(*this, kCondDistance, length, 2);
-  SetItemNumber(kCondAngle, static_cast<double>(angle * 180.0f / kHalfTurn), 2);
+  ShowAngle(*this, kCondAngle, angle, 2);
   ShowLength(*this, kCondDx, dx, 2);
   ShowLength(*this, kCondDy, dy, 2);
   return 1;
@@ -107,7 +114,7 @@ void CCond::OnDialogClick(TPointI client, int button) {
 
 void CCond::OnOK() {
   length = ReadLength(*this, kCondDistance);
-  angle = Finite(static_cast<double>(static_cast<float>(ItemNumber(kCondAngle)) * kHalfTurn / 180.0f));
+  angle = ReadAngle(*this, kCondAngle);
   dx = ReadLength(*this, kCondDx);
   dy = ReadLength(*this, kCondDy);
   RememberedMode() = mode;

@@ -23,6 +23,15 @@
 // above the owner.
 void PlaceAtPoint(TDialog& dlg, TPointI screenPoint);
 
+// Dialog numbers: lengths in 0.01 mm shown in the display unit (DialogDivisor, 100 with no
+// settings), angles in radians shown in degrees. A typed value that is no number, or
+// overflows the float, reads as 0.
+float DialogDivisor();
+void ShowLength(TDialog& dlg, int id, float length, int decimals);
+float ReadLength(const TDialog& dlg, int id);
+void ShowAngle(TDialog& dlg, int id, float radians, int decimals);
+float ReadAngle(const TDialog& dlg, int id);
+
 // "定点条件" (template 570): a point relative to a reference, by distance and angle (mode 0)
 // or by dX and dY (mode 1). A click on a group box (or a disabled edit inside it) switches
 // to that group's mode. OK stores all four values whatever the mode and remembers the mode

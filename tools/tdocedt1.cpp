@@ -59,6 +59,22 @@ TLine* TDocEdt1::AddShapeOutline(std::span<const TPointF> closed, TPart*& part) 
   return AddLineOrNewPart(mean, part);
 }
 
+int TDocEdt1::StartedShapeKey(uint32_t key) {
+  if (step <= 0) return 0;
+  if (key == KeyEscape) {
+    CancelStep();
+    return 1;
+  }
+  return key == KeySpace ? -1 : 0;
+}
+
+void TDocEdt1::DrawPreviewWithLength(float length) {
+  BeginRubberBand();
+  DrawPreviewLine();
+  ShowCursorLength(Disp(length));
+  EndRubberBand();
+}
+
 void TDocEdt1::FinishShape(TLine* line, bool newPart) {
   if (line != nullptr) {
     if (newPart) RedrawScene();
@@ -195,12 +211,7 @@ void TDocEdt1::RectangleOnMouseMove(uint32_t) {
 }
 
 int TDocEdt1::RectangleOnKeyDown(uint32_t key) {
-  if (step <= 0) return 0;
-  if (key == KeyEscape) {
-    CancelStep();
-    return 1;
-  }
-  if (key != KeySpace) return 0;
+  if (const int handled = StartedShapeKey(key); handled >= 0) return handled;
   const TPointF corner = picks[0].point;
   std::array<int32_t, 2> size{static_cast<int32_t>(std::lround(std::abs(cur.world.x - corner.x))),
                               static_cast<int32_t>(std::lround(std::abs(cur.world.y - corner.y)))};
@@ -247,28 +258,17 @@ void TDocEdt1::TriangleOnMouseMove(uint32_t) {
   const TPointF a = picks[0].point;
   if (step == 1) {
     preview = {a, cur.world};
-    BeginRubberBand();
-    DrawPreviewLine();
-    ShowCursorLength(Disp(Distance(a, cur.world)));
-    EndRubberBand();
+    DrawPreviewWithLength(Distance(a, cur.world));
   } else if (step == 2) {
     const TPointF b = picks[1].point;
     const TPointF apex = IsoscelesApex(b, cur.world, a);
     preview = {a, b, apex, a};
-    BeginRubberBand();
-    DrawPreviewLine();
-    ShowCursorLength(Disp(Distance(Mid(a, b), cur.world)));
-    EndRubberBand();
+    DrawPreviewWithLength(Distance(Mid(a, b), cur.world));
   }
 }
 
 int TDocEdt1::TriangleOnKeyDown(uint32_t key) {
-  if (step <= 0) return 0;
-  if (key == KeyEscape) {
-    CancelStep();
-    return 1;
-  }
-  if (key != KeySpace) return 0;
+  if (const int handled = StartedShapeKey(key); handled >= 0) return handled;
   if (step == 1) {
     if (PtEqual(cur.world, picks[0].point) != 0) {
       BeepHigh();
@@ -336,19 +336,11 @@ void TDocEdt1::ParallelogramOnMouseMove(uint32_t) {
   } else {
     return;
   }
-  BeginRubberBand();
-  DrawPreviewLine();
-  ShowCursorLength(Disp(Distance(first, cur.world)));
-  EndRubberBand();
+  DrawPreviewWithLength(Distance(first, cur.world));
 }
 
 int TDocEdt1::ParallelogramOnKeyDown(uint32_t key) {
-  if (step <= 0) return 0;
-  if (key == KeyEscape) {
-    CancelStep();
-    return 1;
-  }
-  if (key != KeySpace) return 0;
+  if (const int handled = StartedShapeKey(key); handled >= 0) return handled;
   TPointF p = cur.world;
   if (InputPolarPoint(p, picks[0].point) != 0) ParallelogramTakePoint(p);
   return 1;
@@ -392,10 +384,7 @@ void TDocEdt1::TrapezoidOnMouseMove(uint32_t) {
   const TPointF a = picks[0].point;
   if (step == 1) {
     preview = {a, cur.world};
-    BeginRubberBand();
-    DrawPreviewLine();
-    ShowCursorLength(Disp(Distance(a, cur.world)));
-    EndRubberBand();
+    DrawPreviewWithLength(Distance(a, cur.world));
   } else if (step == 2) {
     const TPointF b = picks[1].point;
     TPointF fourth;
@@ -409,12 +398,7 @@ void TDocEdt1::TrapezoidOnMouseMove(uint32_t) {
 }
 
 int TDocEdt1::TrapezoidOnKeyDown(uint32_t key) {
-  if (step <= 0) return 0;
-  if (key == KeyEscape) {
-    CancelStep();
-    return 1;
-  }
-  if (key != KeySpace) return 0;
+  if (const int handled = StartedShapeKey(key); handled >= 0) return handled;
   const TPointF a = picks[0].point;
   if (step == 1) {
     if (PtEqual(cur.world, a) != 0) {

@@ -89,6 +89,11 @@ class TDocEdt1 : public TDocEdt {
   // The end of a finished shape: paints it (the whole scene when it made a new part), one
   // undo step when made, and back to step 0.
   void FinishShape(TLine* line, bool newPart);
+  // The keys a started shape tool shares: Escape cancels the step (1), any key but Space is
+  // not taken (0, as at step 0); -1 for Space, which the tool reads its value for.
+  int StartedShapeKey(uint32_t key);
+  // The preview line as a rubber band, with that length by the cursor.
+  void DrawPreviewWithLength(float length);
   // A cross mark at p at the tail of the part's inner lines, painted.
   void AddCentreCross(TPart& part, TPointF p);
   // Each tool's next point, whether clicked or typed.

@@ -136,12 +136,7 @@ void TDocEdt1::CircleOnMouseMove(uint32_t) {
 }
 
 int TDocEdt1::CircleOnKeyDown(uint32_t key) {
-  if (step <= 0) return 0;
-  if (key == KeyEscape) {
-    CancelStep();
-    return 1;
-  }
-  if (key != KeySpace) return 0;
+  if (const int handled = StartedShapeKey(key); handled >= 0) return handled;
   float w, h;
   ShapeSizeAtCursor(w, h);
   if (tool == 7) {
@@ -284,12 +279,8 @@ void TDocEdt1::TwoPointArcOnMouseMove(uint32_t) {
 void TDocEdt1::ThreePointArcOnMouseMove(uint32_t flags) { TwoPointArcOnMouseMove(flags); }
 
 int TDocEdt1::ArcOnKeyDown(uint32_t key) {
-  if (step <= 0) return 0;
-  if (key == KeyEscape) {
-    CancelStep();
-    return 1;
-  }
-  if (key != KeySpace || step != 1) return 0;
+  if (const int handled = StartedShapeKey(key); handled >= 0) return handled;
+  if (step != 1) return 0;
   TPointF p = cur.world;
   if (InputPolarPoint(p, picks[0].point) != 0) ArcTakePoint(p);
   return 1;
@@ -371,19 +362,11 @@ void TDocEdt1::RoundStripOnMouseMove(uint32_t) {
   } else {
     return;
   }
-  BeginRubberBand();
-  DrawPreviewLine();
-  ShowCursorLength(Disp(Distance(s, cur.world)));
-  EndRubberBand();
+  DrawPreviewWithLength(Distance(s, cur.world));
 }
 
 int TDocEdt1::RoundStripOnKeyDown(uint32_t key) {
-  if (step <= 0) return 0;
-  if (key == KeyEscape) {
-    CancelStep();
-    return 1;
-  }
-  if (key != KeySpace) return 0;
+  if (const int handled = StartedShapeKey(key); handled >= 0) return handled;
   if (step == 1) {
     float width = Distance(picks[0].point, cur.world);
     if (InputDistance(width, kDistanceWidth) == 0) return 1;
