@@ -137,6 +137,15 @@ void TDocMovRtt::DeselectOrRefuse() {
 // ---------------------------------------------------------------------------------------
 // Move tool
 
+bool TDocMovRtt::DragTranslation(TPolyline* chain, TPointF& offset) {
+  TDragBox box;
+  TPointF centre{};
+  if (!DragChain(chain, box, offset, centre)) return false;
+  if (Moved(offset)) return true;
+  Present();
+  return false;
+}
+
 void TDocMovRtt::MoveOnLButtonDown(uint32_t flags) {
   if ((flags & kAlt) != 0) {
     TogglePartSelected();
@@ -294,13 +303,8 @@ void TDocMovRtt::MoveLine(TLine& line, TPart& part) {
 }
 
 void TDocMovRtt::MoveStitchMark(TDZ& mark, TPart& part) {
-  TDragBox box;
-  TPointF v{}, c{};
-  if (!DragChain(NewPolyline(mark.points), box, v, c)) return;
-  if (!Moved(v)) {
-    Present();
-    return;
-  }
+  TPointF v{};
+  if (!DragTranslation(NewPolyline(mark.points), v)) return;
   mark.x += v.x;
   mark.y += v.y;
   StitchMarkChanged(mark, part);
@@ -308,13 +312,8 @@ void TDocMovRtt::MoveStitchMark(TDZ& mark, TPart& part) {
 }
 
 void TDocMovRtt::MoveNotch(TNotch& notch, TPart& part) {
-  TDragBox box;
-  TPointF v{}, c{};
-  if (!DragChain(NewPolyline(notch.points), box, v, c)) return;
-  if (!Moved(v)) {
-    Present();
-    return;
-  }
+  TPointF v{};
+  if (!DragTranslation(NewPolyline(notch.points), v)) return;
   notch.x += v.x;
   notch.y += v.y;
   Rebuild(notch, part.outline);
@@ -338,13 +337,8 @@ void TDocMovRtt::MoveMotif(TMotif& motif, TPart& part) {
 
 void TDocMovRtt::MoveText(TText& text, TPart& part) {
   (void)part;
-  TDragBox box;
-  TPointF v{}, c{};
-  if (!DragChain(CopyChain(text.chain), box, v, c)) return;
-  if (!Moved(v)) {
-    Present();
-    return;
-  }
+  TPointF v{};
+  if (!DragTranslation(CopyChain(text.chain), v)) return;
   text.x += v.x;
   text.y += v.y;
   Layout(&pattern.series, text);
@@ -353,13 +347,8 @@ void TDocMovRtt::MoveText(TText& text, TPart& part) {
 
 void TDocMovRtt::MoveBasePoint(TBasePoint& point, TPart& part) {
   (void)part;
-  TDragBox box;
-  TPointF v{}, c{};
-  if (!DragChain(CopyChain(point.glyph), box, v, c)) return;
-  if (!Moved(v)) {
-    Present();
-    return;
-  }
+  TPointF v{};
+  if (!DragTranslation(CopyChain(point.glyph), v)) return;
   point.x += v.x;
   point.y += v.y;
   BuildGlyph(point);

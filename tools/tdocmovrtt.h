@@ -60,6 +60,9 @@ class TDocMovRtt : public TDocRen {
   // cancelled or neither moved, turned nor flipped it; else the box and offset hold the
   // result and centre the world point of the final mouse pixel.
   bool DragChain(TPolyline* chain, TDragBox& box, TPointF& offset, TPointF& centre);
+  // DragChain for an element that only moves: true with the offset when the drop moved it;
+  // a drop in place presents the scene and gives false.
+  bool DragTranslation(TPolyline* chain, TPointF& offset);
   // A part dragged by the result of a drag: moved, turned and mirrored (seam-allowance widths
   // negated per flip) about centre. Nothing is rebuilt.
   void ApplyPartDrag(TPart& part, TPointF offset, const TDragBox& box, TPointF centre);
