@@ -1,8 +1,8 @@
 // The modal dialogs the document core and the shell open. Each is built on the caller's
 // stack, given its values through its members, run with DoModal and read back only when it
-// ends with kIdOk. The value and text dialogs are built (dialogs/valuedlgs.h,
-// dialogs/textdlgs.h); the rest are not yet: their DoModal answers kIdCancel and changes
-// nothing.
+// ends with kIdOk. The value, text and settings dialogs are built (dialogs/valuedlgs.h,
+// dialogs/textdlgs.h, dialogs/setdlgs.h); the rest are not yet: their DoModal answers
+// kIdCancel and changes nothing.
 #pragma once
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "model/frontstate.h"
 #include "model/records.h"
 #include "output/cutsettings.h"
+#include "dialogs/setdlgs.h"
 #include "dialogs/textdlgs.h"
 #include "dialogs/valuedlgs.h"
 #include "platform/dialogs.h"
@@ -57,9 +58,6 @@ class CCutSetup : public TPendingDialog {
   TCutSettings cut;
   int backScreen;
 };
-
-// "改变显示颜色" (template 139): edits the settings' display colours directly.
-class CDisplay : public TPendingDialog {};
 
 // "矢量化参数" (template 528): edits the tracer's parameters itself.
 class CDlgAdv : public TPendingDialog {};
@@ -119,13 +117,6 @@ class CObjSel : public TPendingDialog {
   int chosen = 0;
 };
 
-// "选项" (template 136): label flags in and out; the other options it edits directly.
-class COpt : public TPendingDialog {
- public:
-  uint32_t labelFlags = 0;
-  int shiftHeld = 0;
-};
-
 // "端口方案" (template 558): a copy of the page's cut settings and the page number.
 class COutPort : public TPendingDialog {
  public:
@@ -183,11 +174,3 @@ class CSelClr : public TPendingDialog {};
 
 // "串口定义" (template 577): edits and stores the digitizer port settings itself.
 class CSetComm : public TPendingDialog {};
-
-// "设定" (template 135): edits the general settings directly; three change flags.
-class CStp : public TPendingDialog {
- public:
-  int displayChanged = 0;       // grid, end marks, grid pitch
-  int backupChanged = 0;        // option or interval
-  int fixedFolderSwitchedOn = 0;
-};

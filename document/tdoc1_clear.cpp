@@ -251,7 +251,10 @@ void TDoc1::ApplyOptionsToPattern(uint32_t labelFlags) {
   for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
     for (TLine* list : {p->outlineLines, p->innerLines}) {
       for (TLine* l = list; l != nullptr; l = l->next) {
-        l->flags = (l->flags & ~kLineStyleMask) | style;
+        if ((l->flags & kLineStyleMask) != style) {
+          l->flags = (l->flags & ~kLineStyleMask) | style;
+          changed = true;
+        }
         // Arcs (3), straight lines (4) and fitted arcs (5) keep their form; only the
         // spline types follow the trace curve type.
         const uint32_t type = l->CurveType();
@@ -276,7 +279,11 @@ void TDoc1::ApplyOptionsToPattern(uint32_t labelFlags) {
   }
   const uint32_t segStyle = (static_cast<uint32_t>(dat.defaultLineStyle) & 0xFu) << 4;
   for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next)
-    for (TPieceSeg* s = piece->outlineSegs; s != nullptr; s = s->next) s->flags = (s->flags & ~0xF0u) | segStyle;
+    for (TPieceSeg* s = piece->outlineSegs; s != nullptr; s = s->next) {
+      if ((s->flags & 0xF0u) == segStyle) continue;
+      s->flags = (s->flags & ~0xF0u) | segStyle;
+      changed = true;
+    }
 
   if (!changed) return;
   if (cur.backScreen == 0) {

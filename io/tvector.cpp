@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* kDefaultScanFolder = "d:\\pwak\\bmp\\";
 constexpr std::size_t kMaxScanFolderBytes = 1024;
 
 void TakeI32(ByteReader& r, int32_t& field) {

@@ -28,6 +28,10 @@ struct TTraceParams {
 };
 
 inline constexpr std::size_t kTraceParamsBytes = 36;
+
+// The scan folder of the defaults and of the fixed-folder option (Windows form, mapped
+// when used like every stored folder).
+inline constexpr const char* kDefaultScanFolder = "d:\\pwak\\bmp\\";
 // Fixed part of the tracer's block: six words and the parameters; the folder string follows.
 inline constexpr std::size_t kVectorFixedBytes = 60;
 

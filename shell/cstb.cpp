@@ -25,9 +25,6 @@ constexpr std::array<int, kStatusPaneCount> kPaneWidths = {70, 52, 76, -1, 76, 4
 
 constexpr std::array<const char*, 7> kWeekdays = {"日", "一", "二", "三", "四", "五", "六"};
 
-// The scan folder the fixed-folder option resets the tracer to.
-constexpr const char* kDefaultScanFolder = "d:\\pwak\\bmp\\";
-
 PLTC* CurrentPage(TDocApp& doc) {
   const int page = doc.cur.currentPage;
   return page >= 0 && page < static_cast<int>(doc.pages.size()) ? &doc.pages[static_cast<std::size_t>(page)]
@@ -118,6 +115,7 @@ int CStb::OnCommand(int id) {
 }
 
 int CStb::RunDialog(TPendingDialog& dialog) { return dialog.DoModal(); }
+int CStb::RunDialog(TDialog& dialog) { return dialog.DoModal(); }
 
 void CStb::OnCutSetup() {
   TDocApp* doc = Doc();
@@ -188,12 +186,11 @@ void CStb::OnPenColours() {
 }
 
 void CStb::OnDisplayColours() {
-  CDisplay dlg;
+  if (!HasDat()) return;
+  CDisplay dlg(Dat());
   if (RunDialog(dlg) != kIdOk) return;
-  if (HasDat()) {
-    Dat().DeletePens();
-    Dat().CreatePens();
-  }
+  Dat().DeletePens();
+  Dat().CreatePens();
   if (TDocApp* doc = Doc()) {
     if (doc->cur.backScreen != 0) doc->RedrawBackScreen();
     else doc->RedrawScene();
@@ -241,14 +238,15 @@ void CStb::OnOutputSelection() {
 }
 
 void CStb::OnSettings() {
-  CStp dlg;
+  if (!HasDat()) return;
+  CStp dlg(Dat());
   if (RunDialog(dlg) != kIdOk) return;
   TDocApp* doc = Doc();
   if (dlg.displayChanged && doc != nullptr && doc->cur.backScreen == 0) {
     doc->RedrawScene();
     doc->Present();
   }
-  if (dlg.backupChanged && doc != nullptr && HasDat()) {
+  if (dlg.backupChanged && doc != nullptr) {
     const TDat& dat = Dat();
     if (dat.HasOption(kOptAutoSave) && dat.backupInterval > 0) {
       doc->RestartBackupTimer();
@@ -258,17 +256,18 @@ void CStb::OnSettings() {
     }
   }
   if (dlg.fixedFolderSwitchedOn) {
-    if (HasDat()) Dat().SetDefaultFolders();
+    Dat().SetDefaultFolders();
     if (HasVector()) Vector().folder = kDefaultScanFolder;
   }
 }
 
 void CStb::OnOptions() {
   TDocApp* doc = Doc();
-  if (doc == nullptr) return;
-  COpt dlg;
+  if (doc == nullptr || !HasDat()) return;
+  COpt dlg(Dat());
   dlg.labelFlags = doc->pattern.series.labelFlags;
   dlg.shiftHeld = IsShiftDown();
+  dlg.apply = [doc](uint32_t labelFlags) { doc->ApplyOptionsToPattern(labelFlags); };
   if (RunDialog(dlg) != kIdOk) return;
   doc->pattern.series.labelFlags = dlg.labelFlags;
 }

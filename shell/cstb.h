@@ -9,6 +9,7 @@
 
 #include "platform/types.h"
 
+class TDialog;
 class TPendingDialog;
 
 // Panes of the bar.
@@ -83,6 +84,7 @@ class CStb {
  protected:
   // Runs one dialog modally; its result (kIdOk or kIdCancel).
   virtual int RunDialog(TPendingDialog& dialog);
+  virtual int RunDialog(TDialog& dialog);
 
  private:
   TWinHandle bar_ = 0;

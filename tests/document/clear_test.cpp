@@ -242,6 +242,20 @@ TEST_F(ClearTest, OptionsKeepArcsAndStraightLinesAndRecomputeSplines) {
   EXPECT_EQ(Snapshots(), 1);
 }
 
+// A change of the drawn-line style alone is an edit too: redrawn and one undo step.
+TEST_F(ClearTest, ApplyingOnlyADrawnLineStyleIsOneUndoStep) {
+  PatternBuilder b(doc.pattern);
+  b.Part(0).Inner({{0, 0}, {1000, 0}});
+  TLine* line = b.LastLine();
+  line->SetCurveType(static_cast<uint32_t>(Dat().traceCurveType));
+  line->flags = (line->flags & ~(kLineWidthMask | kLineStyleMask)) |
+                (static_cast<uint32_t>(Dat().defaultLineWidth) << kLineWidthShift);
+  Dat().defaultLineStyle = 1;
+  doc.ApplyOptionsToPattern(doc.pattern.series.labelFlags);
+  EXPECT_EQ(line->Style(), 1u);
+  EXPECT_EQ(Snapshots(), 1);
+}
+
 TEST_F(ClearTest, SlotCornersFollowTheOption) {
   PatternBuilder b(doc.pattern);
   b.Part(0).Inner({{0, 0}, {1000, 0}});

@@ -16,7 +16,12 @@
 #include "io/tvector.h"
 #include "platform/messages.h"
 #include "platform/system.h"
+#include "platform/resources.h"
 #include "platform/windows.h"
+#include "resources/qolm_resources.h"
+#include "resources/setdialogs.h"
+#include "tests/support/pattern_builder.h"
+#include "tests/support/platform/test_dialog_host.h"
 
 namespace {
 
@@ -74,13 +79,20 @@ TEST(StatusBar, PanesOfANewBar) {
 class TScriptedBar : public CStb {
  public:
   using TAnswer = std::function<int(TPendingDialog&)>;
+  using TDialogAnswer = std::function<int(TDialog&)>;
   std::vector<std::string> opened;
   TAnswer answer = [](TPendingDialog&) { return kIdCancel; };
+  // Built dialogs are not run: the answer stands for what their OK would have stored.
+  TDialogAnswer answerDialog = [](TDialog&) { return kIdCancel; };
 
  protected:
   int RunDialog(TPendingDialog& dialog) override {
     opened.push_back(typeid(dialog).name());
     return answer(dialog);
+  }
+  int RunDialog(TDialog& dialog) override {
+    opened.push_back(typeid(dialog).name());
+    return answerDialog(dialog);
   }
 };
 
@@ -131,13 +143,18 @@ TEST_F(SettingsCommands, EveryCommandIsTheBarsAndCancelChangesNothing) {
   TFrontSetup setupBefore = doc->front.setup;
   TCutSettings cutBefore = doc->pages[0].cut;
   const TDat datBefore = Dat();
-  CStb plain;   // the dialogs as they are: they answer Cancel
+  CStb plain;   // the dialogs as they are: pending ones answer Cancel, built ones are cancelled
+  TTestDialogHost host;
+  const TResourceSet* previousResources = SetResources(&QolmResources());
+  for (int i = 0; i < 3; ++i) host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
   for (int id : ids) {
     EXPECT_EQ(CStb::HandlesCommand(id), 1) << id;
     EXPECT_EQ(plain.OnCommand(id), 1) << id;
     EXPECT_EQ(bar.OnCommand(id), 1) << id;
   }
   EXPECT_EQ(bar.opened.size(), 13u);
+  SetResources(previousResources);
+  EXPECT_EQ(host.dialogs, (std::vector<int>{139, 135, 136}));
   EXPECT_EQ(CStb::HandlesCommand(32800), 0);
   EXPECT_EQ(bar.OnCommand(32800), 0);
   EXPECT_EQ(doc->front.setup, setupBefore);
@@ -259,7 +276,7 @@ TEST_F(SettingsCommands, SettingsDialogRestartsOrStopsTheBackupTimer) {
       SetTimer(canvas.Handle(), 0, 60000);
       doc->backupTimer = 1;
     }
-    bar.answer = [&](TPendingDialog& d) {
+    bar.answerDialog = [&](TDialog& d) {
       dynamic_cast<CStp&>(d).backupChanged = 1;
       if (r.autoSave) Dat().optionFlags |= kOptAutoSave;
       else Dat().optionFlags &= ~kOptAutoSave;
@@ -275,7 +292,7 @@ TEST_F(SettingsCommands, SettingsDialogRestartsOrStopsTheBackupTimer) {
 TEST_F(SettingsCommands, FixedFolderResetsTheDataAndScanFolders) {
   Dat().folders = {"x", "y", "z", "w"};
   Vector().folder = "e:\\scans\\";
-  bar.answer = [](TPendingDialog& d) {
+  bar.answerDialog = [](TDialog& d) {
     dynamic_cast<CStp&>(d).fixedFolderSwitchedOn = 1;
     return kIdOk;
   };
@@ -291,12 +308,15 @@ TEST_F(SettingsCommands, ValuesWrittenBackAfterOk) {
       mms->sets[5][6] = 9;
       mms->names[5] = "new";
     }
-    if (auto* opt = dynamic_cast<COpt*>(&d)) opt->labelFlags = 0x55;
     if (auto* port = dynamic_cast<COutPort*>(&d)) port->cut.portIndex = 2;
     return kIdOk;
   };
   bar.OnCommand(kCmdPenColours);
   bar.OnCommand(kCmdOutputSelection);
+  bar.answerDialog = [](TDialog& d) {
+    dynamic_cast<COpt&>(d).labelFlags = 0x55;
+    return kIdOk;
+  };
   bar.OnCommand(kCmdOptions);
   bar.OnCommand(kCmdOutputPort);
   for (int32_t p : Dat().keptWords) EXPECT_EQ(p, 3);
@@ -305,6 +325,59 @@ TEST_F(SettingsCommands, ValuesWrittenBackAfterOk) {
   EXPECT_EQ(doc->pattern.series.labelFlags, 0x55u);
   EXPECT_EQ(doc->pages[0].cut.portIndex, 2);
   EXPECT_NE(doc->pages[1].cut.portIndex, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// 应用 of the options command brings the pattern's lines up to the new defaults at once, as
+// one undo step, and the status bar's display-colour command rebuilds the pens from the
+// colours chosen.
+TEST_F(SettingsCommands, OptionsApplyAndDisplayColoursActAtOnce) {
+  for (const char* name : {kSetSpinnerClass, kSetSwatchClass})
+    if (FindWindowClass(name) == nullptr) {
+      TWindowClass c;
+      c.name = name;
+      RegisterWindowClass(c);
+    }
+  TTestDialogHost host;
+  const TResourceSet* previousResources = SetResources(&QolmResources());
+  PatternBuilder b(doc->pattern);
+  b.Part(0).Inner({{0, 0}, {1000, 0}});
+  TLine* line = b.LastLine();
+  line->flags = (line->flags & ~kLineWidthMask) | (5u << kLineWidthShift);
+  Dat().defaultLineWidth = 2;
+  auto nodes = [&] {
+    int n = 0;
+    for (const TUndoNode* node = doc->undo.oldest; node && node != doc->undo.head; node = node->next) ++n;
+    return n;
+  };
+  const int before = nodes();
+  CStb real;
+  host.OnNextDialog([](TDialog& d) {
+    d.UserClick(kOptApply);
+    d.UserClick(kIdCancel);
+  });
+  real.OnCommand(kCmdOptions);
+  EXPECT_EQ(line->Width(), 2u);
+  EXPECT_EQ(nodes(), before + 1);
+
+  Dat().CreatePens();
+  host.AnswerColour(0x00FF00);
+  host.OnNextDialog([](TDialog& d) {
+    TMsg dbl;
+    dbl.win = d.ItemWindow(1005);
+    dbl.id = MsgLButtonDblClk;
+    PostRecord(dbl);
+    TMsg m;
+    while (PendingCount() > 0 && PeekMsg(m, false)) DispatchMsg(m);
+    d.UserClick(kIdOk);
+  });
+  real.OnCommand(kCmdDisplayColours);
+  EXPECT_EQ(Dat().highlightColour, 0x00FF00u);
+  EXPECT_EQ(Dat().PenAt(kPenHighlight).colour, 0x00FF00u);
+  SetResources(previousResources);
 }
 
 }  // namespace

@@ -9,8 +9,11 @@ void TTestDialogHost::AnswerFileDialog(std::string path, std::vector<bool> check
   fileAnswers_.push_back(TFileAnswer{true, std::move(path), std::move(checks)});
 }
 void TTestDialogHost::CancelFileDialog() { fileAnswers_.push_back(TFileAnswer{false, {}, {}}); }
-void TTestDialogHost::AnswerColour(TColour colour) { colourAnswers_.emplace_back(true, colour); }
-void TTestDialogHost::CancelColour() { colourAnswers_.emplace_back(false, 0); }
+void TTestDialogHost::AnswerColour(TColour colour) { colourAnswers_.push_back({true, colour, std::nullopt}); }
+void TTestDialogHost::AnswerColour(TColour colour, const std::array<TColour, 16>& custom) {
+  colourAnswers_.push_back({true, colour, custom});
+}
+void TTestDialogHost::CancelColour() { colourAnswers_.push_back({false, 0, std::nullopt}); }
 
 int TTestDialogHost::Run(TDialog& dlg, TWinHandle owner) {
   dialogs.push_back(dlg.Template().id);
@@ -110,13 +113,15 @@ int TTestDialogHost::FileDialog(TFileDialogRequest& request, TWinHandle) {
 }
 
 int TTestDialogHost::ColourDialog(TColourRequest& request, TWinHandle) {
+  colours.push_back(request);
   if (colourAnswers_.empty()) {
     ADD_FAILURE() << "colour dialog shown without a scripted answer";
     return 0;
   }
-  auto [ok, colour] = colourAnswers_.front();
+  const TColourAnswer answer = colourAnswers_.front();
   colourAnswers_.pop_front();
-  if (!ok) return 0;
-  request.colour = colour;
+  if (!answer.ok) return 0;
+  request.colour = answer.colour;
+  if (answer.custom) request.custom = *answer.custom;
   return 1;
 }

@@ -4,8 +4,10 @@
 // test and ends with Cancel; so does a message box without an answer.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ class TTestDialogHost : public TDialogHost {
   void AnswerFileDialog(std::string path, std::vector<bool> checks = {});
   void CancelFileDialog();
   void AnswerColour(TColour colour);
+  // As AnswerColour, the user having also changed the custom colours to these.
+  void AnswerColour(TColour colour, const std::array<TColour, 16>& custom);
   void CancelColour();
 
   // The user's side of an open file dialog: a scripted step selects paths (the preview
@@ -63,6 +67,7 @@ class TTestDialogHost : public TDialogHost {
   std::vector<TShownBox> boxes;            // every message box shown
   std::vector<int> dialogs;                // template ids of the dialogs run
   std::vector<TFileDialogRequest> files;   // the file dialogs asked for (before answering)
+  std::vector<TColourRequest> colours;     // the colour dialogs asked for (before answering)
 
   int Run(TDialog& dlg, TWinHandle owner) override;
   void ControlChanged(TDialog&, int) override {}
@@ -82,7 +87,12 @@ class TTestDialogHost : public TDialogHost {
   std::deque<int> boxAnswers_;
   std::deque<TFileAnswer> fileAnswers_;
   std::deque<TFileStep> fileSteps_;
-  std::deque<std::pair<bool, TColour>> colourAnswers_;
+  struct TColourAnswer {
+    bool ok;
+    TColour colour;
+    std::optional<std::array<TColour, 16>> custom;
+  };
+  std::deque<TColourAnswer> colourAnswers_;
   TDialogHost* previous_ = nullptr;
   TWindow surface_;   // parent of the custom controls of running dialogs
 };
