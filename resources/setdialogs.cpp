@@ -9,7 +9,7 @@ constexpr std::uint32_t kTab = CtlStyleTabStop;
   {label_id, CtlStatic, label, {x, y + 3, x + 64, y + 21}}, {id, CtlEdit, "", {x + 66, y, x + 136, y + 22}, kTab}
 
 const TControlTemplate kStpControls[] = {
-    {-1, CtlGroupBox, "扩边", {8, 4, 158, 150}},
+    {-1, CtlGroupBox, "", {8, 4, 158, 150}},
     LENGTH_ROW(-2, "扩边", 2000, 16, 20),
     LENGTH_ROW(-3, "搭边", 2001, 16, 46),
     LENGTH_ROW(-4, "折边", 2002, 16, 72),
