@@ -23,3 +23,14 @@ qt_add_resources(qolm_app qolm_images PREFIX "/qolm" BASE ${PROJECT_SOURCE_DIR}/
 # The main program; its data files are laid out beside it in bin/ (resources/CMakeLists.txt).
 add_executable(qolm ${PROJECT_SOURCE_DIR}/shell/main/qolm.cpp)
 target_link_libraries(qolm PRIVATE qolm_app)
+
+# The scanning tool Brel: its own classes on the shared ones of shell/common.
+file(GLOB BREL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scantool/*.cpp)
+add_library(qolm_scantool STATIC ${BREL_SOURCES})
+target_include_directories(qolm_scantool PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(qolm_scantool PUBLIC qolm_common qolm_model qolm_geometry qolm_platform)
+file(GLOB BREL_IMAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scantool/icons/*.png)
+qt_add_resources(qolm_scantool brel_images PREFIX "/brel" BASE ${PROJECT_SOURCE_DIR}/scantool
+                 FILES ${BREL_IMAGES})
+add_executable(brel ${PROJECT_SOURCE_DIR}/scantool/main/brel.cpp)
+target_link_libraries(brel PRIVATE qolm_scantool)

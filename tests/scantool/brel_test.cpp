@@ -1,0 +1,217 @@
+// The scanning panel on the test dialog host with a scripted scanner, and one real scan from
+// SANE's test backend.
+#include "scantool/brel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/messages.h"
+#include "platform/resources.h"
+#include "platform/scanner.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "tests/scantool/dib_support.h"
+#include "tests/scantool/fake_scan_service.h"
+#include "tests/support/platform/fakes.h"
+#include "tests/support/platform/test_dialog_host.h"
+
+namespace {
+
+void Pump() {
+  TMsg m;
+  while (PendingCount() > 0 && PeekMsg(m, false)) DispatchMsg(m);
+}
+
+TEST(BrelConfig, TheLastBmpPathLineGivesTheFolder) {
+  struct Row {
+    const char* text;
+    const char* want;
+  } rows[] = {{"BMPPATH = E:\\scans", "E:\\scans\\"},
+              {"", "D:\\pwak\\bmp\\"},
+              {"BMPPATH=a\nOTHER=b\nMYBMPPATH=  c\r\n", "c\\"},
+              {"NOEQUALS BMPPATH\n", "D:\\pwak\\bmp\\"}};
+  for (const Row& r : rows) EXPECT_EQ(FolderFromConfig(r.text, kBrelDefaultFolder), r.want) << r.text;
+}
+
+class BrelPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartPlatform();
+    CKorvexApp::RegisterClasses();
+    if (FindWindowClass(kPreviewClass) == nullptr) {
+      TWindowClass c;
+      c.name = kPreviewClass;
+      RegisterWindowClass(c);
+    }
+    previous = SetResources(&BrelResources());
+    std::filesystem::create_directories(folder.File("scans"));
+  }
+  void TearDown() override { SetResources(previous); }
+
+  // Runs the panel with its folder in the temporary folder; the step acts in it.
+  void Run(const std::function<void(CBrelDlg&)>& step) {
+    CBrelDlg panel;
+    panel.workingFolder = folder.File("scans/");
+    panel.configPath = folder.File("none.cfg");
+    host.OnNextDialog([&](TDialog& d) {
+      step(panel);
+      if (d.IsRunning()) d.UserClick(kIdCancel);
+    });
+    panel.DoModal();
+  }
+  // Scans one image of the fake scanner.
+  void Scan(CBrelDlg& panel) {
+    service.images.push_back({MakeDib(16, 8, 1)});
+    panel.UserClick(kBrelScan);
+    Pump();
+  }
+  bool Exists(const char* name) { return std::filesystem::exists(folder.File(std::string("scans/") + name)); }
+
+  TTempProgramFolder folder;
+  TFakeScanService service;
+  TTestDialogHost host;
+  const TResourceSet* previous = nullptr;
+};
+
+TEST_F(BrelPanel, ScansAreNumberedAndListedAndTheCounterWraps) {
+  Run([&](CBrelDlg& p) {
+    EXPECT_EQ(p.TwainState(), 3);
+    EXPECT_EQ(p.IsItemEnabled(kBrelScan), 1);
+    EXPECT_EQ(p.ItemText(kBrelFolder), folder.File("scans/"));
+    Scan(p);
+    EXPECT_TRUE(Exists("1.bmp"));
+    EXPECT_EQ(p.counter.value, 2);
+    ASSERT_EQ(p.ItemCount(kBrelFileList), 1);
+    EXPECT_EQ(p.ItemString(kBrelFileList, p.Selection(kBrelFileList)), "1.bmp");
+    EXPECT_TRUE(p.preview.HasImage());
+    EXPECT_EQ(p.TwainState(), 3) << "every scan ends with the source closed";
+
+    p.counter.value = 9;
+    Scan(p);
+    EXPECT_TRUE(Exists("9.bmp"));
+    EXPECT_EQ(p.counter.value, 1);
+    EXPECT_EQ(p.ItemString(kBrelFileList, p.Selection(kBrelFileList)), "9.bmp");
+
+    // 1.bmp is there: replaced only when the user says so.
+    host.AnswerMessageBox(kIdNo);
+    const auto before = std::filesystem::last_write_time(folder.File("scans/1.bmp"));
+    Scan(p);
+    EXPECT_EQ(p.counter.value, 1) << "not written: the counter stays";
+    EXPECT_EQ(std::filesystem::last_write_time(folder.File("scans/1.bmp")), before);
+    host.AnswerMessageBox(kIdYes);
+    Scan(p);
+    EXPECT_EQ(p.counter.value, 2);
+    EXPECT_EQ(p.ItemString(kBrelFileList, p.Selection(kBrelFileList)), "1.bmp") << "the listed name is selected";
+    EXPECT_TRUE(service.shownUI == false) << "the preview box is off";
+  });
+}
+
+TEST_F(BrelPanel, AFileThatCannotBeWrittenIsReportedAndTheCounterStays) {
+  Run([&](CBrelDlg& p) {
+    p.workingFolder = folder.File("plain-file/");
+    std::ofstream(folder.File("plain-file")) << "x";   // a file where the folder should be
+    host.AnswerMessageBox(kIdOk);
+    Scan(p);
+    EXPECT_EQ(p.counter.value, 1);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find("无法写入"), std::string::npos);
+    EXPECT_TRUE(p.preview.HasImage()) << "the image is still shown";
+    EXPECT_EQ(p.TwainState(), 3);
+  });
+}
+
+TEST_F(BrelPanel, AnAbsentOrFailingScannerIsReportedAndNothingWritten) {
+  service.openSource = ScanRcFailure;
+  Run([&](CBrelDlg& p) {
+    host.AnswerMessageBox(kIdOk);
+    p.UserClick(kBrelScan);
+    Pump();
+    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(p.TwainState(), 3);
+    service.openSource = ScanRcSuccess;
+    host.AnswerMessageBox(kIdOk);
+    p.UserClick(kBrelScan);   // no image queued: the transfer fails
+    Pump();
+    EXPECT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(p.counter.value, 1);
+  });
+  EXPECT_FALSE(Exists("1.bmp"));
+}
+
+TEST_F(BrelPanel, DeletingSelectsTheNeighbourAndOnlyBitmapsOfTheFolderGo) {
+  for (const char* name : {"1.bmp", "2.bmp", "3.bmp", "notes.txt"})
+    std::ofstream(folder.File(std::string("scans/") + name)) << "x";
+  Run([&](CBrelDlg& p) {
+    ASSERT_EQ(p.ItemCount(kBrelFileList), 3) << "bitmaps only";
+    p.UserSelect(kBrelFileList, 2);
+    p.OnDeleteImage();
+    EXPECT_FALSE(Exists("3.bmp"));
+    ASSERT_EQ(p.ItemCount(kBrelFileList), 2);
+    EXPECT_EQ(p.Selection(kBrelFileList), 1) << "the new last entry";
+    p.UserSelect(kBrelFileList, 0);
+    p.OnDeleteImage();
+    p.OnDeleteImage();
+    EXPECT_EQ(p.ItemCount(kBrelFileList), 0);
+    EXPECT_FALSE(p.preview.HasImage());
+    p.OnDeleteImage();   // nothing selected: nothing happens
+  });
+  EXPECT_TRUE(Exists("notes.txt"));
+}
+
+TEST_F(BrelPanel, TheAboutBoxOpens) {
+  Run([&](CBrelDlg& p) {
+    host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
+    p.UserClick(kBrelAbout);
+  });
+  EXPECT_EQ(host.dialogs, (std::vector<int>{kBrelPanelTemplate, kBrelAboutTemplate}));
+}
+
+// SANE's virtual scanner, configured by a dll.conf that lists only it.
+TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGrey) {
+  const std::string config = folder.File("sane");
+  std::filesystem::create_directories(config);
+  std::ofstream(config + "/dll.conf") << "test\n";
+  setenv("SANE_CONFIG_DIR", config.c_str(), 1);
+  // Held open so that the backend stays loaded after the service lets it go.
+  void* backend = nullptr;
+  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/sane/", "/usr/lib/aarch64-linux-gnu/sane/", "/usr/lib/sane/"})
+    if (backend == nullptr) backend = dlopen((std::string(dir) + "libsane-test.so.1").c_str(), RTLD_NOW);
+  TScanService* fake = SetScanService(nullptr);
+  struct Row {
+    int mode;
+    int depth;
+  } rows[] = {{0, 1}, {1, 8}};
+  Run([&](CBrelDlg& p) {
+    for (const Row& r : rows) {
+      ScanOptions().mode = r.mode;
+      ScanOptions().resolution = 75;
+      p.UserClick(kBrelScan);
+      Pump();
+      const int number = p.counter.value - 1;
+      ASSERT_EQ(number, r.mode + 1) << "written";
+      const std::string path = folder.File("scans/" + std::to_string(number) + ".bmp");
+      CDIB dib;
+      ASSERT_EQ(dib.Load(path.c_str()), 1);
+      EXPECT_EQ(dib.bitsPerPixel, r.depth);
+      EXPECT_GT(dib.width, 0);
+      EXPECT_EQ(dib.pixelsPerMetreX, 2953) << "75 dpi";
+      const std::string cmd = "identify -format '%w %h' '" + path + "'";
+      FILE* f = popen(cmd.c_str(), "r");
+      char buf[64] = {};
+      ASSERT_NE(f, nullptr);
+      const std::size_t n = fread(buf, 1, sizeof buf - 1, f);
+      pclose(f);
+      EXPECT_EQ(std::string(buf, n), std::to_string(dib.width) + " " + std::to_string(dib.height));
+    }
+  });
+  ScanOptions() = TScanOptions{};
+  SetScanService(fake);
+  unsetenv("SANE_CONFIG_DIR");
+  (void)backend;   // stays loaded until the process ends
+}
+
+}  // namespace
