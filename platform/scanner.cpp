@@ -51,6 +51,40 @@ class CSourceChoice : public TDialog {
   std::vector<std::string> names_;
 };
 
+// The source's own settings window: the scan mode and the resolution (0 the device's own).
+constexpr int kSettingsMode = 1001;
+constexpr int kSettingsResolution = 1002;
+const TControlTemplate kSettingsControls[] = {
+    {-1, CtlStatic, "扫描方式", {10, 14, 80, 32}},
+    {kSettingsMode, CtlComboBox, "", {84, 10, 200, 34}, CtlStyleTabStop},
+    {-2, CtlStatic, "分辨率(dpi)", {10, 46, 80, 64}},
+    {kSettingsResolution, CtlEdit, "", {84, 42, 200, 64}, CtlStyleTabStop},
+    {kIdOk, CtlDefaultButton, "扫描", {40, 76, 110, 102}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {120, 76, 200, 102}, CtlStyleTabStop},
+};
+const TDialogTemplate kSettingsTemplate{0, "扫描设置", {210, 112}, kSettingsControls};
+
+class CScanSettings : public TDialog {
+ public:
+  explicit CScanSettings(TScanOptions& options) : TDialog(kSettingsTemplate), options_(options) {}
+  int OnInitDialog() override {
+    for (const char* m : {"黑白", "灰度", "彩色"}) AddItem(kSettingsMode, m);
+    SetSelection(kSettingsMode, std::clamp(options_.mode, 0, 2));
+    SetItemInt(kSettingsResolution, options_.resolution);
+    return 1;
+  }
+  void OnOK() override {
+    const int mode = Selection(kSettingsMode);
+    if (mode >= 0) options_.mode = mode;
+    const double dpi = ItemNumber(kSettingsResolution);
+    options_.resolution = dpi >= 1 && dpi <= 9600 ? static_cast<int>(dpi) : 0;
+    EndDialog(kIdOk);
+  }
+
+ private:
+  TScanOptions& options_;
+};
+
 // A packed bitmap of the scanned samples: 1-bit line art with a white-black palette, 8-bit
 // grey with a grey ramp, or 24-bit colour; rows bottom-up, padded to 32 bits.
 class TDibBuilder {
@@ -163,11 +197,21 @@ class TSaneService : public TScanService {
 
   int SetTransferMode(int mode) override { return mode == 0 ? ScanRcSuccess : Fail(6); }
 
-  int EnableSource(bool, TWinHandle parent) override {
+  // With its user interface the source first asks for its settings; cancelling them
+  // asks the link to close the source.
+  int EnableSource(bool showUI, TWinHandle parent) override {
     if (handle_ == nullptr) return Fail(1);
     enabled_ = true;
-    pending_ = 1;
     parent_ = parent;
+    closeRequested_ = false;
+    pending_ = 1;
+    if (showUI) {
+      CScanSettings settings(ScanOptions());
+      if (settings.DoModal() != kIdOk) {
+        pending_ = 0;
+        closeRequested_ = true;
+      }
+    }
     PostMsg(parent, MsgScanEvent);
     return ScanRcSuccess;
   }
@@ -180,7 +224,9 @@ class TSaneService : public TScanService {
   int ProcessEvent(const TMsg& msg, int& event) override {
     event = ScanEventNone;
     if (msg.id != MsgScanEvent || msg.win != parent_ || !enabled_) return ScanRcNotSourceEvent;
-    if (pending_ > 0) event = ScanEventTransferReady;
+    if (closeRequested_) event = ScanEventCloseRequest;
+    else if (pending_ > 0) event = ScanEventTransferReady;
+    closeRequested_ = false;
     return ScanRcSourceEvent;
   }
 
@@ -344,6 +390,7 @@ class TSaneService : public TScanService {
   SANE_Handle handle_ = nullptr;
   std::string chosen_;
   bool enabled_ = false;
+  bool closeRequested_ = false;
   int pending_ = 0;
   TWinHandle parent_ = 0;
   int condition_ = 0;

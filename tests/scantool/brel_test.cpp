@@ -186,9 +186,15 @@ TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGrey) {
     int depth;
   } rows[] = {{0, 1}, {1, 8}};
   Run([&](CBrelDlg& p) {
+    // With 打开预览 the scanner's own settings come first: the mode and resolution there.
+    p.UserClick(kBrelPreviewBox);
     for (const Row& r : rows) {
-      ScanOptions().mode = r.mode;
-      ScanOptions().resolution = 75;
+      host.OnNextDialog([&](TDialog& d) {
+        EXPECT_EQ(d.Caption(), "扫描设置");
+        d.UserSelect(1001, r.mode);
+        d.UserSetText(1002, "75");
+        d.UserClick(kIdOk);
+      });
       p.UserClick(kBrelScan);
       Pump();
       const int number = p.counter.value - 1;
@@ -207,6 +213,12 @@ TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGrey) {
       pclose(f);
       EXPECT_EQ(std::string(buf, n), std::to_string(dib.width) + " " + std::to_string(dib.height));
     }
+    // Cancelled settings close the source without a scan.
+    host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
+    p.UserClick(kBrelScan);
+    Pump();
+    EXPECT_EQ(p.TwainState(), 3);
+    EXPECT_EQ(p.counter.value, 3);
   });
   ScanOptions() = TScanOptions{};
   SetScanService(fake);
