@@ -1,8 +1,8 @@
 // The modal dialogs the document core and the shell open. Each is built on the caller's
 // stack, given its values through its members, run with DoModal and read back only when it
-// ends with kIdOk. The value, text and settings dialogs are built (dialogs/valuedlgs.h,
-// dialogs/textdlgs.h, dialogs/setdlgs.h); the rest are not yet: their DoModal answers
-// kIdCancel and changes nothing.
+// ends with kIdOk. The value, text, settings and serial-port dialogs are built
+// (dialogs/valuedlgs.h, dialogs/textdlgs.h, dialogs/setdlgs.h, dialogs/commdlg.h); the rest
+// are not yet: their DoModal answers kIdCancel and changes nothing.
 #pragma once
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "model/frontstate.h"
 #include "model/records.h"
 #include "output/cutsettings.h"
+#include "dialogs/commdlg.h"
 #include "dialogs/setdlgs.h"
 #include "dialogs/textdlgs.h"
 #include "dialogs/valuedlgs.h"
@@ -172,5 +173,3 @@ class CPrtCrt : public TPendingDialog {
 // The colour-line dialog (template 568); applies its own result.
 class CSelClr : public TPendingDialog {};
 
-// "串口定义" (template 577): edits and stores the digitizer port settings itself.
-class CSetComm : public TPendingDialog {};

@@ -145,7 +145,8 @@ void CStb::OnPrintCalibration() {
 }
 
 void CStb::OnSerialPort() {
-  CSetComm dlg;
+  if (!HasDat()) return;
+  CSetComm dlg(Dat());
   RunDialog(dlg);
 }
 

@@ -1,4 +1,6 @@
 #include "dialogs/setdlgs.h"
+#include "dialogs/commdlg.h"
+#include "resources/commdialog.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +411,75 @@ TEST_F(SettingsDialogs, DisplayColoursSwatchesRestoreAndCommonColours) {
   EXPECT_EQ(dat.highlightColour, 0x00FF00u);
   EXPECT_EQ(dat.backgroundColour, *fresh[0]);
   EXPECT_EQ(dat.lineColours, custom);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsDialogs, SerialPortDialogShowsAndStoresThePortSettings) {
+  dat.SetDefaults();
+  CSetComm dlg(dat);
+  dlg.devices = {"/dev/ttyS0", "/dev/ttyUSB0"};
+  Run(dlg, [](TDialog& d) {
+    EXPECT_EQ(d.ItemString(kCommBaud, d.Selection(kCommBaud)), "9600");
+    EXPECT_EQ(d.ItemString(kCommParity, d.Selection(kCommParity)), "None") << "the name shown is the parity used";
+    EXPECT_EQ(d.ItemCount(kCommPort), 5) << "the four ports and the USB device";
+    EXPECT_EQ(d.ItemString(kCommPort, d.Selection(kCommPort)), "/dev/ttyS0");
+    EXPECT_EQ(d.ItemText(kCommResolution), "1270");
+    // 长地 and back: resolution and range follow the format, whatever was typed.
+    d.UserSetText(kCommResolution, "777");
+    d.UserSelect(kCommFormat, 1);
+    d.UserSelect(kCommFormat, 0);
+    EXPECT_EQ(d.ItemText(kCommResolution), "1000");
+    EXPECT_EQ(d.ItemString(kCommRange, d.Selection(kCommRange)), "A0");
+    d.UserSelect(kCommBaud, 12);
+    d.UserSelect(kCommParity, 2);
+    d.UserSelect(kCommPort, 4);
+    d.UserClick(kCommEnabled);
+    d.UserClick(kIdOk);
+  });
+  EXPECT_EQ(dat.serial.baud, 12);
+  EXPECT_EQ(dat.serial.parity, 2);
+  EXPECT_EQ(dat.serial.format, 0);
+  EXPECT_EQ(dat.serial.resolution, 1000);
+  EXPECT_EQ(dat.serial.range, 2);
+  EXPECT_TRUE(dat.HasOption(kOptSerialDigitizer));
+  EXPECT_EQ(ProfileString("Settings", "SerialDevice", ""), "/dev/ttyUSB0");
+
+  // A typed pseudo-terminal path, shown again next time; one of the four ports is the index.
+  CSetComm typed(dat);
+  typed.devices = {};
+  Run(typed, [](TDialog& d) {
+    EXPECT_EQ(d.ItemText(kCommDevice), "/dev/ttyUSB0") << "not in the list: shown as typed";
+    d.UserSetText(kCommDevice, "/dev/pts/7");
+    d.UserClick(kIdOk);
+  });
+  EXPECT_EQ(ProfileString("Settings", "SerialDevice", ""), "/dev/pts/7");
+  CSetComm port(dat);
+  Run(port, [](TDialog& d) {
+    d.UserSetText(kCommDevice, "");
+    d.UserSelect(kCommPort, 2);
+    d.UserClick(kIdOk);
+  });
+  EXPECT_EQ(dat.serial.port, 2);
+  EXPECT_EQ(ProfileString("Settings", "SerialDevice", ""), "");
+}
+
+TEST_F(SettingsDialogs, SerialPortDialogRefusesAResolutionThatIsNoWholeNumberAboveZero) {
+  for (const char* typed : {"12.5", "abc", "0", "-3", ""}) {
+    dat.SetDefaults();
+    const TSerialSettings before = dat.serial;
+    CSetComm dlg(dat);
+    host.AnswerMessageBox(kIdOk);
+    Run(dlg, [&](TDialog& d) {
+      d.UserSetText(kCommResolution, typed);
+      d.UserSelect(kCommBaud, 0);
+      d.UserClick(kIdOk);
+      EXPECT_TRUE(d.IsRunning()) << typed;
+    });
+    EXPECT_EQ(dat.serial, before) << typed;
+  }
 }
 
 }  // namespace
