@@ -10,6 +10,5 @@ TDocInp1::~TDocInp1() = default;
 
 int TDocInp1::LoadWintab() { return 0; }
 void TDocInp1::RunTablet() {}
-void TDocInp1::RunSerialDigitizer() {}
 void TDocInp1::SaveMotif() {}
 void TDocInp1::ShowDigitizerInfo() {}

@@ -99,10 +99,13 @@ class TDocInp1 : public TDocInp {
   TVertex OutlineFirst() const;
   void SetOutlineFirst(const TVertex& v);
 
-  // ---- tablet and digitizer services (not built yet: they change nothing) ----
-  // The tablet library of the original platform does not exist here: always 0.
+  // ---- tablet and digitizer services ----
+  // The tablet (not built yet: these change nothing). The tablet library of the original
+  // platform does not exist here: always 0.
   int LoadWintab();
   void RunTablet();
+  // F7 with the serial option (io/tdocinp1_serial.cpp): traces from the serial digitizer
+  // until F7 again or the program loses the focus; pending points are closed at the end.
   void RunSerialDigitizer();
   // Command 32848 (F5): saves the selected elements as a motif of the bottom strip.
   void SaveMotif();

@@ -1,5 +1,5 @@
-// The serial digitizer's packets: the two decoders on byte tables, and the link reading a
-// pseudo-terminal on its own thread.
+// The serial digitizer: the two decoders on byte tables, the link reading a pseudo-terminal
+// on its own thread, and the F7 run tracing from it.
 #include "io/commserial.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "document/tdocapp.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "platform/system.h"
+#include "platform/windows.h"
+#include "resources/qolm_resources.h"
+#include "tests/document/shell_recorder.h"
+#include "tests/document/tool_fixture.h"
+#include "tests/support/platform/fakes.h"
 
 namespace {
 
@@ -107,6 +117,111 @@ TEST(SerialLink, AFullRingKeepsItsNewestPlaceForTheNewestPacket) {
   TMsg m;
   while (PeekMsg(m, false)) {
   }
+}
+
+}  // namespace
+
+// ---- the F7 run with a serial digitizer on a pseudo-terminal ----
+
+namespace {
+
+// Writes the digitizer's bytes once, then waits (on the user-interface thread, where it is
+// asked for input) until the run has taken what the test needs, and presses F7.
+class TDigitizerScript : public TMessageSource {
+ public:
+  TDigitizerScript(int master, std::vector<std::uint8_t> bytes, std::function<bool()> done, TWinHandle canvas)
+      : master_(master), bytes_(std::move(bytes)), done_(std::move(done)), canvas_(canvas),
+        previous_(SetMessageSource(this)), start_(std::chrono::steady_clock::now()) {}
+  ~TDigitizerScript() override { SetMessageSource(previous_); }
+  int Produce() override {
+    if (!written_) {
+      written_ = write(master_, bytes_.data(), bytes_.size()) == static_cast<ssize_t>(bytes_.size());
+      return 0;
+    }
+    // A generous bound only for a run that never gets its packets: the test then fails.
+    const bool late = std::chrono::steady_clock::now() - start_ > std::chrono::seconds(30);
+    if (!pressed_ && (done_() || late)) {
+      TMsg f7;
+      f7.win = canvas_;
+      f7.id = MsgKeyDown;
+      f7.wparam = KeyF7;
+      PostRecord(f7);
+      pressed_ = true;
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+  }
+
+ private:
+  int master_;
+  std::vector<std::uint8_t> bytes_;
+  std::function<bool()> done_;
+  TWinHandle canvas_;
+  TMessageSource* previous_;
+  std::chrono::steady_clock::time_point start_;
+  bool written_ = false;
+  bool pressed_ = false;
+};
+
+// A format-1 packet: counts x and y, button value v (0 none, 1 the first button).
+std::vector<std::uint8_t> Packet7(int x, int y, int v) {
+  return {static_cast<std::uint8_t>(0x80 | ((x >> 14) & 3)), static_cast<std::uint8_t>((x >> 7) & 0x7F),
+          static_cast<std::uint8_t>(x & 0x7F), static_cast<std::uint8_t>((v << 3) | ((y >> 14) & 3)),
+          static_cast<std::uint8_t>((y >> 7) & 0x7F), static_cast<std::uint8_t>(y & 0x7F), 0};
+}
+
+class TSerialCanvas : public TWindow {};
+
+TEST(SerialRun, TracesAnOutlineFromThePortAndClosesItAtF7) {
+  StartPlatform();
+  const TResourceSet* previousResources = SetResources(&QolmResources());
+  TShellRecorder shell;
+  TToneRecorder tones;
+  TTempProgramFolder folder;
+  TSerialCanvas canvas;
+  ASSERT_TRUE(CreateCanvas(canvas, "serial-canvas", 800, 600));
+  {
+    TDocApp doc;
+    Dat().CreatePens();
+    doc.CreateView(canvas.Handle());
+    SetRoundView(doc, 600);
+    doc.front.setup.buttons = {0, 1, 2, 3, 4};   // point, back, finish, close, special
+    Dat().inputKind = 1;
+    Dat().snapModes = 0;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    WriteProfileString("Settings", kSerialDeviceKey, ptsname(master));
+    Dat().serial.format = 1;      // y counted down from the A3 height
+    Dat().serial.resolution = 1270;
+    Dat().serial.range = 0;
+    const int toolBefore = doc.tool;
+
+    // Three presses of the point button with a release and a plain move between them, and
+    // a garbage byte that the decoder steps over.
+    std::vector<std::uint8_t> bytes = {0x33};
+    for (auto [x, y] : {std::pair{1000, 1000}, std::pair{3000, 1000}, std::pair{3000, 3000}}) {
+      for (std::uint8_t b : Packet7(x, y, 1)) bytes.push_back(b);
+      for (std::uint8_t b : Packet7(x, y, 0)) bytes.push_back(b);
+      for (std::uint8_t b : Packet7(x + 5, y + 5, 0)) bytes.push_back(b);
+    }
+    TDigitizerScript script(master, bytes, [&] { return doc.pointCount >= 3; }, canvas.Handle());
+    doc.RunSerialDigitizer();
+    close(master);
+
+    ASSERT_NE(doc.pattern.first.next, nullptr) << "the close code made a part of the outline";
+    const TPart& part = *doc.pattern.first.next;
+    ASSERT_NE(part.outlineLines, nullptr);
+    EXPECT_EQ(ControlPoints(*part.outlineLines).front(), (TPointF{2000, 30480 - 2000}));
+    EXPECT_EQ(doc.pointCount, 0);
+    EXPECT_EQ(doc.tool, toolBefore) << "the tool comes back";
+    EXPECT_FLOAT_EQ(doc.view.scale, 0.1f) << "and the view";
+    doc.DestroyView();
+  }
+  DrainMessages();
+  SetResources(previousResources);
 }
 
 }  // namespace
