@@ -20,7 +20,7 @@ void TakeF32(ByteReader& r, float& field) {
 }  // namespace
 
 TVector::TVector() = default;
-TVector::~TVector() = default;
+TVector::~TVector() { FreeResults(); }
 
 void TVector::SetDefaults() {
   folder = kDefaultScanFolder;

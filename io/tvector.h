@@ -6,8 +6,10 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "geometry/bytes.h"
+#include "geometry/types.h"
 
 // The standard smaller deviation: the float just above 15.0.
 inline constexpr float kStdSmallDeviation = std::bit_cast<float>(0x41700001u);
@@ -35,6 +37,24 @@ inline constexpr const char* kDefaultScanFolder = "d:\\pwak\\bmp\\";
 // Fixed part of the tracer's block: six words and the parameters; the folder string follows.
 inline constexpr std::size_t kVectorFixedBytes = 60;
 
+struct TPolyline;
+
+// One item of a trace: the joined outer contour, its pieces (split at corners) and the
+// pieces inside it (contours, small circles or centre lines). The chains are the item's
+// until a builder takes them out (setting the pointer to null).
+struct TTraceResult {
+  std::vector<TPointF> outline;
+  TPolyline* pieces = nullptr;
+  TPolyline* inner = nullptr;
+};
+
+// A traced piece before grouping: class 1 from a contour of fewer than minPartPixels
+// pixels, else 2.
+struct TTracedPiece {
+  int cls = 2;
+  std::vector<TPointF> points;
+};
+
 class TVector {
  public:
   TVector();  // empty folder, the defaults of SetDefaults for every other field
@@ -61,4 +81,33 @@ class TVector {
   // the data does not reach, or longer than 1024 bytes (skipped), gets the default folder. The folder ends at its first zero byte. Returns r.ok().
   bool ReadSettings(ByteReader& r);
   void WriteSettings(ByteWriter& w) const;
+
+  // ---- tracing ----
+  // Traces a 1-bit bitmap (name relative to the scan folder unless fullPath): 1 when a
+  // result was made; 0, with the previous result kept, when the file cannot be read whole,
+  // is not a 1-bit bitmap or is too large. Dark ink is the drawing whatever the palette.
+  // Pixel (column c, row r from the bottom) becomes x = r py + ky c px, y = c px + kx r py,
+  // and every result is mirrored about the horizontal line through the image's centre, in
+  // every mode, so that a traced shape keeps the scan's handedness.
+  int Trace(const std::string& name, int layer3, int fullPath);
+  void FreeResults();
+  std::vector<TTraceResult> results;
+  // Pixel sizes of the last trace (0.01 mm per pixel).
+  float pixelX = 0;
+  float pixelY = 0;
+
+  // Stages, on a work image of `stride` columns and `rows` rows with a border of 0.
+  // A pixel equal to its four direct neighbours, or whose four are all 0, becomes 0.
+  static void EdgeExtract(std::vector<std::uint8_t>& image, int stride, int rows);
+  // Every 0 pixel 4-connected to the corner pixel becomes 255.
+  static void FloodFillOutside(std::vector<std::uint8_t>& image, int stride, int rows);
+  // Thins the 0 pixels (the drawing) to lines one pixel wide.
+  static void ThinImage(int rows, std::vector<std::uint8_t>& image, int stride);
+  // Splits a simplified polyline at its corners (one piece when it has no more than
+  // minPartPixels points).
+  std::vector<TTracedPiece> SplitAtCorners(std::vector<TPointF> points, int cls) const;
+  // Groups pieces in trace order into results: inner pieces stay with their item when
+  // keepInner, else only small circles do.
+  void GroupPieces(std::vector<TTracedPiece>& pieces, bool keepInner);
+
 };
