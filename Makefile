@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config git \
             googletest libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev \
             libasound2-dev fonts-wqy-zenhei fonts-wqy-microhei imagemagick \
-            clang libclang-rt-14-dev ccache qt6-translations-l10n libsane-dev
+            clang libclang-rt-14-dev ccache qt6-translations-l10n libsane-dev libpotrace-dev
 
 CCACHE    = $(shell command -v ccache 2>/dev/null)
 LAUNCHER  = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE),)
