@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config git \
             googletest libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev \
             libasound2-dev fonts-wqy-zenhei fonts-wqy-microhei imagemagick \
-            clang libclang-rt-14-dev ccache qt6-translations-l10n
+            clang libclang-rt-14-dev ccache qt6-translations-l10n python3-ezdxf
 
 CCACHE    = $(shell command -v ccache 2>/dev/null)
 LAUNCHER  = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE),)
@@ -41,7 +41,7 @@ run: build
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOLM_SANITIZE=ON $(LAUNCHER)
 	cmake --build build-test -j $(JOBS)
-	cd build-test && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	cd build-test && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 QOLM_MAKE_TEST=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-brief
 

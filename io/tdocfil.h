@@ -149,6 +149,7 @@ class TDocFil : public TDocZom {
   // once before replacing files that exist; the accepted tone for each file written, the
   // refusal tone and a warning for one that cannot be written.
   void ExportDatArcs();
+  void ExportDatArcsOfSizes(bool allSizes);  // the same, every size or the current one
   void ExportDatLines();
 
  private:

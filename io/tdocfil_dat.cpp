@@ -70,11 +70,13 @@ int TDocFil::ImportUsm3(const std::string& path) {
 
 int TDocFil::ImportDat(const std::string& path) { return TakeImportedLines(ReadLinesFile(path, ReadDat)); }
 
-void TDocFil::ExportDatArcs() {
+void TDocFil::ExportDatArcs() { ExportDatArcsOfSizes(IsCtrlDown() != 0); }
+
+void TDocFil::ExportDatArcsOfSizes(bool allSizes) {
   if (cur.backScreen != 0) return;
   const TSizeSeries& series = pattern.series;
   std::vector<int> indices;
-  if (IsCtrlDown() != 0) {
+  if (allSizes) {
     for (int i = 0; i < series.count; ++i) indices.push_back(i);
   } else {
     indices.push_back(series.current);
