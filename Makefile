@@ -9,7 +9,8 @@ PACKAGES := cmake ninja-build g++ make pkg-config git \
             googletest libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev \
             libasound2-dev fonts-wqy-zenhei fonts-wqy-microhei imagemagick \
-            clang libclang-rt-14-dev ccache qt6-translations-l10n libsane-dev libpotrace-dev
+            clang libclang-rt-14-dev ccache qt6-translations-l10n libsane-dev libpotrace-dev \
+            python3-ezdxf
 
 CCACHE    = $(shell command -v ccache 2>/dev/null)
 LAUNCHER  = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE),)
@@ -41,7 +42,7 @@ run: build
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOLM_SANITIZE=ON $(LAUNCHER)
 	cmake --build build-test -j $(JOBS)
-	cd build-test && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	cd build-test && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 QOLM_MAKE_TEST=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-brief
 
@@ -49,8 +50,8 @@ bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; "$$b"; done
 
 # libFuzzer targets of the file readers (the pattern file's current, V6.3 and V5.0
-# generations, the file dialog's header peek, the motif cells, the settings file and the
-# stroke font): a clang build with the sanitizers in $(FUZZ_BUILD). Each target starts
+# generations, the file dialog's header peek, the motif cells, the settings file, the
+# stroke font and the DXF, USM3 and wire-cut files): a clang build with the sanitizers in $(FUZZ_BUILD). Each target starts
 # from the seeds the build writes, its corpus of earlier runs and the regression inputs kept
 # beside the tests; what it finds goes to $(FUZZ_BUILD)/artifacts/<generation>/.
 # `make fuzz` runs them side by side for FUZZ_SECONDS; `make test` for FUZZ_BRIEF_SECONDS.
@@ -58,7 +59,8 @@ FUZZ_BUILD         ?= build-fuzz
 FUZZ_SECONDS       ?= 600
 FUZZ_BRIEF_SECONDS ?= 15
 FUZZ_TARGETS       := fuzz_model_file:v65 fuzz_model_file_v63:v63 fuzz_model_file_v50:v50 fuzz_ptn:ptn \
-                      fuzz_preview:preview fuzz_settings:settings fuzz_font:font
+                      fuzz_preview:preview fuzz_settings:settings fuzz_font:font \
+                      fuzz_dxf:dxf fuzz_3t2:3t2 fuzz_dat:dat
 FUZZ_OPTIONS       := -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1
 
 fuzz-build: deps

@@ -75,9 +75,10 @@ class TDoc : public TDocBase {
   void RestartBackupTimer();
 
   // ---- undo ring ----
-  // Records the live pattern as the newest snapshot, dropping any redo part and, with a full
-  // ring, the oldest. markModified sets the modified flag first (an edit); a freshly loaded
-  // pattern is pushed with false so that it does not ask to be saved.
+  // Records the live pattern and the reference-line groups as the newest snapshot, dropping
+  // any redo part and, with a full ring, the oldest. markModified sets the modified flag
+  // first (an edit); a freshly loaded pattern is pushed with false so that it does not ask
+  // to be saved.
   void PushUndo(bool markModified = true);
   // Drops every snapshot: neither undo nor redo is possible until the next push.
   void ClearUndoRing();
@@ -91,6 +92,8 @@ class TDoc : public TDocBase {
   // After an undo or redo: the scene redrawn and presented, the parameter panel and the
   // bottom strip repainted.
   void RefreshAfterUndo();
+  // After an undo or redo: the reference-line groups as the current snapshot holds them.
+  void RestoreUndoGroups();
   // With two or more trace points pending, takes the last one back (the freed slot becomes
   // the rubber point at the cursor): 1. With exactly one, the refusal tone: 1. With none: 0.
   int TakeBackTracePoint();

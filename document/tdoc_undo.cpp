@@ -1,5 +1,5 @@
-// The front screen's undo ring: whole-pattern snapshots in a ring of 32 nodes, and the undo
-// and redo commands of both screens.
+// The front screen's undo ring: snapshots of the whole pattern and the reference-line groups
+// in a ring of 32 nodes, and the undo and redo commands of both screens.
 //
 // The ring is described by three nodes: oldest (the oldest snapshot kept), current (the
 // snapshot equal to the live pattern) and the write head (where the next push goes; it never
@@ -9,8 +9,26 @@
 #include "document/shellhooks.h"
 #include "document/tdoc.h"
 #include "model/copy.h"
+#include "model/kindcopy.h"
 #include "model/pattern.h"
 #include "platform/feedback.h"
+
+namespace {
+
+TRefGroup* CopyGroups(const TRefGroup* list) {
+  TRefGroup* head = nullptr;
+  for (const TRefGroup* g = list; g != nullptr; g = g->next) AppendRefGroup(head, Clone(*g));
+  return head;
+}
+
+}  // namespace
+
+// The live groups become a copy of the snapshot's; no pick may still name a group.
+void TDoc::RestoreUndoGroups() {
+  FreeRefGroupList(refGroups);
+  refGroups = CopyGroups(undo.current->groups);
+  pick.group = nullptr;
+}
 
 void TDoc::PushUndo(bool markModified) {
   if (undo.head == nullptr) return;  // no ring (the document's constructor makes it)
@@ -18,6 +36,7 @@ void TDoc::PushUndo(bool markModified) {
   if (undo.head != undo.oldest && undo.head != undo.current->next) {
     while (undo.head != undo.current->next) {
       Clear(undo.head->pattern);
+      FreeRefGroupList(undo.head->groups);
       undo.head = undo.head->previous;
     }
   }
@@ -28,9 +47,14 @@ void TDoc::PushUndo(bool markModified) {
   const bool full = undo.head->next == undo.oldest;
   if (full) CopyFromReusing(undo.head->pattern, pattern, undo.oldest->pattern);
   else CopyFrom(undo.head->pattern, pattern);
+  FreeRefGroupList(undo.head->groups);
+  undo.head->groups = CopyGroups(refGroups);
   undo.current = undo.head;
   undo.head = undo.head->next;
-  if (full) undo.oldest = undo.oldest->next;
+  if (full) {
+    FreeRefGroupList(undo.oldest->groups);
+    undo.oldest = undo.oldest->next;
+  }
 }
 
 void TDoc::ClearUndoRing() {
@@ -38,6 +62,7 @@ void TDoc::ClearUndoRing() {
   while (undo.head != undo.oldest) {
     undo.head = undo.head->previous;
     Clear(undo.head->pattern);
+    FreeRefGroupList(undo.head->groups);
   }
   undo.current = undo.oldest;
 }
@@ -71,6 +96,7 @@ void TDoc::UndoFrontScreen() {
   }
   undo.current = undo.current->previous;
   CopyFrom(pattern, undo.current->pattern);
+  RestoreUndoGroups();
   RefreshAfterUndo();
   BeepLow();
 }
@@ -84,6 +110,7 @@ void TDoc::RedoFrontScreen() {
   }
   undo.current = undo.current->next;
   CopyFrom(pattern, undo.current->pattern);
+  RestoreUndoGroups();
   RefreshAfterUndo();
   BeepMid();
 }

@@ -1,12 +1,20 @@
-// One snapshot of an undo ring: a whole pattern with its ring links.
+// One snapshot of an undo ring: a whole pattern and the document's reference-line groups,
+// with its ring links.
 #pragma once
 
+#include "model/elements.h"
 #include "model/records.h"
 
 struct TUndoNode {
   TPattern pattern;
+  TRefGroup* groups = nullptr;  // owned copy of the groups as they were
   TUndoNode* previous = nullptr;
   TUndoNode* next = nullptr;
+
+  TUndoNode() = default;
+  TUndoNode(const TUndoNode&) = delete;
+  TUndoNode& operator=(const TUndoNode&) = delete;
+  ~TUndoNode() { FreeRefGroupList(groups); }
 };
 
 // The three pointers of a ring of 32 nodes (the document's, and each back-screen page's).

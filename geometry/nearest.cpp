@@ -471,6 +471,11 @@ TPolyline* DashPolyline(std::span<const TPointF> points, float dash, float gap) 
     return NewPolyline(std::vector<TPointF>(points.begin(), points.end()));
 
   TPolyline* head = nullptr;
+  TPolyline** tail = &head;  // appending at the tail keeps long dash runs linear
+  auto append = [&tail](std::vector<TPointF> pts) {
+    *tail = NewPolyline(std::move(pts));
+    tail = &(*tail)->next;
+  };
   std::vector<TPointF> run{points[0]};
   bool inDash = true;
   float remaining = dash;  // length left to the next boundary
@@ -492,7 +497,7 @@ TPolyline* DashPolyline(std::span<const TPointF> points, float dash, float gap) 
       walked += remaining;
       TPointF b = PointAheadOf(points[i - 1], points[i], seg, walked);
       add(b);
-      if (inDash) AppendToChain(head, NewPolyline(std::move(run)));
+      if (inDash) append(std::move(run));
       run.clear();
       run.push_back(b);
       inDash = !inDash;
@@ -501,6 +506,6 @@ TPolyline* DashPolyline(std::span<const TPointF> points, float dash, float gap) 
     remaining -= seg - walked;
     add(points[i]);
   }
-  AppendToChain(head, NewPolyline(std::move(run)));
+  append(std::move(run));
   return head;
 }

@@ -417,22 +417,39 @@ void TDocFil::WriteBackup() {
 // ---- imports and exports ----
 
 void TDocFil::OnImportFile(int commandId) {
-  // The importers of the other file kinds come with their own layers; the HPGL command
-  // only views its file as text.
-  if (commandId != kCmdImportHpgl) return;
-  CDlgPreFile dlg("PLT", commandId, kHpglFilter);
+  // The scan and picture importers come with their own layers.
+  const char* extension = nullptr;
+  const char* filter = nullptr;
+  int folderIndex = -1;
+  switch (commandId) {
+    case kCmdImportDxf: extension = "DXF", filter = kDxfFilter, folderIndex = kFolderDxf; break;
+    case kCmdImportHpgl: extension = "PLT", filter = kHpglFilter, folderIndex = kFolderPage; break;
+    case kCmdImportUsm3:
+      if (cur.backScreen != 0) return;
+      extension = "3T2", filter = kUsm3Filter;
+      break;
+    case kCmdImportWireCut: extension = "DAT", filter = kDatFilter; break;
+    default: return;
+  }
+  CDlgPreFile dlg(extension, commandId, filter);
   if (dlg.DoModal() != kIdOk) return;
   const std::string path = dlg.PathName();
   TDat& dat = Dat();
-  if (!dat.HasOption(kOptDefaultFolders)) {
+  if (folderIndex >= 0 && !dat.HasOption(kOptDefaultFolders)) {
     const std::string folder = FolderOf(path);
-    if (!folder.empty()) dat.folders[kFolderPage] = folder;
+    if (!folder.empty()) dat.folders[folderIndex] = folder;
+  }
+  switch (commandId) {
+    case kCmdImportDxf:
+      if (TypeOf(path) != "DXF") return;
+      if (cur.backScreen != 0) ImportDxfBack(path);
+      else ImportDxfFront(path);
+      return;
+    case kCmdImportUsm3: ImportUsm3(path); return;
+    case kCmdImportWireCut: ImportDat(path); return;
+    default: break;
   }
   if (IsCtrlDown() == 0) return;
   CDlgHelp viewer(path.c_str(), NativePath(path).c_str());
   viewer.DoModal();
 }
-void TDocFil::ExportDxfPolylines() {}
-void TDocFil::ExportDxfLines() {}
-void TDocFil::ExportDatArcs() {}
-void TDocFil::ExportDatLines() {}

@@ -16,6 +16,8 @@
 #include "tools/tdoczom.h"
 
 struct TRefGroup;
+struct TPolyline;
+struct TLine;
 class TPIC;
 
 // The Open dialog's filters and default extensions of the two screens.
@@ -25,6 +27,9 @@ inline constexpr const char* kXieSaveFilter = "鞋样文件 (*.XIE)|*.XIE||";
 inline constexpr const char* kOutSaveFilter = "切割文件 (*.OUT)|*.OUT||";
 inline constexpr const char* kHpglFilter =
     "HPGL文件 (*.PLT)|*.PLT;*.GPL;*.PRN;*.CUT;*.HAF;*.PEN|All Files|*.*||";
+inline constexpr const char* kDxfFilter = "DXF文件 (*.DXF)|*.DXF||";
+inline constexpr const char* kUsm3Filter = "USM3 (*.3T2)|*.3T2||";
+inline constexpr const char* kDatFilter = "线切割文件 (*.DAT)|*.DAT||";
 
 // The largest file the file commands read into memory (a pattern file is far smaller).
 inline constexpr std::size_t kMaxPatternFileBytes = 256u * 1024u * 1024u;
@@ -106,14 +111,45 @@ class TDocFil : public TDocZom {
   void WriteBackup() override;
 
   // ---- imports and exports ----
-  // The File-menu import by command id. 32772: the dialog with the HPGL filter; the page
-  // folder follows the chosen file unless folders are fixed; while Ctrl is held the file is
-  // shown as text. The other importers are other layers' (not built yet): nothing happens.
+  // The import commands by id, each with its file dialog. 32771: a ".DXF" file onto the
+  // current screen, the DXF folder following the chosen file unless folders are fixed.
+  // 32772: the page folder follows the chosen file the same way; while Ctrl is held the file
+  // is shown as text. 32773 (front screen) and 32774: a USM3 or wire-cut file into the loose
+  // lines. The scan and picture importers are other layers' (not built yet): nothing happens.
   void OnImportFile(int commandId);
-  // The exports of menu 152 (not built yet).
+
+  // (tdocfil_dxf.cpp) The polylines of a DXF file in the settings' unit (and scan correction
+  // with option 0x10000), or none when the file cannot be read or holds nothing usable; a
+  // damaged file sounds the refusal tone. The caller owns the chain.
+  TPolyline* ReadDxfFile(const std::string& path);
+  // The file's polylines as a new reference-line group (colour 0x808080) at the end of the
+  // groups; the view refits, the scene is redrawn and one undo snapshot is pushed. 1 when
+  // anything came in.
+  int ImportDxfFront(const std::string& path);
+  // The file's polylines as outline paths (flags 8, item id 0) at the end of the current
+  // page's paths; the view refits, the back screen is redrawn and one page snapshot is
+  // pushed (a page without snapshots first records how it was, so one undo takes the
+  // import out). 1 when anything came in.
+  int ImportDxfBack(const std::string& path);
+  // Commands 34208 and 34209: the current page's paths to "<data folder>DXF\NNN.DXF" of the
+  // current size, in polyline or line form. Nothing for a page without paths; the accepted
+  // tone when written, the refusal tone and a warning when the file cannot be written.
   void ExportDxfPolylines();
   void ExportDxfLines();
+
+  // (tdocfil_dat.cpp) The lines of a USM3 or wire-cut file, regenerated, drawn while the
+  // front screen is shown and appended to the inner lines of the first part in file order;
+  // one undo snapshot. A file that cannot be opened changes nothing; a damaged one is
+  // refused whole with the refusal tone. 1 when lines came in.
+  int ImportUsm3(const std::string& path);
+  int ImportDat(const std::string& path);
+  // Command 34210: the graded lines of every visible part as arcs and lines, one file
+  // "<data folder>NNN.dat" for the current size (with Ctrl for every size of the series).
+  // Command 34211: the current page's paths as lines, for the current size. Both ask 33005
+  // once before replacing files that exist; the accepted tone for each file written, the
+  // refusal tone and a warning for one that cannot be written.
   void ExportDatArcs();
+  void ExportDatArcsOfSizes(bool allSizes);  // the same, every size or the current one
   void ExportDatLines();
 
  private:
@@ -126,4 +162,10 @@ class TDocFil : public TDocZom {
   int ApplyLoadedXie(TLoadedXie& loaded, int merge);
   // The view, panels and strip after a pattern was opened (layer: the reader's result).
   void AfterPatternOpened(int layer);
+  // After an import: with display bit 0x800 the view fits all layers and the groups (front)
+  // or the page's paths (back); otherwise it returns to the fit scale and origin.
+  void FitViewAfterImport(bool backScreen);
+  void ExportDxf(bool lineForm);
+  // The lines of an imported USM3 or wire-cut file into the first part (both importers).
+  int TakeImportedLines(TLine* lines);
 };

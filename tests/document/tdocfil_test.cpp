@@ -650,8 +650,6 @@ TEST_F(FileTest, TheHpglImportRemembersThePageFolder) {
   EXPECT_EQ(Dat().folders[kFolderPage], dir);
   EXPECT_TRUE(host.dialogs.empty());  // shown as text only while Ctrl is held
   EXPECT_TRUE(IsEmpty(doc.pattern));
-  doc.OnImportFile(kCmdImportDxf);  // its importer is not built: no dialog
-  EXPECT_EQ(host.files.size(), 1u);
 }
 
 // ---- backups ----

@@ -607,4 +607,41 @@ TEST_F(AppTest, TheRecentFilesShowInTheFileMenuAndAnEntryThatNoLongerOpensGoes) 
   EXPECT_EQ(IsMenuCommandEnabled(frame, kRecentFileCommandFirst), 0);
 }
 
+TEST_F(AppTest, TheDxfImportOnEachScreenIsTakenOutByOneUndo) {
+  TToneRecorder tones;
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  const TWinHandle frame = Frame().Handle();
+  TDocApp& doc = Document();
+  const std::string drawing = std::string(QOLM_SOURCE_DIR) + "/tests/io/data/dxf/r12_lf.dxf";
+
+  dialogs_.AnswerFileDialog(drawing);
+  ASSERT_EQ(TriggerMenuItem(frame, 32771), 1);  // 转入DXF
+  Pump();
+  ASSERT_NE(doc.refGroups, nullptr);
+  EXPECT_EQ(IsMenuCommandEnabled(frame, 57643), 1);
+  ASSERT_EQ(TriggerMenuItem(frame, 57643), 1);  // 退一步
+  Pump();
+  EXPECT_EQ(doc.refGroups, nullptr);
+
+  InjectKey(Frame().Canvas().Handle(), KeyF10, 0, true);
+  InjectKey(Frame().Canvas().Handle(), KeyF10, 0, false);
+  Pump();
+  ASSERT_EQ(doc.cur.backScreen, 1);
+  PLTC& page = doc.pages[static_cast<std::size_t>(doc.cur.currentPage & 1)];
+  ASSERT_EQ(page.paths, nullptr);
+  dialogs_.AnswerFileDialog(drawing);
+  ASSERT_EQ(TriggerMenuItem(frame, 32771), 1);
+  Pump();
+  ASSERT_NE(page.paths, nullptr);
+  EXPECT_EQ(doc.refGroups, nullptr);
+  ASSERT_EQ(TriggerMenuItem(frame, 57643), 1);
+  Pump();
+  EXPECT_EQ(page.paths, nullptr);
+  // Each undo step sounds the 80 Hz tone.
+  int undone = 0;
+  for (const auto& [f, ms] : tones.tones) undone += f == 80;
+  EXPECT_EQ(undone, 2);
+}
+
 }  // namespace

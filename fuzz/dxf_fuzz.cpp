@@ -1,0 +1,61 @@
+// libFuzzer target for the DXF reader: any bytes are read as a drawing. Whatever was read
+// holds finite points within the budget, and written as a page's paths it reads back to
+// polylines of the same point counts.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fuzz/exchange_fuzz.h"
+#include "geometry/chain.h"
+#include "io/dxffile.h"
+#include "output/outnode.h"
+
+namespace {
+
+std::vector<std::size_t> Counts(const TPolyline* chain) {
+  std::vector<std::size_t> counts;
+  for (; chain != nullptr; chain = chain->next) counts.push_back(chain->points.size());
+  return counts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  TDxfReadOptions options;
+  options.font = &FuzzFont();
+  // The first byte picks the unit and the scan correction, so both are explored.
+  if (size > 0) {
+    options.unit = DxfUnitFactor(data[0] & 3);
+    options.correct = (data[0] & 4) != 0;
+    options.kx = 0.25f;
+  }
+  TPolyline* chain = nullptr;
+  const TExchangeRead read = ReadDxf(std::span<const uint8_t>(data, size), options, chain);
+  if ((read == TExchangeRead::kRead) != (chain != nullptr)) __builtin_trap();
+  std::size_t points = 0;
+  bool inRange = true;
+  for (const TPolyline* n = chain; n != nullptr; n = n->next) {
+    for (TPointF p : n->points) {
+      if (!Finite(p)) __builtin_trap();
+      inRange = inRange && std::fabs(p.x) <= kMaxExchangeCoordinate && std::fabs(p.y) <= kMaxExchangeCoordinate;
+    }
+    points += n->points.size();
+  }
+  if (points > kMaxExchangePoints) __builtin_trap();
+
+  if (chain != nullptr) {
+    TOutNode* paths = nullptr;
+    for (const TPolyline* n = chain; n != nullptr; n = n->next) NewOutNode(paths, n->points, kOutKindOutline, 0);
+    const std::string text = DxfPolylinesText(paths);
+    TPolyline* again = nullptr;
+    const TExchangeRead back =
+        ReadDxf(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), {}, again);
+    if (inRange && (back != TExchangeRead::kRead || Counts(again) != Counts(chain))) __builtin_trap();
+    FreeChain(again);
+    FreeOutNodeList(paths);
+  }
+  FreeChain(chain);
+  return 0;
+}

@@ -1,0 +1,30 @@
+#include "io/exportfiles.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+#include "io/savenotice.h"
+#include "model/file/xie.h"
+#include "platform/feedback.h"
+#include "geometry/paths.h"
+
+std::string ExportFilePath(const std::string& folder, const char* subfolder, int size, const char* extension) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path.push_back('\\');
+  char name[32];
+  std::snprintf(name, sizeof name, "%03d.%s", size, extension);
+  return path + subfolder + name;
+}
+
+bool WriteExportFile(const std::string& path, std::string_view text) {
+  int error = 0;
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (!SaveFileAtomically(NativePath(path), bytes, &error)) {
+    BeepHigh();
+    TellNotSaved(path, error);
+    return false;
+  }
+  BeepMid();
+  return true;
+}

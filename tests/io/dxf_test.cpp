@@ -1,0 +1,414 @@
+// The DXF reader on files written by ezdxf and on hand-made cases, and the writer of a
+// page's paths in both forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "geometry/arcs.h"
+#include "geometry/chain.h"
+#include "geometry/font.h"
+#include "geometry/measures.h"
+#include "io/dxffile.h"
+#include "output/outnode.h"
+
+namespace {
+
+constexpr float kTol = 0.05f;  // 0.0005 mm: the float points of a drawing in millimetres
+
+std::vector<uint8_t> FixtureBytes(const std::string& name) {
+  std::ifstream in(std::string(QOLM_TEST_DATA) + "/dxf/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+TFont& ProgramFont() {
+  static TFont font(std::string(QOLM_SOURCE_DIR) + "/resources/data/");
+  return font;
+}
+
+class TChain {
+ public:
+  ~TChain() { FreeChain(head); }
+  std::vector<const TPolyline*> Nodes() const {
+    std::vector<const TPolyline*> v;
+    for (const TPolyline* n = head; n != nullptr; n = n->next) v.push_back(n);
+    return v;
+  }
+  TPolyline* head = nullptr;
+};
+
+TExchangeRead Read(const std::vector<uint8_t>& bytes, TChain& chain, TDxfReadOptions options = {}) {
+  if (options.font == nullptr) options.font = &ProgramFont();
+  return ReadDxf(bytes, options, chain.head);
+}
+
+// Entities of a hand-made file inside an ENTITIES section.
+std::string InEntities(const std::string& body, bool eof = true) {
+  return "  0\nSECTION\n  2\nENTITIES\n" + body + "  0\nENDSEC\n" + (eof ? "  0\nEOF\n" : "");
+}
+
+void ExpectPoint(TPointF p, float x, float y) {
+  EXPECT_NEAR(p.x, x, kTol);
+  EXPECT_NEAR(p.y, y, kTol);
+}
+
+// Every point lies on the circle, and the arc runs counter-clockwise from first to last.
+void ExpectArc(const TPolyline& arc, TPointF centre, float radius, float fromDeg, float sweepDeg) {
+  ASSERT_GE(arc.count(), 2);
+  for (TPointF p : arc.points) EXPECT_NEAR(Distance(p, centre), radius, 0.5f);
+  const float a = fromDeg * kPi / 180, b = (fromDeg + sweepDeg) * kPi / 180;
+  ExpectPoint(arc.points.front(), centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
+  ExpectPoint(arc.points.back(), centre.x + radius * std::cos(b), centre.y + radius * std::sin(b));
+  // The second point turns the right way by a small step.
+  const TPointF v0{arc.points[0].x - centre.x, arc.points[0].y - centre.y};
+  const TPointF v1{arc.points[1].x - centre.x, arc.points[1].y - centre.y};
+  EXPECT_GT(v0.x * v1.y - v0.y * v1.x, 0.0f);
+}
+
+TBoxF Box(const std::vector<const TPolyline*>& nodes) {
+  TBoxF box{1e30f, 1e30f, -1e30f, -1e30f};
+  for (const TPolyline* n : nodes)
+    for (TPointF p : n->points) {
+      box.x0 = std::min(box.x0, p.x), box.y0 = std::min(box.y0, p.y);
+      box.x1 = std::max(box.x1, p.x), box.y1 = std::max(box.y1, p.y);
+    }
+  return box;
+}
+
+// ---- files written by ezdxf ----
+
+struct TFixture {
+  const char* file;
+  bool hasMText;
+};
+
+class DxfFixture : public ::testing::TestWithParam<TFixture> {};
+
+TEST_P(DxfFixture, ImportsTheEntitiesOfTheDrawingAndNothingElse) {
+  TChain chain;
+  ASSERT_EQ(Read(FixtureBytes(GetParam().file), chain), TExchangeRead::kRead);
+  const std::vector<const TPolyline*> n = chain.Nodes();
+  ASSERT_GE(n.size(), 8u);
+
+  // LINE (0, 0) - (100, 0).
+  ASSERT_EQ(n[0]->count(), 2);
+  ExpectPoint(n[0]->points[0], 0, 0);
+  ExpectPoint(n[0]->points[1], 10000, 0);
+  // ARC about (10, 20), radius 5, 0 to 90 degrees.
+  ExpectArc(*n[1], {1000, 2000}, 500, 0, 90);
+  ExpectPoint(n[1]->points.front(), 1500, 2000);
+  ExpectPoint(n[1]->points.back(), 1000, 2500);
+  // ARC 350 to 10 degrees: the short way across 0.
+  ExpectArc(*n[2], {5000, 5000}, 1000, 350, 20);
+  // The same first arc with extrusion (0, 0, -1): its mirror image about x = 0.
+  ASSERT_EQ(n[3]->count(), n[1]->count());
+  for (int i = 0; i < n[1]->count(); ++i) ExpectPoint(n[3]->points[i], -n[1]->points[i].x, n[1]->points[i].y);
+  // Closed POLYLINE of four vertices: five points, the last the first.
+  ASSERT_EQ(n[4]->count(), 5);
+  ExpectPoint(n[4]->points[2], 4000, 3000);
+  EXPECT_EQ(n[4]->points.back(), n[4]->points.front());
+
+  // DASHED POLYLINE (0, 100) - (100, 100): dashes of 15 mm with gaps of 5 mm, the last dash
+  // ending at the line's end; no polyline for a gap.
+  std::size_t i = 5;
+  std::vector<const TPolyline*> dashes;
+  while (i < n.size() && n[i]->points.front().y == 10000) dashes.push_back(n[i++]);
+  ASSERT_EQ(dashes.size(), 5u);
+  for (std::size_t k = 0; k < dashes.size(); ++k) {
+    ExpectPoint(dashes[k]->points.front(), 2000.0f * static_cast<float>(k), 10000);
+    ExpectPoint(dashes[k]->points.back(), std::min(2000.0f * static_cast<float>(k) + 1500, 10000.0f), 10000);
+  }
+
+  // TEXT "AB" of height 10 at (0, 0) turned 90 degrees: strokes above the origin, to its
+  // left, about 20 mm long upward.
+  std::vector<const TPolyline*> text;
+  while (i < n.size() && n[i]->points.front().y < 9000 && n[i]->points.front().x <= kTol) text.push_back(n[i++]);
+  ASSERT_FALSE(text.empty());
+  const TBoxF textBox = Box(text);
+  EXPECT_LE(textBox.x1, kTol);
+  EXPECT_GE(textBox.x0, -1100);
+  EXPECT_GE(textBox.y0, -kTol);
+  EXPECT_GT(textBox.y1, 1000);
+  EXPECT_LE(textBox.y1, 2100);
+
+  // MTEXT "CD" of height 4 at (100, 200) (R2000 only); then nothing more: the LWPOLYLINE,
+  // the CIRCLE, the INSERT and the block's own LINE are not imported.
+  std::vector<const TPolyline*> mtext(n.begin() + static_cast<std::ptrdiff_t>(i), n.end());
+  if (GetParam().hasMText) {
+    ASSERT_FALSE(mtext.empty());
+    const TBoxF box = Box(mtext);
+    EXPECT_GE(box.x0, 10000 - kTol);
+    EXPECT_LE(box.x1, 10000 + 900);
+    EXPECT_GE(box.y0, 20000 - 450);
+    EXPECT_LE(box.y1, 20000 + 450);
+  } else {
+    EXPECT_TRUE(mtext.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ezdxf, DxfFixture,
+                         ::testing::Values(TFixture{"r12_lf.dxf", false}, TFixture{"r12_crlf.dxf", false},
+                                           TFixture{"r2000_lf.dxf", true}, TFixture{"r2000_crlf.dxf", true}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           for (char& c : name)
+                             if (c == '.') c = '_';
+                           return name;
+                         });
+
+TEST(DxfRead, CrlfAndLfFilesGiveTheSamePolylines) {
+  for (const char* version : {"r12", "r2000"}) {
+    TChain lf, crlf;
+    ASSERT_EQ(Read(FixtureBytes(std::string(version) + "_lf.dxf"), lf), TExchangeRead::kRead);
+    ASSERT_EQ(Read(FixtureBytes(std::string(version) + "_crlf.dxf"), crlf), TExchangeRead::kRead);
+    const auto a = lf.Nodes(), b = crlf.Nodes();
+    ASSERT_EQ(a.size(), b.size()) << version;
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->points, b[i]->points) << version << " " << i;
+  }
+}
+
+// ---- hand-made cases ----
+
+constexpr const char* kArc = "  0\nARC\n  8\n0\n 10\n10\n 20\n20\n 40\n5\n 50\n0\n 51\n90\n";
+
+TEST(DxfRead, UnitsCorrectionAndTheEndOfTheFile) {
+  const std::string line = "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n";
+  struct TCase {
+    const char* name;
+    double unit;
+    bool correct;
+    float endX, endY;
+  } cases[] = {
+      {"millimetres", 1.0, false, 100, 0},
+      {"centimetres", DxfUnitFactor(1), false, 1000, 0},
+      {"inches", DxfUnitFactor(2), false, 2540, 0},
+      {"other unit words are millimetres", DxfUnitFactor(7), false, 100, 0},
+      // x' = sx x + kx (sy y), y' = sy y + ky (sx x) with sx 2, sy 1, kx 0, ky 0.5.
+      {"scan correction", 1.0, true, 200, 100},
+  };
+  for (const TCase& c : cases) {
+    TDxfReadOptions o;
+    o.unit = c.unit;
+    o.correct = c.correct;
+    o.sx = 2, o.ky = 0.5f;
+    TChain chain;
+    // Without EOF the file is read to its end.
+    ASSERT_EQ(Read(Bytes(InEntities(line, false)), chain, o), TExchangeRead::kRead) << c.name;
+    ASSERT_EQ(chain.Nodes().size(), 1u) << c.name;
+    ExpectPoint(chain.head->points[0], 0, 0);
+    ExpectPoint(chain.head->points[1], c.endX, c.endY);
+  }
+}
+
+TEST(DxfRead, OnlyGroupPairsInsideEntitiesCount) {
+  struct TCase {
+    const char* name;
+    std::string file;
+    std::vector<int> counts;  // points of each polyline
+  } cases[] = {
+      {"the arc of the Part", InEntities(kArc), {0}},
+      // A layer named LINE is a value, not an entity; a BLOCK's LINE is block data.
+      {"a value that reads LINE", InEntities("  0\nARC\n  8\nLINE\n 10\n10\n 20\n20\n 40\n5\n 50\n0\n 51\n90\n"), {0}},
+      {"blocks are passed over",
+       "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n  0\nLINE\n 10\n1\n 20\n1\n 11\n2\n 21\n2\n  0\nENDBLK\n  0\nENDSEC\n" +
+           InEntities(kArc),
+       {0}},
+      {"entities outside a section are passed over", std::string("  0\nLINE\n 10\n1\n 20\n1\n") + InEntities(kArc), {0}},
+      // A vertex's own group 70 is its curve-fit flag: the polyline stays open.
+      {"a vertex's 70 does not close",
+       InEntities("  0\nPOLYLINE\n 70\n0\n  0\nVERTEX\n 10\n0\n 20\n0\n 70\n1\n  0\nVERTEX\n 10\n5\n 20\n0\n  0\nSEQEND\n"),
+       {2}},
+      // A vertex without group 10 gives no point; a missing SEQEND ends the polyline at the
+      // next entity, which is read as usual.
+      {"vertex without 10, no SEQEND",
+       InEntities("  0\nPOLYLINE\n 70\n1\n  0\nVERTEX\n 20\n7\n  0\nVERTEX\n 10\n1\n 20\n1\n  0\nVERTEX\n 10\n2\n 20\n1\n" +
+                  std::string(kArc)),
+       {3, 0}},
+      {"other entities are skipped", InEntities("  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n5\n  0\nLWPOLYLINE\n 90\n2\n" + std::string(kArc)), {0}},
+  };
+  for (const TCase& c : cases) {
+    TChain chain;
+    ASSERT_EQ(Read(Bytes(c.file), chain), TExchangeRead::kRead) << c.name;
+    const auto nodes = chain.Nodes();
+    ASSERT_EQ(nodes.size(), c.counts.size()) << c.name;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (c.counts[i] != 0) {
+        EXPECT_EQ(nodes[i]->count(), c.counts[i]) << c.name;
+      } else {
+        ExpectPoint(nodes[i]->points.front(), 1500, 2000);
+        ExpectPoint(nodes[i]->points.back(), 1000, 2500);
+      }
+    }
+  }
+}
+
+TEST(DxfRead, ArcSweepsAreOneTurnAtMost) {
+  struct TCase {
+    const char* name;
+    const char* start;
+    const char* end;
+    float from, sweep;
+  } cases[] = {
+      {"350 to 10", "350", "10", 350, 20},
+      {"equal angles make the circle", "90", "90", 90, 360},
+      {"end below start", "90", "0", 90, 270},
+      {"beyond a turn", "-720", "45", 0, 45},
+      {"hostile angles", "1e300", "-1e300", 0, 360},
+  };
+  for (const TCase& c : cases) {
+    TChain chain;
+    const std::string arc = std::string("  0\nARC\n 10\n0\n 20\n0\n 40\n100\n 50\n") + c.start + "\n 51\n" + c.end + "\n";
+    ASSERT_EQ(Read(Bytes(InEntities(arc)), chain), TExchangeRead::kRead) << c.name;
+    const TPolyline& p = *chain.head;
+    EXPECT_LE(p.count(), kMaxArcSegments + 1) << c.name;
+    if (std::string(c.name) == "hostile angles") {
+      for (TPointF q : p.points) EXPECT_NEAR(Distance(q, {0, 0}), 10000, 1) << c.name;
+      continue;
+    }
+    ExpectArc(p, {0, 0}, 10000, c.from, c.sweep);
+  }
+  // A radius that is not above 0 draws nothing.
+  TChain none;
+  EXPECT_EQ(Read(Bytes(InEntities("  0\nARC\n 10\n0\n 20\n0\n 40\n-5\n 50\n0\n 51\n90\n")), none), TExchangeRead::kEmpty);
+}
+
+TEST(DxfRead, DamagedOrHostileFilesAreRefusedWhole) {
+  const char* cases[] = {
+      "  0\nLINE\n 10\n1,5\n 20\n0\n",               // a comma is no decimal point
+      "  0\nLINE\n 10\nabc\n",                        // not a number
+      "  0\nLINE\n 10\nnan\n",                        // not finite
+      "  0\nLINE\n 10\n1e20\n",                       // beyond any drawing
+      "  0\nARC\n 10\n0\n 20\n0\n 40\ninf\n",
+      "  0\nTEXT\n  1\nA\n 40\n1e30\n",
+      "  0\nPOLYLINE\n 70\nx\n",
+      "LINE\n 10\n0\n",                               // a code line that is not an integer
+  };
+  for (const char* body : cases) {
+    TChain chain;
+    EXPECT_EQ(Read(Bytes(InEntities(std::string(kArc) + body)), chain), TExchangeRead::kRefused) << body;
+    EXPECT_EQ(chain.head, nullptr);
+  }
+  // The point budget: a dash pattern that would cut a line into more pieces than any
+  // drawing has is refused before it is cut.
+  TDxfReadOptions fine;
+  fine.dash = 1, fine.gap = 1;
+  TChain chain;
+  EXPECT_EQ(Read(Bytes(InEntities("  0\nPOLYLINE\n  6\nDASHED\n  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n"
+                                  "50000\n 20\n0\n  0\nSEQEND\n")),
+                 chain, fine),
+            TExchangeRead::kRefused);
+}
+
+TEST(DxfRead, NothingUsableIsEmpty) {
+  for (const std::string& file : {std::string(), std::string("  0\nEOF\n"), InEntities(""),
+                                  std::string("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"),
+                                  InEntities("  0\nPOLYLINE\n  0\nSEQEND\n  0\nTEXT\n  1\n\n")}) {
+    TChain chain;
+    EXPECT_EQ(Read(Bytes(file), chain), TExchangeRead::kEmpty) << file;
+  }
+}
+
+TEST(DxfRead, TextIsLaidOutInTheStrokeFontAndTurnedAboutItsInsertion) {
+  TFont& font = ProgramFont();
+  font.width = 123, font.height = 45, font.vertical = 1;
+  TChain flat, turned;
+  ASSERT_EQ(Read(Bytes(InEntities("  0\nTEXT\n 10\n0\n 20\n0\n 40\n10\n  1\nH\n")), flat), TExchangeRead::kRead);
+  ASSERT_EQ(Read(Bytes(InEntities("  0\nTEXT\n 10\n0\n 20\n0\n 40\n10\n 50\n90\n  1\nH\n")), turned), TExchangeRead::kRead);
+  // The font's own settings are put back.
+  EXPECT_EQ(font.width, 123);
+  EXPECT_EQ(font.height, 45);
+  EXPECT_EQ(font.vertical, 1);
+  const auto a = flat.Nodes(), b = turned.Nodes();
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t k = 0; k < a[i]->points.size(); ++k)
+      ExpectPoint(b[i]->points[k], -a[i]->points[k].y, a[i]->points[k].x);
+  // A cell of 10 mm.
+  const TBoxF box = Box(a);
+  EXPECT_GT(box.y1 - box.y0, 500);
+  EXPECT_LE(box.y1 - box.y0, 1000 + kTol);
+  // Without a font texts are skipped.
+  TDxfReadOptions none;
+  TChain skipped;
+  none.font = nullptr;
+  EXPECT_EQ(ReadDxf(Bytes(InEntities("  0\nTEXT\n  1\nH\n")), none, skipped.head), TExchangeRead::kEmpty);
+}
+
+// ---- writer ----
+
+class TPaths {
+ public:
+  ~TPaths() { FreeOutNodeList(head); }
+  TOutNode* Add(std::vector<TPointF> points, uint32_t flags = kOutKindOutline) {
+    return NewOutNode(head, points, flags, 0);
+  }
+  TOutNode* head = nullptr;
+};
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(DxfWrite, PolylineAndLineFormsWithTheirExtents) {
+  TPaths page;
+  page.Add({{100, 200}, {300, 200}, {300, 400}});
+  page.Add({{-500, 0}, {0, 0}}, kOutKindOutline | kOutNotDrawn);  // counts for the extents
+  page.Add({{9000, 9000}, {9100, 9000}}, kOutKindOutline | kOutHidden);  // does not
+  const std::string polylines = DxfPolylinesText(page.head);
+  const std::string lines = DxfLinesText(page.head);
+  const std::string head =
+      "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1006\r\n"
+      "  9\r\n$EXTMIN\r\n 10\r\n-5.000000\r\n 20\r\n0.000000\r\n"
+      "  9\r\n$EXTMAX\r\n 10\r\n3.000000\r\n 20\r\n4.000000\r\n"
+      "  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+  EXPECT_EQ(polylines.substr(0, head.size()), head);
+  EXPECT_EQ(lines.substr(0, head.size()), head);
+  const std::string tail = "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  EXPECT_EQ(polylines.substr(polylines.size() - tail.size()), tail);
+  // Every path as a polyline; only drawn paths, one LINE per segment.
+  EXPECT_EQ(Count(polylines, "POLYLINE\r\n"), 3);
+  EXPECT_EQ(Count(polylines, "VERTEX\r\n"), 7);
+  EXPECT_EQ(Count(polylines, "SEQEND\r\n"), 3);
+  EXPECT_EQ(Count(lines, "LINE\r\n"), 3);
+  EXPECT_NE(lines.find("  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n1.000000\r\n 20\r\n2.000000\r\n 11\r\n3.000000\r\n 21\r\n2.000000\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Count(lines, "\n"), Count(lines, "\r\n"));
+  EXPECT_TRUE(DxfPolylinesText(nullptr).empty());
+}
+
+TEST(DxfWrite, WhatIsWrittenReadsBackWithinAThousandthOfAMillimetre) {
+  TPaths page;
+  page.Add({{0.123f, -4567.891f}, {98765.4f, 3.21f}, {-12.5f, 0.004f}});
+  page.Add({{1, 1}, {2, 2}});
+  for (bool lineForm : {false, true}) {
+    const std::string text = lineForm ? DxfLinesText(page.head) : DxfPolylinesText(page.head);
+    TChain chain;
+    ASSERT_EQ(Read(Bytes(text), chain), TExchangeRead::kRead);
+    std::vector<TPointF> read, written;
+    for (const TPolyline* n = chain.head; n != nullptr; n = n->next) read.insert(read.end(), n->points.begin(), n->points.end());
+    for (const TOutNode* n = page.head; n != nullptr; n = n->next) {
+      if (!lineForm) {
+        written.insert(written.end(), n->points.begin(), n->points.end());
+        continue;
+      }
+      for (std::size_t i = 1; i < n->points.size(); ++i) {
+        written.push_back(n->points[i - 1]);
+        written.push_back(n->points[i]);
+      }
+    }
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      EXPECT_NEAR(read[i].x, written[i].x, 0.1f);
+      EXPECT_NEAR(read[i].y, written[i].y, 0.1f);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+// The import commands of the exchange files on both screens with their undo steps, and the
+// DXF and wire-cut exports (the DXF output checked by ezdxf's auditor).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "document/tdocapp.h"
+#include "geometry/chain.h"
+#include "geometry/font.h"
+#include "io/datfile.h"
+#include "io/dxffile.h"
+#include "io/tdocfil.h"
+#include "model/line.h"
+#include "model/pattern.h"
+#include "platform/dialogs.h"
+#include "platform/resources.h"
+#include "resources/qolm_resources.h"
+#include "shell/dlgprefile.h"
+#include "tests/document/shell_recorder.h"
+#include "tests/support/pattern_builder.h"
+#include "tests/support/platform/fakes.h"
+#include "tests/support/platform/test_dialog_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kAccepted = 150;
+constexpr int kRefused = 500;
+
+std::string Fixture(const std::string& name) { return std::string(QOLM_TEST_DATA) + "/dxf/" + name; }
+
+std::string TestFolder() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string("qolm-import-") + info->test_suite_name() + "-" + info->name() + "-" +
+                     std::to_string(getpid());
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const fs::path p = fs::temp_directory_path() / name;
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p.string() + "/";
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+int Count(const TPolyline* chain) {
+  int n = 0;
+  for (; chain != nullptr; chain = chain->next) ++n;
+  return n;
+}
+
+class ImportTest : public ::testing::Test {
+ protected:
+  ImportTest() : dir(TestFolder()), font_(std::string(QOLM_SOURCE_DIR) + "/resources/data/"), fontScope_(font_),
+                 previousResources_(SetResources(&QolmResources())) {
+    TDat& dat = Dat();
+    dat.folders[kFolderData] = dir;
+    dat.optionFlags &= ~(kOptDefaultFolders | kOptCorrectDxf);
+    dat.dxfUnit = 0;
+    doc.picks = doc.front.picks.data();
+    // As at start: the ring holds the empty pattern.
+    doc.RestartUndoRing();
+    // Size 23.5 is the current size: files NNN = 235.
+    TSizeSeries& s = doc.pattern.series;
+    s.base = s.smallest = 225;
+    s.largest = 245;
+    s.step = 10;
+    s.count = 3;
+    s.current = 1;
+  }
+  ~ImportTest() override {
+    SetResources(previousResources_);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  int Tones(int frequency) const {
+    int n = 0;
+    for (const auto& [f, ms] : tones.tones) n += f == frequency;
+    return n;
+  }
+  PLTC& Page() { return doc.pages[0]; }
+  std::vector<TPointF> PagePoints() {
+    std::vector<TPointF> v;
+    for (const TOutNode* n = Page().paths; n != nullptr; n = n->next) v.insert(v.end(), n->points.begin(), n->points.end());
+    return v;
+  }
+  int InnerLines() const {
+    int n = 0;
+    for (const TLine* l = doc.pattern.first.innerLines; l != nullptr; l = l->next) ++n;
+    return n;
+  }
+  void Import(int command, const std::string& path) {
+    host.AnswerFileDialog(path);
+    doc.OnImportFile(command);
+  }
+
+  TTestDialogHost host;
+  TShellRecorder shell;
+  TToneRecorder tones;
+  TDocApp doc;
+  std::string dir;
+
+ private:
+  TFont font_;
+  FontScope fontScope_;
+  const TResourceSet* previousResources_;
+};
+
+// ---- DXF onto the screens ----
+
+TEST_F(ImportTest, DxfOnTheFrontScreenIsOneReferenceGroupThatOneUndoTakesOut) {
+  Import(kCmdImportDxf, Fixture("r2000_lf.dxf"));
+  ASSERT_EQ(host.files.size(), 1u);
+  EXPECT_EQ(Dat().folders[kFolderDxf], Fixture(""));
+  ASSERT_NE(doc.refGroups, nullptr);
+  EXPECT_EQ(doc.refGroups->next, nullptr);
+  EXPECT_EQ(doc.refGroups->colour, 0x808080u);
+  TPolyline* direct = doc.ReadDxfFile(Fixture("r2000_lf.dxf"));
+  EXPECT_EQ(Count(doc.refGroups->chain), Count(direct));
+  FreeChain(direct);
+  EXPECT_EQ(doc.pattern.modified, 1);
+
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.refGroups, nullptr);
+  doc.RedoFrontScreen();
+  ASSERT_NE(doc.refGroups, nullptr);
+  EXPECT_GT(Count(doc.refGroups->chain), 8);
+
+  // A second drawing is a group of its own behind the first.
+  Import(kCmdImportDxf, Fixture("r12_crlf.dxf"));
+  ASSERT_NE(doc.refGroups->next, nullptr);
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.refGroups->next, nullptr);
+}
+
+TEST_F(ImportTest, FilesTheDxfImportDoesNotTakeChangeNothing) {
+  WriteText(dir + "a.txt", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 11\n1\n  0\nENDSEC\n");
+  WriteText(dir + "bad.DXF", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1,5\n  0\nENDSEC\n");
+  WriteText(dir + "empty.dxf", "  0\nEOF\n");
+  Import(kCmdImportDxf, dir + "a.txt");         // not a DXF by its name
+  Import(kCmdImportDxf, dir + "missing.dxf");   // cannot be opened
+  Import(kCmdImportDxf, dir + "empty.dxf");     // nothing usable
+  EXPECT_EQ(Tones(kRefused), 0);
+  Import(kCmdImportDxf, dir + "bad.DXF");       // damaged: refused whole
+  EXPECT_EQ(Tones(kRefused), 1);
+  EXPECT_EQ(doc.refGroups, nullptr);
+  EXPECT_EQ(doc.pattern.modified, 0);
+}
+
+TEST_F(ImportTest, DxfOnTheBackScreenIsOutlinePathsThatOnePageUndoTakesOut) {
+  doc.cur.backScreen = 1;
+  Import(kCmdImportDxf, Fixture("r12_lf.dxf"));
+  TPolyline* direct = doc.ReadDxfFile(Fixture("r12_lf.dxf"));
+  ASSERT_NE(Page().paths, nullptr);
+  EXPECT_EQ(CountOutNodes(Page().paths), Count(direct));
+  const TPolyline* p = direct;
+  for (const TOutNode* n = Page().paths; n != nullptr && p != nullptr; n = n->next, p = p->next) {
+    EXPECT_EQ(n->flags, static_cast<uint32_t>(kOutKindOutline));
+    EXPECT_EQ(n->itemId, 0);
+    EXPECT_EQ(n->points, p->points);
+  }
+  FreeChain(direct);
+  EXPECT_EQ(doc.refGroups, nullptr);  // nothing on the front screen
+  EXPECT_EQ(Page().modified, 1);
+
+  doc.UndoBackScreen();
+  EXPECT_EQ(Page().paths, nullptr);
+  EXPECT_EQ(Page().modified, 0);
+  doc.RedoBackScreen();
+  const std::vector<TPointF> imported = PagePoints();
+  EXPECT_FALSE(imported.empty());
+
+  // Onto a page with paths: behind them, and undone alone.
+  Import(kCmdImportDxf, Fixture("r12_crlf.dxf"));
+  EXPECT_EQ(PagePoints().size(), 2 * imported.size());
+  doc.UndoBackScreen();
+  EXPECT_EQ(PagePoints(), imported);
+}
+
+// ---- DXF export ----
+
+// The exported file as ezdxf reads it, or a skip when ezdxf is missing outside `make test`.
+struct TEzdxfView {
+  bool ran = false;
+  int errors = -1;
+  std::vector<double> extents;
+  std::vector<std::vector<double>> polylines, lines;
+  int others = 0;
+};
+
+TEzdxfView ReadWithEzdxf(const std::string& path) {
+  TEzdxfView view;
+  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const std::string out = path + ".ezdxf";
+  const std::string command = python + " " + Fixture("check_export.py") + " '" + path + "' > '" + out + "' 2>&1";
+  const int status = std::system(command.c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 3) return view;
+  view.ran = true;
+  std::istringstream in(FileText(out));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    std::vector<double> values;
+    for (double v; words >> v;) values.push_back(v);
+    if (kind == "errors") view.errors = static_cast<int>(values.at(0));
+    else if (kind == "extmin" || kind == "extmax") view.extents.insert(view.extents.end(), values.begin(), values.end());
+    else if (kind == "POLYLINE") view.polylines.push_back(values);
+    else if (kind == "LINE") view.lines.push_back(values);
+    else ++view.others;
+  }
+  return view;
+}
+
+TEST_F(ImportTest, DxfExportsAreReadByEzdxfWithoutErrorsAndAgreeWithThePage) {
+  NewOutNode(Page().paths, std::vector<TPointF>{{123.45f, -6789.01f}, {5000, 250.5f}, {4321, 9876.54f}}, kOutKindOutline, 1);
+  NewOutNode(Page().paths, std::vector<TPointF>{{-2500, 100}, {-2400, 300}}, kOutKindInner | kOutNotDrawn, 1);
+  NewOutNode(Page().paths, std::vector<TPointF>{{99999, 99999}, {99998, 99999}}, kOutKindOutline | kOutHidden, 2);
+  doc.cur.backScreen = 1;
+  fs::create_directories(dir + "DXF");
+  const std::string file = dir + "DXF/235.DXF";
+  for (bool lineForm : {false, true}) {
+    if (lineForm) doc.ExportDxfLines();
+    else doc.ExportDxfPolylines();
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(FileText(file), lineForm ? DxfLinesText(Page().paths) : DxfPolylinesText(Page().paths));
+    const TEzdxfView view = ReadWithEzdxf(file);
+    if (!view.ran) {
+      if (std::getenv("QOLM_MAKE_TEST") != nullptr) FAIL() << "ezdxf is missing: `make deps` installs python3-ezdxf";
+      GTEST_SKIP() << "python3-ezdxf is not installed: the export is not checked by ezdxf";
+    }
+    EXPECT_EQ(view.errors, 0);
+    EXPECT_EQ(view.others, 0);
+    // The extents: every path but the hidden one, in millimetres.
+    const std::vector<double> extents = {-25.0, -67.8901, 50.0, 98.7654};
+    ASSERT_EQ(view.extents.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(view.extents[i], extents[i], 0.001) << i;
+    // The entities: every path as a polyline, or every segment of the drawn paths as a line.
+    std::vector<std::vector<double>> expected;
+    for (const TOutNode* n = Page().paths; n != nullptr; n = n->next) {
+      if (!lineForm) {
+        std::vector<double> v;
+        for (TPointF p : n->points) v.insert(v.end(), {p.x / 100.0, p.y / 100.0});
+        expected.push_back(v);
+      } else if ((n->flags & kOutNotDrawn) == 0) {
+        for (std::size_t i = 1; i < n->points.size(); ++i)
+          expected.push_back({n->points[i - 1].x / 100.0, n->points[i - 1].y / 100.0, n->points[i].x / 100.0,
+                              n->points[i].y / 100.0});
+      }
+    }
+    const auto& got = lineForm ? view.lines : view.polylines;
+    EXPECT_TRUE((lineForm ? view.polylines : view.lines).empty());
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].size(), expected[i].size());
+      for (std::size_t k = 0; k < got[i].size(); ++k) EXPECT_NEAR(got[i][k], expected[i][k], 0.001);
+    }
+  }
+  EXPECT_EQ(Tones(kAccepted), 2);
+}
+
+TEST_F(ImportTest, DxfExportWritesNothingForAnEmptyPageAndTellsWhenItCannotWrite) {
+  doc.cur.backScreen = 1;
+  doc.ExportDxfPolylines();
+  EXPECT_TRUE(tones.tones.empty());
+  NewOutNode(Page().paths, std::vector<TPointF>{{0, 0}, {100, 0}}, kOutKindOutline, 1);
+  host.AnswerMessageBox(kIdOk);
+  doc.ExportDxfLines();  // no "DXF" folder: the system makes none
+  EXPECT_EQ(Tones(kRefused), 1);
+  EXPECT_EQ(host.boxes.size(), 1u);
+  EXPECT_FALSE(fs::exists(dir + "DXF"));
+}
+
+// ---- USM3 and wire-cut ----
+
+TEST_F(ImportTest, Usm3AndWireCutLinesJoinTheLooseLinesAsOneUndoStep) {
+  WriteText(dir + "a.3T2", "\"<<LINES>>\"\r\n2\r\n3\r\n0,0\r\n10,5\r\n20,0\r\n2\r\n0,0\r\n0,10\r\n");
+  WriteText(dir + "b.DAT", "L  1 = 0,0,10,0\r\nA  1 = 0,0,10,0,0,10,N\r\n");
+  Import(kCmdImportUsm3, dir + "a.3T2");
+  ASSERT_EQ(InnerLines(), 2);
+  for (const TLine* l = doc.pattern.first.innerLines; l != nullptr; l = l->next) EXPECT_GE(l->points.size(), 2u);
+  EXPECT_EQ(doc.pattern.modified, 1);
+
+  // On the back screen the wire-cut lines still go to the front screen's pattern.
+  doc.cur.backScreen = 1;
+  Import(kCmdImportWireCut, dir + "b.DAT");
+  ASSERT_EQ(InnerLines(), 4);
+  const TLine* arc = doc.pattern.first.innerLines->next->next->next;
+  EXPECT_EQ(arc->flags, kDatArcFlags);
+  EXPECT_FALSE(arc->points.empty());
+  doc.cur.backScreen = 0;
+  doc.UndoFrontScreen();
+  EXPECT_EQ(InnerLines(), 2);
+  doc.UndoFrontScreen();
+  EXPECT_EQ(InnerLines(), 0);
+
+  // USM3 is a front-screen command; a damaged file is refused whole.
+  doc.cur.backScreen = 1;
+  doc.OnImportFile(kCmdImportUsm3);
+  EXPECT_EQ(host.files.size(), 2u);
+  doc.cur.backScreen = 0;
+  WriteText(dir + "bad.3T2", "\"<<LINES>>\"\n1\n2\n0,0\nx,1\n");
+  Import(kCmdImportUsm3, dir + "bad.3T2");
+  EXPECT_EQ(Tones(kRefused), 1);
+  EXPECT_EQ(InnerLines(), 0);
+}
+
+TEST_F(ImportTest, WireCutArcExportWritesEverySizeAndAsksBeforeReplacing) {
+  PatternBuilder(doc.pattern).Part(0).Line({{0, 0}, {1000, 0}}).Line({{1000, 0}, {1000, 800}});
+  for (TLine* l = doc.pattern.first.next->outlineLines; l != nullptr; l = l->next) {
+    l->SetCurveType(4);
+    Regenerate(*l);
+  }
+  doc.ExportDatArcsOfSizes(true);
+  // No graded copies: only the base size's file holds records; the others stay empty.
+  EXPECT_EQ(FileText(dir + "225.dat"),
+            "L  1 =     0.00000,    0.00000,   10.00000,    0.00000\r\n"
+            "L  2 =    10.00000,    0.00000,   10.00000,    8.00000\r\n");
+  EXPECT_EQ(FileText(dir + "235.dat"), "");
+  EXPECT_EQ(FileText(dir + "245.dat"), "");
+  EXPECT_EQ(Tones(kAccepted), 3);
+
+  // Files that exist: one question for the command; No writes nothing.
+  WriteText(dir + "235.dat", "kept");
+  host.AnswerMessageBox(kIdNo);
+  doc.ExportDatArcsOfSizes(false);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "复盖已有文件？");
+  EXPECT_EQ(FileText(dir + "235.dat"), "kept");
+
+  // The page's paths as lines: one record per segment, numbered from 1.
+  doc.cur.backScreen = 1;
+  NewOutNode(Page().paths, std::vector<TPointF>{{0, 0}, {100, 0}, {100, 100}}, kOutKindOutline, 1);
+  NewOutNode(Page().paths, std::vector<TPointF>{{0, 0}, {0, 50}}, kOutKindOutline | kOutHidden, 1);
+  host.AnswerMessageBox(kIdYes);
+  doc.ExportDatLines();
+  EXPECT_EQ(FileText(dir + "235.dat"),
+            "L  1 =     0.00000,    0.00000,    1.00000,    0.00000\r\n"
+            "L  2 =     1.00000,    0.00000,    1.00000,    1.00000\r\n"
+            "L  3 =     0.00000,    0.00000,    0.00000,    0.50000\r\n");
+}
+
+}  // namespace
