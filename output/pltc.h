@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "geometry/bytes.h"
 #include "geometry/types.h"
 #include "model/frontstate.h"
 #include "output/cutsettings.h"
@@ -43,6 +45,16 @@ struct TPageSnapshot {
   TPageSnapshot* forward = nullptr;
 };
 inline constexpr int kPageSnapshots = 32;
+
+// The sibling signature a page file may carry besides the pattern file's three.
+inline constexpr char kPageSignatureRusk[] =
+    "PERLAK VANDREL AUTOMATIC MACHINERY CO.,LTD.  2003/10/10 RUSKV2.0";
+static_assert(sizeof(kPageSignatureRusk) == 65);
+inline constexpr std::size_t kPageSignatureSize = 64;
+
+// The generation of a page file, by its first 64 bytes.
+enum TPageGeneration : int { kPageGenNone = 0, kPageGenV65, kPageGenV63, kPageGenV50, kPageGenRusk };
+TPageGeneration PageGeneration(std::span<const uint8_t> bytes);
 
 // Tool state of a freshly built page.
 inline constexpr int32_t kPageFirstTool = 20;
@@ -109,6 +121,25 @@ class PLTC : public PNT {
 
   // Empties the path list: next item id 1, ordered 0, modified 0.
   void FreePaths();
+  // The page's output thread is sending it: nothing may change its paths.
+  bool IsSending() const { return outputRunning != 0; }
+
+  // ---- page file records (pltc_file.cpp) ----
+  // The current generation after the signature: every path record with its points, then
+  // every knife layout. A page without paths writes no knife layouts (a reader would take
+  // the first for a path).
+  void WriteOut(ByteWriter& w) const;
+  // The readers of the four generations, from the first byte after the signature. The
+  // paths are appended to the page's list and the next item id becomes one more than the
+  // larger of its value and the largest id read; ReadOut also replaces the knife-layout
+  // list when the file holds any. The skip and send bits are output state and are never
+  // taken from a file. A record cut short, a negative count or item id, an id that leaves
+  // no next id, or a coordinate that is not a number refuses the whole file: false, with
+  // the page as it was.
+  bool ReadOut(ByteReader& r);
+  bool ReadOutV63(ByteReader& r);
+  bool ReadOutRusk(ByteReader& r);
+  bool ReadOutV50(ByteReader& r);
 
   // Moves the selected items to the sheet margin; non-zero when anything moved.
   // Not built yet: changes nothing and returns 0.
@@ -117,3 +148,9 @@ class PLTC : public PNT {
   // Not built yet: changes nothing and returns 0.
   int DeleteSelectedItems();
 };
+
+// The V6.5 signature and the page's records.
+void WritePageFile(const PLTC& page, ByteWriter& w);
+// A whole page file into the page by its signature; the generation read, or kPageGenNone
+// when the signature is unknown or the records were refused (the page then as it was).
+TPageGeneration ReadPageFile(std::span<const uint8_t> bytes, PLTC& page);
