@@ -219,6 +219,8 @@ class TDoc1 : public TDoc {
   // In list: every path without skip, hidden and send bit loses its selection unless
   // keep, then gains it when it touches rect; changed paths are drawn, then presented.
   void SelectPathsTouchingRect(TOutNode* list, const TBoxF& rect, bool keep);
+  // The current page's paths in output order (PLTC::OrderLayoutItems).
+  void OrderLayoutItems() { CurrentPageOf().OrderLayoutItems(); }
   // Toggles the current back-screen page between 0 and 1 and repaints the strip's page
   // numeral; on the back screen the page's screen state goes with it (saved, restored,
   // window title, redraw and present). On the front screen only the index and numeral change.

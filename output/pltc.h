@@ -208,6 +208,15 @@ class PLTC : public PNT {
   // after the last cut as one more path. Nothing for fewer than 2 points.
   void AppendDashedPath(TOutNode*& tail, std::span<const TPointF> polyline);
 
+  // ---- output order (pltc_order.cpp) ----
+  // Puts the paths in output order, once per change (does nothing while ordered, or
+  // without paths): the paths marked neither to skip nor to send go to the end, in reverse
+  // order; the items, by the box of their outline paths on the sheet, run in column bands
+  // from the left, each band from the bottom up and the next from the top down (unless
+  // the output mode is 2: first appearance); within each item the paths go by tool type
+  // and kind, and on a single head all pen work comes first. Sets the ordered flag.
+  void OrderLayoutItems();
+
   // ---- page file records (pltc_file.cpp) ----
   // The current generation after the signature: every path record with its points, then
   // every knife layout. A page without paths writes no knife layouts (a reader would take

@@ -1,5 +1,6 @@
 #include "output/tdocedt5.h"
 
+#include <array>
 #include <charconv>
 #include <string>
 
@@ -67,6 +68,52 @@ void TDocEdt5::NudgeRulerOrigin(int arrowKey) {
   Present();
 }
 
-void TDocEdt5::ShowCutOrder() {}
+void TDocEdt5::ShowCutOrder() {
+  PLTC& page = CurrentPageOf();
+  // The order rearranges the list that an output being sent walks.
+  if (page.IsSending()) {
+    BeepHigh();
+    return;
+  }
+  page.MarkPathsToSend();
+  page.OrderLayoutItems();
+  TDC& dc = buffers.window;
+  const TColour oldBack = dc.SetBackColour(~Dat().backgroundColour & 0xFFFFFFu);
+  const bool oldTransparent = dc.SetTransparent(false);
+  const TColour oldText = dc.SetTextColour(0x800080);
+  // Running numbers at the first point of each labelled item; the last tool number used
+  // per tool type 1 to 4.
+  int number = 0;
+  int32_t lastNumbered = 0;
+  bool numberedAny = false;
+  std::array<int, 5> toolNumbers{};
+  std::array<bool, 5> used{};
+  for (TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if ((n->flags & kOutSend) == 0) continue;
+    if (n->Kind() == kOutKindLabel && !n->points.empty() && (!numberedAny || n->itemId != lastNumbered)) {
+      const TPointI at = WorldToScreen(n->points.front());
+      dc.TextOut(at.x, at.y, std::to_string(++number));
+      lastNumbered = n->itemId;
+      numberedAny = true;
+    }
+    const uint32_t type = n->ToolType();
+    if (type >= 1 && type <= 4) {
+      used[type] = true;
+      toolNumbers[type] = static_cast<int>((n->flags & kOutToolNumberMask) >> kOutToolNumberShift);
+    }
+  }
+  for (TOutNode* n = page.paths; n != nullptr; n = n->next) n->flags &= ~(kOutSkip | kOutSend);
+  static constexpr std::array<const char*, 5> kToolNames = {"", "笔画: ", "半刀: ", "全刀: ", "转角提刀: "};
+  dc.SetTextColour(0xFFFFFF);
+  int x = 10;
+  for (uint32_t type = 1; type <= 4; ++type) {
+    if (!used[type]) continue;
+    dc.TextOut(x, 10, std::string(kToolNames[type]) + std::to_string(toolNumbers[type]));
+    x += 60;
+  }
+  dc.SetTextColour(oldText);
+  dc.SetTransparent(oldTransparent);
+  dc.SetBackColour(oldBack);
+}
 void TDocEdt5::AutoLayout() {}
 void TDocEdt5::PreviewPackedLayout() {}

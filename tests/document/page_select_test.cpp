@@ -215,4 +215,27 @@ TEST_F(PageSelectTest, RulerBorderAndPageSwitch) {
   EXPECT_EQ(page().cut.rulerOrigin, (TPointF{100.5f, 199.5f}));
 }
 
+class TextRecorder : public TDrawObserver {
+ public:
+  void OnDraw(const TDrawRecord& rec) override {
+    if (rec.op == "TextOut") texts.push_back(rec.text);
+  }
+  std::vector<std::string> texts;
+};
+
+TEST_F(PageSelectTest, TheCutOrderNumbersLabelledItemsAndLeavesNoMarks) {
+  AddPath(page(), {{6000, 100}}, kOutKindLabel, kToolTypePen, 3);
+  AddPath(page(), {{-50, 100}}, kOutKindLabel, kToolTypePen, 4);  // off the sheet: not sent
+  page().cut.AssignToolTypes(page());  // labels and lines pens, the outline a full cut
+  TextRecorder recorder;
+  doc.buffers.window.SetObserver(&recorder);
+  doc.ShowCutOrder();
+  doc.buffers.window.SetObserver(nullptr);
+  // Items 1 and 3 have labels, item 2 has none; pens carry tool number 1, full cuts 2.
+  EXPECT_EQ(recorder.texts, (std::vector<std::string>{"1", "2", "笔画: 1", "全刀: 2"}));
+  for (const TOutNode* n = page().paths; n != nullptr; n = n->next) EXPECT_EQ(n->flags & (kOutSend | kOutSkip), 0u);
+  EXPECT_EQ(page().ordered, 1);
+  EXPECT_EQ(PathIds(page()).back(), 4);
+}
+
 }  // namespace
