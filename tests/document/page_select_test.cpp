@@ -238,4 +238,37 @@ TEST_F(PageSelectTest, TheCutOrderNumbersLabelledItemsAndLeavesNoMarks) {
   EXPECT_EQ(PathIds(page()).back(), 4);
 }
 
+TEST_F(PageSelectTest, TheRingKeeps31SnapshotsAndANewEditCutsTheRedo) {
+  // SetUp pushed the first snapshot; 31 edits more fill the ring past its size.
+  for (int i = 1; i <= 31; ++i) {
+    page().MoveItem(2, 1, 0);
+    page().PushSnapshot();
+  }
+  auto lineX = [&] { return page().paths->next->next->points[0].x; };
+  EXPECT_EQ(lineX(), 2031);
+  for (int i = 0; i < 30; ++i) doc.UndoBackScreen();
+  EXPECT_EQ(lineX(), 2001);  // the first snapshot is gone
+  EXPECT_EQ(Refusals(), 0);
+  doc.UndoBackScreen();
+  EXPECT_EQ(Refusals(), 1);
+  doc.RedoBackScreen();
+  doc.RedoBackScreen();
+  EXPECT_EQ(lineX(), 2003);
+  EXPECT_EQ(page().modified, 1);
+  EXPECT_EQ(page().ordered, 0);
+  page().MoveItem(2, 100, 0);
+  page().PushSnapshot();
+  doc.RedoBackScreen();
+  EXPECT_EQ(Refusals(), 2);
+  doc.UndoBackScreen();
+  EXPECT_EQ(lineX(), 2003);
+  int low = 0, mid = 0;
+  for (const auto& [f, ms] : tones.tones) {
+    low += f == 80 ? 1 : 0;
+    mid += f == 150 ? 1 : 0;
+  }
+  EXPECT_EQ(low, 31);
+  EXPECT_EQ(mid, 2);
+}
+
 }  // namespace
