@@ -102,7 +102,8 @@ void BM_StdioReadSameBytes(benchmark::State& state) {
   std::vector<uint8_t> buffer(file.size());
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr || std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size()) state.SkipWithError("read failed");
+    if (f == nullptr || std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size())
+      state.SkipWithError("read failed");
     if (f != nullptr) std::fclose(f);
     benchmark::DoNotOptimize(buffer.data());
   }

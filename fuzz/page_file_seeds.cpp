@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   page.FreePaths();
   bool ok = Save(dir + "page_v65/empty", Written(page));
   for (uint32_t kind = 1; kind <= 8; ++kind)
-    AddPath(page, {{0, 0}, {100.0f * static_cast<float>(kind), 50}, {0, 80}}, kind, kind % 5, static_cast<int32_t>(kind / 2));
+    AddPath(page, {{0, 0}, {100.0f * static_cast<float>(kind), 50}, {0, 80}}, kind, kind % 5,
+            static_cast<int32_t>(kind / 2));
   AddPath(page, {}, kOutKindInner, kToolTypePen, 9, kOutHidden);
   AddPath(page, {{5, 5}}, kOutKindStitch, kToolTypePen, 9, kOutSelected | kOutNotDrawn);
   for (int i = 0; i < 2; ++i) {

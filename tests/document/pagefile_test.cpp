@@ -134,7 +134,9 @@ TEST(PageFile, OlderGenerationsReadAsTheirTables) {
       {kOutKindOutline | kOutSkip, 3, {}},
       {kOutKindLabel, 300, {{5, 6}}},
   };
-  for (const auto& [gen, bytes] : {std::pair{kPageGenV63, PageFileV63(old)}, std::pair{kPageGenRusk, PageFileRusk(old)}}) {
+  const std::pair<TPageGeneration, std::vector<uint8_t>> files[] = {{kPageGenV63, PageFileV63(old)},
+                                                                    {kPageGenRusk, PageFileRusk(old)}};
+  for (const auto& [gen, bytes] : files) {
     PLTC page;
     page.FreePaths();
     ASSERT_EQ(ReadPageFile(bytes, page), gen);

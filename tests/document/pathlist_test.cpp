@@ -223,7 +223,8 @@ TEST_F(PathList, ParkPositions) {
 // The x ranges of the page's paths in order.
 std::vector<std::pair<float, float>> Spans(const PLTC& page) {
   std::vector<std::pair<float, float>> out;
-  for (const TOutNode* n = page.paths; n != nullptr; n = n->next) out.emplace_back(n->points.front().x, n->points.back().x);
+  for (const TOutNode* n = page.paths; n != nullptr; n = n->next)
+    out.emplace_back(n->points.front().x, n->points.back().x);
   return out;
 }
 
