@@ -61,7 +61,8 @@ class TDoc : public TDocBase {
   // ---- back-screen page undo ----
   // (tdoc_pages.cpp) The back-screen branch of Undo and Redo, on the current page. While the
   // point buffer holds input points they do nothing (the point-level undo runs instead);
-  // refused with the refusal tone at the ring's end or while a tool is between steps.
+  // refused with the refusal tone at the ring's end, while a tool is between steps or while the
+  // page is being sent.
   void UndoBackScreen();
   void RedoBackScreen();
 

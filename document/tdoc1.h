@@ -194,14 +194,33 @@ class TDoc1 : public TDoc {
   // The new-page command: empties the page unless its output thread still runs or the user
   // keeps its modified paths (question 33033); 1 cleared, 0 refused.
   int ClearPage(int page);
-  // Deselects every path of the current page and repaints; true when any was selected.
-  // Not built yet: changes nothing and returns false.
+  // The current page (0 or 1 by the page index).
+  PLTC& CurrentPageOf() { return pages[cur.currentPage == 1 ? 1u : 0u]; }
+  // Deselects every selected path of the current page that has none of the skip, hidden
+  // and send bits, drawing each; true when any was.
   bool ClearItemSelection();
-  // Hides the selected items of the current page. Not built yet: changes nothing.
+  // Space: the items with a selected path are hidden and deselected; with nothing
+  // selected every hidden path is shown again. Drawn and presented. The page is not
+  // modified, but the step is one of the ring's, so that Undo takes back this one only.
+  // Refused with the refusal tone while the page is being sent.
   void HideSelectedItems();
-  // 0 for a plain click, non-zero when it selected by a box or toggled with Ctrl.
-  // Not built yet: changes nothing and returns 0.
+  // The left button's box on the back screen (a modal loop until the release or 0x8001):
+  // a drag wider and higher than a pixel selects the paths inside the box, or touching it
+  // when dragged left or up, after clearing the selection unless Ctrl is held; a click
+  // with Ctrl toggles the path under the cursor. 1 when it selected or toggled, 0 for a
+  // plain click, with the right button held, or while the page is being sent.
   int SelectItemsByBox(uint32_t flags);
+  // Flips the selection of the path under the cursor and draws it; presents when a path
+  // was found or the mouse moved.
+  void TogglePathAtCursor(int moved);
+  // Selects every path without skip and hidden bit that touches the box (crossing) or
+  // lies in it with all its points, drawing each; true when any was newly selected.
+  bool SelectPathsInBox(const TBoxF& box, bool crossing);
+  // In list: every path without skip, hidden and send bit loses its selection unless
+  // keep, then gains it when it touches rect; changed paths are drawn, then presented.
+  void SelectPathsTouchingRect(TOutNode* list, const TBoxF& rect, bool keep);
+  // The current page's paths in output order (PLTC::OrderLayoutItems).
+  void OrderLayoutItems() { CurrentPageOf().OrderLayoutItems(); }
   // Toggles the current back-screen page between 0 and 1 and repaints the strip's page
   // numeral; on the back screen the page's screen state goes with it (saved, restored,
   // window title, redraw and present). On the front screen only the index and numeral change.

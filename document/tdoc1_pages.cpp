@@ -1,8 +1,15 @@
 #include "document/tdoc1.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "document/shellhooks.h"
+#include "geometry/polygon.h"
 #include "io/tdocinp1.h"
+#include "platform/feedback.h"
 #include "platform/message_box.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -27,9 +34,167 @@ int TDoc1::ClearPage(int page) {
   return 1;
 }
 
-bool TDoc1::ClearItemSelection() { return false; }
-void TDoc1::HideSelectedItems() {}
-int TDoc1::SelectItemsByBox(uint32_t) { return 0; }
+namespace {
+
+constexpr uint32_t kFlagRightButton = 0x2u;
+constexpr uint32_t kFlagCtrl = 0x8u;
+constexpr uint32_t kUnselectable = kOutSkip | kOutHidden | kOutSend;
+
+TRectI Normalised(TPointI a, TPointI b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+bool InBox(TPointF p, const TBoxF& b) { return p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1; }
+
+bool PathTouches(const TOutNode& n, const TBoxF& box) {
+  if (n.points.size() == 1) return InBox(n.points[0], box);
+  int index = 0;
+  return PolylineHitsRect(box, n.points, index) != 0;
+}
+
+}  // namespace
+
+bool TDoc1::ClearItemSelection() {
+  bool any = false;
+  for (TOutNode* n = CurrentPageOf().paths; n != nullptr; n = n->next) {
+    if ((n->flags & kOutSelected) == 0 || (n->flags & kUnselectable) != 0) continue;
+    n->flags &= ~kOutSelected;
+    DrawPagePath(*n);
+    any = true;
+  }
+  return any;
+}
+
+void TDoc1::HideSelectedItems() {
+  PLTC& page = CurrentPageOf();
+  if (page.IsSending()) {
+    BeepHigh();
+    return;
+  }
+  std::vector<int32_t> ids;
+  page.SelectedItemIds(ids);
+  bool changed = false;
+  for (TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if (!ids.empty()) {
+      if (std::find(ids.begin(), ids.end(), n->itemId) == ids.end()) continue;
+      n->flags = (n->flags | kOutHidden) & ~kOutSelected;
+    } else {
+      if ((n->flags & kOutHidden) == 0) continue;
+      n->flags &= ~kOutHidden;
+    }
+    DrawPagePath(*n);
+    changed = true;
+  }
+  if (changed) {
+    // Hiding is kept in the ring like any edit, but it does not ask to be saved.
+    const int32_t modified = page.modified;
+    page.PushSnapshot();
+    page.modified = modified;
+    page.current->modified = modified;
+  }
+  Present();
+}
+
+int TDoc1::SelectItemsByBox(uint32_t flags) {
+  if ((flags & kFlagRightButton) != 0) return 0;
+  if (CurrentPageOf().IsSending()) {
+    BeepHigh();
+    return 0;
+  }
+  const bool ctrl = (flags & kFlagCtrl) != 0;
+  const TPointI start = cur.lastMouse;
+  TRectI rect{start.x, start.y, start.x, start.y};
+  bool active = false;
+  bool crossing = false;
+  bool moved = false;
+  bool quit = false;
+  int64_t quitCode = 0;
+
+  auto finish = [&]() {
+    int result = 0;
+    if (active) {
+      SelectPathsInBox(ScreenRectToWorld(rect), crossing);
+      Present();
+      result = 1;
+    } else if (ctrl) {
+      TogglePathAtCursor(moved ? 1 : 0);
+      result = 1;
+    } else if (moved) {
+      Present();
+    }
+    if (quit) PostQuit(static_cast<int>(quitCode));
+    return result;
+  };
+
+  for (;;) {
+    TMsg msg;
+    if (PeekMsg(msg, true) == 0) continue;
+    switch (msg.id) {
+      case MsgMouseMove: {
+        const TPointI p = ScreenToClient(canvas, msg.screen);
+        rect = Normalised(start, p);
+        crossing = p.x < start.x || p.y < start.y;
+        if (!active && rect.Width() > 1 && rect.Height() > 1) {
+          active = true;
+          if (!ctrl) ClearItemSelection();
+        }
+        Present();
+        DrawScreenRect(rect);
+        moved = true;
+        break;
+      }
+      case MsgLButtonUp:
+      case MsgDeactivated:
+        return finish();
+      case MsgQuit:
+        quit = true;
+        quitCode = static_cast<int64_t>(msg.wparam);
+        return finish();
+      case MsgPaint:
+      case MsgTimer:
+        DispatchMsg(msg);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TDoc1::TogglePathAtCursor(int moved) {
+  TOutNode* path = HitTestPath();
+  if (path != nullptr) {
+    path->flags ^= kOutSelected;
+    DrawPagePath(*path);
+  }
+  if (path != nullptr || moved != 0) Present();
+}
+
+bool TDoc1::SelectPathsInBox(const TBoxF& box, bool crossing) {
+  bool any = false;
+  for (TOutNode* n = CurrentPageOf().paths; n != nullptr; n = n->next) {
+    if ((n->flags & (kOutSkip | kOutHidden)) != 0 || n->points.empty()) continue;
+    const bool hit = crossing ? PathTouches(*n, box)
+                              : std::all_of(n->points.begin(), n->points.end(),
+                                            [&](const TPointF& p) { return InBox(p, box); });
+    if (!hit || (n->flags & kOutSelected) != 0) continue;
+    n->flags |= kOutSelected;
+    DrawPagePath(*n);
+    any = true;
+  }
+  return any;
+}
+
+void TDoc1::SelectPathsTouchingRect(TOutNode* list, const TBoxF& rect, bool keep) {
+  for (TOutNode* n = list; n != nullptr; n = n->next) {
+    if ((n->flags & kUnselectable) != 0) continue;
+    const uint32_t before = n->flags;
+    if (!keep) n->flags &= ~kOutSelected;
+    if (PathTouches(*n, rect)) n->flags |= kOutSelected;
+    if (n->flags != before) DrawPagePath(*n);
+  }
+  Present();
+}
+
 void TDoc1::SwitchPage() {
   const int from = cur.currentPage == 1 ? 1 : 0;
   if (cur.backScreen) {

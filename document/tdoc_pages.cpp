@@ -14,7 +14,8 @@ PLTC& CurrentPage(TDoc& doc) {
 void TDoc::UndoBackScreen() {
   if (TakeBackTracePoint()) return;
   PLTC& page = CurrentPage(*this);
-  if (step != 0 || !page.StepBack()) {
+  // A page that is being sent keeps its paths.
+  if (step != 0 || page.IsSending() || !page.StepBack()) {
     BeepHigh();
     return;
   }
@@ -28,7 +29,7 @@ void TDoc::UndoBackScreen() {
 void TDoc::RedoBackScreen() {
   if (pointCount > 0) return;
   PLTC& page = CurrentPage(*this);
-  if (step != 0 || !page.StepForward()) {
+  if (step != 0 || page.IsSending() || !page.StepForward()) {
     BeepHigh();
     return;
   }

@@ -174,6 +174,7 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
 
 // Back-screen left button, states 0 to 201.
 const auto kBackLButton = MakeTable<TDocApp::kBackLButtonStates, TMouseHandler>({
+    {0, &TDocApp::PageSelectOnLButtonDown},
     {197, &TDocApp::TracePointOnBackLButtonDown},
 });
 
@@ -499,8 +500,14 @@ void TDocApp::TrajectoryOnLButtonDown(uint32_t) {
 
 int TDocApp::PageItemsKey(uint32_t key) {
   PLTC& page = pages[static_cast<std::size_t>(cur.currentPage == 1 ? 1 : 0)];
-  const int changed = key == KeyBack ? page.MoveSelectionToMargin() : page.DeleteSelectedItems();
-  if (changed == 0) return 0;
+  if (page.IsSending()) {
+    BeepHigh();
+    return 1;
+  }
+  const bool changed = key == KeyBack ? page.MoveSelectionToMargin() : page.DeleteSelectedItems();
+  if (!changed) return 0;
+  // One step of the ring, so that the next Undo takes back this change and no more.
+  page.PushSnapshot();
   RedrawBackScreen();
   Present();
   return 1;

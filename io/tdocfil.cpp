@@ -299,8 +299,6 @@ void TDocFil::AfterPatternOpened(int layer) {
   pointCount = 0;
 }
 
-int TDocFil::OpenOut(const std::string&) { return 0; }
-
 int TDocFil::BrowseXieFolder(int arrowKey) {
   const bool back = arrowKey == KeyLeft || arrowKey == KeyUp;
   if (!back && arrowKey != KeyRight && arrowKey != KeyDown) return 0;
@@ -364,15 +362,10 @@ int TDocFil::SaveXie(const std::string& path, int ask) {
   return 1;
 }
 
-int TDocFil::SaveOut(const std::string&, int) { return 0; }
-
 void TDocFil::OnSaveXie() {
   const std::string path = front.name == kUntitledName ? std::string(kUntitledName) + ".xie" : front.name;
   if (SaveXie(path, 1) != 0) front.lastSaved = path;
 }
-
-// Page files are not written yet: the command is refused.
-void TDocFil::OnSaveOut() { BeepHigh(); }
 
 void TDocFil::OnSaveXieAs() {
   CDlgPreFile dlg("XIE", kCmdFileSaveAs, kXieSaveFilter);
@@ -388,8 +381,6 @@ void TDocFil::OnSaveXieAs() {
   front.name = path;
   Shell().SetTitle(path);
 }
-
-void TDocFil::OnSaveOutAs() { BeepHigh(); }
 
 // ---- backups ----
 

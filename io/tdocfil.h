@@ -63,8 +63,8 @@ class TDocFil : public TDocZom {
   // becomes the file's folder unless folders are fixed (option 0x400). 1 when opened.
   int PromptOpenFile(std::string& path, int commandId);
   // By the last three characters, any case: "TXT" in the text viewer, "XIE" on the front
-  // screen as a pattern; page files are not read yet (0); anything else, or a file of the
-  // other screen, 0. On success the main window's title becomes the path.
+  // screen as a pattern, "OUT" on the back screen as a page; anything else, or a file of
+  // the other screen, 0. On success the main window's title becomes the path.
   int OpenFileByType(const std::string& path, int merge);
   // Opens a pattern file (empty path: the front screen's file path). Replace: asks 33032
   // when the pattern is modified; the loaded pattern with its groups and pictures replaces
@@ -74,7 +74,12 @@ class TDocFil : public TDocZom {
   // its own path. A file of no known signature, or one that cannot be read whole, is
   // refused with the document unchanged (0).
   int OpenXie(const std::string& path, int merge);
-  // Page files need the page records, which are not built yet: refused (0), nothing changes.
+  // (tdocfil_page.cpp) Opens a page file into the current page (empty path: the page's file
+  // path). The file is read whole first: a file of no known signature, or one that cannot
+  // be read whole, is refused (0) with the page as it was. Then the page is cleared (which
+  // may ask 33033 or find its output still running: 0, nothing changed), takes the paths,
+  // next item id and knife layouts read, its file path and name become the path, and its
+  // undo ring starts anew with one unmodified snapshot; the back screen is redrawn.
   int OpenOut(const std::string& path);
   // Ctrl+arrow on the front screen: the previous (Left, Up) or next (Right, Down) .xie file
   // of the open pattern's folder, opened without merging. 1 when one was opened.
@@ -90,17 +95,23 @@ class TDocFil : public TDocZom {
   // undo ring starts anew with the saved pattern and the modified flags are clear; the
   // callers set the front screen's path.
   int SaveXie(const std::string& path, int ask);
-  // Page files: not written yet (0).
+  // (tdocfil_page.cpp) Writes the current page (signature and records) through a temporary
+  // file; ask: asks 33005 before replacing an existing file. A failed write leaves the file
+  // that was there, sounds the refusal tone, tells why and returns 0. On success the page
+  // is unmodified and its undo ring starts anew with one snapshot; callers set its path.
   int SaveOut(const std::string& path, int ask);
   // F2: the front screen's name as the path ("vudorar.xie" in the current folder while
   // never saved), asking before replacing; on success the file path becomes it.
   void OnSaveXie();
-  // Page files are not written yet: the refusal tone.
+  // F2 on the back screen: the page's name as the path (the data folder's "Qolm.out" while
+  // never saved), asking before replacing; on success the page's file path becomes it.
   void OnSaveOut();
   // F4: the Save dialog; on OK the data folder follows unless fixed, the file is written
   // without a further question and the path becomes the front screen's path, name and title.
   void OnSaveXieAs();
-  void OnSaveOutAs();  // the refusal tone, as OnSaveOut
+  // F4 on the back screen: as OnSaveXieAs for the current page; its file path, name and the
+  // title become the chosen path.
+  void OnSaveOutAs();
 
   // ---- backups ----
   // Slot 6: with backups on (option 0x10) and a pattern that is not empty, writes the

@@ -75,8 +75,6 @@ int32_t TCutSettings::PenForToolType(int toolTypeIndex) const {
   return materials[static_cast<size_t>(materialIndex)].tools[static_cast<size_t>(toolTypeIndex)];
 }
 
-void TCutSettings::AssignToolTypes(PLTC&) const {}
-
 void WriteCutSettingsBlock(const TCutSettings& s, ByteWriter& w) {
   w.U32(s.flags);
   w.I32(s.printerIndex);

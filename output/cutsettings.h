@@ -94,8 +94,9 @@ struct TCutSettings {
   // The tool number of pen, half cut, full cut or corner lift (tool type index 0..3) in the
   // current material's set; 0 for an index or material outside the tables.
   int32_t PenForToolType(int toolTypeIndex) const;
-  // Gives every path of the page its tool type and number from these settings.
-  // Not built yet: changes nothing.
+  // Gives every path of the page its tool type from its kind and the cut flags (stitch
+  // marks, motifs, inner lines and slot lines a cut or pen, labels a half cut or pen; a
+  // cut keeps a half cut), then every path its tool number; clears the page's ordered flag.
   void AssignToolTypes(PLTC& page) const;
 };
 

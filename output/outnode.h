@@ -10,6 +10,8 @@
 
 #include "geometry/types.h"
 
+struct TCutSettings;
+
 // Flag word of an output path.
 inline constexpr uint32_t kOutKindMask = 0xFu;          // bits 0-3: kind (values below)
 inline constexpr uint32_t kOutToolTypeMask = 0xF0u;     // bits 4-7: tool type
@@ -55,10 +57,24 @@ struct TOutNode {
   int32_t count() const { return static_cast<int32_t>(points.size()); }
   uint32_t Kind() const { return flags & kOutKindMask; }
   uint32_t ToolType() const { return (flags & kOutToolTypeMask) >> kOutToolTypeShift; }
+  // 0 when the path has that tool type already; else it takes the type and the type's tool
+  // number in the current material set (0 outside 1..4) and 1 is returned.
+  int SetToolType(uint32_t toolType, const TCutSettings& settings);
 
   // A deep copy of the list (each node with its own points, same flags and item ids, in
   // order); the last copy's next is none. An empty list gives none.
   static TOutNode* CopyList(const TOutNode* list);
+  // A deep copy of one node: flags, item id and its own points; next cleared.
+  static TOutNode* CopyNode(const TOutNode& node);
+  // The list operations under the page model's names (the free functions below).
+  static void FreeList(TOutNode*& head);
+  static int Remove(TOutNode*& head, TOutNode* node);
+  static void AppendList(TOutNode*& head, TOutNode* list);
+  // Moves the paths of each id in ids, in their present order, to a new list in the order
+  // of ids (paths of other ids follow at the end, in order), then sorts the run of every
+  // item by the flags' low byte (tool type x 16 + kind): smallest first when ascending,
+  // largest first otherwise; equal keys keep their order.
+  static void RegroupByItems(std::span<const int32_t> ids, TOutNode*& head, bool ascending);
 };
 
 // Allocates a node with a copy of the points, the flags and the item id and links it at the
@@ -75,3 +91,7 @@ int RemoveOutNode(TOutNode*& head, TOutNode* node);
 void FreeOutNodeList(TOutNode*& head);
 // Number of nodes in the list.
 int CountOutNodes(const TOutNode* list);
+// Links a new node without points after tail and advances tail to it: kind, tool type and
+// tool number in the flags, and the item id; returns the item id. tail is the last node of
+// a list under construction (a zeroed dummy node to start one).
+int32_t AppendOutNode(int32_t toolNumber, uint32_t toolType, TOutNode*& tail, uint32_t kind, int32_t itemId);

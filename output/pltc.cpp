@@ -8,6 +8,12 @@ void FreeKnifeLayoutList(TKnifeLayout*& head) {
   }
 }
 
+void AppendKnifeLayout(TKnifeLayout*& head, TKnifeLayout* record) {
+  TKnifeLayout** link = &head;
+  while (*link != nullptr) link = &(*link)->next;
+  *link = record;
+}
+
 PNT::~PNT() { FreeKnifeLayoutList(knifeLayouts); }
 
 namespace {
@@ -114,6 +120,3 @@ void PLTC::FreePaths() {
   ordered = 0;
   modified = 0;
 }
-
-int PLTC::MoveSelectionToMargin() { return 0; }
-int PLTC::DeleteSelectedItems() { return 0; }

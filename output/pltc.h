@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "geometry/bytes.h"
 #include "geometry/types.h"
 #include "model/frontstate.h"
 #include "output/cutsettings.h"
@@ -32,6 +35,17 @@ inline constexpr int kKnifeLayoutSize = 116;
 
 // Deletes every knife layout of the list and leaves the head empty.
 void FreeKnifeLayoutList(TKnifeLayout*& head);
+// Links the record (and what follows it) after the last one of the list.
+void AppendKnifeLayout(TKnifeLayout*& head, TKnifeLayout* record);
+
+// One layout item's box record (automatic layout, the measure tool).
+struct TItemBox {
+  int32_t itemId = 0;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float area = 0;
+  float width = 0;
+  float height = 0;
+};
 
 // One node of a page's undo ring: a copy of the page's paths and words.
 struct TPageSnapshot {
@@ -43,6 +57,16 @@ struct TPageSnapshot {
   TPageSnapshot* forward = nullptr;
 };
 inline constexpr int kPageSnapshots = 32;
+
+// The sibling signature a page file may carry besides the pattern file's three.
+inline constexpr char kPageSignatureRusk[] =
+    "PERLAK VANDREL AUTOMATIC MACHINERY CO.,LTD.  2003/10/10 RUSKV2.0";
+static_assert(sizeof(kPageSignatureRusk) == 65);
+inline constexpr std::size_t kPageSignatureSize = 64;
+
+// The generation of a page file, by its first 64 bytes.
+enum TPageGeneration : int { kPageGenNone = 0, kPageGenV65, kPageGenV63, kPageGenV50, kPageGenRusk };
+TPageGeneration PageGeneration(std::span<const uint8_t> bytes);
 
 // Tool state of a freshly built page.
 inline constexpr int32_t kPageFirstTool = 20;
@@ -109,11 +133,110 @@ class PLTC : public PNT {
 
   // Empties the path list: next item id 1, ordered 0, modified 0.
   void FreePaths();
+  // The page's output thread is sending it: nothing may change its paths.
+  bool IsSending() const { return outputRunning != 0; }
 
-  // Moves the selected items to the sheet margin; non-zero when anything moved.
-  // Not built yet: changes nothing and returns 0.
-  int MoveSelectionToMargin();
-  // Deletes the selected items; non-zero when anything was deleted.
-  // Not built yet: changes nothing and returns 0.
-  int DeleteSelectedItems();
+  // ---- path-list operations (pltc_paths.cpp) ----
+  // None of them draws or pushes an undo snapshot. Item id -1 means every path.
+  // AppendOutNode with the tool number of the tool type (1..4, else 0) in the current
+  // material set and the page's next item id; returns that id.
+  int32_t AppendPath(TOutNode*& tail, uint32_t toolType, uint32_t kind);
+  // Moves, turns or mirrors every point of the item's paths.
+  void MoveItem(int32_t itemId, float dx, float dy);
+  void RotateItem(int32_t itemId, TPointF centre);   // by the current rotation
+  void TurnItem90(int32_t itemId, TPointF centre, int times);
+  // The 1st, 3rd ... time in x (x' = 2cx - x), the 2nd, 4th ... time in y.
+  void MirrorItem(int32_t itemId, TPointF centre, int times);
+  // The box of the item's outline paths grown by 100 on every side; (-100,-100)-(100,100)
+  // without an outline.
+  TBoxF ItemOutlineBox(int32_t itemId) const;
+  // The points of the item's first outline path into out; its count, 0 without one.
+  int32_t CopyItemOutline(int32_t itemId, std::vector<TPointF>& out) const;
+  // A copy of the item's paths under the next item id, which moves on and is written back
+  // to itemId; the copy is returned unlinked (none when the item has no paths).
+  TOutNode* CopyItem(int32_t& itemId);
+  // Frees every path of the item; true when any was found.
+  bool DeleteItem(int32_t itemId);
+
+  // The first path without skip, hidden or send bit that touches the rectangle (one point:
+  // the point in it, edges included): its item id, the path and its count; -1 when none.
+  int32_t ItemAtRect(int32_t& count, TOutNode*& node, const TBoxF& rect);
+  // The same, ignoring the paths of one item and testing every path as a polyline.
+  int32_t ItemAtRectExcept(int32_t& count, TOutNode*& node, const TBoxF& rect, int32_t except);
+  bool IsItemSelected(int32_t itemId) const;
+  // The distinct ids with a selected path / of the paths without skip, hidden and send bit
+  // / of all paths, in list order, appended to ids.
+  void SelectedItemIds(std::vector<int32_t>& ids) const;
+  void VisibleItemRecords(std::vector<TItemBox>& records) const;
+  void AllItemIds(std::vector<int32_t>& ids) const;
+  // Whether p lies inside (winding number) an outline path of another item.
+  bool PointInOtherOutline(TPointF p, int32_t itemId) const;
+
+  // Deletes every item with a selected path; sets the page modified when any was.
+  bool DeleteSelectedItems();
+  // Deletes every selected path, leaving the rest of its item.
+  bool DeleteSelectedPaths();
+  // Moves the items with a selected path so that the lower-left corner of all their points
+  // lies at (100, 100); sets the page modified when they moved.
+  bool MoveSelectionToMargin();
+  // Deletes every path with the material-use annotation bit.
+  bool RemoveMaterialMarks();
+  // Every selected path loses its selection; those of another tool type take this one and
+  // its tool number; the page is modified when any changed. True when any changed.
+  bool SetSelectedToolType(uint32_t toolType);
+
+  // Adds the skip or send bit to every path that is not hidden: tool type 0, and pens or
+  // knives while their skip switch is on, are skipped; any other path is sent when it has
+  // points and all lie on the sheet. An empty path is never sent.
+  void MarkPathsToSend();
+  // Where the head parks after an output, by the stop position; 0 for no park point.
+  int ParkPosition(TPointF& out) const;
+
+  // Stamps (the output builders and material tools).
+  // One path per polyline of the chain, moved by (dx, dy).
+  void AppendChainPaths(uint32_t toolType, uint32_t kind, const TPolyline* chain, float dx, float dy,
+                        TOutNode*& tail);
+  // At every point inside the outline (every point when it is empty), one path of kind 3
+  // per polyline of the shape, moved to the point and turned by the point's angle when
+  // angles are given (one per point).
+  void StampAtPoints(std::span<const TPointF> points, TOutNode*& tail, uint32_t toolType,
+                     std::span<const TPointF> outline, const TPolyline* shape, std::span<const float> angles);
+  // At points 0, 2, 4 ... that have a following point, turned to the direction to it.
+  void StampAtSegments(std::span<const TPointF> points, TOutNode*& tail, uint32_t toolType,
+                       std::span<const TPointF> outline, const TPolyline* shape);
+  // The polyline as pen dashes of 1500 with gaps of 300, starting with a dash, and the rest
+  // after the last cut as one more path. Nothing for fewer than 2 points.
+  void AppendDashedPath(TOutNode*& tail, std::span<const TPointF> polyline);
+
+  // ---- output order (pltc_order.cpp) ----
+  // Puts the paths in output order, once per change (does nothing while ordered, or
+  // without paths): the paths marked neither to skip nor to send go to the end, in reverse
+  // order; the items, by the box of their outline paths on the sheet, run in column bands
+  // from the left, each band from the bottom up and the next from the top down (unless
+  // the output mode is 2: first appearance); within each item the paths go by tool type
+  // and kind, and on a single head all pen work comes first. Sets the ordered flag.
+  void OrderLayoutItems();
+
+  // ---- page file records (pltc_file.cpp) ----
+  // The current generation after the signature: every path record with its points, then
+  // every knife layout. A page without paths writes no knife layouts (a reader would take
+  // the first for a path).
+  void WriteOut(ByteWriter& w) const;
+  // The readers of the four generations, from the first byte after the signature. The
+  // paths are appended to the page's list and the next item id becomes one more than the
+  // larger of its value and the largest id read; ReadOut also replaces the knife-layout
+  // list when the file holds any. The skip and send bits are output state and are never
+  // taken from a file. A record cut short, a negative count or item id, an id that leaves
+  // no next id, or a coordinate that is not a number refuses the whole file: false, with
+  // the page as it was.
+  bool ReadOut(ByteReader& r);
+  bool ReadOutV63(ByteReader& r);
+  bool ReadOutRusk(ByteReader& r);
+  bool ReadOutV50(ByteReader& r);
 };
+
+// The V6.5 signature and the page's records.
+void WritePageFile(const PLTC& page, ByteWriter& w);
+// A whole page file into the page by its signature; the generation read, or kPageGenNone
+// when the signature is unknown or the records were refused (the page then as it was).
+TPageGeneration ReadPageFile(std::span<const uint8_t> bytes, PLTC& page);

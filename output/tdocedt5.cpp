@@ -1,9 +1,119 @@
 #include "output/tdocedt5.h"
 
+#include <array>
+#include <charconv>
+#include <string>
+
+#include "document/globals.h"
+#include "document/shellhooks.h"
+#include "document/tdat.h"
+#include "platform/feedback.h"
+#include "platform/messages.h"
+
+namespace {
+
+constexpr uint32_t kAltFlag = 0x20u;
+
+// One decimal in the C locale.
+void AppendOneDecimal(std::string& out, float value) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 1);
+  out.append(buf, res.ec == std::errc() ? res.ptr : buf);
+}
+
+}  // namespace
+
 TDocEdt5::TDocEdt5() = default;
 TDocEdt5::~TDocEdt5() = default;
 
+void TDocEdt5::PageSelectOnLButtonDown(uint32_t flags) {
+  PLTC& page = CurrentPageOf();
+  if ((flags & kAltFlag) != 0) {
+    if ((page.cut.flags & kCutRuler) == 0) return;
+    page.cut.rulerOrigin = cur.world;
+    RedrawBackScreen();
+    Present();
+    return;
+  }
+  if (page.IsSending()) {
+    BeepHigh();
+    return;
+  }
+  if (SelectItemsByBox(flags) == 1) return;
+  if (HitTestPath() != nullptr) return;
+  const bool any = ClearItemSelection();
+  Present();
+  if (!any) BeepHigh();
+}
+
+void TDocEdt5::NudgeRulerOrigin(int arrowKey) {
+  const float s = view.scale;
+  if (!(s > 0.0f)) return;
+  const float step = 1.0f / s;
+  TPointF& origin = CurrentPageOf().cut.rulerOrigin;
+  switch (arrowKey) {
+    case KeyLeft: origin.x -= step; break;
+    case KeyRight: origin.x += step; break;
+    case KeyUp: origin.y += step; break;
+    case KeyDown: origin.y -= step; break;
+    default: return;
+  }
+  const float divisor = Dat().DisplayDivisor();
+  std::string text;
+  AppendOneDecimal(text, origin.x / divisor);
+  text += ',';
+  AppendOneDecimal(text, origin.y / divisor);
+  Shell().SetPaneText(4, text);
+  RedrawBackScreen();
+  Present();
+}
+
+void TDocEdt5::ShowCutOrder() {
+  PLTC& page = CurrentPageOf();
+  // The order rearranges the list that an output being sent walks.
+  if (page.IsSending()) {
+    BeepHigh();
+    return;
+  }
+  page.MarkPathsToSend();
+  page.OrderLayoutItems();
+  TDC& dc = buffers.window;
+  const TColour oldBack = dc.SetBackColour(~Dat().backgroundColour & 0xFFFFFFu);
+  const bool oldTransparent = dc.SetTransparent(false);
+  const TColour oldText = dc.SetTextColour(0x800080);
+  // Running numbers at the first point of each labelled item; the last tool number used
+  // per tool type 1 to 4.
+  int number = 0;
+  int32_t lastNumbered = 0;
+  bool numberedAny = false;
+  std::array<int, 5> toolNumbers{};
+  std::array<bool, 5> used{};
+  for (TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if ((n->flags & kOutSend) == 0) continue;
+    if (n->Kind() == kOutKindLabel && !n->points.empty() && (!numberedAny || n->itemId != lastNumbered)) {
+      const TPointI at = WorldToScreen(n->points.front());
+      dc.TextOut(at.x, at.y, std::to_string(++number));
+      lastNumbered = n->itemId;
+      numberedAny = true;
+    }
+    const uint32_t type = n->ToolType();
+    if (type >= 1 && type <= 4) {
+      used[type] = true;
+      toolNumbers[type] = static_cast<int>((n->flags & kOutToolNumberMask) >> kOutToolNumberShift);
+    }
+  }
+  for (TOutNode* n = page.paths; n != nullptr; n = n->next) n->flags &= ~(kOutSkip | kOutSend);
+  static constexpr std::array<const char*, 5> kToolNames = {"", "笔画: ", "半刀: ", "全刀: ", "转角提刀: "};
+  dc.SetTextColour(0xFFFFFF);
+  int x = 10;
+  for (uint32_t type = 1; type <= 4; ++type) {
+    if (!used[type]) continue;
+    dc.TextOut(x, 10, std::string(kToolNames[type]) + std::to_string(toolNumbers[type]));
+    x += 60;
+  }
+  dc.SetTextColour(oldText);
+  dc.SetTransparent(oldTransparent);
+  dc.SetBackColour(oldBack);
+}
 void TDocEdt5::AutoLayout() {}
-void TDocEdt5::ShowCutOrder() {}
-void TDocEdt5::NudgeRulerOrigin(int) {}
 void TDocEdt5::PreviewPackedLayout() {}

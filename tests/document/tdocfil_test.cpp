@@ -584,7 +584,6 @@ TEST_F(FileTest, OpenByTypeRefusesTheOtherScreensFilesAndShowsText) {
   EXPECT_EQ(doc.OpenFileByType(dir + "x.DXF", 0), 0);
   doc.cur.backScreen = 1;
   EXPECT_EQ(doc.OpenFileByType(xie, 0), 0);   // a pattern file on the back screen
-  EXPECT_EQ(doc.OpenFileByType(out, 0), 0);   // page files are not read yet
   doc.cur.backScreen = 0;
   EXPECT_TRUE(IsEmpty(doc.pattern));
   EXPECT_TRUE(shell.titles.empty());

@@ -13,6 +13,7 @@
 #include "document/tdat.h"
 #include "document/tdocapp.h"
 #include "model/pattern.h"
+#include "output/pltc.h"
 #include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
@@ -642,6 +643,46 @@ TEST_F(AppTest, TheDxfImportOnEachScreenIsTakenOutByOneUndo) {
   int undone = 0;
   for (const auto& [f, ms] : tones.tones) undone += f == 80;
   EXPECT_EQ(undone, 2);
+}
+
+TEST_F(AppTest, TheBackScreenShowsItsPageAndPageFilesOpenAndSaveFromTheFileMenu) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  const TWinHandle frame = Frame().Handle();
+  TDocApp& doc = Document();
+  ASSERT_EQ(TriggerMenuItem(frame, 32893), 1);  // 换屏
+  Pump();
+  ASSERT_EQ(doc.cur.backScreen, 1);
+  PLTC& page = doc.CurrentPageOf();
+  const std::vector<TPointF> points = {{10000, 10000}, {50000, 30000}};
+  NewOutNode(page.paths, points, kOutKindInner | (kToolTypePen << kOutToolTypeShift), page.nextItemId++);
+  page.PushSnapshot();
+  doc.RedrawBackScreen();
+  doc.Present();
+  // The path shows on the canvas: some pixel around its middle is not the background.
+  const TPointI mid = doc.WorldToScreen({30000, 20000});
+  bool drawn = false;
+  for (int dx = -2; dx <= 2; ++dx)
+    for (int dy = -2; dy <= 2; ++dy)
+      drawn = drawn || doc.buffers.window.GetPixel(mid.x + dx, mid.y + dy) != Dat().backgroundColour;
+  EXPECT_TRUE(drawn);
+
+  const std::string path = folder_.File("page.OUT");
+  dialogs_.AnswerFileDialog(path);
+  ASSERT_EQ(TriggerMenuItem(frame, kCmdFileSaveAs), 1);
+  Pump();
+  ASSERT_TRUE(Exists(path));
+  EXPECT_EQ(page.name, path);
+  EXPECT_EQ(page.modified, 0);
+
+  ASSERT_EQ(doc.ClearPage(doc.cur.currentPage), 1);
+  EXPECT_EQ(page.paths, nullptr);
+  dialogs_.AnswerFileDialog(path);
+  ASSERT_EQ(TriggerMenuItem(frame, kCmdFileOpen), 1);
+  Pump();
+  ASSERT_NE(page.paths, nullptr);
+  EXPECT_EQ(page.paths->points, points);
+  EXPECT_EQ(app_->RecentFiles()->Entries(), (std::vector<std::string>{path}));
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+// The page file commands of the back screen: open, save, save as.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/shellhooks.h"
+#include "document/tdat.h"
+#include "geometry/filebytes.h"
+#include "geometry/paths.h"
+#include "io/savenotice.h"
+#include "io/tdocfil.h"
+#include "model/file/xie.h"
+#include "output/pltc.h"
+#include "platform/feedback.h"
+#include "platform/message_box.h"
+#include "platform/windows.h"
+#include "shell/dlgprefile.h"
+
+namespace {
+
+constexpr int kAskReplaceFile = 33005;
+// A page of 100,000 paths of 80 points is some 70 MB; larger files are not pages.
+constexpr std::size_t kMaxPageFileBytes = 128u * 1024u * 1024u;
+
+PLTC& CurrentPage(TDocFil& doc) { return doc.pages[doc.cur.currentPage == 1 ? 1u : 0u]; }
+
+// The undo ring of a page just opened or saved: one snapshot, nothing modified.
+void RestartPageRing(PLTC& page) {
+  page.ClearUndo();
+  page.PushSnapshot();
+  page.modified = 0;
+  page.current->modified = 0;
+}
+
+}  // namespace
+
+int TDocFil::OpenOut(const std::string& pathIn) {
+  const int index = cur.currentPage == 1 ? 1 : 0;
+  PLTC& page = pages[static_cast<std::size_t>(index)];
+  const std::string path = pathIn.empty() ? page.filePath : pathIn;
+  if (path.empty()) return 0;
+  std::vector<uint8_t> bytes;
+  if (ReadFileBounded(NativePath(path), kMaxPageFileBytes, bytes) != TFileRead::kRead) return 0;
+  // Read whole before the page is cleared: a refused file asks nothing and changes nothing.
+  PLTC loaded;
+  loaded.FreePaths();
+  {
+    TBusyCursor busy;
+    if (ReadPageFile(bytes, loaded) == kPageGenNone) return 0;
+  }
+  if (ClearPage(index) == 0) return 0;
+  page.paths = loaded.paths;
+  loaded.paths = nullptr;
+  page.nextItemId = loaded.nextItemId;
+  if (loaded.knifeLayouts != nullptr) {
+    FreeKnifeLayoutList(page.knifeLayouts);
+    page.knifeLayouts = loaded.knifeLayouts;
+    loaded.knifeLayouts = nullptr;
+  }
+  page.filePath = path;
+  page.name = path;
+  RestartPageRing(page);
+  if (cur.backScreen != 0) {
+    RedrawBackScreen();
+    Present();
+  }
+  return 1;
+}
+
+int TDocFil::SaveOut(const std::string& path, int ask) {
+  if (path.empty()) return 0;
+  if (ask != 0 && FileExists(path) != 0 && MessageBoxId(kAskReplaceFile, kBoxAsk) == 0) return 0;
+  PLTC& page = CurrentPage(*this);
+  ByteWriter w;
+  WritePageFile(page, w);
+  int error = 0;
+  if (!SaveFileAtomically(NativePath(path), w.data(), &error)) {
+    BeepHigh();
+    TellNotSaved(path, error);
+    return 0;
+  }
+  RestartPageRing(page);
+  return 1;
+}
+
+void TDocFil::OnSaveOut() {
+  PLTC& page = CurrentPage(*this);
+  std::string path = page.name;
+  if (path == kUntitledName) {
+    path = Dat().folders[kFolderData];
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path.push_back('\\');
+    path += "Qolm.out";
+  }
+  if (SaveOut(path, 1) != 0) page.filePath = path;
+}
+
+void TDocFil::OnSaveOutAs() {
+  CDlgPreFile dlg("OUT", kCmdFileSaveAs, kOutSaveFilter);
+  if (dlg.DoModal() != kIdOk) return;
+  const std::string path = dlg.PathName();
+  TDat& dat = Dat();
+  if (!dat.HasOption(kOptDefaultFolders)) {
+    std::string folder;
+    PathDirectory(path, folder);
+    if (!folder.empty()) dat.folders[kFolderData] = folder;
+  }
+  if (SaveOut(path, 0) == 0) return;
+  PLTC& page = CurrentPage(*this);
+  page.filePath = path;
+  page.name = path;
+  Shell().SetTitle(path);
+}

@@ -1,0 +1,132 @@
+// Output order of a page: layout items in serpentine column bands, paths by tool type.
+//
+// The bands are formed from the items' boxes in sheet coordinates (y up), so the order of a
+// page does not change with the zoom of the screen it is shown on.
+#include <algorithm>
+#include <vector>
+
+#include "geometry/polygon.h"
+#include "output/pltc.h"
+
+namespace {
+
+struct TItemOrder {
+  int32_t id = 0;
+  TBoxF box;  // of the item's outline paths; all 0 without an outline
+};
+
+// The box of the item's outline paths (kind 8) in the list; a zero box without any.
+TBoxF ItemSheetBox(const TOutNode* list, int32_t itemId) {
+  TBoxF box;
+  bool found = false;
+  for (const TOutNode* n = list; n != nullptr; n = n->next) {
+    if (n->itemId != itemId || n->Kind() != kOutKindOutline || n->points.empty()) continue;
+    if (!found) BoundingBox(box, n->points);
+    else ExtendBox(box, n->points);
+    found = true;
+  }
+  return found ? box : TBoxF{};
+}
+
+// Moves the unplaced item with the smallest left edge (the first of equals) to start, then
+// the later items whose left edge lies within half the leader's width of its left edge
+// behind it, keeping their order; returns the index after the band's last item.
+std::size_t PickBandLeader(std::vector<TItemOrder>& items, std::size_t start) {
+  std::size_t leader = start;
+  for (std::size_t i = start + 1; i < items.size(); ++i)
+    if (items[i].box.x0 < items[leader].box.x0) leader = i;
+  std::rotate(items.begin() + static_cast<long>(start), items.begin() + static_cast<long>(leader),
+              items.begin() + static_cast<long>(leader) + 1);
+  const float left = items[start].box.x0;
+  const float reach = left + (items[start].box.x1 - left) / 2;
+  std::size_t end = start + 1;
+  for (std::size_t i = start + 1; i < items.size(); ++i) {
+    if (items[i].box.x0 < left || items[i].box.x0 > reach) continue;
+    std::rotate(items.begin() + static_cast<long>(end), items.begin() + static_cast<long>(i),
+                items.begin() + static_cast<long>(i) + 1);
+    ++end;
+  }
+  return end;
+}
+
+// Direction 0 takes the lowest lower edge first (the bottom of the sheet upwards), 1 the
+// highest; equal edges keep their order.
+void SortBand(std::vector<TItemOrder>& items, std::size_t start, std::size_t end, int direction) {
+  std::stable_sort(items.begin() + static_cast<long>(start), items.begin() + static_cast<long>(end),
+                   [direction](const TItemOrder& a, const TItemOrder& b) {
+                     return direction == 0 ? a.box.y0 < b.box.y0 : a.box.y0 > b.box.y0;
+                   });
+}
+
+// Unlinks the paths for which take is true into a list of their own, in order.
+template <class Take>
+TOutNode* SplitOff(TOutNode*& head, Take take) {
+  TOutNode* out = nullptr;
+  TOutNode** tail = &out;
+  for (TOutNode** link = &head; *link != nullptr;) {
+    TOutNode* n = *link;
+    if (!take(*n)) {
+      link = &n->next;
+      continue;
+    }
+    *link = n->next;
+    n->next = nullptr;
+    *tail = n;
+    tail = &n->next;
+  }
+  return out;
+}
+
+}  // namespace
+
+void PLTC::OrderLayoutItems() {
+  if (paths == nullptr || ordered != 0) return;
+  // 1. Paths that go nowhere (off the sheet, or not marked at all) wait at the end.
+  TOutNode* aside = nullptr;
+  for (TOutNode** link = &paths; *link != nullptr;) {
+    TOutNode* n = *link;
+    if ((n->flags & (kOutSkip | kOutSend)) != 0) {
+      link = &n->next;
+      continue;
+    }
+    *link = n->next;
+    n->next = aside;
+    aside = n;
+  }
+  // 2. The items in list order with their boxes.
+  std::vector<TItemOrder> items;
+  for (const TOutNode* n = paths; n != nullptr; n = n->next) {
+    const bool known = std::any_of(items.begin(), items.end(), [&](const TItemOrder& i) { return i.id == n->itemId; });
+    if (!known) items.push_back({n->itemId, ItemSheetBox(paths, n->itemId)});
+  }
+  // 3. The bands.
+  if (cut.outputMode != 2) {
+    int direction = 0;
+    for (std::size_t start = 0; start < items.size();) {
+      const std::size_t end = PickBandLeader(items, start);
+      SortBand(items, start, end, direction);
+      direction = 1 - direction;
+      start = end;
+    }
+  }
+  std::vector<int32_t> ids;
+  ids.reserve(items.size());
+  for (const TItemOrder& i : items) ids.push_back(i.id);
+  // 4. The paths of each item together, by tool type and kind.
+  if (cut.cuttingMethod == 2) {
+    TOutNode* pens = SplitOff(paths, [](const TOutNode& n) { return n.ToolType() <= kToolTypePen; });
+    TOutNode* halves = SplitOff(paths, [](const TOutNode& n) { return n.ToolType() == kToolTypeHalfCut; });
+    TOutNode::RegroupByItems(ids, pens, false);
+    TOutNode::RegroupByItems(ids, halves, true);
+    TOutNode::RegroupByItems(ids, paths, true);
+    TOutNode* fulls = paths;
+    paths = pens;
+    AppendOutList(paths, halves);
+    AppendOutList(paths, fulls);
+  } else {
+    TOutNode::RegroupByItems(ids, paths, true);
+  }
+  // 5.
+  AppendOutList(paths, aside);
+  ordered = 1;
+}
