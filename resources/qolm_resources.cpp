@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "resources/attrdialogs.h"
+#include "resources/ctrldialogs.h"
 #include "resources/setdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
@@ -51,7 +52,7 @@ TResourceSet MakeSet() {
     std::vector<const TDialogTemplate*> all;
     for (std::span<const TDialogTemplate* const> group :
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
-          SetDialogTemplates()})
+          SetDialogTemplates(), CtrlDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

@@ -1,0 +1,41 @@
+// Dialog templates of the grading-control dialogs: 共用段属性 (540), 接顺区大小 (566),
+// 定距参数 (547) and the sharing dialog (551), with the ids of their controls. The two
+// per-size dialogs add their size cells to a copy of their template when they open.
+#pragma once
+
+#include <span>
+
+#include "platform/dialogs.h"
+
+inline constexpr int kScnAtrTemplateId = 540;
+inline constexpr int kShadeTemplateId = 566;
+inline constexpr int kPrmSlaveTemplateId = 547;
+inline constexpr int kPrmShaTemplateId = 551;
+
+// 共用段属性: the two zone lengths, the base-point list and 删除.
+inline constexpr int kScnAtrFront = 2000;
+inline constexpr int kScnAtrBack = 2001;
+inline constexpr int kScnAtrBasePoint = 2103;
+inline constexpr int kCtrlDelete = 2053;   // also 定距参数's 删除
+// The result of 删除 in 共用段属性.
+inline constexpr int kIdDeleted = 7;
+
+// 接顺区大小: the label and the length.
+inline constexpr int kShadeLabel = 2265;
+inline constexpr int kShadeLength = 2000;
+
+// 定距参数: 清空.
+inline constexpr int kPrmSlaveEmpty = 2181;
+
+// The sharing dialog: the base point's index with its label (base-point mode only).
+inline constexpr int kPrmShaIndexLabel = 2267;
+inline constexpr int kPrmShaIndex = 2000;
+
+// Ids of the per-size controls: size i has label kSizeLabelId + i and cell kSizeCellId + i.
+inline constexpr int kSizeLabelId = 10000;
+inline constexpr int kSizeCellId = 20000;
+// Window classes of the size labels and the sharing cells.
+inline constexpr const char* kSizeLabelClass = "TBTN";
+inline constexpr const char* kSizeCellClass = "TDIALOG";
+
+std::span<const TDialogTemplate* const> CtrlDialogTemplates();
