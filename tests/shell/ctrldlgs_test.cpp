@@ -1,0 +1,265 @@
+// The grading-control dialogs through the test host: the per-size cells and how a change in
+// one spreads, what OK writes into the record, that Cancel writes nothing, and the size
+// count a dialog had to compute.
+#include "dialogs/ctrldlgs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "model/records.h"
+#include "model/series.h"
+#include "platform/dialogs.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "resources/ctrldialogs.h"
+#include "resources/qolm_resources.h"
+#include "tests/support/platform/test_dialog_host.h"
+
+namespace {
+
+class CtrlDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartPlatform();
+    previousResources = SetResources(&QolmResources());
+    for (const char* name : {kSizeCellClass, kSizeLabelClass})
+      if (FindWindowClass(name) == nullptr) {
+        TWindowClass c;
+        c.name = name;
+        RegisterWindowClass(c);
+      }
+  }
+  void TearDown() override { SetResources(previousResources); }
+
+  int Run(TDialog& dlg, const std::function<void(TDialog&)>& step) {
+    host.OnNextDialog([&](TDialog& d) {
+      step(d);
+      if (d.IsRunning()) d.UserClick(kIdCancel);
+    });
+    return dlg.DoModal();
+  }
+  // Sizes smallest.. by step with that base; no count yet.
+  void Series(int smallest, int largest, int step, int base) {
+    series.smallest = smallest;
+    series.largest = largest;
+    series.step = step;
+    series.base = base;
+    series.count = 0;
+  }
+  static std::vector<int> Groups(CPrmSha& dlg) {
+    std::vector<int> g;
+    for (uint8_t b : dlg.CellBytes()) g.push_back(b & 0x7F);
+    return g;
+  }
+  static std::vector<int> Marks(CPrmSha& dlg) {
+    std::vector<int> m;
+    for (uint8_t b : dlg.CellBytes()) m.push_back(b >> 7);
+    return m;
+  }
+
+  TDat dat;
+  DatScope datScope{dat};
+  TTestDialogHost host;
+  TSizeSeries series;
+  const TResourceSet* previousResources = nullptr;
+};
+
+TEST_F(CtrlDialogs, TwentySizesGiveTwoRowsOfCellsAndTheBaseLabelInDarkRed) {
+  Series(200, 390, 10, 250);
+  std::vector<uint8_t> codes;
+  CPrmSha dlg(series, codes, 1, {400, 300});
+  EXPECT_EQ(series.count, 20);
+  const TDialogTemplate& tpl = dlg.Template();
+  EXPECT_EQ(tpl.size.cx, 16 * 40 + 50);
+  EXPECT_EQ(tpl.size.cy, 60 + 140);
+  Run(dlg, [](TDialog& d) {
+    EXPECT_EQ(d.Caption(), "部位共模说明");
+    EXPECT_EQ(d.IsItemVisible(kPrmShaIndex), 0);
+    EXPECT_EQ(d.ItemText(kIdOk), "创建");
+    EXPECT_EQ(d.ItemText(kSizeLabelId + 0), "200");
+    EXPECT_EQ(d.ItemText(kSizeLabelId + 19), "390");
+  });
+  int second = 0, first = 0;
+  for (const TControlTemplate& c : tpl.controls) {
+    if (c.id == kSizeCellId + 15) first = c.rect.top;
+    if (c.id == kSizeCellId + 16) second = c.rect.top;
+  }
+  EXPECT_EQ(first, 35);
+  EXPECT_EQ(second, 95);
+}
+
+TEST_F(CtrlDialogs, AGroupValueSpreadsBackOverZerosAndForwardInRuns) {
+  Series(200, 270, 10, 220);
+  std::vector<uint8_t> codes;
+  CPrmSha dlg(series, codes, 0, {400, 300}, 2);
+  Run(dlg, [&](TDialog& d) {
+    EXPECT_EQ(d.Caption(), "基点共用说明");
+    EXPECT_EQ(d.ItemText(kPrmShaIndex), "2");
+    dlg.Cell(1)->Click({5, 15}, 1);
+    EXPECT_EQ(Groups(dlg), (std::vector<int>{1, 1, 2, 2, 3, 3, 4, 4}));
+    // Marking the second of a run of two marks the second of every run.
+    dlg.Cell(3)->Click({35, 2}, 1);
+    EXPECT_EQ(Marks(dlg), (std::vector<int>{0, 1, 0, 1, 0, 1, 0, 1}));
+    // A run of one always has its cell marked; separate runs of one value count apart.
+    dlg.Cell(7)->Click({5, 15}, 1);   // 4 -> 5: runs ... 4 | 5
+    dlg.Cell(3)->Click({35, 2}, 1);   // clears all
+    EXPECT_EQ(Marks(dlg), (std::vector<int>(8, 0)));
+    dlg.Cell(3)->Click({35, 2}, 1);
+    EXPECT_EQ(Marks(dlg), (std::vector<int>{0, 1, 0, 1, 0, 1, 1, 1}));
+    d.UserClick(kIdOk);
+  });
+  ASSERT_EQ(codes.size(), 8u);
+  EXPECT_EQ(codes[1], 0x81);
+  EXPECT_EQ(codes[0], 1);
+  EXPECT_FALSE(dlg.provisionalCount);
+}
+
+TEST_F(CtrlDialogs, ClearingEveryCodeFreesTheArrayAndCancelChangesNothing) {
+  Series(200, 240, 10, 220);
+  InitCount(series);
+  std::vector<uint8_t> codes{1, 1, 0x81, 2, 2};
+  {
+    CPrmSha dlg(series, codes, 2, {400, 300});
+    Run(dlg, [&](TDialog& d) {
+      EXPECT_EQ(d.Caption(), "分片共模说明");
+      EXPECT_EQ(d.ItemText(kIdOk), "确认");
+      dlg.Cell(0)->Click({5, 15}, 0);
+    });
+  }
+  EXPECT_EQ(codes, (std::vector<uint8_t>{1, 1, 0x81, 2, 2}));
+  {
+    CPrmSha dlg(series, codes, 2, {400, 300});
+    Run(dlg, [&](TDialog& d) {
+      for (int i = 0; i < 5; ++i) {
+        while ((dlg.Cell(i)->value & 0x7F) != 0) dlg.Cell(i)->Click({5, 15}, 0);
+        if (dlg.Cell(i)->Marked() != 0) dlg.Cell(i)->value &= 0x7F;
+      }
+      d.UserClick(kIdOk);
+    });
+    EXPECT_TRUE(dlg.allZero);
+  }
+  EXPECT_TRUE(codes.empty());
+  EXPECT_EQ(series.count, 5);
+}
+
+TEST_F(CtrlDialogs, ACountComputedOnlyForTheDialogGoesBackToZero) {
+  Series(200, 240, 10, 220);
+  std::vector<uint8_t> codes;
+  {
+    CPrmSha dlg(series, codes, 1, {400, 300});
+    EXPECT_TRUE(dlg.provisionalCount);
+    EXPECT_EQ(series.count, 5);
+    Run(dlg, [](TDialog& d) { d.UserClick(kIdOk); });
+  }
+  EXPECT_EQ(series.count, 0);
+  EXPECT_TRUE(codes.empty());
+  TFixDist rule;
+  {
+    CPrmSlave dlg(series, rule, {400, 300});
+    Run(dlg, [](TDialog& d) { d.UserClick(kIdCancel); });
+  }
+  EXPECT_EQ(series.count, 0);
+}
+
+TEST_F(CtrlDialogs, DistancesAreReadInTheDisplayUnitAndDeleteEndsWithOk) {
+  Series(200, 390, 10, 250);
+  InitCount(series);
+  TFixDist rule;
+  {
+    CPrmSlave dlg(series, rule, {400, 300});
+    EXPECT_EQ(dlg.Template().size.cy, 45 + 135);
+    Run(dlg, [](TDialog& d) {
+      EXPECT_EQ(d.Caption(), "定距参数");
+      EXPECT_EQ(d.ItemText(kIdOk), "创建");
+      d.UserSetText(kSizeCellId + 0, "1.5");
+      d.UserSetText(kSizeCellId + 19, "-2");
+      d.UserClick(kIdOk);
+    });
+  }
+  ASSERT_EQ(rule.note.size(), 20u);
+  EXPECT_FLOAT_EQ(rule.note[0], 150);
+  EXPECT_FLOAT_EQ(rule.note[19], -200);
+  EXPECT_FLOAT_EQ(rule.note[5], 0);
+
+  dat.displayUnit = 1;   // centimetres
+  {
+    CPrmSlave dlg(series, rule, {400, 300});
+    Run(dlg, [](TDialog& d) {
+      EXPECT_EQ(d.ItemText(kSizeCellId + 19), "-0.2");
+      EXPECT_EQ(d.ItemText(kSizeCellId + 5), "");
+      d.UserClick(kPrmSlaveEmpty);
+      EXPECT_TRUE(d.IsRunning());
+      EXPECT_EQ(d.ItemText(kSizeCellId + 0), "");
+      d.UserSetText(kSizeCellId + 1, "0.5");
+      d.UserClick(kIdOk);
+    });
+  }
+  ASSERT_EQ(rule.note.size(), 20u);
+  EXPECT_FLOAT_EQ(rule.note[0], 0);
+  EXPECT_FLOAT_EQ(rule.note[1], 500);
+
+  CPrmSlave dlg(series, rule, {400, 300});
+  EXPECT_EQ(Run(dlg, [](TDialog& d) { d.UserClick(kCtrlDelete); }), kIdOk);
+  EXPECT_TRUE(dlg.deleted);
+  EXPECT_TRUE(dlg.allZero);
+  EXPECT_TRUE(rule.note.empty());
+}
+
+TEST_F(CtrlDialogs, SegmentAttributesHandBackChangedZonesAndTheIndex) {
+  CScnAtr dlg;
+  dlg.front = 400;
+  dlg.back = 1500;
+  dlg.index = 1;
+  dlg.highest = 2;
+  Run(dlg, [](TDialog& d) {
+    EXPECT_EQ(d.Caption(), "共用段属性");
+    EXPECT_EQ(d.ItemText(kScnAtrFront), "4.0");
+    EXPECT_EQ(d.ItemCount(kScnAtrBasePoint), 3);
+    EXPECT_EQ(d.Selection(kScnAtrBasePoint), 1);
+    d.UserSetText(kScnAtrBack, "20");
+    d.UserSelect(kScnAtrBasePoint, 2);
+    d.UserClick(kIdOk);
+  });
+  float front = 400, back = 1500;
+  int index = 0;
+  EXPECT_TRUE(dlg.GetResults(front, back, index));
+  EXPECT_FLOAT_EQ(front, 400);
+  EXPECT_FLOAT_EQ(back, 2000);
+  EXPECT_EQ(index, 2);
+
+  CScnAtr none;
+  none.highest = -1;
+  EXPECT_EQ(Run(none, [](TDialog& d) {
+              EXPECT_EQ(d.IsItemEnabled(kScnAtrBasePoint), 0);
+              d.UserClick(kCtrlDelete);
+            }),
+            kIdDeleted);
+}
+
+TEST_F(CtrlDialogs, ZoneSizeShowsTheOpenersLabel) {
+  CShade dlg;
+  dlg.label = "后接顺区";
+  dlg.length = 1234;
+  Run(dlg, [](TDialog& d) {
+    EXPECT_EQ(d.Caption(), "接顺区大小");
+    EXPECT_EQ(d.ItemText(kShadeLabel), "后接顺区");
+    EXPECT_EQ(d.ItemText(kShadeLength), "12.3");
+    d.UserSetText(kShadeLength, "7.5");
+    d.UserClick(kIdOk);
+  });
+  EXPECT_FLOAT_EQ(dlg.length, 750);
+  CShade cancelled;
+  cancelled.length = 100;
+  Run(cancelled, [](TDialog& d) {
+    d.UserSetText(kShadeLength, "7.5");
+    d.UserClick(kIdCancel);
+  });
+  EXPECT_FLOAT_EQ(cancelled.length, 100);
+}
+
+}  // namespace
