@@ -37,12 +37,34 @@ const TControlTemplate kPrmShaControls[] = {
     {kIdCancel, CtlButton, "取消", {200, 75, 260, 99}, CtlStyleTabStop},
 };
 
+const TControlTemplate kObjSelControls[] = {
+    {kObjSelNext, CtlButton, "下一个", {8, 8, 88, 64}, CtlStyleTabStop},
+    {kObjSelKind, CtlStatic, "", {96, 12, 196, 30}},
+    {kObjSelCount, CtlStatic, "", {96, 40, 196, 58}},
+    {kIdOk, CtlDefaultButton, "确认", {204, 8, 264, 32}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {204, 40, 264, 64}, CtlStyleTabStop},
+};
+
+const TControlTemplate kCleanControls[] = {
+    {kCleanTargets, CtlCheckBox, "目标参数", {16, 10, 116, 28}, CtlStyleTabStop | CtlStyleRight},
+    {kCleanCommonMode, CtlCheckBox, "共模说明", {16, 34, 116, 52}, CtlStyleTabStop | CtlStyleRight},
+    {kCleanSharingNotes, CtlCheckBox, "共用说明", {16, 58, 116, 76}, CtlStyleTabStop | CtlStyleRight},
+    {kCleanFixedNotes, CtlCheckBox, "定距说明", {16, 82, 116, 100}, CtlStyleTabStop | CtlStyleRight},
+    {kCleanShared, CtlCheckBox, "共用指定", {16, 118, 116, 136}, CtlStyleTabStop | CtlStyleRight},
+    {kCleanFixedRules, CtlCheckBox, "定距指定", {16, 142, 116, 160}, CtlStyleTabStop | CtlStyleRight},
+    {kIdOk, CtlDefaultButton, "确定", {136, 10, 196, 34}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {136, 42, 196, 66}, CtlStyleTabStop},
+};
+
 const TDialogTemplate kScnAtr{kScnAtrTemplateId, "共用段属性", {230, 102}, kScnAtrControls};
 const TDialogTemplate kShade{kShadeTemplateId, "接顺区大小", {226, 70}, kShadeControls};
 const TDialogTemplate kPrmSlave{kPrmSlaveTemplateId, "定距参数", {300, 135}, kPrmSlaveControls};
 const TDialogTemplate kPrmSha{kPrmShaTemplateId, "基点共用说明", {280, 140}, kPrmShaControls};
 
-const TDialogTemplate* const kAll[] = {&kScnAtr, &kShade, &kPrmSlave, &kPrmSha};
+const TDialogTemplate kObjSel{kObjSelTemplateId, "多元选取", {272, 72}, kObjSelControls, "宋体", 9};
+const TDialogTemplate kClean{kCleanTemplateId, "全清方案", {206, 170}, kCleanControls, "宋体", 9};
+
+const TDialogTemplate* const kAll[] = {&kScnAtr, &kShade, &kPrmSlave, &kPrmSha, &kObjSel, &kClean};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Dialog templates of the grading-control dialogs: 共用段属性 (540), 接顺区大小 (566),
-// 定距参数 (547) and the sharing dialog (551), with the ids of their controls. The two
-// per-size dialogs add their size cells to a copy of their template when they open.
+// 定距参数 (547) and the sharing dialog (551), and of the choice dialog 多元选取 (578) and
+// 全清方案 (166), with the ids of their controls. The two per-size dialogs add their size
+// cells to a copy of their template when they open.
 #pragma once
 
 #include <span>
@@ -37,5 +38,21 @@ inline constexpr int kSizeCellId = 20000;
 // Window classes of the size labels and the sharing cells.
 inline constexpr const char* kSizeLabelClass = "TBTN";
 inline constexpr const char* kSizeCellClass = "TDIALOG";
+
+inline constexpr int kObjSelTemplateId = 578;
+inline constexpr int kCleanTemplateId = 166;
+
+// 多元选取: 下一个 and the kind and count texts.
+inline constexpr int kObjSelNext = 2053;
+inline constexpr int kObjSelKind = 2265;
+inline constexpr int kObjSelCount = 2267;
+
+// 全清方案: one box per relation.
+inline constexpr int kCleanTargets = 2025;
+inline constexpr int kCleanCommonMode = 2021;
+inline constexpr int kCleanSharingNotes = 2026;
+inline constexpr int kCleanFixedNotes = 2023;
+inline constexpr int kCleanShared = 2022;
+inline constexpr int kCleanFixedRules = 2024;
 
 std::span<const TDialogTemplate* const> CtrlDialogTemplates();

@@ -2,6 +2,7 @@
 // one spreads, what OK writes into the record, that Cancel writes nothing, and the size
 // count a dialog had to compute.
 #include "dialogs/ctrldlgs.h"
+#include "dialogs/choicedlgs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
+#include "model/patternq.h"
 #include "model/records.h"
 #include "model/series.h"
 #include "platform/dialogs.h"
@@ -18,6 +20,7 @@
 #include "platform/windows.h"
 #include "resources/ctrldialogs.h"
 #include "resources/qolm_resources.h"
+#include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
 
 namespace {
@@ -260,6 +263,47 @@ TEST_F(CtrlDialogs, ZoneSizeShowsTheOpenersLabel) {
     d.UserClick(kIdCancel);
   });
   EXPECT_FLOAT_EQ(cancelled.length, 100);
+}
+
+TEST_F(CtrlDialogs, ChoiceStepsRoundTheCandidatesWithATone) {
+  TToneRecorder tones;
+  TBasePoint point;
+  point.index = 2;
+  TDZ mark;
+  TLine line;
+  std::array<TPickSlot, 3> c{};
+  c[0].toolWord = kKindBasePoint;
+  c[0].picked = TElemRef(&point, kKindBasePoint);
+  c[1].toolWord = kKindStitchMark;
+  c[1].picked = TElemRef(&mark, kKindStitchMark);
+  c[2].toolWord = kKindInnerLine;
+  c[2].picked = TElemRef(&line, kKindLine);
+  CObjSel dlg(c.data(), 3);
+  std::vector<const void*> shown;
+  dlg.highlight = [&](const TPickSlot& s) { shown.push_back(s.picked.record); };
+  Run(dlg, [&](TDialog& d) {
+    EXPECT_EQ(d.Caption(), "多元选取");
+    EXPECT_EQ(d.ItemText(kObjSelCount), "总共找到 3个");
+    EXPECT_EQ(d.ItemText(kObjSelKind), "1.基点2");
+    d.UserClick(kObjSelNext);
+    EXPECT_EQ(d.ItemText(kObjSelKind), "2.定针");
+    d.UserClick(kObjSelNext);
+    EXPECT_EQ(d.ItemText(kObjSelKind), "3.部位内线条");
+    d.UserClick(kObjSelNext);
+    EXPECT_EQ(d.ItemText(kObjSelKind), "1.基点2");
+    d.UserClick(kObjSelNext);
+    d.UserClick(kIdOk);
+  });
+  EXPECT_EQ(dlg.chosen, 1);
+  EXPECT_EQ(tones.tones.size(), 4u);
+  EXPECT_EQ(shown, (std::vector<const void*>{&point, &mark, &line, &point, &mark}));
+  // An offset seam line has no text: what was shown stays.
+  c[1].toolWord = kKindLineOffset;
+  CObjSel offset(c.data(), 3);
+  Run(offset, [](TDialog& d) {
+    d.UserClick(kObjSelNext);
+    EXPECT_EQ(d.ItemText(kObjSelKind), "1.基点2");
+  });
 }
 
 }  // namespace
