@@ -66,6 +66,7 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {141, &TDocApp::HideOnLButtonDown},
     {144, &TDocApp::SymmetryControlOnLButtonDown},
     {154, &TDocApp::FrontSymmetryControlOnLButtonDown},
+    {167, &TDocApp::SymmetryAxisOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnLButtonDown},
