@@ -1,8 +1,9 @@
 // The modal dialogs the document core and the shell open. Each is built on the caller's
 // stack, given its values through its members, run with DoModal and read back only when it
-// ends with kIdOk. The value, text, settings and choice dialogs are built
-// (dialogs/valuedlgs.h, dialogs/textdlgs.h, dialogs/setdlgs.h, dialogs/choicedlgs.h); the
-// rest are not yet: their DoModal answers kIdCancel and changes nothing.
+// ends with kIdOk. The value, text, settings, choice and target dialogs are built
+// (dialogs/valuedlgs.h, dialogs/textdlgs.h, dialogs/setdlgs.h, dialogs/choicedlgs.h,
+// dialogs/targetdlgs.h); the rest are not yet: their DoModal answers kIdCancel and changes
+// nothing.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@
 #include "output/cutsettings.h"
 #include "dialogs/choicedlgs.h"
 #include "dialogs/setdlgs.h"
+#include "dialogs/targetdlgs.h"
 #include "dialogs/textdlgs.h"
 #include "dialogs/valuedlgs.h"
 #include "platform/dialogs.h"
@@ -68,17 +70,6 @@ class CDlgScan : public TPendingDialog {
   int32_t scaleY = 0;
   int32_t offsetX = 0;
   int32_t offsetY = 0;
-};
-
-// "各国等差标准" (template 576): edits the grading standards itself.
-class CDlgStd : public TPendingDialog {};
-
-// "目标参数" (template 140): the series' per-size targets; two result flags after OK.
-class CDstPrm : public TPendingDialog {
- public:
-  explicit CDstPrm(TSizeSeries& series) : series(&series) {}
-  TSizeSeries* series;
-  std::array<int32_t, 2> results{};
 };
 
 // "设备选择" (template 526): edits copies of the front-screen setup and the page's cut

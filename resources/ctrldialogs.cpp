@@ -56,6 +56,36 @@ const TControlTemplate kCleanControls[] = {
     {kIdCancel, CtlButton, "取消", {136, 42, 196, 66}, CtlStyleTabStop},
 };
 
+// The buttons of 目标参数; the dialog moves them below its rows.
+const TControlTemplate kDstPrmControls[] = {
+    {kIdOk, CtlDefaultButton, "确认", {110, 138, 170, 162}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {180, 138, 240, 162}, CtlStyleTabStop},
+    {kRestore, CtlButton, "恢复", {250, 138, 310, 162}, CtlStyleTabStop},
+};
+
+const TControlTemplate kDlgStdControls[] = {
+    {-1, CtlStatic, "长码差", {90, 6, 150, 24}},
+    {-2, CtlStatic, "宽码差", {160, 6, 220, 24}},
+    {2267, CtlGroupBox, "统一", {8, 26, 230, 54}},
+    {2000, CtlEdit, "", {90, 30, 150, 50}, CtlStyleTabStop},
+    {2001, CtlEdit, "", {160, 30, 220, 50}, CtlStyleTabStop},
+    {2268, CtlGroupBox, "中国", {8, 58, 230, 86}},
+    {2003, CtlEdit, "", {90, 62, 150, 82}, CtlStyleTabStop},
+    {2002, CtlEdit, "", {160, 62, 220, 82}, CtlStyleTabStop},
+    {2269, CtlGroupBox, "法国", {8, 90, 230, 118}},
+    {2005, CtlEdit, "", {90, 94, 150, 114}, CtlStyleTabStop},
+    {2007, CtlEdit, "", {160, 94, 220, 114}, CtlStyleTabStop},
+    {2270, CtlGroupBox, "英国", {8, 122, 230, 150}},
+    {2006, CtlEdit, "", {90, 126, 150, 146}, CtlStyleTabStop},
+    {2008, CtlEdit, "", {160, 126, 220, 146}, CtlStyleTabStop},
+    {2271, CtlGroupBox, "美国", {8, 154, 230, 182}},
+    {2009, CtlEdit, "", {90, 158, 150, 178}, CtlStyleTabStop},
+    {2004, CtlEdit, "", {160, 158, 220, 178}, CtlStyleTabStop},
+    {kIdOk, CtlDefaultButton, "确认", {244, 30, 304, 54}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {244, 62, 304, 86}, CtlStyleTabStop},
+    {kRestore, CtlButton, "恢复", {244, 94, 304, 118}, CtlStyleTabStop},
+};
+
 const TDialogTemplate kScnAtr{kScnAtrTemplateId, "共用段属性", {230, 102}, kScnAtrControls};
 const TDialogTemplate kShade{kShadeTemplateId, "接顺区大小", {226, 70}, kShadeControls};
 const TDialogTemplate kPrmSlave{kPrmSlaveTemplateId, "定距参数", {300, 135}, kPrmSlaveControls};
@@ -64,7 +94,11 @@ const TDialogTemplate kPrmSha{kPrmShaTemplateId, "基点共用说明", {280, 140
 const TDialogTemplate kObjSel{kObjSelTemplateId, "多元选取", {272, 72}, kObjSelControls, "宋体", 9};
 const TDialogTemplate kClean{kCleanTemplateId, "全清方案", {206, 170}, kCleanControls, "宋体", 9};
 
-const TDialogTemplate* const kAll[] = {&kScnAtr, &kShade, &kPrmSlave, &kPrmSha, &kObjSel, &kClean};
+const TDialogTemplate kDstPrm{kDstPrmTemplateId, "目标参数", {350, 150}, kDstPrmControls};
+const TDialogTemplate kDlgStd{kDlgStdTemplateId, "各国等差标准", {314, 190}, kDlgStdControls};
+
+const TDialogTemplate* const kAll[] = {&kScnAtr, &kShade, &kPrmSlave, &kPrmSha, &kObjSel,
+                                       &kClean,  &kDstPrm, &kDlgStd};
 
 }  // namespace
 

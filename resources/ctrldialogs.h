@@ -1,9 +1,10 @@
 // Dialog templates of the grading-control dialogs: 共用段属性 (540), 接顺区大小 (566),
-// 定距参数 (547) and the sharing dialog (551), and of the choice dialog 多元选取 (578) and
-// 全清方案 (166), with the ids of their controls. The two per-size dialogs add their size
-// cells to a copy of their template when they open.
+// 定距参数 (547) and the sharing dialog (551), of 目标参数 (140) and 各国等差标准 (576), and of
+// the choice dialog 多元选取 (578) and 全清方案 (166), with the ids of their controls. The
+// per-size dialogs add their size cells to a copy of their template when they open.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "platform/dialogs.h"
@@ -54,5 +55,20 @@ inline constexpr int kCleanSharingNotes = 2026;
 inline constexpr int kCleanFixedNotes = 2023;
 inline constexpr int kCleanShared = 2022;
 inline constexpr int kCleanFixedRules = 2024;
+
+inline constexpr int kDstPrmTemplateId = 140;
+inline constexpr int kDlgStdTemplateId = 576;
+// 恢复 of both.
+inline constexpr int kRestore = 2053;
+// 目标参数: size i has its length edit kTargetLengthId + i and width edit kTargetWidthId + i;
+// row r its two labels kTargetRowLabelId + 2r and + 2r + 1; the two reference labels below.
+inline constexpr int kTargetLengthId = 30000;
+inline constexpr int kTargetWidthId = 31000;
+inline constexpr int kTargetRowLabelId = 32000;
+inline constexpr int kTargetReference1 = 33000;
+inline constexpr int kTargetReference2 = 33001;
+
+// 各国等差标准: the 长码差 and 宽码差 edits of 统一, 中国, 法国, 英国 and 美国.
+inline constexpr std::array<int, 10> kGradeEdits{2000, 2001, 2003, 2002, 2005, 2007, 2006, 2008, 2009, 2004};
 
 std::span<const TDialogTemplate* const> CtrlDialogTemplates();

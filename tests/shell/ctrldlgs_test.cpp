@@ -3,6 +3,7 @@
 // count a dialog had to compute.
 #include "dialogs/ctrldlgs.h"
 #include "dialogs/choicedlgs.h"
+#include "dialogs/targetdlgs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "model/patternq.h"
 #include "model/records.h"
 #include "model/series.h"
+#include "model/sizesystems.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "platform/system.h"
@@ -303,6 +305,121 @@ TEST_F(CtrlDialogs, ChoiceStepsRoundTheCandidatesWithATone) {
   Run(offset, [](TDialog& d) {
     d.UserClick(kObjSelNext);
     EXPECT_EQ(d.ItemText(kObjSelKind), "1.基点2");
+  });
+}
+
+TEST_F(CtrlDialogs, TargetParametersStoreTheWholeArrayOnceOneValueDiffers) {
+  Series(200, 240, 10, 220);
+  series.lengthStep = 5;
+  series.widthStep = 3.5f;
+  series.baseLength = 250;
+  {
+    CDstPrm dlg(series);
+    EXPECT_TRUE(dlg.countCreated);
+    EXPECT_EQ(series.count, 5);
+    Run(dlg, [](TDialog& d) {
+      EXPECT_EQ(d.Caption(), "目标参数");
+      EXPECT_EQ(d.ItemText(kIdOk), "创建");
+      EXPECT_EQ(d.ItemText(kTargetLengthId + 0), "5.00");
+      EXPECT_EQ(d.ItemText(kTargetWidthId + 2), "0.00");   // the base size
+      EXPECT_EQ(d.ItemText(kTargetReference1), "250.0");
+      d.UserClick(kIdCancel);
+    });
+  }
+  EXPECT_EQ(series.count, 0);
+  EXPECT_TRUE(series.targets.empty());
+
+  {
+    CDstPrm dlg(series);
+    Run(dlg, [](TDialog& d) {
+      d.UserSetText(kTargetLengthId + 4, "6.5");
+      d.UserClick(kIdOk);
+    });
+    EXPECT_FALSE(dlg.countCreated);
+    EXPECT_FALSE(dlg.allDefaults);
+  }
+  EXPECT_EQ(series.count, 5);
+  ASSERT_EQ(series.targets.size(), 5u);
+  EXPECT_FLOAT_EQ(series.targets[4].x, 6.5f);
+  EXPECT_FLOAT_EQ(series.targets[0].x, 5.0f);
+
+  // Typed back to its default: the array goes.
+  {
+    CDstPrm dlg(series);
+    Run(dlg, [](TDialog& d) {
+      EXPECT_EQ(d.ItemText(kIdOk), "确认");
+      EXPECT_EQ(d.ItemText(kTargetLengthId + 4), "6.50");
+      d.UserSetText(kTargetLengthId + 4, "5");
+      d.UserClick(kIdOk);
+    });
+    EXPECT_TRUE(dlg.allDefaults);
+  }
+  EXPECT_TRUE(series.targets.empty());
+
+  // 恢复 writes the defaults back into the edits.
+  TBasePoint point;
+  point.lengthRef = 240;
+  CDstPrm forPoint(series, &point);
+  Run(forPoint, [](TDialog& d) {
+    EXPECT_EQ(d.ItemText(kTargetReference1), "240.0");
+    d.UserSetText(kTargetLengthId + 1, "9");
+    d.UserClick(kRestore);
+    EXPECT_EQ(d.ItemText(kTargetLengthId + 1), "5.00");
+    d.UserSetText(kTargetWidthId + 1, "4");
+    d.UserClick(kIdOk);
+  });
+  ASSERT_EQ(point.targets.size(), 5u);
+  EXPECT_FLOAT_EQ(point.targets[1].y, 4.0f);
+  EXPECT_TRUE(series.targets.empty());
+}
+
+TEST_F(CtrlDialogs, TargetRowsOfTenAndAGradedSeriesIsReadOnly) {
+  Series(200, 340, 10, 250);
+  InitCount(series);
+  series.flags |= kSeriesHasGraded;
+  CDstPrm dlg(series);
+  EXPECT_EQ(series.count, 15);
+  EXPECT_EQ(dlg.Template().size.cx, 530);
+  EXPECT_EQ(dlg.Template().size.cy, 2 * 70 + 80);
+  Run(dlg, [](TDialog& d) {
+    EXPECT_EQ(d.IsItemEnabled(kTargetLengthId + 0), 0);
+    EXPECT_EQ(d.IsItemEnabled(kTargetWidthId + 14), 0);
+    EXPECT_EQ(d.IsItemEnabled(kRestore), 0);
+    EXPECT_EQ(d.ItemText(kSizeLabelId + 14), "340");
+  });
+  int secondRowTop = 0;
+  for (const TControlTemplate& c : dlg.Template().controls)
+    if (c.id == kTargetLengthId + 10) secondRowTop = c.rect.top;
+  EXPECT_EQ(secondRowTop, 100);
+}
+
+TEST_F(CtrlDialogs, GradingStandardsAgreeWithTheSizeSystems) {
+  CDlgStd dlg;
+  host.AnswerMessageBox(kIdOk);
+  Run(dlg, [](TDialog& d) {
+    EXPECT_EQ(d.Caption(), "各国等差标准");
+    const char* const shown[10] = {"5", "3.5", "5", "3.5", "6.67", "4.5", "4.23", "2.6", "4.23", "3.175"};
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(d.ItemText(kGradeEdits[i]), shown[i]) << i;
+    // A value that is no number keeps the dialog open.
+    d.UserSetText(kGradeEdits[2], "x");
+    d.UserClick(kIdOk);
+    EXPECT_TRUE(d.IsRunning());
+    d.UserSetText(kGradeEdits[2], "7.5");
+    d.UserClick(kIdOk);
+  });
+  EXPECT_EQ(host.boxes.size(), 1u);
+  EXPECT_FLOAT_EQ(dlg.values[2], 7.5f);
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (i == 1) continue;
+    EXPECT_FLOAT_EQ(dlg.values[2 * i], kGradeSteps[i].length);
+    EXPECT_FLOAT_EQ(dlg.values[2 * i + 1], kGradeSteps[i].width);
+  }
+  // 恢复 brings the table back.
+  CDlgStd again;
+  Run(again, [](TDialog& d) {
+    d.UserSetText(kGradeEdits[0], "1");
+    d.UserClick(kRestore);
+    EXPECT_EQ(d.ItemText(kGradeEdits[0]), "5");
   });
 }
 
