@@ -261,17 +261,21 @@ void TDocCtrl::SharedStartClick() {
       Present();
       return;
     }
-    float front = dlg.front, back = dlg.back;
-    float oldFront = (segment.fraction[1] - segment.fraction[0]) * length;
-    float oldBack = (segment.fraction[3] - segment.fraction[2]) * length;
+    const float oldFront = (segment.fraction[1] - segment.fraction[0]) * length;
+    const float oldBack = (segment.fraction[3] - segment.fraction[2]) * length;
+    float front = oldFront, back = oldBack;
     int index = dlg.index;
-    if (dlg.GetResults(oldFront, oldBack, index)) {
-      std::array<float, 4> f = segment.fraction;
-      f[0] = std::max(0.0f, (f[1] * length - front) / length);
-      if (RangeIsFreeExcept(part->shared, &segment, f[0], f[3])) segment.fraction[0] = f[0];
-      f = segment.fraction;
-      f[3] = std::min(1.0f, (f[2] * length + back) / length);
-      if (RangeIsFreeExcept(part->shared, &segment, f[0], f[3])) segment.fraction[3] = f[3];
+    dlg.GetResults(front, back, index);
+    // Each changed zone is applied unless it would overlap another segment of the line.
+    if (front != oldFront) {
+      const float f0 = std::max(0.0f, (segment.fraction[1] * length - front) / length);
+      if (std::isfinite(f0) && RangeIsFreeExcept(part->shared, &segment, f0, segment.fraction[3]))
+        segment.fraction[0] = f0;
+    }
+    if (back != oldBack) {
+      const float f3 = std::min(1.0f, (segment.fraction[2] * length + back) / length);
+      if (std::isfinite(f3) && RangeIsFreeExcept(part->shared, &segment, segment.fraction[0], f3))
+        segment.fraction[3] = f3;
     }
     if (segment.basePoint != nullptr && index >= 0 && index != segment.basePoint->index) {
       if (TBasePoint* chosen = FindBasePoint(*part, index)) segment.basePoint = chosen;
@@ -574,45 +578,31 @@ void AfterSizeDialog(const D& dlg, TPattern& pattern) {
 
 }  // namespace
 
-void TDocCtrl::EditBasePointSharing(TBasePoint& point, TPointI at) {
+bool TDocCtrl::EditSharingCodes(std::vector<uint8_t>& codes, int mode, TPointI at, int index) {
+  const std::vector<uint8_t> before = codes;
   {
-    CPrmSha dlg(pattern.series, point.sharing, 0, at, point.index);
-    if (dlg.DoModal(canvas) != kIdOk) {
-      Present();
-      return;
-    }
+    CPrmSha dlg(pattern.series, codes, mode, at, index);
+    if (dlg.DoModal(canvas) != kIdOk) return false;
     AfterSizeDialog(dlg, pattern);
   }
   Shell().DrawCurrentSize();
-  RedrawScene();
+  // Stored codes are an edit of their own.
+  if (codes != before) PushUndo();
+  return true;
+}
+
+void TDocCtrl::EditBasePointSharing(TBasePoint& point, TPointI at) {
+  if (EditSharingCodes(point.sharing, 0, at, point.index)) RedrawScene();
   Present();
-  PushUndo();
 }
 
 void TDocCtrl::EditPartCommonMode(TPart& part, TPointI at) {
-  {
-    CPrmSha dlg(pattern.series, part.perSize, 1, at);
-    if (dlg.DoModal(canvas) != kIdOk) {
-      Present();
-      return;
-    }
-    AfterSizeDialog(dlg, pattern);
-  }
-  Shell().DrawCurrentSize();
+  EditSharingCodes(part.perSize, 1, at, 0);
   Present();
-  PushUndo();
 }
 
 void TDocCtrl::EditPieceCommonMode(int pieceNumber) {
-  TPiece* piece = FindPiece(pattern, pieceNumber);
-  if (piece == nullptr) return;
-  {
-    CPrmSha dlg(pattern.series, piece->perSize, 2, PromptPosition());
-    if (dlg.DoModal(canvas) != kIdOk) return;
-    AfterSizeDialog(dlg, pattern);
-  }
-  Shell().DrawCurrentSize();
-  PushUndo();
+  if (TPiece* piece = FindPiece(pattern, pieceNumber)) EditSharingCodes(piece->perSize, 2, PromptPosition(), 0);
 }
 
 int TDocCtrl::EditFixedDistanceParams(TFixDist& rule, TPart& part, TPointI at) {

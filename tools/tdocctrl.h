@@ -6,6 +6,10 @@
 // tool's step ends, except where a handler says otherwise.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "geometry/pixels.h"
 #include "tools/tdocmovrtt.h"
 
@@ -83,6 +87,8 @@ class TDocCtrl : public TDocMovRtt {
   // onInside. True when the click was on a record.
   template <class T, class F>
   bool EditZoneOrRecord(T* list, const void* on, float fraction, F onInside);
+  // CPrmSha on one code array; true after OK (one undo step when the codes changed).
+  bool EditSharingCodes(std::vector<uint8_t>& codes, int mode, TPointI at, int index);
   // Rebuilds the overlay chain of tool 154 from what follows the picked axis.
   void RebuildFrontOverlay();
 };
