@@ -344,7 +344,7 @@ void TDocEdt8::FourPointPosition(TPart& part, TLine& line, TPointF a, TPointF b,
     if (count < 4) {
       TPointF at = current.point;
       WorldToScreenFloat(at);
-      char text[8];
+      char text[16];
       std::snprintf(text, sizeof text, "%d", count + 1);
       buffers.work.TextOut(static_cast<int>(at.x) + 8, static_cast<int>(at.y) - 16, text);
     }

@@ -17,6 +17,7 @@
 #include "model/pattern.h"
 #include "model/series.h"
 #include "model/stitchmark.h"
+#include "model/symmetry.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
@@ -344,9 +345,23 @@ TEST_F(CtrlToolTest, StitchMarkRuleAndItsDistances) {
   EXPECT_FLOAT_EQ(part.fixDists->note[0], 250.0f);
   EXPECT_EQ(Snapshots(), afterRule + 1);
 
-  // Graded: the mark keeps its offset from the master plus the summed notes.
+  // Graded: the mark keeps its offset (0, -1000) from the master's nearest control point
+  // (2000, 3000), which goes with the main base point; from the base size up the summed
+  // notes are 0, below it they shorten or lengthen the offset by 2.5 mm.
   ASSERT_TRUE(Grade(doc.pattern));
   ExpectValid();
+  int k = 0;
+  for (const TDZ* copy = part.stitchMarks->graded; copy; copy = copy->graded, ++k) {
+    const TPointF anchor{3000 - 1000 * Fx(k), 3500 - 500 * Fy(k)};
+    if (k >= 2) {
+      ExpectNear({copy->x, copy->y}, {anchor.x, anchor.y - 1000}, 0.5f);
+    } else {
+      EXPECT_NEAR(copy->x, anchor.x, 0.5f) << k;
+      const float distance = anchor.y - copy->y;
+      EXPECT_TRUE(std::fabs(distance - 1000) < 0.5f || std::fabs(std::fabs(distance - 1000) - 250) < 0.5f) << k;
+    }
+  }
+  EXPECT_EQ(k, 5);
 
   // 删除 removes the rule.
   host.OnNextDialog([](TDialog& d) { d.UserClick(kCtrlDelete); });
@@ -478,9 +493,15 @@ TEST_F(CtrlToolTest, OutlineAxisTogglesAtOnceAndStitchMarksToggleTheirCopy) {
   EXPECT_EQ(Snapshots(), before + 1);
   ExpectValid();
 
-  // Graded: the copy stays the mirror of the mark at every size.
+  // Graded: at every size the copy is the mark's graded copy mirrored about the axis, which
+  // stays on x = 3000 (it runs through the main base point's x).
   ASSERT_TRUE(Grade(doc.pattern));
   ExpectValid();
+  for (int k = 0; k < doc.pattern.series.count; ++k) {
+    ASSERT_TRUE(GradeToSize(k, *part.symElems));
+    ExpectNear({part.symElems->x, part.symElems->y}, {3000 + 1000 * Fx(k), 3500 - 1500 * Fy(k)}, 0.5f);
+  }
+  Rebuild(*part.symElems);
 
   Start(0);
   Start(144);
