@@ -1,8 +1,9 @@
 // The modal dialogs the document core and the shell open. Each is built on the caller's
 // stack, given its values through its members, run with DoModal and read back only when it
-// ends with kIdOk. The value, text, settings and serial-port dialogs are built
-// (dialogs/valuedlgs.h, dialogs/textdlgs.h, dialogs/setdlgs.h, dialogs/commdlg.h); the rest
-// are not yet: their DoModal answers kIdCancel and changes nothing.
+// ends with kIdOk. The value, text, settings, serial-port, choice and target dialogs are
+// built (dialogs/valuedlgs.h, dialogs/textdlgs.h, dialogs/setdlgs.h, dialogs/commdlg.h,
+// dialogs/choicedlgs.h, dialogs/targetdlgs.h); the rest are not yet: their DoModal answers
+// kIdCancel and changes nothing.
 #pragma once
 
 #include <array>
@@ -15,8 +16,10 @@
 #include "model/frontstate.h"
 #include "model/records.h"
 #include "output/cutsettings.h"
+#include "dialogs/choicedlgs.h"
 #include "dialogs/commdlg.h"
 #include "dialogs/setdlgs.h"
+#include "dialogs/targetdlgs.h"
 #include "dialogs/textdlgs.h"
 #include "dialogs/valuedlgs.h"
 #include "platform/dialogs.h"
@@ -38,15 +41,6 @@ class CCard : public TPendingDialog {
   TSizeSeries* series;
   int hasTargets;
   int hasFixedDistanceNotes;
-};
-
-// "全清方案" (template 166): which relations to clear, in order: target parameters,
-// shared-model notes, sharing notes, shared segments, fixed-distance notes and rules.
-class CClean : public TPendingDialog {
- public:
-  explicit CClean(TPattern& pattern) : pattern(&pattern) {}
-  TPattern* pattern;
-  std::array<int32_t, 6> clear{};
 };
 
 // "切割设置" (template 173 on the back screen, 525 on the front): edits copies of the
@@ -79,17 +73,6 @@ class CDlgScan : public TPendingDialog {
   int32_t offsetY = 0;
 };
 
-// "各国等差标准" (template 576): edits the grading standards itself.
-class CDlgStd : public TPendingDialog {};
-
-// "目标参数" (template 140): the series' per-size targets; two result flags after OK.
-class CDstPrm : public TPendingDialog {
- public:
-  explicit CDstPrm(TSizeSeries& series) : series(&series) {}
-  TSizeSeries* series;
-  std::array<int32_t, 2> results{};
-};
-
 // "设备选择" (template 526): edits copies of the front-screen setup and the page's cut
 // settings; the printer list gives its choices.
 class CMachine : public TPendingDialog {
@@ -107,15 +90,6 @@ class CMms : public TPendingDialog {
  public:
   std::array<std::array<int32_t, 7>, 6> sets{};
   std::array<std::string, 6> names;
-};
-
-// "多元选取" (template 578): the choice among up to 16 hit candidates.
-class CObjSel : public TPendingDialog {
- public:
-  CObjSel(const TPickSlot* candidates, int count) : candidates(candidates), count(count) {}
-  const TPickSlot* candidates;
-  int count;
-  int chosen = 0;
 };
 
 // "端口方案" (template 558): a copy of the page's cut settings and the page number.

@@ -9,6 +9,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdoc1.h"
+#include "document/toolblock.h"
 #include "model/outline.h"
 #include "output/outnode.h"
 
@@ -48,12 +49,11 @@ const TPolyline* FirstChain(const TElemRef& ref) {
   }
 }
 
-// The polyline of temporary words i (points) and i + 1 (count).
+// The polyline of the point block in temporary word i.
 std::span<const TPointF> WordPolyline(const TToolTemps& t, int i) {
-  const auto* pts = reinterpret_cast<const TPointF*>(t.Word(i));
-  const int32_t n = IntWord(t, i + 1);
-  if (pts == nullptr || n <= 0) return {};
-  return {pts, static_cast<std::size_t>(n)};
+  const auto* block = WordArray<TPointF>(t.Word(i));
+  if (block == nullptr) return {};
+  return block->items;
 }
 
 // Temporary word 7 / temporary word 9 as a position along the picked line; false when it is

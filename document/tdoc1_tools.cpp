@@ -291,6 +291,8 @@ bool ReleaseByLayout(int owner, TToolTemps& temps) {
       temps.Word(2) = 0;
       return false;
     }
+    case 116:
+      return temps.Word(0) != 0;
     case 117:
     case 118:
       FreeBlockWord(temps.Word(1));

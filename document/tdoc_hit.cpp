@@ -177,12 +177,56 @@ int TDoc::HitTestParts(const TBoxF& box) {
   return 0;
 }
 
+namespace {
+
+// A hit candidate drawn with the highlight pen as the choice dialog shows it.
+void HighlightCandidate(TDocBase& doc, const TPickSlot& c) {
+  const void* r = c.picked.record;
+  if (r == nullptr) return;
+  auto points = [&](const std::vector<TPointF>& pts) { doc.DrawHighlightStrokes(pts); };
+  switch (c.toolWord) {
+    case kKindStitchMark: points(static_cast<const TDZ*>(r)->points); break;
+    case kKindSizeLabel: doc.DrawHighlightStrokeList(static_cast<const TSizeLabel*>(r)->chain); break;
+    case kKindNotch: points(static_cast<const TNotch*>(r)->points); break;
+    case kKindMotif: doc.DrawHighlightStrokeList(static_cast<const TMotif*>(r)->chain); break;
+    case kKindText: doc.DrawHighlightStrokeList(static_cast<const TText*>(r)->chain); break;
+    case kKindDim:
+      doc.DrawHighlightStrokeList(static_cast<const TDim*>(r)->textChain);
+      doc.DrawHighlightStrokeList(static_cast<const TDim*>(r)->lineChain);
+      break;
+    case kKindBasePoint:
+      doc.DrawHighlightStrokeList(static_cast<const TBasePoint*>(r)->glyph);
+      doc.DrawHighlightStrokeList(static_cast<const TBasePoint*>(r)->indexText);
+      break;
+    case kKindPointRow: {
+      TPolyline row;
+      row.points = static_cast<const TPointRow*>(r)->points;
+      doc.DrawPointCrosses(row);
+      break;
+    }
+    case kKindSeamAllow: points(static_cast<const TSeamAllow*>(r)->points); break;
+    case kKindSymLine: points(static_cast<const TSymLine*>(r)->points); break;
+    case kKindSlot: points(static_cast<const TSlot*>(r)->points); break;
+    case kKindMark: points(static_cast<const TMark*>(r)->points); break;
+    case kKindChamfer: points(static_cast<const TChamfer*>(r)->points); break;
+    case kKindOutlineLine:
+    case kKindInnerLine: points(static_cast<const TLine*>(r)->points); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 int TDoc::HitTestWithChoice(const TBoxF& box) {
   std::array<TPickSlot, kHitSlotCount> candidates{};
   const int n = ::HitTest(pattern, box, Dat().currentLayer, pick.filter, candidates);
   const TPickSlot* chosen = nullptr;
   if (n >= 2) {
     CObjSel dialog(candidates.data(), n);
+    dialog.highlight = [this](const TPickSlot& c) {
+      Present();
+      HighlightCandidate(*this, c);
+    };
     const bool ok = dialog.DoModal() == kIdOk;
     Present();
     if (!ok) {

@@ -7,6 +7,7 @@
 
 #include "resources/attrdialogs.h"
 #include "resources/commdialog.h"
+#include "resources/ctrldialogs.h"
 #include "resources/setdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
@@ -52,7 +53,7 @@ TResourceSet MakeSet() {
     std::vector<const TDialogTemplate*> all;
     for (std::span<const TDialogTemplate* const> group :
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
-          SetDialogTemplates(), CommDialogTemplates()})
+          SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

@@ -215,10 +215,16 @@ void CStb::OnBaseSize() {
 void CStb::OnTargetParams() {
   TDocApp* doc = Doc();
   if (doc == nullptr) return;
-  CDstPrm dlg(doc->pattern.series);
-  if (RunDialog(dlg) != kIdOk) return;
-  if (dlg.results[0] == 0) {
-    if (dlg.results[1] != 0) GradingEmpty(doc->pattern);
+  bool countCreated = true;
+  bool allDefaults = false;
+  {
+    CDstPrm dlg(doc->pattern.series);
+    if (RunDialog(dlg) != kIdOk) return;
+    countCreated = dlg.countCreated;
+    allDefaults = dlg.allDefaults;
+  }
+  if (!countCreated) {
+    if (allDefaults) GradingEmpty(doc->pattern);
     Shell().DrawCurrentSize();
   }
 }

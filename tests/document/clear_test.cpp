@@ -14,6 +14,9 @@
 #include "model/pattern.h"
 #include "output/outnode.h"
 #include "platform/dialogs.h"
+#include "platform/resources.h"
+#include "resources/ctrldialogs.h"
+#include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/test_dialog_host.h"
@@ -272,9 +275,59 @@ TEST_F(ClearTest, SlotCornersFollowTheOption) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
+// The program's resources while a test runs.
+class TResourceScope {
+ public:
+  TResourceScope() : previous_(SetResources(&QolmResources())) {}
+  ~TResourceScope() { SetResources(previous_); }
+
+ private:
+  const TResourceSet* previous_;
+};
+
 TEST_F(ClearTest, CancelledSchemeDialogClearsNothing) {
+  TResourceScope resources;
   PatternBuilder b(doc.pattern);
   b.Part(0).BasePoint({0, 0}).Line({{0, 0}, {1000, 0}}).Shared();
+  host.OnNextDialog([](TDialog& d) {
+    d.UserClick(kCleanShared);
+    d.UserClick(kIdCancel);
+  });
+  doc.ClearGradingSchemes();
+  EXPECT_NE(b.CurrentPart().shared, nullptr);
+}
+
+TEST_F(ClearTest, SchemeDialogOffersThePresentRelationsUnticked) {
+  TResourceScope resources;
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({0, 0}).Line({{0, 0}, {1000, 0}}).Shared().FixDist();
+  host.OnNextDialog([](TDialog& d) {
+    EXPECT_EQ(d.Caption(), "全清方案");
+    EXPECT_EQ(d.IsItemEnabled(kCleanShared), 1);
+    EXPECT_EQ(d.Check(kCleanShared), 0);
+    EXPECT_EQ(d.IsItemEnabled(kCleanTargets), 0);
+    EXPECT_EQ(d.Check(kCleanTargets), 0);
+    EXPECT_EQ(d.IsItemEnabled(kCleanFixedRules), 1);
+    d.UserClick(kCleanShared);
+    d.UserClick(kIdOk);
+  });
+  doc.ClearGradingSchemes();
+  EXPECT_EQ(b.CurrentPart().shared, nullptr);
+  EXPECT_NE(b.CurrentPart().fixDists, nullptr);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(ClearTest, OnAGradedPatternTheSchemeDialogClearsNothing) {
+  TResourceScope resources;
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({0, 0}).Line({{0, 0}, {1000, 0}}).Shared().GradedCopies(3);
+  host.OnNextDialog([](TDialog& d) {
+    // Present relations are shown ticked, but nothing can be chosen.
+    EXPECT_EQ(d.IsItemEnabled(kCleanShared), 0);
+    EXPECT_EQ(d.Check(kCleanShared), 1);
+    EXPECT_EQ(d.UserClick(kCleanShared), 0);
+    d.UserClick(kIdOk);
+  });
   doc.ClearGradingSchemes();
   EXPECT_NE(b.CurrentPart().shared, nullptr);
 }

@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 
+#include "document/toolblock.h"
 #include "geometry/smooth.h"
 #include "geometry/types.h"
 #include "model/records.h"
@@ -118,10 +120,12 @@ TEST_F(OverlayTest, FixedDistanceFirstStepPaintsInTheOverlayColour) {
 }
 
 TEST_F(OverlayTest, FixedDistanceLaterStepsShowTheStretchAndItsPoints) {
-  TPointF stretch[2] = {World(100, 200), World(300, 200)};
+  // The stretch is the tool's preview block.
+  auto stretch = std::make_unique<TToolArray<TPointF>>();
+  stretch->items = {World(100, 200), World(300, 200)};
   doc.tool = 117;
   doc.step = 3;
-  doc.temps.Word(1) = reinterpret_cast<std::uintptr_t>(stretch);
+  doc.temps.Word(1) = BlockWord(stretch.get());
   doc.temps.Word(2) = 2;
   const TPointF a = World(100, 400), b = World(300, 400);
   doc.temps.Word(3) = FloatBits(a.x);
@@ -133,6 +137,7 @@ TEST_F(OverlayTest, FixedDistanceLaterStepsShowTheStretchAndItsPoints) {
   EXPECT_EQ(WindowPixel(97, 397), highlight);   // the box outlines
   EXPECT_EQ(WindowPixel(100, 400), Dat().backgroundColour);  // filled inside
   EXPECT_EQ(WindowPixel(297, 397), highlight);
+  doc.temps.Word(1) = 0;
 }
 
 TEST_F(OverlayTest, InputPreviewNeedsTwoCurvePoints) {

@@ -1,0 +1,127 @@
+// The grading-control dialogs: the per-size sharing codes of a base point, a part or a
+// piece (CPrmSha), the per-size distances of a fixed-distance rule (CPrmSlave), a shared
+// segment's blend zones and base point (CScnAtr) and one blend zone (CShade).
+//
+// CPrmSha and CPrmSlave lay out one cell per size of the series, 16 to a row, on a copy of
+// their template made when they are built, and write their result into the record
+// themselves. CScnAtr and CShade hand their values back to the opener. All open next to the
+// screen point given by the opener. Lengths are in 0.01 mm, shown in the display unit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/pixels.h"
+#include "model/records.h"
+#include "platform/dialogs.h"
+#include "shell/controls.h"
+
+// A dialog template made at run time: a copy of a resource template's controls followed by
+// the controls added to it. The texts of the added controls live here as well.
+struct TBuiltTemplate {
+  std::vector<TControlTemplate> controls;
+  std::vector<std::unique_ptr<std::string>> texts;
+  TDialogTemplate tpl{};
+  bool countCreated = false;   // the series had no size count and was given one for the layout
+};
+
+// The size cells of a per-size dialog: each size's label and its cell at its pixel
+// rectangle, 16 to a row starting at (15, 35), cells 41 pixels apart and rows rowPitch
+// apart; the fixed controls of the template moved down by the rows added. Labels show the
+// size value ("%3d").
+void BuildSizeCellTemplate(TBuiltTemplate& out, int templateId, const TSizeSeries& series,
+                           TControlKind cellKind, const char* cellClass, TSizeI cellSize, int rowPitch,
+                           int height);
+
+// The sharing codes: mode 0 a base point's, 1 a part's and 2 a piece's per-size bytes.
+class CPrmSha : private TBuiltTemplate, public TDialog {
+ public:
+  // codes is the record's array (empty: none yet); baseIndex the base point's own index
+  // (mode 0). Gives the series a size count when it has none (provisional until OK stores
+  // codes).
+  CPrmSha(TSizeSeries& series, std::vector<uint8_t>& codes, int mode, TPointI position, int baseIndex = 0);
+  ~CPrmSha() override;
+
+  int OnInitDialog() override;
+  void OnOK() override;
+  void OnControlMessage(int id, std::uint32_t msg, std::int64_t param) override;
+
+  // A cell's new group value spreads back over the zero cells before it and forward as
+  // runs of the same length.
+  void CellValueChanged(int index);
+  // A cell's mark set marks the same position of every run; cleared clears all marks.
+  void CellMarkToggled(int index);
+  // The cells' bytes.
+  std::vector<uint8_t> CellBytes() const;
+  CShnCtrl* Cell(int index) { return cells_.at(static_cast<std::size_t>(index)).get(); }
+
+  TSizeSeries* series;
+  std::vector<uint8_t>* codes;
+  int mode;
+  TPointI position;
+  int baseIndex;
+  bool provisionalCount = false;
+  bool allZero = false;
+  std::vector<uint8_t> working;
+
+ private:
+  std::vector<std::unique_ptr<CShnCtrl>> cells_;
+  std::vector<std::unique_ptr<CLabCtrl>> labels_;
+};
+
+// "定距参数": the rule's per-size distance notes (0.01 mm).
+class CPrmSlave : private TBuiltTemplate, public TDialog {
+ public:
+  // Gives the series a size count when it has none (provisional until OK stores notes).
+  CPrmSlave(TSizeSeries& series, TFixDist& rule, TPointI position);
+  ~CPrmSlave() override;
+
+  int OnInitDialog() override;
+  void OnOK() override;
+  int OnCommand(int id, int code) override;
+
+  TSizeSeries* series;
+  TFixDist* rule;
+  TPointI position;
+  bool provisionalCount = false;
+  bool allZero = false;
+  bool deleted = false;
+  std::vector<float> working;
+
+ private:
+  std::vector<std::unique_ptr<CLabCtrl>> labels_;
+};
+
+// "共用段属性" (or the opener's caption): both zone lengths and the segment's base point.
+class CScnAtr : public TDialog {
+ public:
+  CScnAtr();
+  int OnInitDialog() override;
+  void OnOK() override;
+  int OnCommand(int id, int code) override;
+
+  // Copies each zone length that differs into front and back (true when one did); the
+  // chosen base-point index into index.
+  bool GetResults(float& front, float& back, int& index) const;
+
+  std::string caption = "共用段属性";
+  float front = 0;
+  float back = 0;
+  int index = -1;     // the segment's base point, -1 none
+  int highest = -1;   // the part's highest base-point index, -1 when it has none
+  TPointI position;
+};
+
+// "接顺区大小": one zone length.
+class CShade : public TDialog {
+ public:
+  CShade();
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  std::string label = "前接顺区";
+  float length = 0;
+  TPointI position;
+};
