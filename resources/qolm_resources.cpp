@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "resources/attrdialogs.h"
+#include "resources/extenddialog.h"
+#include "resources/posdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
 #include "resources/valuedialogs.h"
@@ -49,7 +51,8 @@ TResourceSet MakeSet() {
   static const std::vector<const TDialogTemplate*> dialogs = [] {
     std::vector<const TDialogTemplate*> all;
     for (std::span<const TDialogTemplate* const> group :
-         {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates()})
+         {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
+          PositionDialogTemplates(), ExtendDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();
