@@ -66,6 +66,10 @@ class TDocEdt2 : public TDocEdt1 {
   // The perpendicular for the cursor: foot and far end.
   void PerpendicularAt(TPointF cursor, TPointF& foot, TPointF& far) const;
   void AddPerpendicular(TPointF far, TPointF foot);
+  // Space in line mode: the foot's offset from the nearer end, the height and the offset as
+  // a percentage through the positioning dialog; the perpendicular of the typed values on
+  // the cursor's side.
+  void TypedPerpendicularOnLine(TPointF foot, float current);
   // The cross line's chords through the press and release points; its own key loop.
   void CrossLineLoop(TPart& part, TPointF a, TPointF b);
   void CrossLineAcrossInner(const TLine& line, TPart& part);
