@@ -623,3 +623,121 @@ TEST_F(EditLinesTest, ShiftScalesTheSelectionAlongTheDrawnDirection) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The free connecting line's right-click menu
+
+namespace {
+
+class TMenuAnswer : public TPopupChooser {
+ public:
+  explicit TMenuAnswer(TDocApp& doc) : doc_(doc), previous_(SetPopupChooser(this)) {}
+  ~TMenuAnswer() override { SetPopupChooser(previous_); }
+  int Choose(std::span<const TPopupItem> items) override {
+    ids.clear();
+    greyed.clear();
+    for (const TPopupItem& item : items) {
+      ids.push_back(item.id);
+      if (doc_.PopupItemState(item.id) == 0) greyed.push_back(item.id);
+    }
+    return answer;
+  }
+  int answer = 0;
+  std::vector<int> ids;
+  std::vector<int> greyed;
+
+ private:
+  TDocApp& doc_;
+  TPopupChooser* previous_;
+};
+
+}  // namespace
+
+TEST_F(EditLinesTest, TheFreeLineMenuGreysWhatDoesNotApplyToTheLine) {
+  TPart& part = SquarePart();
+  AddPolyline(part, {{2000, 2000}, {2000, 4000}});
+  AddPolyline(part, {{3000, 2000}, {3500, 2500}, {4000, 2000}});
+  TMenuAnswer menu(doc);
+  Start(123);
+  struct Row {
+    TPointF click;
+    std::vector<int> greyed;
+  } rows[] = {
+      {{2000, 3000}, {32838, 32839}},  // two points, one x: not 直线, not 竖线
+      {{3250, 2250}, {32840}},         // both ends on one y: not 横线
+      {{3000, 1000}, {32838, 32840, 34171}},  // a two-point outline line: not 节点反序 either
+  };
+  for (const Row& r : rows) {
+    RightClickAt(r.click);
+    Run();
+    EXPECT_EQ(menu.ids, (std::vector<int>{34176, 34177, 32841, 34171, 32838, 32839, 32840}));
+    std::vector<int> greyed = menu.greyed;
+    std::sort(greyed.begin(), greyed.end());
+    EXPECT_EQ(greyed, r.greyed) << r.click.x << "," << r.click.y;
+  }
+  // The menu is closed again: its items are no longer the tool's to answer.
+  EXPECT_EQ(doc.PopupItemState(32838), -1);
+  EXPECT_EQ(Snapshots(), 0);
+  EXPECT_EQ(doc.step, 0);
+}
+
+TEST_F(EditLinesTest, TheFreeLineMenuOperationsReshapeTheLine) {
+  struct Row {
+    const char* name;
+    int command;
+    std::initializer_list<TPointF> before;
+    TPointF click;
+    std::vector<TPointF> after;
+  } rows[] = {
+      {"头尾镜像", 34176, {{1500, 2000}, {2000, 2600}, {3500, 2000}}, {1750, 2300}, {{1500, 2000}, {3000, 2600}, {3500, 2000}}},
+      {"左右镜像", 34177, {{1500, 2000}, {2000, 2600}, {3500, 2000}}, {1750, 2300}, {{1500, 2000}, {2000, 1400}, {3500, 2000}}},
+      {"节点反序", 34171, {{1500, 2000}, {2000, 2600}, {3500, 2000}}, {1750, 2300}, {{3500, 2000}, {2000, 2600}, {1500, 2000}}},
+      {"直线", 32838, {{1500, 2000}, {2000, 2600}, {3500, 2000}}, {1750, 2300}, {{1500, 2000}, {3500, 2000}}},
+      {"竖线 near the start", 32839, {{2000, 2000}, {2600, 3000}}, {2150, 2250}, {{2000, 2000}, {2000, 3000}}},
+      {"横线 near the end", 32840, {{2000, 2000}, {2600, 3000}}, {2450, 2750}, {{2000, 3000}, {2600, 3000}}},
+  };
+  for (const Row& r : rows) {
+    Clear(doc.pattern);
+    TPart& part = SquarePart();
+    TLine* line = AddPolyline(part, r.before);
+    TMenuAnswer menu(doc);
+    menu.answer = r.command;
+    Start(123);
+    const int before = Snapshots();
+    RightClickAt(r.click);
+    Run();
+    const std::vector<TPointF> now = Controls(*line);
+    ASSERT_EQ(now.size(), r.after.size()) << r.name;
+    for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], r.after[i], 0.05f);
+    ExpectOneEdit(before, r.name);
+  }
+}
+
+TEST_F(EditLinesTest, TheFreeLineMenuSetsATypedLengthAndADismissedMenuChangesNothing) {
+  TPart& part = SquarePart();
+  TLine* line = AddPolyline(part, {{1500, 3000}, {3500, 3000}});
+  TMenuAnswer menu(doc);
+  Start(123);
+  RightClickAt({2000, 3000});
+  Run();
+  EXPECT_EQ(Controls(*line), (std::vector<TPointF>{{1500, 3000}, {3500, 3000}}));
+  EXPECT_EQ(Snapshots(), 0);
+  // 长度 from a click near the start: the far end goes to the typed length.
+  menu.answer = 32841;
+  float shown = 0;
+  host.OnNextDialog([&](TDialog& d) {
+    auto& dist = static_cast<CDist&>(d);
+    shown = dist.value;
+    dist.value = 3000;
+    d.EndDialog(kIdOk);
+  });
+  RightClickAt({2000, 3000});
+  Run();
+  EXPECT_NEAR(shown, 2000.0f, 0.5f);
+  ASSERT_GE(line->vertices.size(), 2u);
+  Near(line->vertices.front().Pt(), {1500, 3000}, 0.05f);
+  Near(line->vertices.back().Pt(), {4500, 3000}, 0.5f);
+  EXPECT_NEAR(PolylineLength(line->points), 3000.0f, 0.5f);
+  EXPECT_EQ(Snapshots(), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
