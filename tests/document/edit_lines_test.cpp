@@ -741,3 +741,40 @@ TEST_F(EditLinesTest, TheFreeLineMenuSetsATypedLengthAndADismissedMenuChangesNot
   EXPECT_EQ(Snapshots(), 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
+
+TEST_F(EditLinesTest, EachToolHasItsStatusTextAndStepPrompts) {
+  struct Row {
+    int command;
+    const char* status;
+  } rows[] = {
+      {32916, "生成给定间距的等距线"},       {34159, "用一条线代替另一条线"},
+      {34161, "使两条线保持端点连线的平行"}, {32855, "以对称轴对折线条或图案"},
+      {32915, "将线段进行头尾相接或断开"},   {32856, "分离线段"},
+      {32807, "显示基点相关的线"},           {32857, "延伸线段的头或尾"},
+      {34156, "同时延伸线段的两头"},         {34105, "根据比例改变部位或线组的大小"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(LoadString(r.command), r.status) << r.command;
+
+  TPart& part = SquarePart();
+  AddPolyline(part, {{3000, 1200}, {3000, 4800}});
+  struct Step {
+    int state;
+    const char* prompt;
+  } steps[] = {
+      {165, "选择被取代的线段...按住Ctrl、Shift键或空格键可控制高度！"},
+      {170, "请选择平行线！"},
+      {24, "选择需对折的线、定针或图案！"},
+  };
+  for (const Step& s : steps) {
+    Start(s.state);
+    ClickAt({3000, 3000});
+    Run();
+    EXPECT_EQ(doc.step, 1) << s.state;
+    ASSERT_FALSE(shell.Pane(3).empty());
+    EXPECT_EQ(shell.Pane(3).back(), s.prompt) << s.state;
+    RightClickAt({3000, 3000});
+    Run();
+    EXPECT_EQ(doc.step, 0) << s.state;
+  }
+  EXPECT_EQ(Snapshots(), 0);
+}
