@@ -81,6 +81,25 @@ bool RunsAgainstTarget(std::span<const TVertex> source, TPointF targetFirst, TPo
   return Distance(targetLast, f) < Distance(targetLast, l);
 }
 
+// After an outline line's ends moved, the neighbours that touched them follow, so that the
+// outline stays closed; nothing for an inner line.
+void FollowOutlineNeighbours(TPart& part, TLine& line, TPointF oldStart, TPointF oldEnd, TPiece* pieces) {
+  if (!InList(part.outlineLines, &line) || line.vertices.empty()) return;
+  TLine* prev = PrevLineInLoop(part.outlineLines, &line);
+  TLine* next = NextLineInLoop(&line, part.outlineLines);
+  if (prev != nullptr && prev != &line && PtDiffer(oldStart, line.vertices.front().Pt()) != 0) {
+    ReconnectPrev(part.outlineLines, line, oldStart);
+    LineChanged(part, *prev, pieces);
+  }
+  if (next != nullptr && next != &line && PtDiffer(oldEnd, line.vertices.back().Pt()) != 0) {
+    ReconnectNext(part.outlineLines, line, oldEnd);
+    LineChanged(part, *next, pieces);
+  }
+}
+
+TPointF FirstPoint(const TLine& line) { return line.vertices.empty() ? TPointF{} : line.vertices.front().Pt(); }
+TPointF LastPoint(const TLine& line) { return line.vertices.empty() ? TPointF{} : line.vertices.back().Pt(); }
+
 bool IsOpen(const TLine& line) {
   if (line.vertices.size() < 2) return false;
   const TVertex& a = line.vertices.front();
@@ -148,11 +167,13 @@ void TDocEdt::OffsetOnLButtonDown(uint32_t flags) {
   }
   if ((flags & kShift) != 0) {
     // An inset that would consume a closed line leaves it as it was.
+    const TPointF oldStart = FirstPoint(line), oldEnd = LastPoint(line);
     if (!Offset(line, remembered)) {
       BeepHigh();
       return;
     }
     LineChanged(part, line, pattern.pieces);
+    FollowOutlineNeighbours(part, line, oldStart, oldEnd, pattern.pieces);
     RedrawScene();
     Present();
     PushUndo();
@@ -252,8 +273,10 @@ void TDocEdt::ReplaceByFixedLine(TLine& source, TPart& sourcePart, bool sourceIn
   if (!target.vertices.empty() &&
       RunsAgainstTarget(points, target.vertices.front().Pt(), target.vertices.back().Pt()))
     ReverseVertices(points);
+  const TPointF oldStart = FirstPoint(target), oldEnd = LastPoint(target);
   target.flags = source.flags;
   target.vertices = std::move(points);
+  FollowOutlineNeighbours(targetPart, target, oldStart, oldEnd, pattern.pieces);
   if (&sourcePart == &targetPart && sourceInner) {
     RemoveLineDependants(sourcePart, source, pattern.pieces);
     RemoveLine(&source, sourcePart.innerLines);
@@ -344,12 +367,14 @@ void TDocEdt::ParallelOnLButtonDown(uint32_t) {
   ProjectOnSegment(k, d, m, pd);
   if ((pd.x - pc.x) * (m.x - k.x) + (pd.y - pc.y) * (m.y - k.y) < 0.0f) std::swap(k, m);
   const float turn = SegmentAngle(k, m) - SegmentAngle(c, d);
+  const TPointF oldStart = FirstPoint(*line), oldEnd = LastPoint(*line);
   if (turn != 0.0f) {
     TPointF v{};
     SetRotation(v, turn);
     RotateVertices(c, line->vertices);
   }
   LineChanged(*second.part, *line, pattern.pieces);
+  FollowOutlineNeighbours(*second.part, *line, oldStart, oldEnd, pattern.pieces);
   RedrawScene();
   PushUndo();
   CancelStep();
@@ -481,8 +506,10 @@ void TDocEdt::FoldOnLButtonDown(uint32_t flags) {
         return;
       }
       if (inPlace) {
+        const TPointF oldStart = FirstPoint(line), oldEnd = LastPoint(line);
         MirrorAboutLine(a, line, b);
         LineChanged(*part, line, pattern.pieces);
+        FollowOutlineNeighbours(*part, line, oldStart, oldEnd, pattern.pieces);
         RedrawScene();
       } else {
         TLine* copy = Clone(line);

@@ -778,3 +778,32 @@ TEST_F(EditLinesTest, EachToolHasItsStatusTextAndStepPrompts) {
   }
   EXPECT_EQ(Snapshots(), 0);
 }
+
+TEST_F(EditLinesTest, OutlineLinesTakeTheirNeighboursAlongAndTheOutlineStaysClosed) {
+  TPart& part = SquarePart();
+  AddPolyline(part, {{1500, 1500}, {4500, 2500}});
+  TLine* bottom = part.outlineLines;
+  TLine* right = bottom->next;
+  TLine* top = right->next;
+  // Parallel: the bottom edge turns about its left end; the right edge's start follows.
+  Start(170);
+  ClickAt({3000, 2000});
+  ClickAt({1500, 1000});
+  Run();
+  const TPointF d = bottom->vertices.back().Pt();
+  EXPECT_NEAR(std::atan2(d.y - 1000.0f, d.x - 1000.0f), std::atan2(1000.0f, 3000.0f), 1e-4f);
+  EXPECT_EQ(right->vertices.front().Pt(), d);
+  EXPECT_FALSE(IsRingOpen(part.outlineLines));
+  EXPECT_EQ(Snapshots(), 1);
+  // Shift in the offset tool moves the top edge out; its neighbours meet it again.
+  Dat().equalDistance = 500;
+  Start(26);
+  ClickAt({3000, 5000}, KeyStateShift);
+  Run();
+  EXPECT_NEAR(top->vertices.front().y, 5500.0f, 0.5f);
+  EXPECT_EQ(right->vertices.back().Pt(), top->vertices.front().Pt());
+  EXPECT_EQ(top->next->vertices.front().Pt(), top->vertices.back().Pt());
+  EXPECT_FALSE(IsRingOpen(part.outlineLines));
+  EXPECT_EQ(Snapshots(), 2);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
