@@ -89,6 +89,17 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {148, &TDocApp::FilletOnLButtonDown},
     {171, &TDocApp::DivisionLinesOnLButtonDown},
     {176, &TDocApp::CutterLineOnLButtonDown},
+    // line editing, extend and scale
+    {24, &TDocApp::FoldOnLButtonDown},
+    {25, &TDocApp::CloseOnLButtonDown},
+    {26, &TDocApp::OffsetOnLButtonDown},
+    {27, &TDocApp::BreakOnLButtonDown},
+    {101, &TDocApp::ExtendOneEndOnLButtonDown},
+    {102, &TDocApp::ExtendBothEndsOnLButtonDown},
+    {151, &TDocApp::ScaleOnLButtonDown},
+    {161, &TDocApp::BasePointLinesOnLButtonDown},
+    {165, &TDocApp::ReplaceOnLButtonDown},
+    {170, &TDocApp::ParallelOnLButtonDown},
 });
 
 // Front-screen right button, states 0 to 195.
@@ -125,6 +136,12 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {148, &TDocApp::CancelStepOnRButtonDown},
     {171, &TDocApp::CancelStepOnRButtonDown},
     {176, &TDocApp::CutterLineOnRButtonDown},
+    // line editing, extend and scale
+    {24, &TDocApp::CancelStepOnRButtonDown},
+    {101, &TDocApp::ExtendOneEndOnRButtonDown},
+    {102, &TDocApp::ExtendBothEndsOnRButtonDown},
+    {165, &TDocApp::CancelStepOnRButtonDown},
+    {170, &TDocApp::CancelStepOnRButtonDown},
 });
 
 // Front-screen mouse move, states 0 to 195.
@@ -153,6 +170,8 @@ const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {147, &TDocApp::CentreLineOnMouseMove},
     {148, &TDocApp::FilletOnMouseMove},
     {176, &TDocApp::CutterLineOnMouseMove},
+    // extend
+    {101, &TDocApp::ExtendOneEndOnMouseMove},
 });
 
 // Front-screen tool keys, states 0 to 195.
@@ -180,6 +199,9 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
     {145, &TDocApp::PerpendicularOnKeyDown},
     {148, &TDocApp::FilletOnKeyDown},
     {171, &TDocApp::DivisionLinesOnKeyDown},
+    // line editing and extend
+    {101, &TDocApp::ExtendOneEndOnKeyDown},
+    {165, &TDocApp::ReplaceOnKeyDown},
 });
 
 // Back-screen left button, states 0 to 201.

@@ -8,6 +8,8 @@
 #include "resources/attrdialogs.h"
 #include "resources/commdialog.h"
 #include "resources/ctrldialogs.h"
+#include "resources/extenddialog.h"
+#include "resources/posdialogs.h"
 #include "resources/setdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
@@ -53,7 +55,8 @@ TResourceSet MakeSet() {
     std::vector<const TDialogTemplate*> all;
     for (std::span<const TDialogTemplate* const> group :
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
-          SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates()})
+          SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates(), PositionDialogTemplates(),
+          ExtendDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

@@ -6,6 +6,7 @@
 #include "document/tdat.h"
 #include "document/tdocapp.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "shell/mainframe.h"
 #include "shell/qolmapp.h"
 
@@ -301,6 +302,13 @@ std::int64_t CReadDigit::OnMessage(const TMsg& msg) {
     case MsgTabletPacket:
       OnTabletPacket();
       return 0;
+    case MsgInitMenu:
+      // The items of a tool's popup menu are the tool's to grey.
+      if (doc != nullptr) {
+        const int state = doc->PopupItemState(static_cast<int>(msg.wparam));
+        if (state >= 0) return MenuUpdateHandled | (state != 0 ? MenuUpdateEnabled : std::int64_t{0});
+      }
+      return DefaultHandling(msg);
     default: {
       std::int64_t result = 0;
       if (PassInputToFrame(Handle(), msg, result)) return result;

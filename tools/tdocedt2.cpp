@@ -366,7 +366,9 @@ void TDocEdt2::FreeLineOnRButtonDown(uint32_t) {
   }
   TPickSlot slot;
   if (PickLineInto(slot) == 0) return;
-  HighlightLine(*SlotLine(slot));
+  auto* line = static_cast<TLine*>(slot.picked.record);
+  HighlightLine(*line);
+  FreeLineMenu(*line, *slot.part, slot.picked.Kind() == kKindOutlineLine);
 }
 
 void TDocEdt2::FreeLineOnMouseMove(uint32_t) {
@@ -416,6 +418,13 @@ void TDocEdt2::StraightenLine(TLine& line, TPart& part) {
   const TVertex first = line.vertices.front();
   const TVertex last = line.vertices.back();
   line.vertices = {first, last};
+  for (TSeamAllow* seam = part.seamAllows; seam != nullptr; seam = seam->next) {
+    if (seam->line != &line || seam->widths.empty()) continue;
+    const float a = seam->widths[0];
+    const float b = seam->widths.size() > 1 ? seam->widths[1] : a;
+    seam->widths = {a, b};
+    seam->positions = {0.0f, 1.0f};
+  }
   LineChanged(part, line, pattern.pieces);
   CommitEdit();
 }

@@ -1,6 +1,8 @@
 // Document layer TDocEdt2: editing tools.
 #pragma once
 
+#include <vector>
+
 #include "tools/tdocedt1.h"
 
 class TDocEdt2 : public TDocEdt1 {
@@ -54,9 +56,32 @@ class TDocEdt2 : public TDocEdt1 {
 
   // ---- line services ----
   // Keeps only the first and last control points of the part's line (a straight line
-  // between its ends), rebuilds what stands on it and commits. Nothing for a line of fewer
-  // than two control points.
+  // between its ends); its seam allowances keep their first two widths, at its two ends.
+  // Rebuilds what stands on the line and commits. Nothing for a line of fewer than two
+  // control points.
   void StraightenLine(TLine& line, TPart& part);
+
+  // ---- the free connecting line's menu (tdocedt2_menu.cpp) ----
+  // While the menu is open: 1 for an item of it that is offered, 0 for one greyed; -1 for
+  // any other command (and whenever the menu is not open). The canvas answers the menu's
+  // state queries with it.
+  int PopupItemState(int id) const;
+  // Opens the menu for the line and runs the chosen operation.
+  void FreeLineMenu(TLine& line, TPart& part, bool outline);
+  // Reflects an open line about the perpendicular bisector of its ends and reverses it, so
+  // that it still runs from its first to its last point; a closed line: the cancel tone.
+  void MirrorLineEnds(TLine& line, TPart& part);
+  // Reflects an open line across its chord; a closed line: the cancel tone.
+  void MirrorLineSides(TLine& line, TPart& part);
+  // The length dialog; the end far from the click is extended or trimmed to the typed
+  // length and the neighbour that touched it follows.
+  void SetLineLength(TLine& line, TPart& part, bool outline, bool clickNearStart);
+  // Reverses an inner line with its end extensions; the piece segments on it keep their
+  // stretch.
+  void ReverseLineNodes(TLine& line);
+  // Makes the line vertical or horizontal by moving the end far from the click (the
+  // neighbour touching it follows), then straight.
+  void AlignLineAxis(TLine& line, TPart& part, bool outline, bool clickNearStart, bool vertical);
 
  private:
   // A line under the cursor for a pick slot: an outline or inner line, else the refusal
@@ -66,7 +91,14 @@ class TDocEdt2 : public TDocEdt1 {
   // The perpendicular for the cursor: foot and far end.
   void PerpendicularAt(TPointF cursor, TPointF& foot, TPointF& far) const;
   void AddPerpendicular(TPointF far, TPointF foot);
+  // Space in line mode: the foot's offset from the nearer end, the height and the offset as
+  // a percentage through the positioning dialog; the perpendicular of the typed values on
+  // the cursor's side.
+  void TypedPerpendicularOnLine(TPointF foot, float current);
   // The cross line's chords through the press and release points; its own key loop.
   void CrossLineLoop(TPart& part, TPointF a, TPointF b);
   void CrossLineAcrossInner(const TLine& line, TPart& part);
+
+  std::vector<int> popupGreyed_;  // the greyed items of the open menu
+  bool popupOpen_ = false;
 };

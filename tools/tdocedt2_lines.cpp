@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dialogs/posdlgs.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/measures.h"
@@ -258,6 +259,10 @@ int TDocEdt2::PerpendicularOnKeyDown(uint32_t key) {
   TPointF foot, far;
   PerpendicularAt(cur.world, foot, far);
   float current = Distance(foot, far);
+  if (temps.Word(0) != 1) {
+    TypedPerpendicularOnLine(foot, current);
+    return 1;
+  }
   // A cursor on the line gives the typed length no side to go to.
   if (!(current > 0.0f)) {
     BeepLow();
@@ -272,6 +277,37 @@ int TDocEdt2::PerpendicularOnKeyDown(uint32_t key) {
   const float k = typed / current;
   AddPerpendicular(TPointF{foot.x + (far.x - foot.x) * k, foot.y + (far.y - foot.y) * k}, foot);
   return 1;
+}
+
+void TDocEdt2::TypedPerpendicularOnLine(TPointF foot, float current) {
+  const TLine* line = SlotLine(picks[0]);
+  if (line == nullptr || line->points.size() < 2) return;
+  const std::vector<TPointF>& points = line->points;
+  const float length = PolylineLength(points);
+  TPointF q = foot;
+  const float at = ArcLengthAtNearest(q, points);
+  // The offset is measured from the nearer end, and stays measured from it.
+  const bool fromEnd = at > length / 2.0f;
+  TPointF p, right;
+  PerpTickAtLength(points, at, 1.0f, p, right);
+  const bool left = (cur.world.x - p.x) * (right.x - p.x) + (cur.world.y - p.y) * (right.y - p.y) < 0.0f;
+  CInpTpl dlg;
+  dlg.offset = fromEnd ? length - at : at;
+  dlg.height = current;
+  dlg.percent = length > 0.0f ? dlg.offset / length * 100.0f : 0.0f;
+  dlg.lineLength = length;
+  dlg.position = PromptPosition();
+  if (dlg.DoModal(canvas) != kIdOk) return;
+  const float height = left ? -dlg.height : dlg.height;
+  if (!(std::abs(height) > Smoother().pointTolerance) || !std::isfinite(dlg.offset)) {
+    BeepLow();
+    return;
+  }
+  // A perpendicular stands on the line: the offset is kept within it.
+  const float offset = std::clamp(dlg.offset, 0.0f, length);
+  TPointF point, tick;
+  PerpTickAtLength(points, fromEnd ? length - offset : offset, height, point, tick);
+  AddPerpendicular(tick, point);
 }
 
 // ---------------------------------------------------------------------------------------

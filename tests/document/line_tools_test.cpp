@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "dialogs/posdlgs.h"
 #include "dialogs/valuedlgs.h"
 #include "geometry/nearest.h"
 #include "tests/document/shape_fixture.h"
@@ -255,12 +256,36 @@ TEST_F(LineToolsTest, APerpendicularTooShortIsRefusedAndATypedOneHasItsLength) {
   Run();
   EXPECT_EQ(Tones(kLow), 1);
   EXPECT_EQ(Count(part.innerLines), 1);
-  AnswerDialog<CDist>([](CDist& d) { d.value = 1200; });
+  // Typed in the positioning dialog, which opens with the foot's offset from the nearer end,
+  // the height and the percentage; the new one goes to the cursor's side.
+  float offset = 0, height = 0, percent = 0;
+  AnswerDialog<CInpTpl>([&](CInpTpl& d) {
+    offset = d.offset;
+    height = d.height;
+    percent = d.percent;
+    d.height = 1200;
+  });
   script.Click(W(), 'L', 250, 300).Move(W(), 260, 280).Key(W(), KeySpace);
   Run();
+  EXPECT_NEAR(offset, 1100.0f, 0.5f);
+  EXPECT_NEAR(height, 200.0f, 0.5f);
+  EXPECT_NEAR(percent, 1100.0f / 30.0f, 0.05f);
   ASSERT_EQ(Count(part.innerLines), 2);
   EXPECT_EQ(Controls(*Last(part.innerLines)), (std::vector<TPointF>{{2600, 4200}, {2600, 3000}}));
   EXPECT_EQ(Snapshots(), 1);
+  // Nearer the line's end the offset counts from the end; below the line, the other side.
+  AnswerDialog<CInpTpl>([&](CInpTpl& d) {
+    offset = d.offset;
+    d.offset = 1000;
+    d.height = 800;
+  });
+  script.Click(W(), 'L', 250, 300).Move(W(), 400, 320).Key(W(), KeySpace);
+  Run();
+  EXPECT_NEAR(offset, 500.0f, 0.5f);
+  ASSERT_EQ(Count(part.innerLines), 3);
+  EXPECT_EQ(Controls(*Last(part.innerLines)), (std::vector<TPointF>{{3500, 2200}, {3500, 3000}}));
+  EXPECT_EQ(Snapshots(), 2);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
   // Right click at step 0 refuses.
   script.Click(W(), 'R', 250, 300);
   Run();

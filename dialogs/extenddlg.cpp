@@ -1,0 +1,13 @@
+#include "dialogs/extenddlg.h"
+
+#include "resources/extenddialog.h"
+
+CExtPl::CExtPl() : TDialog(kExtPlTemplateId) {}
+
+int CExtPl::OnCommand(int id, int code) {
+  if (id != kExtPlAddPoint || code != CodeClicked) return 0;
+  OnAddPoint();
+  return 1;
+}
+
+void CExtPl::OnAddPoint() { EndDialog(kAddResult); }
