@@ -246,7 +246,7 @@ void TDoc1::CancelStep() {
       return;
     case 153: {
       if (temps.owner == 153) {
-        if (auto* assembled = reinterpret_cast<TPart*>(temps.Word(2))) assembled->flags |= kFlagHidden;
+        if (auto* piece = reinterpret_cast<TPiece*>(temps.Word(2))) piece->flags |= kFlagHidden;
       }
       for (TPart* part = &pattern.first; part; part = part->next)
         if (part->Layer() == layer) part->flags &= ~kFlagHidden;

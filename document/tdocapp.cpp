@@ -60,6 +60,7 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {31, &TDocApp::MeasureOnLButtonDown},
     {103, &TDocApp::AutoEraseOnLButtonDown},
     {112, &TDocApp::ExtractOnLButtonDown},
+    {153, &TDocApp::AssignOnLButtonDown},
     {141, &TDocApp::HideOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
     // shape tools
@@ -93,6 +94,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {30, &TDocApp::AttributeOnRButtonDown},
     {31, &TDocApp::MeasureOnRButtonDown},
     {112, &TDocApp::ExtractOnRButtonDown},
+    {153, &TDocApp::AssignOnRButtonDown},
     {116, &TDocApp::CancelSteppingOnRButtonDown},
     {126, &TDocApp::AlignOnRButtonDown},
     {144, &TDocApp::CancelSteppingOnRButtonDown},
@@ -151,6 +153,7 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
     {1, &TDocApp::TraceOnKeyDown},
     {20, &TDocApp::EscapeCancelsStepOnKeyDown},
     {31, &TDocApp::MeasureOnKeyDown},
+    {153, &TDocApp::AssignOnKeyDown},
     {177, &TDocApp::PictureOnKeyDown},
     {194, &TDocApp::SwallowWhileSteppingOnKeyDown},
     {195, &TDocApp::EscapeCancelsStepOnKeyDown},

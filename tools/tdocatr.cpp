@@ -346,7 +346,9 @@ void TDocAtr::EditSizeLabelAttributes(TSizeLabel& label) {
   Commit(changed);
 }
 
-int TDocAtr::TextAttributesDialog(TText& text, TPart& part) {
+int TDocAtr::TextAttributesDialog(TText& text, TPart& part) { return TextAttributesDialog(text, part.texts); }
+
+int TDocAtr::TextAttributesDialog(TText& text, TText* list) {
   const bool selected = Selected(text.flags);
   CStrAtr dlg(text);
   dlg.text = GbkToUtf8(text.text);
@@ -371,7 +373,7 @@ int TDocAtr::TextAttributesDialog(TText& text, TPart& part) {
   };
   bool changed = false;
   if (selected) {
-    for (TText* t = part.texts; t; t = t->next)
+    for (TText* t = list; t; t = t->next)
       if (Selected(t->flags)) changed = apply(*t, false) || changed;
   } else {
     changed = apply(text, true);

@@ -27,8 +27,10 @@ class TDocAtr : public TDocPic {
   void EditStitchMarkAttributes(TPart& part, TDZ& mark, TPointI at);
   void EditMotifAttributes(TMotif& motif, TPart& part, TPointI at);
   void EditSizeLabelAttributes(TSizeLabel& label);
-  // The text dialog alone; 1 when the text changed.
+  // The text dialog alone; 1 when the text changed. A selected text edits every selected text
+  // of the list that holds it (the part's, or a piece's).
   int TextAttributesDialog(TText& text, TPart& part);
+  int TextAttributesDialog(TText& text, TText* list);
   void EditTextAttributes(TText& text, TPart& part);
   void EditNotchAttributes(TNotch& notch, TPart& part, TPointI at);
   // The mark dialog alone; 1 when the mark changed.
