@@ -444,8 +444,7 @@ int TDocAtr::ChamferAttributesDialog(TChamfer& chamfer, TPart* part, int mode, T
   }
   if (part != nullptr && (result == 6 || result == 7)) {
     // The chamfer may be gone afterwards: nothing of it is read after this call.
-    ChamferToLinesOrCorners(chamfer, *part, mode, result);
-    return 1;
+    return ChamferToLinesOrCorners(chamfer, *part, mode, result) || changed ? 1 : 0;
   }
   return changed ? 1 : 0;
 }

@@ -45,8 +45,8 @@ class TDocAtr : public TDocPic {
   int SlotAttributesDialog(TSlot& slot, TPointI at);
   void EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at);
   // The chamfer's 转实线 (6) and 边角线 (7) in part; mode 1 dissolves it into the part's
-  // lines, mode 0 makes its arc an inner line.
-  void ChamferToLinesOrCorners(TChamfer& chamfer, TPart& part, int mode, int result);
+  // lines, mode 0 makes its arc an inner line. False when nothing could be made.
+  bool ChamferToLinesOrCorners(TChamfer& chamfer, TPart& part, int mode, int result);
 
   // The base point's dialog; the reference modes and values it writes itself.
   void EditBasePointAttributes(TBasePoint& basePoint, TPart& part, TPointI at);

@@ -174,28 +174,28 @@ void TDocAtr::EditPieceProperties(int pieceNumber) {
 // ---------------------------------------------------------------------------------------
 // Chamfer lines
 
-void TDocAtr::ChamferToLinesOrCorners(TChamfer& chamfer, TPart& part, int mode, int result) {
+bool TDocAtr::ChamferToLinesOrCorners(TChamfer& chamfer, TPart& part, int mode, int result) {
   if (result == 6) {
     if (mode == 1) {
       const TDat& dat = Dat();
       TNewLineStyle style;
       style.width = static_cast<uint32_t>(std::clamp(dat.defaultLineWidth, 1, 15));
       style.style = static_cast<uint32_t>(std::clamp(dat.defaultLineStyle, 0, 2));
-      ChamferToLines(part, &chamfer, pattern.pieces, style);
-      return;
+      return ChamferToLines(part, &chamfer, pattern.pieces, style) != 0;
     }
     std::vector<TPointF> arc = chamfer.points;
     SimplifyPolyline(arc, 1, 2000.0f, 1.0f);
-    if (arc.size() >= 2) {
-      SetPointBuffer(arc);
-      if (TLine* line = AddInnerLine(part, Dat().traceCurveType)) DrawLine(*line);
-    }
+    if (arc.size() < 2) return false;
+    SetPointBuffer(arc);
+    TLine* line = AddInnerLine(part, Dat().traceCurveType);
+    if (line == nullptr) return false;
+    DrawLine(*line);
     RemoveChamfer(part.chamfers, &chamfer);
-    return;
+    return true;
   }
   // 边角线: the corner where the two lines meet, a tick of the radius from it toward the
   // arc, and the two legs from the arc's ends to the corner.
-  if (chamfer.points.size() < 2) return;
+  if (chamfer.points.size() < 2) return false;
   const TPointF corner = ChamferCorner(chamfer);
   const TPointF first = chamfer.points.front();
   const TPointF last = chamfer.points.back();
@@ -212,4 +212,5 @@ void TDocAtr::ChamferToLinesOrCorners(TChamfer& chamfer, TPart& part, int mode, 
       DrawLine(*line);
     }
   }
+  return true;
 }
