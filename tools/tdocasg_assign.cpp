@@ -100,7 +100,9 @@ void ToggleFold(uint32_t& flags) { flags ^= kElemFolds; }
 
 TPiece* TDocAsg::AssignedPiece() {
   if (temps.owner != kAssignTool) return nullptr;
-  return reinterpret_cast<TPiece*>(temps.Word(kWPiece));
+  auto* piece = reinterpret_cast<TPiece*>(temps.Word(kWPiece));
+  // The piece may have gone from the strip while the tool ran.
+  return piece != nullptr && IndexInList(pattern.pieces, piece) >= 0 ? piece : nullptr;
 }
 
 void TDocAsg::RefreshAssignedPiece(TPiece& piece) {
