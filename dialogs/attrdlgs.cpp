@@ -3,12 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <span>
 #include <string>
 
+#include "dialogs/services.h"
 #include "dialogs/valuedlgs.h"
 #include "document/globals.h"
+#include "document/shellhooks.h"
 #include "document/tdat.h"
+#include "geometry/measures.h"
+#include "geometry/polygon.h"
+#include "model/basepoint.h"
+#include "model/outline.h"
+#include "platform/messages.h"
 #include "resources/attrdialogs.h"
+#include "shell/units.h"
 
 namespace {
 
@@ -340,5 +350,294 @@ void CSidAtr::OnOK() {
   flip = Check(kAtrFold);
   margin = ReadLength(*this, kAtrValue0);
   if (flip != 0) margin = -margin;
+  EndDialog(kIdOk);
+}
+
+// ---- CFlAtr ----
+
+namespace {
+constexpr uint32_t kSegModeMask = 0xFu;
+constexpr uint32_t kSegStyleMask = 0xF0u;
+constexpr int kSegStyleShift = 4;
+}  // namespace
+
+CFlAtr::CFlAtr() : TDialog(kFlAtrTemplateId) {}
+
+int CFlAtr::OnInitDialog() {
+  char caption[96];
+  std::snprintf(caption, sizeof caption, "%s(%.2f)", Template().caption, static_cast<double>(length / 100.0f));
+  SetCaption(caption);
+  for (const char* entry : {"全刀", "半刀", "笔画", "不画"}) AddItem(kPlAtrEdge, entry);
+  for (const char* entry : {"实线", "虚线", "不画"}) AddItem(kPlAtrStyle, entry);
+  const int mode = static_cast<int>(flags & kSegModeMask);
+  const int style = static_cast<int>((flags & kSegStyleMask) >> kSegStyleShift);
+  SetSelection(kPlAtrEdge, 3 - std::clamp(mode, 0, 3));
+  SetSelection(kPlAtrStyle, 2 - std::clamp(style, 0, 2));
+  SetCheck(kAtrFold, (flags & kSegFolds) != 0 ? 1 : 0);
+  SetCheck(kAtrCheck20, extend);
+  SetItemNumber(kAtrValue0, static_cast<double>(extension) / 100.0, 2);
+  return 1;
+}
+
+void CFlAtr::OnOK() {
+  const auto mode = static_cast<uint32_t>(3 - std::clamp(Selection(kPlAtrEdge), 0, 3));
+  const auto style = static_cast<uint32_t>(2 - std::clamp(Selection(kPlAtrStyle), 0, 2));
+  flags = (flags & ~(kSegModeMask | kSegStyleMask | kSegFolds)) | mode | (style << kSegStyleShift) |
+          (Check(kAtrFold) != 0 ? kSegFolds : 0u);
+  extend = Check(kAtrCheck20);
+  const double typed = ItemNumber(kAtrValue0) * 100.0;
+  extension = std::isfinite(typed) && std::fabs(typed) < 1e30 ? static_cast<float>(typed) : 0.0f;
+  EndDialog(kIdOk);
+}
+
+// ---- CPlAtr1 ----
+
+CPlAtr1::CPlAtr1(const TLine& line)
+    : TDialog(kPlAtr1TemplateId),
+      curveMethod(static_cast<int32_t>((line.flags & kLineCurveMask) >> kLineCurveShift)),
+      type(static_cast<int32_t>((line.flags & kLineTypeMask) >> kLineTypeShift)),
+      baseIndex(line.basePoint != nullptr ? line.basePoint->index : -1),
+      fixedLength((line.flags & kLineFixedLength) != 0 ? 1 : 0),
+      selfSymmetric((line.flags & kLineSelfSymmetric) != 0 ? 1 : 0) {}
+
+int CPlAtr1::OnInitDialog() {
+  for (const char* entry : {"一般线", "长度线", "宽度线", "中心线"}) AddItem(kPlAtr1Type, entry);
+  for (int i = 0; i <= 4; ++i) AddItem(kPlAtr1Curve, std::to_string(i));
+  SetSelection(kPlAtr1Type, std::clamp(type, 0, 3));
+  SetSelection(kPlAtr1Curve, std::clamp(curveMethod, 0, 4));
+  if (highestIndex < 0) {
+    EnableItem(kPlAtr1BasePoint, false);
+  } else {
+    for (int i = 0; i <= highestIndex; ++i) AddItem(kPlAtr1BasePoint, std::to_string(i));
+    if (baseIndex >= 0 && baseIndex <= highestIndex) SetSelection(kPlAtr1BasePoint, baseIndex);
+  }
+  SetCheck(kPlAtr1Fixed, fixedLength);
+  SetCheck(kPlAtr1SelfSymmetric, selfSymmetric);
+  return 1;
+}
+
+void CPlAtr1::OnOK() {
+  if (Selection(kPlAtr1Type) >= 0) type = Selection(kPlAtr1Type);
+  if (Selection(kPlAtr1Curve) >= 0) curveMethod = Selection(kPlAtr1Curve);
+  if (IsItemEnabled(kPlAtr1BasePoint) != 0 && Selection(kPlAtr1BasePoint) >= 0) baseIndex = Selection(kPlAtr1BasePoint);
+  fixedLength = Check(kPlAtr1Fixed);
+  selfSymmetric = Check(kPlAtr1SelfSymmetric);
+  EndDialog(kIdOk);
+}
+
+// ---- CPtAtr ----
+
+namespace {
+const TItemEntry kPartKinds[] = {{"帮", 0}, {"底", 1}, {"里", 2}, {"样", 3}};
+
+void ShowMeasure(TDialog& dlg, int id, float value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f", std::isfinite(value) ? static_cast<double>(value) : 0.0);
+  dlg.SetItemText(id, text);
+}
+
+// Year, month and day of "yyyy-mm-dd" (also with '/' or '.'); false for anything else or a
+// day that the month does not have.
+bool ParseDate(const std::string& text, int32_t& year, int32_t& month, int32_t& day) {
+  int y = 0, m = 0, d = 0;
+  char a = 0, b = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c%d %c", &y, &a, &m, &b, &d, &extra) != 5) return false;
+  if (a != b || (a != '-' && a != '/' && a != '.')) return false;
+  if (y < 1900 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[m - 1] || (m == 2 && d == 29 && !leap)) return false;
+  year = y;
+  month = m;
+  day = d;
+  return true;
+}
+}  // namespace
+
+CPtAtr::CPtAtr() : TDialog(kPtAtrTemplateId) {}
+
+int CPtAtr::OnInitDialog() {
+  kind_.SetItems(kPartKinds);
+  kind_.index = std::clamp(kind, 0, 3);
+  kind_.AttachToDialog(*this, kPtAtrKind);
+  count_.value = std::clamp(count, 1, 8);
+  count_.minimum = 1;
+  count_.maximum = 8;
+  count_.step = 1;
+  count_.digits = 1;
+  count_.AttachToDialog(*this, kPtAtrCount);
+  colour_.colour = colour;
+  colour_.mode = 2;
+  if (HasDat()) colour_.SetPalette(Dat().lineColours.data());
+  colour_.AttachToDialog(*this, kPtAtrColour);
+  if (pieceMode != 0) {
+    SetCaption("分片特性");
+  } else if (kind == 3) {
+    EnableItem(kPtAtrKind, false);
+    EnableItem(kPtAtrColour, false);
+  }
+  SetCheck(kPtAtrShrink, shrink);
+  char date[32] = "";
+  if (year > 0 && month > 0 && day > 0) std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
+  SetItemText(kPtAtrDate, date);
+  const float divisor = DialogDivisor();
+  ShowMeasure(*this, kPtAtrLength, length / divisor);
+  ShowMeasure(*this, kPtAtrWidth, width / divisor);
+  ShowMeasure(*this, kPtAtrLengthStep, lengthStep / divisor);
+  ShowMeasure(*this, kPtAtrWidthStep, widthStep / divisor);
+  ShowMeasure(*this, kPtAtrPerimeter, perimeter / divisor);
+  ShowMeasure(*this, kPtAtrArea, ToAreaUnit(area));
+  return 1;
+}
+
+void CPtAtr::OnOK() {
+  if (!ParseDate(ItemText(kPtAtrDate), year, month, day)) year = month = day = 0;
+  kind = kPartKinds[std::clamp(kind_.index, 0, 3)].value;
+  colour = colour_.colour;
+  count = std::clamp(count_.value, 1, 8);
+  shrink = Check(kPtAtrShrink);
+  EndDialog(kIdOk);
+}
+
+// ---- CRgnAtr ----
+
+namespace {
+const TItemEntry kLengthModes[] = {{"取本码参数", 0}, {"取实际长度", 1}, {"取长度线", 2}, {"自定义", 3}};
+const TItemEntry kWidthModes[] = {{"取本码参数", 0}, {"取实际宽度", 1}, {"取宽度线", 2}, {"自定义", 3}};
+const TItemEntry kStepModes[] = {{"取本码参数", 0}, {"锁定不变", 1}, {"自定义", 2}};
+
+float Chord(const TLine* line) {
+  if (line == nullptr || line->points.size() < 2) return -1;
+  return Distance(line->points.front(), line->points.back());
+}
+
+// The selector of each value and the mode nibble it edits.
+struct TRgnField {
+  int selector;
+  int edit;
+  int shift;
+  int custom;   // the entry that makes the edit editable
+};
+constexpr TRgnField kRgnFields[] = {
+    {kRgnAtrLengthMode, kRgnAtrLength, 0, 3},
+    {kRgnAtrWidthMode, kRgnAtrWidth, 4, 3},
+    {kRgnAtrLengthStepMode, kRgnAtrLengthStep, 8, 2},
+    {kRgnAtrWidthStepMode, kRgnAtrWidthStep, 12, 2},
+};
+}  // namespace
+
+CRgnAtr::CRgnAtr(TBasePoint& point, const TPart& owner, TSizeSeries& s, TPointI at)
+    : TDialog(kRgnAtrTemplateId),
+      basePoint(&point),
+      part(&owner),
+      series(&s),
+      position(at),
+      ownIndex(point.index),
+      ownerIndex(point.parent != nullptr ? point.parent->index : -1),
+      independent((point.mode & kBaseAxisAligned) == 0 ? 1 : 0) {}
+
+void CRgnAtr::ShowValue(int selectorId) {
+  CTxtCtrl* selectors[] = {&lengthMode_, &widthMode_, &lengthStepMode_, &widthStepMode_};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TRgnField& f = kRgnFields[i];
+    if (f.selector != selectorId) continue;
+    const int mode = selectors[i]->index;
+    const bool isLength = i == 0 || i == 2;
+    float value = 0;
+    if (i < 2) {
+      value = isLength ? series->baseLength : series->baseGirth;
+      if (mode == 1 && !part->outline.empty()) {
+        TRotatedBox box;
+        box.angle = part->basePoints != nullptr ? part->basePoints->angle : 0.0f;
+        RotatedBoundingBox(box, part->outline);
+        value = (isLength ? box.width : box.height) / DialogDivisor();
+      } else if (mode == 2) {
+        const float chord = Chord(isLength ? FindLengthLine(*part) : FindWidthLine(*part));
+        if (chord >= 0) value = chord / DialogDivisor();
+      } else if (mode == 3) {
+        value = isLength ? basePoint->lengthRef : basePoint->widthRef;
+      }
+    } else {
+      value = mode == 0 ? (isLength ? series->lengthStep : series->widthStep)
+              : mode == 1 ? 0.0f
+                          : (isLength ? basePoint->lengthStep : basePoint->widthStep);
+    }
+    ShowMeasure(*this, f.edit, value);
+    EnableItem(f.edit, mode == f.custom && !locked_[i]);
+  }
+}
+
+int CRgnAtr::OnInitDialog() {
+  PlaceAtPoint(*this, position);
+  SetItemInt(kRgnAtrOwnIndex, ownIndex);
+  const std::string uses = BaseRefCountText(basePoint, *part);
+  if (!uses.empty()) SetCaption(std::string(Template().caption) + uses);
+  CTxtCtrl* selectors[] = {&lengthMode_, &widthMode_, &lengthStepMode_, &widthStepMode_};
+  const std::span<const TItemEntry> tables[] = {kLengthModes, kWidthModes, kStepModes, kStepModes};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TRgnField& f = kRgnFields[i];
+    selectors[i]->SetItems(tables[i]);
+    const int nibble = static_cast<int>((basePoint->mode >> f.shift) & 0xFu);
+    selectors[i]->index = std::clamp(nibble, 0, static_cast<int>(tables[i].size()) - 1);
+    selectors[i]->AttachToDialog(*this, f.selector);
+  }
+  if (ownerIndex < 0) {
+    EnableItem(kRgnAtrOwner, false);
+  } else {
+    int highest = -1;
+    for (const TBasePoint* b = part->basePoints; b; b = b->next) highest = std::max(highest, static_cast<int>(b->index));
+    for (int i = 0; i <= highest; ++i) {
+      if (i == ownIndex) continue;
+      const int at = AddItem(kRgnAtrOwner, std::to_string(i));
+      if (i == ownerIndex) SetSelection(kRgnAtrOwner, at);
+    }
+  }
+  SetCheck(kRgnAtrIndependent, independent);
+  const bool graded = (series->flags & kSeriesHasGraded) != 0;
+  locked_[0] = locked_[1] = graded;
+  locked_[2] = locked_[3] = graded || !basePoint->targets.empty();
+  for (std::size_t i = 0; i < 4; ++i) {
+    EnableItem(kRgnFields[i].selector, !locked_[i]);
+    ShowValue(kRgnFields[i].selector);
+  }
+  if (graded) {
+    EnableItem(kRgnAtrOwner, false);
+    EnableItem(kRgnAtrIndependent, false);
+  }
+  return 1;
+}
+
+void CRgnAtr::OnControlMessage(int id, std::uint32_t msg, std::int64_t) {
+  if (msg == MsgValueChanged) ShowValue(id);
+}
+
+int CRgnAtr::OnCommand(int id, int) {
+  if (id != kRgnAtrTargets) return 0;
+  CDstPrm targets(*series);
+  if (targets.DoModal() == kIdOk && targets.results[0] == 0 && targets.results[1] != 0) Shell().DrawCurrentSize();
+  return 1;
+}
+
+void CRgnAtr::OnOK() {
+  CTxtCtrl* selectors[] = {&lengthMode_, &widthMode_, &lengthStepMode_, &widthStepMode_};
+  float* values[] = {&basePoint->lengthRef, &basePoint->widthRef, &basePoint->lengthStep, &basePoint->widthStep};
+  uint32_t mode = basePoint->mode & ~0xFFFFu;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TRgnField& f = kRgnFields[i];
+    const int entry = selectors[i]->index;
+    // Only a custom value is the base point's own: the others are shown, not stored, so that
+    // a later switch back to 自定义 finds the value kept.
+    if (entry == f.custom && IsItemEnabled(f.edit) != 0) {
+      const double typed = ItemNumber(f.edit);
+      if (std::isfinite(typed) && std::fabs(typed) < 1e30) *values[i] = static_cast<float>(typed);
+    }
+    mode |= static_cast<uint32_t>(entry & 0xF) << f.shift;
+  }
+  basePoint->mode = mode;
+  if (IsItemEnabled(kRgnAtrOwner) != 0) {
+    const int at = Selection(kRgnAtrOwner);
+    if (at >= 0) ownerIndex = std::atoi(ItemString(kRgnAtrOwner, at).c_str());
+  }
+  independent = Check(kRgnAtrIndependent);
   EndDialog(kIdOk);
 }

@@ -1,6 +1,7 @@
-// The attribute dialogs of single elements: stitch mark and motif (CPtnAtr), text and size
-// label (CStrAtr), notch (CShpAtr), mark (CSgnAtr), chamfer (CCobAtr) and seam allowance or
-// seam line (CSidAtr).
+// The attribute dialogs of lines (CPlAtr, CPlAtr1), piece segments (CFlAtr), single elements
+// (stitch mark and motif CPtnAtr, text and size label CStrAtr, notch CShpAtr, mark CSgnAtr,
+// chamfer CCobAtr, seam allowance or seam line CSidAtr), parts and pieces (CPtAtr) and base
+// points (CRgnAtr).
 //
 // Each edits copies of the element's values: the constructor copies them in, the opener
 // shows the dialog and, only when it answers OK (or a chamfer's 6 and 7), writes the members
@@ -168,4 +169,95 @@ class CSidAtr : public TDialog {
   float margin = 0;
   int32_t release = 0;   // 解除关联
   int32_t flip = 0;      // 改变方向
+};
+
+// "线条属性" (template 564) of a piece segment: lengths always in millimetres.
+class CFlAtr : public TDialog {
+ public:
+  CFlAtr();
+
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  uint32_t flags = 0;     // the segment's flag word: mode (low nibble), style (bits 4-7), fold
+  int32_t extend = 0;     // the picked end's extension flag
+  float extension = 0;    // 0.01 mm
+  float length = 0;       // shown in the caption
+};
+
+// "线条扩展属性" (template 174): base point, curve method, line type and two flags of a line.
+class CPlAtr1 : public TDialog {
+ public:
+  explicit CPlAtr1(const TLine& line);
+
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  int32_t curveMethod = 0;   // 0..4
+  int32_t type = 0;          // 0 ordinary, 1 length, 2 width, 3 centre line
+  int32_t baseIndex = -1;    // -1 without base point
+  int32_t highestIndex = -1; // set by the opener; below 0 disables the list
+  int32_t fixedLength = 0;
+  int32_t selfSymmetric = 0;
+};
+
+// "部位属性" (template 137), "分片特性" in piece mode: the measures are shown, kind, shrink
+// flag, date, colour and piece count edited. The date is typed as year-month-day.
+class CPtAtr : public TDialog {
+ public:
+  CPtAtr();
+
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  int32_t pieceMode = 0;
+  int32_t shrink = 0;
+  int32_t kind = 0;          // 帮 0, 底 1, 里 2, 样 3
+  TColour colour = 0;
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t day = 0;
+  int32_t count = 1;         // 1..8
+  float lengthStep = 0;      // 0.01 mm
+  float widthStep = 0;
+  float length = 0;
+  float width = 0;
+  float perimeter = 0;
+  float area = 0;            // 0.01 mm squared
+
+ private:
+  CTxtCtrl kind_;
+  CClrCtrl colour_;
+  CIntCtrl count_;
+};
+
+// "基点属性" (template 538): how the base point takes its reference length and width and its
+// grade steps, its owner and its direction. OK writes the reference values and the four
+// mode nibbles into the base point; the opener applies the owner and the direction.
+class CRgnAtr : public TDialog {
+ public:
+  CRgnAtr(TBasePoint& basePoint, const TPart& part, TSizeSeries& series, TPointI at);
+
+  int OnInitDialog() override;
+  void OnOK() override;
+  int OnCommand(int id, int code) override;
+  void OnControlMessage(int id, std::uint32_t msg, std::int64_t param) override;
+
+  TBasePoint* basePoint;
+  const TPart* part;
+  TSizeSeries* series;
+  TPointI position;
+  int32_t ownIndex = 0;
+  int32_t ownerIndex = -1;   // -1: the root base point (no parent)
+  int32_t independent = 0;   // 独立方向: the axis-aligned flag clear
+
+ private:
+  // The edit of a mode selector shows its value by the selector's entry; editable only on
+  // 自定义.
+  void ShowValue(int selectorId);
+  bool locked_[4]{};   // the field may not be edited (a graded pattern, per-size targets)
+  CTxtCtrl lengthMode_;
+  CTxtCtrl widthMode_;
+  CTxtCtrl lengthStepMode_;
+  CTxtCtrl widthStepMode_;
 };

@@ -10,6 +10,7 @@
 #include "document/tdoc1.h"
 #include "document/toolblock.h"
 #include "geometry/chain.h"
+#include "geometry/list.h"
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/patternq.h"
@@ -246,7 +247,8 @@ void TDoc1::CancelStep() {
       return;
     case 153: {
       if (temps.owner == 153) {
-        if (auto* assembled = reinterpret_cast<TPart*>(temps.Word(2))) assembled->flags |= kFlagHidden;
+        auto* piece = reinterpret_cast<TPiece*>(temps.Word(2));
+        if (piece != nullptr && IndexInList(pattern.pieces, piece) >= 0) piece->flags |= kFlagHidden;
       }
       for (TPart* part = &pattern.first; part; part = part->next)
         if (part->Layer() == layer) part->flags &= ~kFlagHidden;

@@ -48,8 +48,8 @@ class TDocInp1 : public TDocInp {
   virtual int RubberBandLine();
 
   // Slots 10 and 11: attribute editors of a point row and of a chamfer (TDocAtr).
-  virtual int EditArrangedPointAttributes() = 0;
-  virtual int EditChamferAttributes() = 0;
+  virtual int EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) = 0;
+  virtual int EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode) = 0;
 
   // ---- trace input (io/tdocinp1_trace.cpp) ----
   // Right click in tool state 1 without Alt: with points pending the close code; without,

@@ -103,6 +103,84 @@ const TControlTemplate kSlotAtrControls[] = {
     {kIdCancel, CtlButton, "取消", {146, 40, 206, 64}, CtlStyleTabStop},
 };
 
+const TControlTemplate kFlAtrControls[] = {
+    {-1, CtlStatic, "边线", {10, 14, 44, 32}},
+    {kPlAtrEdge, CtlComboBox, "", {48, 10, 118, 120}, CtlStyleTabStop},
+    {-2, CtlStatic, "原线", {126, 14, 160, 32}},
+    {kPlAtrStyle, CtlComboBox, "", {164, 10, 234, 120}, CtlStyleTabStop},
+    {kAtrCheck20, CtlCheckBox, "延伸", {10, 44, 60, 62}, CtlStyleTabStop},
+    {kAtrValue0, CtlEdit, "", {64, 40, 134, 62}, CtlStyleTabStop},
+    {kAtrFold, CtlCheckBox, "参与对折", {10, 70, 100, 88}, CtlStyleTabStop},
+    {kIdOk, CtlDefaultButton, "确认", {40, 98, 110, 122}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {140, 98, 210, 122}, CtlStyleTabStop},
+};
+
+const TControlTemplate kPlAtr1Controls[] = {
+    {-1, CtlStatic, "基点序号", {10, 14, 70, 32}},
+    {kPlAtr1BasePoint, CtlComboBox, "", {74, 10, 134, 120}, CtlStyleTabStop},
+    {-2, CtlStatic, "曲线方法", {10, 44, 70, 62}},
+    {kPlAtr1Curve, CtlComboBox, "", {74, 40, 134, 120}, CtlStyleTabStop},
+    {-3, CtlStatic, "类型", {10, 74, 70, 92}},
+    {kPlAtr1Type, CtlComboBox, "", {74, 70, 154, 160}, CtlStyleTabStop},
+    {kPlAtr1Fixed, CtlCheckBox, "长度固定", {10, 102, 100, 120}, CtlStyleTabStop},
+    {kPlAtr1SelfSymmetric, CtlCheckBox, "自对称", {110, 102, 200, 120}, CtlStyleTabStop},
+    {kIdOk, CtlDefaultButton, "确定", {166, 8, 226, 32}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {166, 40, 226, 64}, CtlStyleTabStop},
+};
+
+const TControlTemplate kPtAtrControls[] = {
+    {-1, CtlStatic, "种类", {10, 14, 44, 32}},
+    {kPtAtrKind, CtlCustom, "", {48, 10, 98, 32}, CtlStyleTabStop, kAtrSpinnerClass},
+    {kPtAtrShrink, CtlCheckBox, "缩水版", {110, 12, 190, 30}, CtlStyleTabStop},
+    {-2, CtlStatic, "日期", {10, 44, 44, 62}},
+    {kPtAtrDate, CtlEdit, "", {48, 40, 148, 62}, CtlStyleTabStop},
+    {-3, CtlStatic, "长", {10, 74, 44, 92}},
+    {kPtAtrLength, CtlEdit, "", {48, 70, 118, 92}, CtlStyleReadOnly},
+    {-4, CtlStatic, "±", {122, 74, 136, 92}},
+    {kPtAtrLengthStep, CtlEdit, "", {140, 70, 210, 92}, CtlStyleReadOnly},
+    {-5, CtlStatic, "宽", {10, 100, 44, 118}},
+    {kPtAtrWidth, CtlEdit, "", {48, 96, 118, 118}, CtlStyleReadOnly},
+    {-6, CtlStatic, "±", {122, 100, 136, 118}},
+    {kPtAtrWidthStep, CtlEdit, "", {140, 96, 210, 118}, CtlStyleReadOnly},
+    {-7, CtlStatic, "周长", {10, 126, 44, 144}},
+    {kPtAtrPerimeter, CtlEdit, "", {48, 122, 118, 144}, CtlStyleReadOnly},
+    {-8, CtlStatic, "面积", {122, 126, 156, 144}},
+    {kPtAtrArea, CtlEdit, "", {160, 122, 230, 144}, CtlStyleReadOnly},
+    {-9, CtlStatic, "配色", {10, 156, 44, 174}},
+    {kPtAtrColour, CtlCustom, "", {48, 152, 98, 174}, 0, kAtrSwatchClass},
+    {-10, CtlStatic, "片数", {110, 156, 144, 174}},
+    {kPtAtrCount, CtlCustom, "", {148, 152, 198, 174}, CtlStyleTabStop, kAtrSpinnerClass},
+    {kIdOk, CtlDefaultButton, "确认", {40, 184, 110, 208}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {140, 184, 210, 208}, CtlStyleTabStop},
+};
+
+const TControlTemplate kRgnAtrControls[] = {
+    {-1, CtlStatic, "长度", {10, 14, 54, 32}},
+    {kRgnAtrLengthMode, CtlCustom, "", {58, 10, 148, 32}, CtlStyleTabStop, kAtrSpinnerClass},
+    {kRgnAtrLength, CtlEdit, "", {152, 10, 222, 32}, CtlStyleTabStop},
+    {-2, CtlStatic, "宽度", {10, 44, 54, 62}},
+    {kRgnAtrWidthMode, CtlCustom, "", {58, 40, 148, 62}, CtlStyleTabStop, kAtrSpinnerClass},
+    {kRgnAtrWidth, CtlEdit, "", {152, 40, 222, 62}, CtlStyleTabStop},
+    {-3, CtlStatic, "长等差", {10, 74, 54, 92}},
+    {kRgnAtrLengthStepMode, CtlCustom, "", {58, 70, 148, 92}, CtlStyleTabStop, kAtrSpinnerClass},
+    {kRgnAtrLengthStep, CtlEdit, "", {152, 70, 222, 92}, CtlStyleTabStop},
+    {-4, CtlStatic, "宽等差", {10, 104, 54, 122}},
+    {kRgnAtrWidthStepMode, CtlCustom, "", {58, 100, 148, 122}, CtlStyleTabStop, kAtrSpinnerClass},
+    {kRgnAtrWidthStep, CtlEdit, "", {152, 100, 222, 122}, CtlStyleTabStop},
+    {-5, CtlStatic, "归属序号", {10, 134, 70, 152}},
+    {kRgnAtrOwner, CtlComboBox, "", {74, 130, 134, 230}, CtlStyleTabStop},
+    {-6, CtlStatic, "本身序号", {142, 134, 198, 152}},
+    {kRgnAtrOwnIndex, CtlEdit, "", {200, 130, 240, 152}, CtlStyleReadOnly},
+    {kRgnAtrIndependent, CtlCheckBox, "独立方向", {10, 162, 100, 180}, CtlStyleTabStop},
+    {kRgnAtrTargets, CtlButton, "目标参数", {110, 160, 190, 182}, CtlStyleTabStop},
+    {kIdOk, CtlDefaultButton, "确认", {40, 192, 110, 216}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {140, 192, 210, 216}, CtlStyleTabStop},
+};
+
+const TDialogTemplate kFlAtr{kFlAtrTemplateId, "线条属性", {244, 130}, kFlAtrControls};
+const TDialogTemplate kPlAtr1{kPlAtr1TemplateId, "线条扩展属性", {236, 130}, kPlAtr1Controls};
+const TDialogTemplate kPtAtr{kPtAtrTemplateId, "部位属性", {240, 216}, kPtAtrControls};
+const TDialogTemplate kRgnAtr{kRgnAtrTemplateId, "基点属性", {250, 224}, kRgnAtrControls};
 const TDialogTemplate kSlotAtr{kSlotAtrTemplateId, "槽线属性", {216, 156}, kSlotAtrControls};
 const TDialogTemplate kPlAtr{kPlAtrTemplateId, "线条属性", {244, 160}, kPlAtrControls};
 const TDialogTemplate kPtnAtr{kPtnAtrTemplateId, "图案属性", {248, 124}, kPtnAtrControls};
@@ -112,7 +190,8 @@ const TDialogTemplate kSgnAtr{kSgnAtrTemplateId, "记号属性", {216, 122}, kSg
 const TDialogTemplate kCobAtr{kCobAtrTemplateId, "倒角属性", {216, 126}, kCobAtrControls};
 const TDialogTemplate kSidAtr{kSidAtrTemplateId, "扩边属性", {216, 92}, kSidAtrControls};
 
-const TDialogTemplate* const kAll[] = {&kPtnAtr, &kStrAtr, &kShpAtr, &kSgnAtr, &kCobAtr, &kSidAtr, &kPlAtr, &kSlotAtr};
+const TDialogTemplate* const kAll[] = {&kPtnAtr, &kStrAtr, &kShpAtr, &kSgnAtr, &kCobAtr, &kSidAtr, &kPlAtr, &kSlotAtr,
+                                     &kFlAtr, &kPlAtr1, &kPtAtr, &kRgnAtr};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Dialog templates of the element attribute dialogs: 图案属性 / 定针属性 (537), 字串属性 /
 // 鞋号属性 (535), 记号属性 for notches (536) and marks (544), 倒角属性 (545) and 扩边属性
-// (553), 槽线属性 (541) and 线条属性 (138), with the ids of their controls.
+// (553), 槽线属性 (541), 线条属性 (138 and 564 of a piece segment), 线条扩展属性 (174),
+// 部位属性 (137) and 基点属性 (538), with the ids of their controls.
 #pragma once
 
 #include <span>
@@ -15,6 +16,10 @@ inline constexpr int kCobAtrTemplateId = 545;
 inline constexpr int kSidAtrTemplateId = 553;
 inline constexpr int kPlAtrTemplateId = 138;
 inline constexpr int kSlotAtrTemplateId = 541;
+inline constexpr int kFlAtrTemplateId = 564;
+inline constexpr int kPlAtr1TemplateId = 174;
+inline constexpr int kPtAtrTemplateId = 137;
+inline constexpr int kRgnAtrTemplateId = 538;
 
 // Shared by several of them.
 inline constexpr int kAtrValue0 = 2000;
@@ -42,6 +47,42 @@ inline constexpr int kPlAtrStyle = 2195;
 inline constexpr int kPlAtrWidth = 2115;
 inline constexpr int kPlAtrColour = 2116;
 inline constexpr int kPlAtrAuxiliary = 2022;
+
+// 线条扩展属性: base point, line type and curve method lists, the fixed-length and
+// self-symmetric boxes.
+inline constexpr int kPlAtr1BasePoint = 2103;
+inline constexpr int kPlAtr1Type = 2104;
+inline constexpr int kPlAtr1Curve = 2105;
+inline constexpr int kPlAtr1Fixed = 2023;
+inline constexpr int kPlAtr1SelfSymmetric = 2024;
+
+// 部位属性: kind selector, shrink box, date, the read-only measures, colour and count.
+inline constexpr int kPtAtrKind = 2116;
+inline constexpr int kPtAtrShrink = 2020;
+inline constexpr int kPtAtrDate = 2196;
+inline constexpr int kPtAtrLength = 2000;
+inline constexpr int kPtAtrLengthStep = 2003;
+inline constexpr int kPtAtrWidth = 2001;
+inline constexpr int kPtAtrWidthStep = 2008;
+inline constexpr int kPtAtrPerimeter = 2002;
+inline constexpr int kPtAtrArea = 2007;
+inline constexpr int kPtAtrColour = 2115;
+inline constexpr int kPtAtrCount = 2192;
+
+// 基点属性: the four mode selectors with their edits, owner list, own index, the
+// independent-direction box and the target-parameter button.
+inline constexpr int kRgnAtrLengthMode = 2115;
+inline constexpr int kRgnAtrLength = 2000;
+inline constexpr int kRgnAtrWidthMode = 2116;
+inline constexpr int kRgnAtrWidth = 2001;
+inline constexpr int kRgnAtrLengthStepMode = 2192;
+inline constexpr int kRgnAtrLengthStep = 2002;
+inline constexpr int kRgnAtrWidthStepMode = 2193;
+inline constexpr int kRgnAtrWidthStep = 2003;
+inline constexpr int kRgnAtrOwner = 2102;
+inline constexpr int kRgnAtrOwnIndex = 2004;
+inline constexpr int kRgnAtrIndependent = 2020;
+inline constexpr int kRgnAtrTargets = 2053;
 
 // 槽线属性: the orientation selector 外, 内, 中.
 inline constexpr int kSlotAtrSide = 2115;

@@ -1,5 +1,6 @@
 // Document layer TDocAsg: cutting pieces out of the drawn parts (the extraction tool, state
-// 112) and recollecting a piece's inner content.
+// 112), editing a piece's content (the assign tool, state 153) and recollecting a piece's
+// inner content.
 #pragma once
 
 #include <span>
@@ -46,7 +47,52 @@ class TDocAsg : public TDocPlot {
   // Collects the piece's inner lines and elements again; one undo snapshot.
   void RefreshPieceContent(TPiece* piece);
 
+  // ---- assign tool (tools/tdocasg_assign.cpp) ----
+  // Step 0 opens the piece at the strip position; step 1 runs the sub-command; step 2 is
+  // the second click of trim flush.
+  void AssignOnLButtonDown(uint32_t flags);
+  // The 指定 popup at step 1 (with the left button held: the step ends); back to step 1 from
+  // trim flush.
+  void AssignOnRButtonDown(uint32_t flags);
+  // Space hides or shows the layer's parts, Enter zooms to the piece; 1 when handled.
+  int AssignOnKeyDown(uint32_t key);
+  // code 1 pen, 2 half cut, 3 full cut, 5 by the front cut-out flags. Shift removes instead,
+  // Ctrl leaves the fold flag off.
+  void AddToPiece(uint32_t flags, TPiece& piece, int code);
+  // A text, slot, mark, chamfer, inner segment or element link of the piece goes.
+  void RemoveFromPiece(TPiece& piece);
+  // A straight outline segment becomes (or stops being) the axis; with an axis the fold flag
+  // of the content under the cursor toggles.
+  void BackSymmetryControl(TPiece& piece);
+  // The cutting seam width and source-line style of an outline segment.
+  void SeamAllowanceControl(TPiece& piece);
+  // The dialog of the text, slot, mark, chamfer or segment under the cursor.
+  void EditPieceElementAttributes(TPiece& piece);
+
+  // Kept across runs of the assign tool: the parts of the layer are hidden while it runs.
+  int32_t partsHidden = 0;
+
+ protected:
+  // The piece clicks of the input layer (size label, text, slot, mark, chamfer on the
+  // piece); 1 when the piece changed. Each refuses for now.
+  int AssignSizeLabelClick(uint32_t flags, TPiece& piece);
+  int AssignTextClick(uint32_t flags, TPiece& piece);
+  int AssignSlotClick(uint32_t flags, TPiece& piece);
+  int AssignMarkClick(uint32_t flags, TPiece& piece);
+  int AssignChamferClick(uint32_t flags, TPiece& piece);
+
  private:
+  TPiece* AssignedPiece();
+  int OpenAssignedPiece();
+  // The contour rebuilt, changed set, the strip cell repainted, the frame presented.
+  void RefreshAssignedPiece(TPiece& piece);
+  void ShowAssignedParts();
+  void ZoomToAssignedPiece(const TPiece& piece);
+  void TrimFirstClick(TPiece& piece);
+  void TrimSecondClick(TPiece& piece);
+  void EditPieceSegmentAttributes(TPiece& piece, TPieceSeg& seg, bool outline);
+  void PieceFeature(int command, uint32_t flags, TPiece& piece);
+
   TPieceSeg*& ExtractSegs();
   // The assembled contour of the collected stretches; null after the refusal tone.
   ContourNode* AssembleExtracted();

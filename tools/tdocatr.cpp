@@ -13,15 +13,24 @@
 #include "geometry/chain.h"
 #include "geometry/list.h"
 #include "geometry/measures.h"
+#include "geometry/nearest.h"
+#include "geometry/offset.h"
+#include "geometry/polygon.h"
+#include "geometry/refine.h"
+#include "geometry/smooth.h"
 #include "geometry/transform.h"
+#include "model/basepoint.h"
 #include "model/cascade.h"
 #include "model/elements.h"
 #include "model/features.h"
 #include "model/line.h"
 #include "model/merge.h"
 #include "model/outline.h"
+#include "model/pattern.h"
 #include "model/patternq.h"
+#include "model/piece.h"
 #include "model/propagate.h"
+#include "model/queries.h"
 #include "model/series.h"
 #include "model/stitchmark.h"
 #include "model/text.h"
@@ -33,11 +42,13 @@ namespace {
 
 constexpr uint32_t kCtrl = 0x8u;
 constexpr uint32_t kShift = 0x4u;
+constexpr uint32_t kAlt = 0x20u;
 constexpr uint32_t kBoxKinds = 0x10019u;        // lines, texts, motifs, stitch marks
 constexpr uint32_t kAttributePick = 0x11011dffu;
 constexpr uint32_t kAlignPick = 0x11013fffu;
 constexpr float kSame = 1e-8f;
 constexpr uint32_t kOptSlotSharpCorner = 0x40u;  // settings option 槽线尖角
+
 
 
 bool Selected(uint32_t flags) { return (flags & kFlagSelected) != 0; }
@@ -67,9 +78,6 @@ bool Differs(float a, float b) { return std::fabs(a - b) > kSame; }
 TDocAtr::TDocAtr() = default;
 TDocAtr::~TDocAtr() = default;
 
-int TDocAtr::EditArrangedPointAttributes() { return 0; }
-int TDocAtr::EditChamferAttributes() { return 0; }
-void TDocAtr::EditPieceProperties(int) {}
 
 bool TDocAtr::ClickClearsSelection(bool elementSelected) {
   if (elementSelected || !ClearLayerSelection(pattern, Dat().currentLayer)) return false;
@@ -100,7 +108,14 @@ void TDocAtr::AttributeOnLButtonDown(uint32_t flags) {
       case kKindNotch: EditNotchAttributes(*static_cast<TNotch*>(pick.object), *part, at); return;
       case kKindMotif: EditMotifAttributes(*static_cast<TMotif*>(pick.object), *part, at); return;
       case kKindText: EditTextAttributes(*static_cast<TText*>(pick.object), *part); return;
+      case kKindBasePoint: EditBasePointAttributes(*static_cast<TBasePoint*>(pick.object), *part, at); return;
+      case kKindPointRow: {
+        TPointRow& row = *static_cast<TPointRow*>(pick.object);
+        EditArrangedPointAttributes(row, static_cast<int>((row.flags >> 4) & 0xFu), *part);
+        return;
+      }
       case kKindSeamAllow: EditSeamAllowanceAttributes(*static_cast<TSeamAllow*>(pick.object), *part); return;
+      case kPickLineOffset: EditSeamLineAttributes(*static_cast<TLine*>(pick.object), *part); return;
       case kKindSlot: EditSlotLineAttributes(*static_cast<TSlot*>(pick.object), *part, at); return;
       case kKindMark: EditMarkAttributes(*static_cast<TMark*>(pick.object), at); return;
       case kKindChamfer: EditChamferAttributes(*static_cast<TChamfer*>(pick.object), *part, 0, at); return;
@@ -118,6 +133,8 @@ void TDocAtr::AttributeOnLButtonDown(uint32_t flags) {
     if (ClearLayerSelection(pattern, Dat().currentLayer)) {
       RedrawScene();
       Present();
+    } else if ((flags & kAlt) != 0 && part != nullptr) {
+      EditPartAttributes(*part);
     }
     return;
   }
@@ -169,7 +186,7 @@ void TDocAtr::AttributeOnRButtonDown(uint32_t flags) {
 // ---------------------------------------------------------------------------------------
 // Lines
 
-void TDocAtr::EditLineAttributes(TLine& line, TPart& part, bool nearStart, uint32_t) {
+void TDocAtr::EditLineAttributes(TLine& line, TPart& part, bool nearStart, uint32_t flags) {
   auto apply = [](const CPlAtr& dlg, TLine& l) {
     const uint32_t flags = l.flags;
     const TColour colour = l.colour;
@@ -191,6 +208,10 @@ void TDocAtr::EditLineAttributes(TLine& line, TPart& part, bool nearStart, uint3
     return;
   }
   if (ClickClearsSelection(false)) return;
+  if ((flags & kShift) != 0) {
+    EditLineExtension(line, part);
+    return;
+  }
   HighlightLine(line);
   CPlAtr dlg(line, PolylineLength(line.points), nearStart);
   if (dlg.DoModal(canvas) != kIdOk) {
@@ -325,7 +346,9 @@ void TDocAtr::EditSizeLabelAttributes(TSizeLabel& label) {
   Commit(changed);
 }
 
-int TDocAtr::TextAttributesDialog(TText& text, TPart& part) {
+int TDocAtr::TextAttributesDialog(TText& text, TPart& part) { return TextAttributesDialog(text, part.texts); }
+
+int TDocAtr::TextAttributesDialog(TText& text, TText* list) {
   const bool selected = Selected(text.flags);
   CStrAtr dlg(text);
   dlg.text = GbkToUtf8(text.text);
@@ -350,7 +373,7 @@ int TDocAtr::TextAttributesDialog(TText& text, TPart& part) {
   };
   bool changed = false;
   if (selected) {
-    for (TText* t = part.texts; t; t = t->next)
+    for (TText* t = list; t; t = t->next)
       if (Selected(t->flags)) changed = apply(*t, false) || changed;
   } else {
     changed = apply(text, true);
@@ -407,7 +430,7 @@ void TDocAtr::EditMarkAttributes(TMark& mark, TPointI at) {
   Commit(MarkAttributesDialog(mark, at) != 0);
 }
 
-int TDocAtr::ChamferAttributesDialog(TChamfer& chamfer, TPart*, int, TPointI at) {
+int TDocAtr::ChamferAttributesDialog(TChamfer& chamfer, TPart* part, int mode, TPointI at) {
   CCobAtr dlg(chamfer);
   dlg.position = at;
   const int result = dlg.DoModal(canvas);
@@ -419,13 +442,23 @@ int TDocAtr::ChamferAttributesDialog(TChamfer& chamfer, TPart*, int, TPointI at)
     Rebuild(chamfer);
     changed = true;
   }
+  if (part != nullptr && (result == 6 || result == 7)) {
+    // The chamfer may be gone afterwards: nothing of it is read after this call.
+    return ChamferToLinesOrCorners(chamfer, *part, mode, result) || changed ? 1 : 0;
+  }
   return changed ? 1 : 0;
 }
 
-void TDocAtr::EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at) {
-  if (ClickClearsSelection(Selected(chamfer.flags))) return;
+int TDocAtr::EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at) {
+  if (ClickClearsSelection(Selected(chamfer.flags))) return 0;
   DrawHighlightStrokes(chamfer.points);
-  Commit(ChamferAttributesDialog(chamfer, &part, mode, at) != 0);
+  const bool changed = ChamferAttributesDialog(chamfer, &part, mode, at) != 0;
+  Commit(changed);
+  return changed ? 1 : 0;
+}
+
+int TDocAtr::EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode) {
+  return EditChamferAttributes(chamfer, part, mode, ClientToScreen(canvas, cur.lastMouse));
 }
 
 int TDocAtr::SlotAttributesDialog(TSlot& slot, TPointI at) {
@@ -460,7 +493,58 @@ void TDocAtr::EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at) {
   Commit(changed);
 }
 
-void TDocAtr::EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart&) {
+// ---------------------------------------------------------------------------------------
+// Line extension attributes, seam lines, base points, point rows
+
+void TDocAtr::EditLineExtension(TLine& line, TPart& part) {
+  DrawHighlightStrokes(line.points);
+  CPlAtr1 dlg(line);
+  dlg.highestIndex = HighestBaseIndex(part);
+  if (dlg.DoModal(canvas) != kIdOk) {
+    Present();
+    return;
+  }
+  bool changed = false;
+  bool regenerate = false;
+  const auto type = static_cast<uint32_t>(std::clamp(dlg.type, 0, 3));
+  if (type != (line.flags & kLineTypeMask) >> kLineTypeShift) {
+    // A part has one length line and one width line at most.
+    TLine* former = type == 1 ? FindLengthLine(part) : type == 2 ? FindWidthLine(part) : nullptr;
+    if (former != nullptr && former != &line) former->flags &= ~kLineTypeMask;
+    line.flags = (line.flags & ~kLineTypeMask) | (type << kLineTypeShift);
+    changed = true;
+  }
+  const auto curve = static_cast<uint32_t>(std::clamp(dlg.curveMethod, 0, 4));
+  if (curve != (line.flags & kLineCurveMask) >> kLineCurveShift) {
+    line.SetCurveType(static_cast<int>(curve));
+    regenerate = true;
+  }
+  const uint32_t before = line.flags;
+  if (dlg.fixedLength != 0) line.flags |= kLineFixedLength;
+  else line.flags &= ~kLineFixedLength;
+  if (dlg.selfSymmetric != 0) {
+    if ((line.flags & kLineSelfSymmetric) == 0) regenerate = true;
+    line.flags |= kLineSelfSymmetric;
+  } else {
+    line.flags &= ~kLineSelfSymmetric;
+  }
+  if (line.flags != before) changed = true;
+  if (line.basePoint == nullptr || dlg.baseIndex != line.basePoint->index) {
+    TBasePoint* base = dlg.baseIndex >= 0 ? FindBasePoint(part, dlg.baseIndex) : nullptr;
+    if (base != line.basePoint) {
+      line.basePoint = base;
+      changed = true;
+    }
+  }
+  if (regenerate) {
+    LineChanged(part, line, pattern.pieces);
+    changed = true;
+  }
+  // Every change is an undo step, the flags alone too.
+  Commit(changed);
+}
+
+void TDocAtr::EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart& part) {
   if (ClickClearsSelection(false)) return;
   DrawHighlightStrokes(allowance.points);
   float sum = 0;
@@ -479,5 +563,128 @@ void TDocAtr::EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart&) {
     Rebuild(allowance);
     changed = true;
   }
+  if (dlg.release != 0) {
+    ReleaseSeamAllowance(allowance, part);
+    changed = true;
+  }
   Commit(changed);
 }
+
+void TDocAtr::ReleaseSeamAllowance(TSeamAllow& allowance, TPart& part) {
+  if (allowance.line == nullptr) return;
+  const TLine& source = *allowance.line;
+  TLine* line = CloneAttributes(source);
+  std::vector<TVertex> vertices;
+  if (IsUniform(allowance) && !allowance.widths.empty() && source.vertices.size() >= 2) {
+    const float length = PolylineLength(source.points);
+    int index = 0;
+    const TPointF p1 = PointAtLength(source.points, allowance.from * length, index);
+    const TPointF p2 = PointAtLength(source.points, allowance.to * length, index);
+    if (SubVertexArray(source.vertices, vertices, p1, p2) >= 2) OffsetVertexCurve(vertices, allowance.widths.front());
+  }
+  if (vertices.size() < 2) Smoother().SimplifyToVertices(allowance.points, vertices);
+  line->vertices = std::move(vertices);
+  line->offsetDist = 0;
+  Regenerate(*line);
+  AppendLine(part.innerLines, line);
+  // What is built on the allowance goes with it: its mirrored lines, slots, marks and
+  // chamfers, and the piece segments cut from it.
+  RemoveReferencing(part.symLines, &allowance, part, pattern.pieces);
+  RemoveReferencing(part.slots, &allowance, part.symElems, pattern.pieces);
+  RemoveReferencing(part.marks, &allowance);
+  RemoveReferencing(part.chamfers, &allowance);
+  RemoveElementAll(pattern.pieces, &allowance, part);
+  RemoveSeamAllow(part.seamAllows, &allowance);
+}
+
+void TDocAtr::EditSeamLineAttributes(TLine& line, TPart& part) {
+  if (ClickClearsSelection(false)) return;
+  DrawHighlightStrokes(line.offset);
+  const float sign = line.offsetDist < 0 ? -1.0f : 1.0f;
+  CSidAtr dlg;
+  dlg.margin = std::fabs(line.offsetDist);
+  if (dlg.DoModal(canvas) != kIdOk) {
+    Present();
+    return;
+  }
+  bool changed = false;
+  // 改变方向 comes back as a negative margin: it flips the side.
+  if (Differs(dlg.margin, std::fabs(line.offsetDist))) {
+    line.offsetDist = sign * dlg.margin;
+    RebuildOffset(line);
+    changed = true;
+  }
+  if (dlg.release != 0) {
+    ReleaseSeamLine(line, part);
+    changed = true;
+  }
+  Commit(changed);
+}
+
+void TDocAtr::ReleaseSeamLine(TLine& line, TPart& part) {
+  if (line.offsetDist == 0 || line.vertices.size() < 2) return;
+  TLine* copy = CloneAttributes(line);
+  copy->vertices = DupVertices(line.vertices);
+  OffsetVertexCurve(copy->vertices, line.offsetDist);
+  copy->offsetDist = 0;
+  Regenerate(*copy);
+  AppendLine(part.innerLines, copy);
+  line.offsetDist = 0;
+  line.offset.clear();
+  line.offset.shrink_to_fit();
+}
+
+void TDocAtr::EditBasePointAttributes(TBasePoint& basePoint, TPart& part, TPointI at) {
+  DrawBasePointMarker({basePoint.x, basePoint.y});
+  CRgnAtr dlg(basePoint, part, pattern.series, at);
+  const uint32_t modeBefore = basePoint.mode;
+  const float values[] = {basePoint.lengthRef, basePoint.widthRef, basePoint.lengthStep, basePoint.widthStep};
+  if (dlg.DoModal(canvas) != kIdOk) {
+    Present();
+    return;
+  }
+  const uint32_t before = basePoint.mode;
+  if (dlg.independent != 0) basePoint.mode &= ~kBaseAxisAligned;
+  else basePoint.mode |= kBaseAxisAligned;
+  const bool turned = ((before ^ basePoint.mode) & kBaseAxisAligned) != 0;
+  if (turned) BuildGlyph(basePoint);
+  bool changed = turned || basePoint.mode != modeBefore || values[0] != basePoint.lengthRef ||
+                 values[1] != basePoint.widthRef || values[2] != basePoint.lengthStep ||
+                 values[3] != basePoint.widthStep;
+  if (dlg.ownerIndex >= 0) {
+    // An owner that is the point itself or one of its children would close a loop: refused.
+    TBasePoint* owner = FindBasePoint(part, dlg.ownerIndex);
+    if (owner != nullptr && owner != basePoint.parent) {
+      if (SetBaseParent(basePoint, owner)) changed = true;
+      else BeepHigh();
+    }
+  }
+  if (turned) RedrawScene();
+  Present();
+  // The modes, values and owner are edits too, though only the direction shows.
+  if (changed) PushUndo();
+}
+
+int TDocAtr::PointRowDialog(TPointRow&, int, TPart&, bool& turned) {
+  turned = false;
+  BeepHigh();
+  return 0;
+}
+
+int TDocAtr::EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) {
+  if (ClickClearsSelection((row.flags & kFlagSelected) != 0)) return 0;
+  for (const TPointF& p : row.points) DrawPointCross(p);
+  bool turned = false;
+  const int changed = PointRowDialog(row, kind, part, turned);
+  if (changed != 0) {
+    if (turned) {
+      UnlinkElementAll(pattern.pieces, &row);
+      RemovePointRow(part.pointRows, &row);
+    }
+    RedrawScene();
+  }
+  Present();
+  if (changed != 0) PushUndo();
+  return changed;
+}
+

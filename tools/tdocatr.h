@@ -27,8 +27,10 @@ class TDocAtr : public TDocPic {
   void EditStitchMarkAttributes(TPart& part, TDZ& mark, TPointI at);
   void EditMotifAttributes(TMotif& motif, TPart& part, TPointI at);
   void EditSizeLabelAttributes(TSizeLabel& label);
-  // The text dialog alone; 1 when the text changed.
+  // The text dialog alone; 1 when the text changed. A selected text edits every selected text
+  // of the list that holds it (the part's, or a piece's).
   int TextAttributesDialog(TText& text, TPart& part);
+  int TextAttributesDialog(TText& text, TText* list);
   void EditTextAttributes(TText& text, TPart& part);
   void EditNotchAttributes(TNotch& notch, TPart& part, TPointI at);
   // The mark dialog alone; 1 when the mark changed.
@@ -36,23 +38,45 @@ class TDocAtr : public TDocPic {
   void EditMarkAttributes(TMark& mark, TPointI at);
   // The chamfer dialog alone (part may be null); 1 when the chamfer changed.
   int ChamferAttributesDialog(TChamfer& chamfer, TPart* part, int mode, TPointI at);
-  void EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at);
+  // 1 when the chamfer changed (or became lines).
+  int EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at);
   void EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart& part);
   // The slot dialog alone; 1 when the slot was rebuilt.
   int SlotAttributesDialog(TSlot& slot, TPointI at);
   void EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at);
+  // The chamfer's 转实线 (6) and 边角线 (7) in part; mode 1 dissolves it into the part's
+  // lines, mode 0 makes its arc an inner line. False when nothing could be made.
+  bool ChamferToLinesOrCorners(TChamfer& chamfer, TPart& part, int mode, int result);
 
-  // ---- attribute services (not built yet: each changes nothing and returns its failure value) ----
-  // Slot 10: the attribute editor of a point row.
-  int EditArrangedPointAttributes() override;
-  // Slot 11: the attribute editor of a chamfer.
-  int EditChamferAttributes() override;
-  // The part attribute dialog for the piece with that number.
+  // The base point's dialog; the reference modes and values it writes itself.
+  void EditBasePointAttributes(TBasePoint& basePoint, TPart& part, TPointI at);
+  // The seam allowance or the seam line of a line: margin, side, or 解除关联 into a free
+  // inner line of the part.
+  void EditSeamLineAttributes(TLine& line, TPart& part);
+  // Alt+click inside a part: its measures, kind, colour, date, shrink flag and count.
+  void EditPartAttributes(TPart& part);
+  // The piece with that number (bottom strip 特性); no undo step.
   void EditPieceProperties(int pieceNumber);
+
+  // Slot 10: the point row's dialog with the row's kind; 1 when the row changed.
+  int EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) override;
+  // Slot 11: the chamfer's dialog at the mouse (mode 0 the attribute tool, 1 the chamfer
+  // input); 1 when the chamfer changed.
+  int EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode) override;
+
+ protected:
+  // The point-row dialog of the input layer: 1 when it changed the row, and turned set when
+  // the row became other elements (to be unlinked and removed). Refuses for now.
+  int PointRowDialog(TPointRow& row, int kind, TPart& part, bool& turned);
 
  private:
   // True (after clearing it and redrawing) when the click only served to deselect.
   bool ClickClearsSelection(bool elementSelected);
   // Redraw, present and one undo snapshot for a change; only the frame otherwise.
   void Commit(bool changed);
+  // The line of the seam allowance (or seam line) becomes a free inner line of the part.
+  void ReleaseSeamAllowance(TSeamAllow& allowance, TPart& part);
+  void ReleaseSeamLine(TLine& line, TPart& part);
+  // The Shift dialog of a line: base point, curve method, type and two flags.
+  void EditLineExtension(TLine& line, TPart& part);
 };

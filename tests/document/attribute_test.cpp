@@ -13,6 +13,7 @@
 #include "document/tdocapp.h"
 #include "geometry/chain.h"
 #include "geometry/list.h"
+#include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/features.h"
 #include "model/line.h"
@@ -26,6 +27,7 @@
 #include "platform/windows.h"
 #include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
+#include "shell/controls.h"
 #include "tests/document/shell_recorder.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
@@ -319,6 +321,282 @@ TEST_F(AttributeToolClicks, RightClicksLineUpAndSpaceSelectedTextsAsOneUndoStep)
   EXPECT_EQ(b.y, 3000);
   EXPECT_EQ(Snapshots(), before + 2);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+}  // namespace
+
+namespace {
+
+using AttributeAppliers = AttributeToolTest;
+
+TLine& Outline(TPart& part, int i) {
+  TLine* l = part.outlineLines;
+  while (i-- > 0) l = l->next;
+  return *l;
+}
+
+// Shift opens the extended line dialog: choosing 长度线 takes that type from the part's former
+// length line; the change is one undo step and Cancel changes nothing.
+TEST_F(AttributeAppliers, ShiftClickSetsTheLineTypeAndTakesItFromTheFormerLine) {
+  TLine& former = Outline(Part(), 0);
+  former.flags |= 1u << kLineTypeShift;
+  doc.PushUndo(false);
+  doc.SetTool(30);
+  const int snapshots = Snapshots();
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSelect(kPlAtr1Type, 1);
+    d.UserClick(kIdCancel);
+  });
+  ClickAt({5000, 3000}, KeyStateShift);
+  ASSERT_EQ(host.dialogs.size(), 1u);
+  EXPECT_EQ(host.dialogs.back(), kPlAtr1TemplateId);
+  EXPECT_EQ(Snapshots(), snapshots);
+
+  host.OnNextDialog([](TDialog& d) {
+    EXPECT_EQ(d.ItemCount(kPlAtr1BasePoint), 1);
+    d.UserSelect(kPlAtr1Type, 1);
+    d.UserClick(kPlAtr1Fixed);
+    d.UserClick(kIdOk);
+  });
+  ClickAt({5000, 3000}, KeyStateShift);
+  TLine& side = Outline(Part(), 1);
+  EXPECT_EQ((side.flags & kLineTypeMask) >> kLineTypeShift, 1u);
+  EXPECT_NE(side.flags & kLineFixedLength, 0u);
+  EXPECT_EQ(former.flags & kLineTypeMask, 0u);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  doc.UndoFrontScreen();
+  EXPECT_EQ((Outline(Part(), 0).flags & kLineTypeMask) >> kLineTypeShift, 1u);
+  EXPECT_EQ(Outline(Part(), 1).flags & kLineTypeMask, 0u);
+}
+
+// A base point's direction box sets the axis-aligned flag; the owner, modes and values it
+// edits are one undo step with it.
+TEST_F(AttributeAppliers, BasePointDialogSetsDirectionAndOwner) {
+  TBasePoint* second = NewBasePoint(Part().basePoints);
+  second->index = 1;
+  second->x = 3000;
+  second->y = 3000;
+  second->parent = Part().basePoints;
+  TBasePoint* third = NewBasePoint(Part().basePoints);
+  third->index = 2;
+  third->x = 4000;
+  third->y = 2000;
+  third->parent = Part().basePoints;
+  BuildGlyph(*second);
+  doc.PushUndo(false);
+  doc.SetTool(30);
+  const int snapshots = Snapshots();
+  const bool aligned = (second->mode & kBaseAxisAligned) != 0;
+  host.OnNextDialog([](TDialog& d) {
+    EXPECT_EQ(d.ItemText(kRgnAtrOwnIndex), "1");
+    EXPECT_EQ(d.Selection(kRgnAtrOwner), 0);
+    d.UserSelect(kRgnAtrOwner, 1);  // "2"
+    d.UserClick(kRgnAtrIndependent);
+    d.UserClick(kIdOk);
+  });
+  ClickAt({3000, 3000});
+  ASSERT_EQ(host.dialogs.size(), 1u);
+  EXPECT_EQ(host.dialogs.back(), kRgnAtrTemplateId);
+  EXPECT_EQ((second->mode & kBaseAxisAligned) != 0, !aligned);
+  EXPECT_EQ(second->parent, third);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // An owner that is the point's own child would close a loop: refused, kept.
+  third->parent = second;
+  second->parent = Part().basePoints;
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSelect(kRgnAtrOwner, 1);
+    d.UserClick(kIdOk);
+  });
+  ClickAt({3000, 3000});
+  EXPECT_EQ(second->parent, Part().basePoints);
+  EXPECT_EQ(Tones(kHigh), 1);
+}
+
+// The seam line of a line: a new margin keeps the side; 解除关联 makes it a free inner line.
+TEST_F(AttributeAppliers, SeamLineMarginAndRelease) {
+  TLine& side = Outline(Part(), 1);
+  side.SetCurveType(4);
+  side.offsetDist = 300;
+  Regenerate(side);
+  RebuildOffset(side);
+  ASSERT_FALSE(side.offset.empty());
+  const float x = side.offset[side.offset.size() / 2].x;
+  doc.PushUndo(false);
+  doc.SetTool(30);
+  const int snapshots = Snapshots();
+  host.OnNextDialog([](TDialog& d) {
+    EXPECT_EQ(d.ItemText(kAtrValue0), "3.00");
+    d.UserSetText(kAtrValue0, "5");
+    d.UserClick(kIdOk);
+  });
+  ClickAt({x, 3000});
+  ASSERT_EQ(host.dialogs.size(), 1u);
+  EXPECT_EQ(host.dialogs.back(), kSidAtrTemplateId);
+  EXPECT_FLOAT_EQ(side.offsetDist, 500);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+
+  const float moved = side.offset[side.offset.size() / 2].x;
+  host.OnNextDialog([](TDialog& d) {
+    d.UserClick(kAtrCheck20);
+    d.UserClick(kIdOk);
+  });
+  ClickAt({moved, 3000});
+  EXPECT_EQ(side.offsetDist, 0);
+  EXPECT_TRUE(side.offset.empty());
+  ASSERT_EQ(CountList(Part().innerLines), 1);
+  const TLine& free = *Part().innerLines;
+  for (const TPointF& p : free.points) EXPECT_NEAR(p.x, moved, 1.0f);
+  EXPECT_EQ(Snapshots(), snapshots + 2);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  doc.UndoFrontScreen();
+  EXPECT_EQ(CountList(Part().innerLines), 0);
+  EXPECT_FLOAT_EQ(Outline(Part(), 1).offsetDist, 500);
+}
+
+// 解除关联 of a seam allowance: uniform widths give the source's control points offset, an
+// uneven allowance its own polyline; the allowance goes, one undo step.
+TEST_F(AttributeAppliers, SeamAllowanceReleaseMakesAFreeLine) {
+  for (bool uniform : {true, false}) {
+    SCOPED_TRACE(uniform);
+    TLine* inner = AddStraightInner(Part(), {{2000, 2000}, {3000, 2000}, {4000, 2000}});
+    TSeamAllow* sa = NewSeamAllow(Part().seamAllows);
+    sa->line = inner;
+    sa->from = 0;
+    sa->to = 1;
+    sa->positions = {0, 1};
+    sa->widths = {-400, uniform ? -400.0f : -800.0f};
+    Rebuild(*sa);
+    ASSERT_GE(sa->points.size(), 2u);
+    const std::vector<TPointF> own = sa->points;
+    doc.PushUndo(false);
+    doc.SetTool(30);
+    const int snapshots = Snapshots();
+    host.OnNextDialog([](TDialog& d) {
+      d.UserClick(kAtrCheck20);
+      d.UserClick(kIdOk);
+    });
+    const TPointF mid = own[own.size() / 2];
+    ClickAt(mid);
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(Part().seamAllows, nullptr);
+    ASSERT_EQ(CountList(Part().innerLines), 2);
+    const TLine& made = *Part().innerLines->next;
+    ASSERT_GE(made.points.size(), 2u);
+    if (uniform) {
+      ASSERT_EQ(made.vertices.size(), 3u);
+      for (const TVertex& v : made.vertices) EXPECT_NEAR(std::fabs(v.y - 2000), 400, 1.0f);
+    } else {
+      ExpectNear(made.points.front(), own.front(), 1.0f);
+      ExpectNear(made.points.back(), own.back(), 1.0f);
+    }
+    EXPECT_EQ(made.offsetDist, 0);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    FreeLineList(Part().innerLines);
+    host.dialogs.clear();
+    doc.SetTool(0);
+  }
+}
+
+// 转实线 (mode 0) makes the arc an inner line and removes the chamfer; 边角线 adds three
+// auxiliary lines and keeps it. Each is one undo step.
+TEST_F(AttributeAppliers, ChamferToLinesAndCornerLines) {
+  TChamfer* c = NewChamfer(Part().chamfers);
+  c->first = TElemRef(&Outline(Part(), 0), kKindLine);
+  c->second = TElemRef(&Outline(Part(), 1), kKindLine);
+  c->flags = kOutFullCut | kChamferFirstOtherEnd;
+  c->radius = 500;
+  Rebuild(*c);
+  ASSERT_GE(c->points.size(), 3u);
+  const TPointF onArc = c->points[c->points.size() / 2];
+  const TPointF first = c->points.front();
+  const TPointF last = c->points.back();
+  doc.PushUndo(false);
+  doc.SetTool(30);
+  const int snapshots = Snapshots();
+
+  host.OnNextDialog([](TDialog& d) { d.UserClick(kCobAtrCornerLines); });
+  ClickAt(onArc);
+  ASSERT_EQ(CountList(Part().innerLines), 3);
+  for (const TLine* l = Part().innerLines; l; l = l->next) {
+    EXPECT_NE(l->flags & kLineAuxiliary, 0u);
+    ASSERT_EQ(l->points.size(), 2u);
+  }
+  const TLine& tick = *Part().innerLines;
+  ExpectNear(tick.points.front(), {5000, 1000}, 1.0f);
+  EXPECT_NEAR(Distance(tick.points.front(), tick.points.back()), 500, 1.0f);
+  ExpectNear(Part().innerLines->next->points.front(), first, 1.0f);
+  ExpectNear(Part().innerLines->next->next->points.back(), last, 1.0f);
+  EXPECT_EQ(CountList(Part().chamfers), 1);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+
+  FreeLineList(Part().innerLines);
+  host.OnNextDialog([](TDialog& d) { d.UserClick(kCobAtrToLines); });
+  ClickAt(onArc);
+  EXPECT_EQ(Part().chamfers, nullptr);
+  ASSERT_EQ(CountList(Part().innerLines), 1);
+  ExpectNear(Part().innerLines->points.front(), first, 2.0f);
+  ExpectNear(Part().innerLines->points.back(), last, 2.0f);
+  EXPECT_EQ(Snapshots(), snapshots + 2);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// Alt+click inside a part: its measures, and the count, shrink flag and kind it takes back
+// as one undo step.
+TEST_F(AttributeAppliers, PartPropertiesShowMeasuresAndStoreTheEdits) {
+  const uint32_t count = (Part().flags & kPartPieceCountMask) >> kPartPieceCountShift;
+  doc.PushUndo(false);
+  doc.SetTool(30);
+  const int snapshots = Snapshots();
+  host.OnNextDialog([](TDialog& d) {
+    EXPECT_EQ(d.Caption(), "部位属性");
+    EXPECT_EQ(d.ItemText(kPtAtrLength), "40.00");
+    EXPECT_EQ(d.ItemText(kPtAtrWidth), "40.00");
+    EXPECT_EQ(d.ItemText(kPtAtrPerimeter), "160.00");
+    auto* count = dynamic_cast<CIntCtrl*>(WindowObject(d.ItemWindow(kPtAtrCount)));
+    auto* kind = dynamic_cast<CTxtCtrl*>(WindowObject(d.ItemWindow(kPtAtrKind)));
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(kind, nullptr);
+    count->Step(1);
+    kind->Step(1);
+    d.UserClick(kPtAtrShrink);
+    d.UserClick(kIdOk);
+  });
+  ClickAt({3000, 3000}, KeyStateAlt);
+  ASSERT_EQ(host.dialogs.size(), 1u);
+  EXPECT_EQ(host.dialogs.back(), kPtAtrTemplateId);
+  EXPECT_EQ((Part().flags & kPartPieceCountMask) >> kPartPieceCountShift, count + 1);
+  EXPECT_NE(Part().flags & kPartShrink, 0u);
+  EXPECT_EQ(Part().Layer(), 1);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // The pattern's first part shows zero measures.
+  host.OnNextDialog([](TDialog& d) {
+    EXPECT_EQ(d.ItemText(kPtAtrLength), "0.00");
+    EXPECT_EQ(d.ItemText(kPtAtrArea), "0.00");
+    d.UserClick(kIdCancel);
+  });
+  doc.EditPartAttributes(doc.pattern.first);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+}
+
+// A point row's dialog is not there yet: the click is refused and nothing changes.
+TEST_F(AttributeAppliers, PointRowClickIsRefusedForNow) {
+  TPointRow* row = NewPointRow(Part().pointRows);
+  row->line = &Outline(Part(), 0);
+  row->points = {{2000, 1000}, {3000, 1000}, {4000, 1000}};
+  doc.PushUndo(false);
+  doc.SetTool(30);
+  const int snapshots = Snapshots();
+  ClickAt({3000, 1000});
+  EXPECT_TRUE(host.dialogs.empty());
+  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_EQ(CountList(Part().pointRows), 1);
+  EXPECT_EQ(Snapshots(), snapshots);
 }
 
 }  // namespace

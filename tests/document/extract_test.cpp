@@ -21,6 +21,7 @@
 #include "platform/windows.h"
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/document/strip_shell.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
@@ -31,26 +32,6 @@
 namespace {
 
 constexpr int kHigh = 500, kMid = 150, kLow = 80;
-
-// The bottom strip as far as the extraction tool sees it.
-class TStripShell : public TShellRecorder {
- public:
-  int CurrentPiecePosition() override { return position; }
-  void SelectFreePieceCell() override {
-    position = 0;
-    while (pattern != nullptr && FindPiece(*pattern, position) != nullptr) ++position;
-  }
-  void PaintPieceCell(const TPiece& piece) override { painted.push_back(piece.number); }
-  void PaintPieceCount(int count) override { counts.push_back(count); }
-  int BottomStripMode() override { return mode; }
-  void ToggleBottomStripMode() override { mode = 1 - mode; }
-
-  TPattern* pattern = nullptr;
-  int position = 0;
-  int mode = 0;
-  std::vector<int> painted;
-  std::vector<int> counts;
-};
 
 class TExtractCanvas : public TWindow {};
 

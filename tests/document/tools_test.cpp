@@ -274,14 +274,15 @@ TEST_F(ToolsTest, AssignCancelRestoresPromptAndVisibility) {
   b.Part(0).Line({{0, 0}, {100, 0}}).Closed();
   TPart* hidden = doc.pattern.first.next;
   hidden->flags |= kFlagHidden;
-  TPart assembled;
+  TPiece* assigned = NewPiece(0, doc.pattern.pieces);
+  assigned->flags &= ~kFlagHidden;
   doc.SetTool(153);
   doc.step = 1;
-  doc.temps.Word(2) = reinterpret_cast<std::uintptr_t>(&assembled);
+  doc.temps.Word(2) = reinterpret_cast<std::uintptr_t>(assigned);
   doc.temps.Word(3) = 34054;
   Dat().assignPrompt = 34070;
   doc.CancelStep();
-  EXPECT_NE(assembled.flags & kFlagHidden, 0u);
+  EXPECT_NE(assigned->flags & kFlagHidden, 0u);
   EXPECT_EQ(hidden->flags & kFlagHidden, 0u);
   EXPECT_EQ(Dat().assignPrompt, 34054);
   EXPECT_EQ(doc.lastPrompt, doc.defaultPrompt);
