@@ -9,6 +9,7 @@
 
 #include "dialogs/services.h"
 #include "dialogs/valuedlgs.h"
+#include "model/pattern.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -613,8 +614,11 @@ void CRgnAtr::OnControlMessage(int id, std::uint32_t msg, std::int64_t) {
 
 int CRgnAtr::OnCommand(int id, int) {
   if (id != kRgnAtrTargets) return 0;
-  CDstPrm targets(*series);
-  if (targets.DoModal() == kIdOk && targets.results[0] == 0 && targets.results[1] != 0) Shell().DrawCurrentSize();
+  CDstPrm targets(*series, basePoint);
+  if (targets.DoModal() == kIdOk && !targets.countCreated) {
+    if (targets.allDefaults && pattern != nullptr) GradingEmpty(*pattern);
+    Shell().DrawCurrentSize();
+  }
   return 1;
 }
 

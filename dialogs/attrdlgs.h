@@ -246,6 +246,8 @@ class CRgnAtr : public TDialog {
   TBasePoint* basePoint;
   const TPart* part;
   TSizeSeries* series;
+  // The pattern the targets belong to: checked for grading data left after they are cleared.
+  TPattern* pattern = nullptr;
   TPointI position;
   int32_t ownIndex = 0;
   int32_t ownerIndex = -1;   // -1: the root base point (no parent)

@@ -637,6 +637,7 @@ void TDocAtr::ReleaseSeamLine(TLine& line, TPart& part) {
 void TDocAtr::EditBasePointAttributes(TBasePoint& basePoint, TPart& part, TPointI at) {
   DrawBasePointMarker({basePoint.x, basePoint.y});
   CRgnAtr dlg(basePoint, part, pattern.series, at);
+  dlg.pattern = &pattern;
   const uint32_t modeBefore = basePoint.mode;
   const float values[] = {basePoint.lengthRef, basePoint.widthRef, basePoint.lengthStep, basePoint.widthStep};
   if (dlg.DoModal(canvas) != kIdOk) {
