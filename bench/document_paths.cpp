@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,33 @@ void ForEachLine(TPattern& pattern, F&& f) {
       for (TLine* line = list; line != nullptr; line = line->next) f(*line);
 }
 
+// A checksum of every line's control points and points, bit for bit: the same before and
+// after a change to the paths means the same results.
+double PatternSum(TPattern& pattern) {
+  uint32_t h = 2166136261u;
+  auto mix = [&h](const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+  };
+  ForEachLine(pattern, [&](TLine& line) {
+    for (const TVertex& v : line.vertices) {
+      mix(&v.x, sizeof v.x);
+      mix(&v.y, sizeof v.y);
+      mix(&v.flags, sizeof v.flags);
+    }
+    for (const TPointF& p : line.points) mix(&p, sizeof p);
+  });
+  return h;
+}
+
+// A checksum of the scene buffer's pixels.
+double SceneSum(const TBitmap& scene) {
+  uint32_t h = 2166136261u;
+  for (int y = 0; y < scene.Height(); ++y)
+    for (int x = 0; x < scene.Width(); ++x) h = (h ^ scene.Pixel(x, y)) * 16777619u;
+  return h;
+}
+
 // EvalCurve of a line's control points with the line's curve type, as Regenerate smooths.
 void EvalLine(TSmooth& smooth, TLine& line, std::vector<TPointF>& out) {
   smooth.curveType = static_cast<int32_t>(line.CurveType());
@@ -182,6 +210,7 @@ void BM_OpenPattern(benchmark::State& state) {
         ForEachLine(doc.pattern, [&](TLine& line) { EvalLine(smooth, line, out); });
       });
   state.counters["file_bytes"] = static_cast<double>(read.size());
+  state.counters["sum"] = PatternSum(doc.pattern);
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_OpenPattern)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -196,6 +225,7 @@ void BM_RegenerateLines(benchmark::State& state) {
       state, [&] { ForEachLine(s.doc.pattern, [](TLine& line) { Regenerate(line); }); },
       [&] { ForEachLine(s.doc.pattern, [&](TLine& line) { EvalLine(smooth, line, out); }); });
   state.counters["curves"] = curves;
+  state.counters["sum"] = PatternSum(s.doc.pattern);
 }
 BENCHMARK(BM_RegenerateLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -211,6 +241,7 @@ void BM_Grade(benchmark::State& state) {
             EvalLine(smooth, *line, out);
       });
   state.counters["sizes"] = s.doc.pattern.series.count;
+  state.counters["sum"] = PatternSum(s.doc.pattern);
 }
 BENCHMARK(BM_Grade)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -236,7 +267,11 @@ BENCHMARK(BM_PushUndo)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RedrawScene(benchmark::State& state) {
   TPaths& s = ThePaths();
+  double points = 0;
+  ForEachLine(s.doc.pattern, [&](TLine& line) { points += static_cast<double>(line.points.size()); });
   Paired(state, [&] { s.doc.RedrawScene(); }, [&] { s.doc.ClearScene(); });
+  state.counters["points"] = points;
+  state.counters["sum"] = SceneSum(s.doc.buffers.sceneBitmap);
 }
 BENCHMARK(BM_RedrawScene)->UseManualTime()->Unit(benchmark::kMillisecond);
 
