@@ -13,6 +13,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdocbase.h"
+#include "document/worldpixel.h"
 #include "geometry/arcs.h"
 #include "geometry/chain.h"
 #include "geometry/measures.h"
@@ -291,18 +292,28 @@ void DrawClipped(TDocBase& doc, std::span<const TPointF> points) {
 void DrawRun(TDocBase& doc, std::span<const TPointF> points, bool dropRepeats) {
   if (points.empty()) return;
   std::vector<TPointI>& pixels = ScratchPixels();
-  pixels.clear();
+  if (pixels.size() < points.size()) pixels.resize(points.size());
   const TRectI& scene = doc.buffers.sceneRect;
+  const float s = doc.view.scale;
+  const TPointI origin = doc.view.bufferOrigin;
+  // Every pixel is written at the end of the run and kept by advancing the count, so a
+  // repeat costs no branch.
+  TPointI* out = pixels.data();
+  std::size_t n = 0;
+  TPointI last{};
+  const int keepAll = dropRepeats ? 0 : 1;
   for (const TPointF& p : points) {
-    const TPointI q = doc.WorldToBuffer(p);
+    const TPointI q = WorldPixel(p, s, origin);
     if (q.x < scene.left - kUnclippedReach || q.x > scene.right + kUnclippedReach ||
         q.y < scene.top - kUnclippedReach || q.y > scene.bottom + kUnclippedReach) {
       DrawClipped(doc, points);
       return;
     }
-    if (!dropRepeats || pixels.empty() || !(pixels.back() == q)) pixels.push_back(q);
+    out[n] = q;
+    n += static_cast<std::size_t>(keepAll | (n == 0) | (q.x != last.x) | (q.y != last.y));
+    last = q;
   }
-  doc.buffers.sceneDc.Polyline(pixels);
+  doc.buffers.sceneDc.Polyline(std::span<const TPointI>(out, n));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "document/tdat.h"
 #include "document/tdoc.h"
 #include "document/tdocbase.h"
+#include "document/worldpixel.h"
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "model/outline.h"
@@ -28,16 +29,6 @@ constexpr float kMinZoom = 0.05f;
 constexpr float kFallbackScale = 0.01f;
 
 bool UsableScale(float s) { return std::isfinite(s) && s > 0.0f; }
-
-int SaturateInt(int64_t v) {
-  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
-// a + b without overflow.
-int AddPixels(int a, int b) { return SaturateInt(static_cast<int64_t>(a) + b); }
-int SubPixels(int a, int b) { return SaturateInt(static_cast<int64_t>(a) - b); }
 
 
 // v / s with the same fallback.
@@ -219,11 +210,7 @@ TBoxF TDocBase::ScreenRectToWorld(const TRectI& r) const {
   return RectToWorld(r, view.screenOrigin, view.scale);
 }
 
-TPointI TDocBase::WorldToBuffer(TPointF p) const {
-  const float s = view.scale;
-  return {AddPixels(RoundHalfAway(p.x * s), view.bufferOrigin.x),
-          SubPixels(view.bufferOrigin.y, RoundHalfAway(p.y * s))};
-}
+TPointI TDocBase::WorldToBuffer(TPointF p) const { return WorldPixel(p, view.scale, view.bufferOrigin); }
 
 TBoxF TDocBase::BufferRectToWorld(const TRectI& r) const {
   return RectToWorld(r, view.bufferOrigin, view.scale);

@@ -443,6 +443,61 @@ static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
   DrawLine(d, im, TRows(im), a, b);
 }
 
+// Whether DrawLine draws with d's pen as a solid one-pixel copy-mode line.
+static bool SolidThin(const TDC::TImpl& d) {
+  return d.pen.style != PenNull && d.pen.width <= 1 && d.rop == RopCopy && Pattern(d.pen.style).empty();
+}
+
+// The Bresenham walk of DrawLine's solid copy-mode lines from (x0, y0) to (x1, y1), end
+// pixel excluded; Clip tests every pixel against the image, which a segment lying inside
+// it does not need.
+template <bool Clip>
+static void WalkSolid(const TRows& rows, int x0, int y0, int x1, int y1, QRgb c) {
+  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  while (x0 != x1 || y0 != y1) {
+    if (!Clip || (static_cast<unsigned>(x0) < static_cast<unsigned>(rows.w) &&
+                  static_cast<unsigned>(y0) < static_cast<unsigned>(rows.h)))
+      rows.Row(y0)[x0] = c;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+// The segments of a polyline as DrawLine draws them with a solid one-pixel copy-mode pen:
+// the image bounds are tested once per segment, and a segment of one step (the common case
+// of a curve drawn at a small scale) sets its one pixel directly.
+static void SolidPolyline(TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
+  const QRgb c = ToQRgb(d.pen.colour);
+  const int ox = d.origin.x, oy = d.origin.y;
+  const unsigned w = static_cast<unsigned>(rows.w), h = static_cast<unsigned>(rows.h);
+  int steps = 0;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const int x0 = pts[i - 1].x + ox, y0 = pts[i - 1].y + oy;
+    const int x1 = pts[i].x + ox, y1 = pts[i].y + oy;
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    steps += std::max(dx, dy);  // the walk takes one step per pixel of the longer axis
+    const bool startInside = static_cast<unsigned>(x0) < w && static_cast<unsigned>(y0) < h;
+    if (dx <= 1 && dy <= 1) {
+      if ((dx | dy) != 0 && startInside) rows.Row(y0)[x0] = c;
+      continue;
+    }
+    if (startInside && static_cast<unsigned>(x1) < w && static_cast<unsigned>(y1) < h)
+      WalkSolid<false>(rows, x0, y0, x1, y1, c);
+    else
+      WalkSolid<true>(rows, x0, y0, x1, y1, c);
+  }
+  d.styleStep += steps;
+}
+
 void TDC::LineTo(int x, int y) {
   QImage* im = impl_->Target();
   impl_->Record("LineTo", {impl_->pos.x, impl_->pos.y, x, y});
@@ -459,7 +514,10 @@ void TDC::Polyline(std::span<const TPointI> pts) {
   impl_->styleStep = 0;
   if (im != nullptr) {
     const TRows rows(*im);
-    for (std::size_t i = 1; i < pts.size(); ++i) DrawLine(*impl_, *im, rows, pts[i - 1], pts[i]);
+    if (SolidThin(*impl_))
+      SolidPolyline(*impl_, rows, pts);
+    else
+      for (std::size_t i = 1; i < pts.size(); ++i) DrawLine(*impl_, *im, rows, pts[i - 1], pts[i]);
   }
   impl_->pos = keep;
   impl_->Shown();

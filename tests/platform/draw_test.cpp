@@ -1,6 +1,8 @@
 // Device contexts on bitmaps, probed pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -297,6 +299,56 @@ TEST(Copies, BlockTransfersMatchThePlainPixelByPixelTransfer) {
         }
       }
     }
+  }
+}
+
+// A solid one-pixel polyline drawn the plain way: each segment's Bresenham walk, end pixel
+// excluded, every pixel tested against the bitmap.
+void ReferencePolyline(TBitmap& b, std::span<const TPointI> pts, TPointI origin, TColour c) {
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    int x0 = pts[i - 1].x + origin.x, y0 = pts[i - 1].y + origin.y;
+    const int x1 = pts[i].x + origin.x, y1 = pts[i].y + origin.y;
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+      b.SetPixel(x0, y0, c);
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
+    }
+  }
+}
+
+// Polylines of random steps, from single pixels and repeated points to long runs that leave
+// the bitmap on every side, with and without an origin.
+TEST(Lines, SolidPolylinesMatchThePlainPixelByPixelWalk) {
+  unsigned seed = 5;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  for (int round = 0; round < 60; ++round) {
+    const int reach = round % 3 == 0 ? 2 : round % 3 == 1 ? 9 : 60;
+    std::vector<TPointI> pts{{next(40) - 5, next(30) - 5}};
+    for (int i = 0; i < 80; ++i)
+      pts.push_back({pts.back().x + next(2 * reach + 1) - reach, pts.back().y + next(2 * reach + 1) - reach});
+    const TPointI origin = round % 2 == 0 ? TPointI{0, 0} : TPointI{next(7) - 3, next(7) - 3};
+    const TBitmap start = Noise(31, 23, static_cast<unsigned>(round));
+    TBitmap want = start;
+    ReferencePolyline(want, pts, origin, kRed);
+    TBitmap got = start;
+    TDC dc(got);
+    dc.SetOrigin(origin);
+    dc.SelectPen(TPen{PenSolid, 1, kRed});
+    dc.Polyline(pts);
+    EXPECT_TRUE(SameImage(got, want)) << "round " << round;
   }
 }
 
