@@ -293,25 +293,26 @@ void DrawRun(TDocBase& doc, std::span<const TPointF> points, bool dropRepeats) {
   if (points.empty()) return;
   std::vector<TPointI>& pixels = ScratchPixels();
   if (pixels.size() < points.size()) pixels.resize(points.size());
-  const TRectI& scene = doc.buffers.sceneRect;
-  const float s = doc.view.scale;
-  const TPointI origin = doc.view.bufferOrigin;
-  // Every pixel is written at the end of the run and kept by advancing the count, so a
-  // repeat costs no branch.
   TPointI* out = pixels.data();
-  std::size_t n = 0;
-  TPointI last{};
-  const int keepAll = dropRepeats ? 0 : 1;
-  for (const TPointF& p : points) {
-    const TPointI q = WorldPixel(p, s, origin);
-    if (q.x < scene.left - kUnclippedReach || q.x > scene.right + kUnclippedReach ||
-        q.y < scene.top - kUnclippedReach || q.y > scene.bottom + kUnclippedReach) {
-      DrawClipped(doc, points);
-      return;
+  const TPixelBounds b = WorldPixels(points, doc.view.scale, doc.view.bufferOrigin, out);
+  const TRectI& scene = doc.buffers.sceneRect;
+  if (b.lo.x < scene.left - kUnclippedReach || b.hi.x > scene.right + kUnclippedReach ||
+      b.lo.y < scene.top - kUnclippedReach || b.hi.y > scene.bottom + kUnclippedReach) {
+    DrawClipped(doc, points);
+    return;
+  }
+  std::size_t n = points.size();
+  if (dropRepeats) {
+    // Each pixel is written after the last one kept and kept by advancing the count, so a
+    // repeat costs no branch.
+    TPointI last = out[0];
+    n = 1;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const TPointI q = out[i];
+      out[n] = q;
+      n += static_cast<std::size_t>((q.x != last.x) | (q.y != last.y));
+      last = q;
     }
-    out[n] = q;
-    n += static_cast<std::size_t>(keepAll | (n == 0) | (q.x != last.x) | (q.y != last.y));
-    last = q;
   }
   doc.buffers.sceneDc.Polyline(std::span<const TPointI>(out, n));
 }

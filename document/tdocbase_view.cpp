@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "document/globals.h"
@@ -211,6 +212,52 @@ TBoxF TDocBase::ScreenRectToWorld(const TRectI& r) const {
 }
 
 TPointI TDocBase::WorldToBuffer(TPointF p) const { return WorldPixel(p, view.scale, view.bufferOrigin); }
+
+TPixelBounds WorldPixels(std::span<const TPointF> points, float s, TPointI origin, TPointI* out) {
+  using TF4 = float __attribute__((vector_size(16)));
+  using TI4 = int32_t __attribute__((vector_size(16)));
+  constexpr int kBig = 1 << 30;
+  constexpr float kLimit = 1073741824.0f;  // 2^30
+  TPixelBounds b{{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+                 {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}};
+  auto scalar = [&](std::size_t i) {
+    const TPointI q = WorldPixel(points[i], s, origin);
+    out[i] = q;
+    b.lo = {std::min(b.lo.x, q.x), std::min(b.lo.y, q.y)};
+    b.hi = {std::max(b.hi.x, q.x), std::max(b.hi.y, q.y)};
+  };
+  const std::size_t n = points.size();
+  std::size_t i = 0;
+  if (origin.x > -kBig && origin.x < kBig && origin.y > -kBig && origin.y < kBig) {
+    const TF4 vs = {s, s, s, s};
+    const TI4 signBit = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    const TI4 half = {0x3F000000, 0x3F000000, 0x3F000000, 0x3F000000};  // 0.5f
+    const TI4 negY = {0, -1, 0, -1};
+    const TI4 o4 = {origin.x, origin.y, origin.x, origin.y};
+    TI4 lo = {b.lo.x, b.lo.y, b.lo.x, b.lo.y}, hi = {b.hi.x, b.hi.y, b.hi.x, b.hi.y};
+    for (; i + 2 <= n; i += 2) {
+      TF4 p;
+      std::memcpy(&p, &points[i], sizeof p);
+      const TF4 v = p * vs;
+      const TF4 t = v + reinterpret_cast<TF4>((reinterpret_cast<TI4>(v) & signBit) | half);
+      const TI4 fits = (t < kLimit) & (t > -kLimit);  // false for NaN
+      if ((fits[0] & fits[1] & fits[2] & fits[3]) == 0) {
+        scalar(i);
+        scalar(i + 1);
+        continue;
+      }
+      const TI4 r = __builtin_convertvector(t, TI4);
+      const TI4 q = o4 + ((r ^ negY) - negY);  // x: ox + R(x s); y: oy - R(y s)
+      std::memcpy(static_cast<void*>(&out[i]), &q, sizeof q);
+      lo = q < lo ? q : lo;
+      hi = q > hi ? q : hi;
+    }
+    b.lo = {std::min({b.lo.x, lo[0], lo[2]}), std::min({b.lo.y, lo[1], lo[3]})};
+    b.hi = {std::max({b.hi.x, hi[0], hi[2]}), std::max({b.hi.y, hi[1], hi[3]})};
+  }
+  for (; i < n; ++i) scalar(i);
+  return b;
+}
 
 TBoxF TDocBase::BufferRectToWorld(const TRectI& r) const {
   return RectToWorld(r, view.bufferOrigin, view.scale);

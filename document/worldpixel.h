@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "geometry/measures.h"
 #include "geometry/types.h"
@@ -22,3 +23,15 @@ inline int SubPixels(int a, int b) { return SaturateInt(static_cast<int64_t>(a) 
 inline TPointI WorldPixel(TPointF p, float s, TPointI origin) {
   return {AddPixels(RoundHalfAway(p.x * s), origin.x), SubPixels(origin.y, RoundHalfAway(p.y * s))};
 }
+
+// The smallest and largest pixel coordinates of a run, each axis apart.
+struct TPixelBounds {
+  TPointI lo, hi;
+};
+
+// out[i] = WorldPixel(points[i], s, origin) for every point (out holds points.size()
+// pixels); returns their bounds (lo above hi when there are none). Two points at a time
+// are converted in vector registers where nothing can saturate (every scaled coordinate
+// and the origin below 2^30 in magnitude, none NaN): the rounding is then the same float
+// addition of a half with the value's sign and truncation. Other pairs take WorldPixel.
+TPixelBounds WorldPixels(std::span<const TPointF> points, float s, TPointI origin, TPointI* out);
