@@ -93,20 +93,29 @@ TEST(WorldPixels, ARunConvertsEveryPointAsTheSingleMapping) {
     seed = seed * 1103515245u + 12345u;
     return seed >> 8;
   };
-  std::vector<TPointF> points;
-  for (int i = 0; i < 400; ++i) {
-    auto value = [&] {
-      const unsigned k = next() % 24;
-      if (k < std::size(specials)) return specials[k];
-      return (static_cast<float>(next() % 2000001) - 1000000.0f) * (k % 2 == 0 ? 0.37f : 0.01f);
-    };
-    points.push_back({value(), value()});
-  }
+  // Runs of ordinary values with the halves and signed zeros among them, and runs where every
+  // kind of value turns up.
+  auto make = [&](bool any) {
+    std::vector<TPointF> points;
+    for (int i = 0; i < 400; ++i) {
+      auto value = [&] {
+        const unsigned k = next() % 24;
+        if (k < (any ? std::size(specials) : 8)) return specials[k];
+        return (static_cast<float>(next() % 2000001) - 1000000.0f) * (k % 2 == 0 ? 0.37f : 0.01f);
+      };
+      points.push_back({value(), value()});
+    }
+    return points;
+  };
+  const std::vector<TPointF> plain = make(false), mixed = make(true);
   const TPointI origins[] = {{0, 0}, {800, 1200}, {-5, 7}, {1 << 30, 3}, {2147483000, -2147483000}};
   for (float s : {1.0f, 0.008f, 0.25f, 3.0f}) {
     for (TPointI origin : origins) {
-      for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}, points.size()}) {
-        const std::span<const TPointF> run(points.data(), count);
+      for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{399},
+                                std::size_t{800}}) {
+        std::vector<TPointF> points(plain.begin(), plain.begin() + std::min<std::size_t>(count, 400));
+        if (count > 400) points.insert(points.end(), mixed.begin(), mixed.end());
+        const std::span<const TPointF> run(points);
         std::vector<TPointI> out(count);
         const TPixelBounds b = WorldPixels(run, s, origin, out.data());
         TPointI lo{INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN};
