@@ -303,6 +303,7 @@ static bool PaintsDirectly(const TDC::TImpl& d) { return d.pen.width > 1 && d.ro
 struct TDisc {
   int lo = 0, hi = 0;          // offsets lo..hi on both axes
   std::vector<uint8_t> inside; // (hi - lo + 1)^2 flags, row by row
+  std::vector<std::pair<int, int>> spans;  // per row the columns [first, second) inside
 };
 
 static const TDisc& DiscOf(int width) {
@@ -315,6 +316,15 @@ static const TDisc& DiscOf(int width) {
     const double c = (d.lo + d.hi) / 2.0, r = width / 2.0;
     for (int j = d.lo; j <= d.hi; ++j)
       for (int i = d.lo; i <= d.hi; ++i) d.inside.push_back((i - c) * (i - c) + (j - c) * (j - c) <= r * r);
+    // A disc's row is one run of columns.
+    const int n = d.hi - d.lo + 1;
+    for (int j = 0; j < n; ++j) {
+      int first = 0;
+      while (first < n && !d.inside[static_cast<std::size_t>(j * n + first)]) ++first;
+      int end = first;
+      while (end < n && d.inside[static_cast<std::size_t>(j * n + end)]) ++end;
+      d.spans.emplace_back(first, end);
+    }
   }
   return d;
 }
@@ -346,6 +356,15 @@ static void StampDisc(const TRows& im, int x, int y, const TDisc& disc, QRgb c) 
   }
 }
 
+// StampDisc for a disc that lies wholly inside the image.
+static void StampDiscInside(const TRows& im, int x, int y, const TDisc& disc, QRgb c) {
+  QRgb* row = im.Row(y + disc.lo) + (x + disc.lo);
+  for (const auto& [first, end] : disc.spans) {
+    std::fill(row + first, row + end, c);
+    row += im.stride;
+  }
+}
+
 // One line from the current position to (x, y), end pixel excluded (wide pens: included).
 // rows are im's, taken once by the caller for all the lines it draws.
 static void DrawLine(TDC::TImpl& d, QImage& im, const TRows& rows, TPointI a, TPointI b) {
@@ -361,6 +380,27 @@ static void DrawLine(TDC::TImpl& d, QImage& im, const TRows& rows, TPointI a, TP
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const int margin = disc.hi - disc.lo + 1;
     int err = dx + dy;
+    // A line whose discs all lie inside the image stamps them without a test.
+    const auto lowX = static_cast<long long>(std::min(x0, x1)) + disc.lo;
+    const auto highX = static_cast<long long>(std::max(x0, x1)) + disc.hi;
+    const auto lowY = static_cast<long long>(std::min(y0, y1)) + disc.lo;
+    const auto highY = static_cast<long long>(std::max(y0, y1)) + disc.hi;
+    if (lowX >= 0 && lowY >= 0 && highX < rows.w && highY < rows.h) {
+      for (;;) {
+        StampDiscInside(rows, x0, y0, disc, c);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+          err += dy;
+          x0 += sx;
+        }
+        if (e2 <= dx) {
+          err += dx;
+          y0 += sy;
+        }
+      }
+      return;
+    }
     for (;;) {
       if (x0 >= -margin && y0 >= -margin && x0 < rows.w + margin && y0 < rows.h + margin)
         StampDisc(rows, x0, y0, disc, c);
