@@ -3,10 +3,12 @@
 // lines 5 mm between control points with a corner every 13, curve types 0, 1 and 2 in turn)
 // and a 1920 x 1080 canvas:
 // - BM_OpenPattern: opening the saved pattern from a file in the page cache, against reading
-//   its bytes and EvalCurve of every curve it holds;
+//   its bytes and EvalCurve of every curve it holds (argument: regeneration threads, 1 or 0
+//   for as many as the machine offers);
 // - BM_RegenerateLines: Regenerate of every line the pattern holds, against EvalCurve of
 //   their control points;
-// - BM_Grade: Grade to 20 sizes, against EvalCurve of every graded line;
+// - BM_Grade: Grade to 20 sizes, against EvalCurve of every graded line (argument as for
+//   BM_OpenPattern);
 // - BM_PushUndo: one undo snapshot with the ring full, against memcpy of as many bytes as a
 //   fresh deep copy of the pattern allocates;
 // - BM_RedrawScene: the front screen redrawn with every size shown, against one fill of the
@@ -191,6 +193,7 @@ TPaths& ThePaths() {
 
 void BM_OpenPattern(benchmark::State& state) {
   TPaths& s = ThePaths();
+  const int threads = SetRegenerateThreads(static_cast<int>(state.range(0)));
   s.doc.pattern.series.flags |= kSeriesSaveGraded;
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("bench_paths_" + std::to_string(getpid()) + ".XIE")).string();
@@ -212,8 +215,9 @@ void BM_OpenPattern(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(read.size());
   state.counters["sum"] = PatternSum(doc.pattern);
   std::filesystem::remove(path);
+  SetRegenerateThreads(threads);
 }
-BENCHMARK(BM_OpenPattern)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPattern)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RegenerateLines(benchmark::State& state) {
   TPaths& s = ThePaths();
@@ -231,6 +235,7 @@ BENCHMARK(BM_RegenerateLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Grade(benchmark::State& state) {
   TPaths& s = ThePaths();
+  const int threads = SetRegenerateThreads(static_cast<int>(state.range(0)));
   TSmooth smooth = Smoother();
   std::vector<TPointF> out;
   Paired(
@@ -242,8 +247,9 @@ void BM_Grade(benchmark::State& state) {
       });
   state.counters["sizes"] = s.doc.pattern.series.count;
   state.counters["sum"] = PatternSum(s.doc.pattern);
+  SetRegenerateThreads(threads);
 }
-BENCHMARK(BM_Grade)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grade)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PushUndo(benchmark::State& state) {
   TPaths& s = ThePaths();
