@@ -3,10 +3,12 @@
 // lines 5 mm between control points with a corner every 13, curve types 0, 1 and 2 in turn)
 // and a 1920 x 1080 canvas:
 // - BM_OpenPattern: opening the saved pattern from a file in the page cache, against reading
-//   its bytes and EvalCurve of every curve it holds;
+//   its bytes and EvalCurve of every curve it holds (argument: regeneration threads, 1 or 0
+//   for as many as the machine offers);
 // - BM_RegenerateLines: Regenerate of every line the pattern holds, against EvalCurve of
 //   their control points;
-// - BM_Grade: Grade to 20 sizes, against EvalCurve of every graded line;
+// - BM_Grade: Grade to 20 sizes, against EvalCurve of every graded line (argument as for
+//   BM_OpenPattern);
 // - BM_PushUndo: one undo snapshot with the ring full, against memcpy of as many bytes as a
 //   fresh deep copy of the pattern allocates;
 // - BM_RedrawScene: the front screen redrawn with every size shown, against one fill of the
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +134,33 @@ void ForEachLine(TPattern& pattern, F&& f) {
       for (TLine* line = list; line != nullptr; line = line->next) f(*line);
 }
 
+// A checksum of every line's control points and points, bit for bit: the same before and
+// after a change to the paths means the same results.
+double PatternSum(TPattern& pattern) {
+  uint32_t h = 2166136261u;
+  auto mix = [&h](const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+  };
+  ForEachLine(pattern, [&](TLine& line) {
+    for (const TVertex& v : line.vertices) {
+      mix(&v.x, sizeof v.x);
+      mix(&v.y, sizeof v.y);
+      mix(&v.flags, sizeof v.flags);
+    }
+    for (const TPointF& p : line.points) mix(&p, sizeof p);
+  });
+  return h;
+}
+
+// A checksum of the scene buffer's pixels.
+double SceneSum(const TBitmap& scene) {
+  uint32_t h = 2166136261u;
+  for (int y = 0; y < scene.Height(); ++y)
+    for (int x = 0; x < scene.Width(); ++x) h = (h ^ scene.Pixel(x, y)) * 16777619u;
+  return h;
+}
+
 // EvalCurve of a line's control points with the line's curve type, as Regenerate smooths.
 void EvalLine(TSmooth& smooth, TLine& line, std::vector<TPointF>& out) {
   smooth.curveType = static_cast<int32_t>(line.CurveType());
@@ -163,6 +193,7 @@ TPaths& ThePaths() {
 
 void BM_OpenPattern(benchmark::State& state) {
   TPaths& s = ThePaths();
+  const int threads = SetRegenerateThreads(static_cast<int>(state.range(0)));
   s.doc.pattern.series.flags |= kSeriesSaveGraded;
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("bench_paths_" + std::to_string(getpid()) + ".XIE")).string();
@@ -182,9 +213,11 @@ void BM_OpenPattern(benchmark::State& state) {
         ForEachLine(doc.pattern, [&](TLine& line) { EvalLine(smooth, line, out); });
       });
   state.counters["file_bytes"] = static_cast<double>(read.size());
+  state.counters["sum"] = PatternSum(doc.pattern);
   std::filesystem::remove(path);
+  SetRegenerateThreads(threads);
 }
-BENCHMARK(BM_OpenPattern)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPattern)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RegenerateLines(benchmark::State& state) {
   TPaths& s = ThePaths();
@@ -196,11 +229,13 @@ void BM_RegenerateLines(benchmark::State& state) {
       state, [&] { ForEachLine(s.doc.pattern, [](TLine& line) { Regenerate(line); }); },
       [&] { ForEachLine(s.doc.pattern, [&](TLine& line) { EvalLine(smooth, line, out); }); });
   state.counters["curves"] = curves;
+  state.counters["sum"] = PatternSum(s.doc.pattern);
 }
 BENCHMARK(BM_RegenerateLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Grade(benchmark::State& state) {
   TPaths& s = ThePaths();
+  const int threads = SetRegenerateThreads(static_cast<int>(state.range(0)));
   TSmooth smooth = Smoother();
   std::vector<TPointF> out;
   Paired(
@@ -211,8 +246,10 @@ void BM_Grade(benchmark::State& state) {
             EvalLine(smooth, *line, out);
       });
   state.counters["sizes"] = s.doc.pattern.series.count;
+  state.counters["sum"] = PatternSum(s.doc.pattern);
+  SetRegenerateThreads(threads);
 }
-BENCHMARK(BM_Grade)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grade)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PushUndo(benchmark::State& state) {
   TPaths& s = ThePaths();
@@ -236,7 +273,11 @@ BENCHMARK(BM_PushUndo)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RedrawScene(benchmark::State& state) {
   TPaths& s = ThePaths();
+  double points = 0;
+  ForEachLine(s.doc.pattern, [&](TLine& line) { points += static_cast<double>(line.points.size()); });
   Paired(state, [&] { s.doc.RedrawScene(); }, [&] { s.doc.ClearScene(); });
+  state.counters["points"] = points;
+  state.counters["sum"] = SceneSum(s.doc.buffers.sceneBitmap);
 }
 BENCHMARK(BM_RedrawScene)->UseManualTime()->Unit(benchmark::kMillisecond);
 

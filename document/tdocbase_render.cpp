@@ -13,6 +13,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdocbase.h"
+#include "document/worldpixel.h"
 #include "geometry/arcs.h"
 #include "geometry/chain.h"
 #include "geometry/measures.h"
@@ -291,18 +292,29 @@ void DrawClipped(TDocBase& doc, std::span<const TPointF> points) {
 void DrawRun(TDocBase& doc, std::span<const TPointF> points, bool dropRepeats) {
   if (points.empty()) return;
   std::vector<TPointI>& pixels = ScratchPixels();
-  pixels.clear();
+  if (pixels.size() < points.size()) pixels.resize(points.size());
+  TPointI* out = pixels.data();
+  const TPixelBounds b = WorldPixels(points, doc.view.scale, doc.view.bufferOrigin, out);
   const TRectI& scene = doc.buffers.sceneRect;
-  for (const TPointF& p : points) {
-    const TPointI q = doc.WorldToBuffer(p);
-    if (q.x < scene.left - kUnclippedReach || q.x > scene.right + kUnclippedReach ||
-        q.y < scene.top - kUnclippedReach || q.y > scene.bottom + kUnclippedReach) {
-      DrawClipped(doc, points);
-      return;
-    }
-    if (!dropRepeats || pixels.empty() || !(pixels.back() == q)) pixels.push_back(q);
+  if (b.lo.x < scene.left - kUnclippedReach || b.hi.x > scene.right + kUnclippedReach ||
+      b.lo.y < scene.top - kUnclippedReach || b.hi.y > scene.bottom + kUnclippedReach) {
+    DrawClipped(doc, points);
+    return;
   }
-  doc.buffers.sceneDc.Polyline(pixels);
+  std::size_t n = points.size();
+  if (dropRepeats) {
+    // Each pixel is written after the last one kept and kept by advancing the count, so a
+    // repeat costs no branch.
+    TPointI last = out[0];
+    n = 1;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const TPointI q = out[i];
+      out[n] = q;
+      n += static_cast<std::size_t>((q.x != last.x) | (q.y != last.y));
+      last = q;
+    }
+  }
+  doc.buffers.sceneDc.Polyline(std::span<const TPointI>(out, n));
 }
 
 }  // namespace

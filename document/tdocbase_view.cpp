@@ -4,12 +4,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdoc.h"
 #include "document/tdocbase.h"
+#include "document/worldpixel.h"
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "model/outline.h"
@@ -28,16 +30,6 @@ constexpr float kMinZoom = 0.05f;
 constexpr float kFallbackScale = 0.01f;
 
 bool UsableScale(float s) { return std::isfinite(s) && s > 0.0f; }
-
-int SaturateInt(int64_t v) {
-  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
-// a + b without overflow.
-int AddPixels(int a, int b) { return SaturateInt(static_cast<int64_t>(a) + b); }
-int SubPixels(int a, int b) { return SaturateInt(static_cast<int64_t>(a) - b); }
 
 
 // v / s with the same fallback.
@@ -219,10 +211,66 @@ TBoxF TDocBase::ScreenRectToWorld(const TRectI& r) const {
   return RectToWorld(r, view.screenOrigin, view.scale);
 }
 
-TPointI TDocBase::WorldToBuffer(TPointF p) const {
-  const float s = view.scale;
-  return {AddPixels(RoundHalfAway(p.x * s), view.bufferOrigin.x),
-          SubPixels(view.bufferOrigin.y, RoundHalfAway(p.y * s))};
+TPointI TDocBase::WorldToBuffer(TPointF p) const { return WorldPixel(p, view.scale, view.bufferOrigin); }
+
+TPixelBounds WorldPixels(std::span<const TPointF> points, float s, TPointI origin, TPointI* out) {
+  using TF4 = float __attribute__((vector_size(16)));
+  using TI4 = int32_t __attribute__((vector_size(16)));
+  constexpr int kBig = 1 << 30;
+  constexpr float kLimit = 1073741824.0f;  // 2^30
+  const std::size_t n = points.size();
+  TPixelBounds b{{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+                 {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}};
+  auto scalar = [&](std::size_t from) {
+    for (std::size_t i = from; i < n; ++i) {
+      const TPointI q = WorldPixel(points[i], s, origin);
+      out[i] = q;
+      b.lo = {std::min(b.lo.x, q.x), std::min(b.lo.y, q.y)};
+      b.hi = {std::max(b.hi.x, q.x), std::max(b.hi.y, q.y)};
+    }
+  };
+  if (!(origin.x > -kBig && origin.x < kBig && origin.y > -kBig && origin.y < kBig)) {
+    scalar(0);
+    return b;
+  }
+  const TF4 vs = {s, s, s, s};
+  const TI4 signBit = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  const TI4 half = {0x3F000000, 0x3F000000, 0x3F000000, 0x3F000000};  // 0.5f
+  const TI4 negY = {0, -1, 0, -1};
+  const TI4 o4 = {origin.x, origin.y, origin.x, origin.y};
+  TI4 lo = {b.lo.x, b.lo.y, b.lo.x, b.lo.y}, hi = {b.hi.x, b.hi.y, b.hi.x, b.hi.y};
+  TI4 unfit = {};  // lanes that met a value the vector path cannot take
+  auto pair = [&](std::size_t i) {
+    TF4 p;
+    std::memcpy(&p, &points[i], sizeof p);
+    const TF4 v = p * vs;
+    TF4 t = v + reinterpret_cast<TF4>((reinterpret_cast<TI4>(v) & signBit) | half);
+    const TI4 fits = (t < kLimit) & (t > -kLimit);  // false for NaN
+    unfit |= ~fits;
+    t = fits ? t : TF4{};
+    const TI4 r = __builtin_convertvector(t, TI4);
+    const TI4 q = o4 + ((r ^ negY) - negY);  // x: ox + R(x s); y: oy - R(y s)
+    std::memcpy(static_cast<void*>(&out[i]), &q, sizeof q);
+    lo = q < lo ? q : lo;
+    hi = q > hi ? q : hi;
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    pair(i);
+    pair(i + 2);
+  }
+  if (i + 2 <= n) {
+    pair(i);
+    i += 2;
+  }
+  if ((unfit[0] | unfit[1] | unfit[2] | unfit[3]) != 0) {
+    scalar(0);  // the whole run the plain way
+    return b;
+  }
+  b.lo = {std::min(lo[0], lo[2]), std::min(lo[1], lo[3])};
+  b.hi = {std::max(hi[0], hi[2]), std::max(hi[1], hi[3])};
+  scalar(i);
+  return b;
 }
 
 TBoxF TDocBase::BufferRectToWorld(const TRectI& r) const {

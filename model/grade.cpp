@@ -296,7 +296,7 @@ bool GradePart(const TSizeSeries& series, TPart& part, int count) {
   for (TFixDist* f = part.fixDists; f != nullptr; f = f->next)
     ApplyGrading(*f, series, StretchPointRange);
 
-  for (TLine* l = part.gradedLines; l != nullptr; l = l->next) Regenerate(*l);
+  RegenerateList(part.gradedLines);
   RebuildCirclesAll(part.gradedStitchMarks);
   PlaceGradedMotifShapes(part);
   return true;

@@ -1,9 +1,13 @@
 #include "model/line.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <utility>
 
 #include "geometry/chain.h"
@@ -132,6 +136,69 @@ void FreeLineRefList(TLineRef*& list) { FreeList(list); }
 void Regenerate(TLine& line) {
   if (line.flags & kLineSelfSymmetric) MakeSymmetric(line);
   Smoother().CurveFromRange(line.vertices, static_cast<int>(line.CurveType()), line.points);
+}
+
+namespace {
+
+int gRegenerateThreads = 0;
+
+// Regenerating such a line reads and writes nothing shared but the smoother's curve type
+// and sample count: arcs and the symmetry step also turn the shared current rotation.
+bool RegeneratesAlone(const TLine& line) {
+  const uint32_t type = line.CurveType();
+  return (line.flags & kLineSelfSymmetric) == 0 && (type <= 2 || type == 4);
+}
+
+}  // namespace
+
+int SetRegenerateThreads(int threads) { return std::exchange(gRegenerateThreads, std::max(threads, 0)); }
+
+void RegenerateList(TLine* list) {
+  // Fewer lines than this are not worth a thread; a chunk is what a thread takes at once.
+  constexpr std::size_t kMinParallel = 64;
+  constexpr std::size_t kChunk = 16;
+  const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
+  const unsigned threads = gRegenerateThreads > 0 ? static_cast<unsigned>(gRegenerateThreads)
+                                                  : std::min(hardware, 4u);
+  std::vector<TLine*> alone;
+  if (threads > 1)
+    for (TLine* l = list; l != nullptr && l->next != nullptr; l = l->next)
+      if (RegeneratesAlone(*l)) alone.push_back(l);
+  if (alone.size() >= kMinParallel) {
+    const TSmooth shared = Smoother();
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      TSmooth smooth = shared;
+      for (;;) {
+        const std::size_t first = next.fetch_add(kChunk);
+        if (first >= alone.size()) return;
+        const std::size_t end = std::min(first + kChunk, alone.size());
+        for (std::size_t i = first; i < end; ++i)
+          smooth.CurveFromRange(alone[i]->vertices, static_cast<int>(alone[i]->CurveType()), alone[i]->points);
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+      try {
+        helpers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // the calling thread takes what is left
+      }
+    }
+    work();
+    for (std::thread& h : helpers) h.join();
+  } else {
+    alone.clear();
+  }
+  // The rest in list order; alone is in list order too.
+  std::size_t k = 0;
+  for (TLine* l = list; l != nullptr; l = l->next) {
+    if (k < alone.size() && alone[k] == l) {
+      ++k;
+      continue;
+    }
+    Regenerate(*l);
+  }
 }
 
 void RebuildOffset(TLine& line) {

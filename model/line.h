@@ -53,6 +53,15 @@ void FreeLineRefList(TLineRef*& list);
 // simplified (chord splitting, maximum chord 2000, tolerance 1). A self-symmetric line is
 // made symmetric first.
 void Regenerate(TLine& line);
+// Regenerate of every line of a list, with the same points and the same state of the shared
+// smoother and rotation afterwards as a loop over the list in order. Spline and straight
+// lines that are not self-symmetric touch nothing shared, and in a long list they are
+// regenerated on several threads, each with its own copy of the shared smoother; the others,
+// and the list's last line, then on the calling thread in list order.
+void RegenerateList(TLine* list);
+// Threads RegenerateList may use: 0 (the default) as many as the machine offers up to 4,
+// 1 for none but the caller's. Returns the previous setting.
+int SetRegenerateThreads(int threads);
 // Offset copy := the rendered points offset by the offset distance with loops removed;
 // empty when the distance is 0.
 void RebuildOffset(TLine& line);

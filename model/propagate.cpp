@@ -150,7 +150,7 @@ void StitchMarkChanged(TDZ& mark, TPart& part) {
 
 int Rebuild(TPart& part, const TSizeSeries& series, TPiece* pieces, const TBaseGlyph& rebuildGlyph) {
   if (rebuildGlyph) ForEachInList(part.basePoints, [&](TBasePoint* b) { rebuildGlyph(*b); });
-  ForEachInList(part.gradedLines, [](TLine* l) { Regenerate(*l); });
+  RegenerateList(part.gradedLines);
 
   for (TLine* list : {part.outlineLines, part.innerLines}) {
     for (TLine* l = list; l != nullptr; l = l->next) {

@@ -303,6 +303,7 @@ static bool PaintsDirectly(const TDC::TImpl& d) { return d.pen.width > 1 && d.ro
 struct TDisc {
   int lo = 0, hi = 0;          // offsets lo..hi on both axes
   std::vector<uint8_t> inside; // (hi - lo + 1)^2 flags, row by row
+  std::vector<std::pair<int, int>> spans;  // per row the columns [first, second) inside
 };
 
 static const TDisc& DiscOf(int width) {
@@ -315,6 +316,15 @@ static const TDisc& DiscOf(int width) {
     const double c = (d.lo + d.hi) / 2.0, r = width / 2.0;
     for (int j = d.lo; j <= d.hi; ++j)
       for (int i = d.lo; i <= d.hi; ++i) d.inside.push_back((i - c) * (i - c) + (j - c) * (j - c) <= r * r);
+    // A disc's row is one run of columns.
+    const int n = d.hi - d.lo + 1;
+    for (int j = 0; j < n; ++j) {
+      int first = 0;
+      while (first < n && !d.inside[static_cast<std::size_t>(j * n + first)]) ++first;
+      int end = first;
+      while (end < n && d.inside[static_cast<std::size_t>(j * n + end)]) ++end;
+      d.spans.emplace_back(first, end);
+    }
   }
   return d;
 }
@@ -346,6 +356,15 @@ static void StampDisc(const TRows& im, int x, int y, const TDisc& disc, QRgb c) 
   }
 }
 
+// StampDisc for a disc that lies wholly inside the image.
+static void StampDiscInside(const TRows& im, int x, int y, const TDisc& disc, QRgb c) {
+  QRgb* row = im.Row(y + disc.lo) + (x + disc.lo);
+  for (const auto& [first, end] : disc.spans) {
+    std::fill(row + first, row + end, c);
+    row += im.stride;
+  }
+}
+
 // One line from the current position to (x, y), end pixel excluded (wide pens: included).
 // rows are im's, taken once by the caller for all the lines it draws.
 static void DrawLine(TDC::TImpl& d, QImage& im, const TRows& rows, TPointI a, TPointI b) {
@@ -361,6 +380,27 @@ static void DrawLine(TDC::TImpl& d, QImage& im, const TRows& rows, TPointI a, TP
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const int margin = disc.hi - disc.lo + 1;
     int err = dx + dy;
+    // A line whose discs all lie inside the image stamps them without a test.
+    const auto lowX = static_cast<long long>(std::min(x0, x1)) + disc.lo;
+    const auto highX = static_cast<long long>(std::max(x0, x1)) + disc.hi;
+    const auto lowY = static_cast<long long>(std::min(y0, y1)) + disc.lo;
+    const auto highY = static_cast<long long>(std::max(y0, y1)) + disc.hi;
+    if (lowX >= 0 && lowY >= 0 && highX < rows.w && highY < rows.h) {
+      for (;;) {
+        StampDiscInside(rows, x0, y0, disc, c);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+          err += dy;
+          x0 += sx;
+        }
+        if (e2 <= dx) {
+          err += dx;
+          y0 += sy;
+        }
+      }
+      return;
+    }
     for (;;) {
       if (x0 >= -margin && y0 >= -margin && x0 < rows.w + margin && y0 < rows.h + margin)
         StampDisc(rows, x0, y0, disc, c);
@@ -443,6 +483,61 @@ static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
   DrawLine(d, im, TRows(im), a, b);
 }
 
+// Whether DrawLine draws with d's pen as a solid one-pixel copy-mode line.
+static bool SolidThin(const TDC::TImpl& d) {
+  return d.pen.style != PenNull && d.pen.width <= 1 && d.rop == RopCopy && Pattern(d.pen.style).empty();
+}
+
+// The Bresenham walk of DrawLine's solid copy-mode lines from (x0, y0) to (x1, y1), end
+// pixel excluded; Clip tests every pixel against the image, which a segment lying inside
+// it does not need.
+template <bool Clip>
+static void WalkSolid(const TRows& rows, int x0, int y0, int x1, int y1, QRgb c) {
+  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  while (x0 != x1 || y0 != y1) {
+    if (!Clip || (static_cast<unsigned>(x0) < static_cast<unsigned>(rows.w) &&
+                  static_cast<unsigned>(y0) < static_cast<unsigned>(rows.h)))
+      rows.Row(y0)[x0] = c;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+// The segments of a polyline as DrawLine draws them with a solid one-pixel copy-mode pen:
+// the image bounds are tested once per segment, and a segment of one step (the common case
+// of a curve drawn at a small scale) sets its one pixel directly.
+static void SolidPolyline(TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
+  const QRgb c = ToQRgb(d.pen.colour);
+  const int ox = d.origin.x, oy = d.origin.y;
+  const unsigned w = static_cast<unsigned>(rows.w), h = static_cast<unsigned>(rows.h);
+  int steps = 0;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const int x0 = pts[i - 1].x + ox, y0 = pts[i - 1].y + oy;
+    const int x1 = pts[i].x + ox, y1 = pts[i].y + oy;
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    steps += std::max(dx, dy);  // the walk takes one step per pixel of the longer axis
+    const bool startInside = static_cast<unsigned>(x0) < w && static_cast<unsigned>(y0) < h;
+    if (dx <= 1 && dy <= 1) {
+      if ((dx | dy) != 0 && startInside) rows.Row(y0)[x0] = c;
+      continue;
+    }
+    if (startInside && static_cast<unsigned>(x1) < w && static_cast<unsigned>(y1) < h)
+      WalkSolid<false>(rows, x0, y0, x1, y1, c);
+    else
+      WalkSolid<true>(rows, x0, y0, x1, y1, c);
+  }
+  d.styleStep += steps;
+}
+
 void TDC::LineTo(int x, int y) {
   QImage* im = impl_->Target();
   impl_->Record("LineTo", {impl_->pos.x, impl_->pos.y, x, y});
@@ -459,7 +554,10 @@ void TDC::Polyline(std::span<const TPointI> pts) {
   impl_->styleStep = 0;
   if (im != nullptr) {
     const TRows rows(*im);
-    for (std::size_t i = 1; i < pts.size(); ++i) DrawLine(*impl_, *im, rows, pts[i - 1], pts[i]);
+    if (SolidThin(*impl_))
+      SolidPolyline(*impl_, rows, pts);
+    else
+      for (std::size_t i = 1; i < pts.size(); ++i) DrawLine(*impl_, *im, rows, pts[i - 1], pts[i]);
   }
   impl_->pos = keep;
   impl_->Shown();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -975,3 +976,69 @@ TEST(LineDegenerate, OperationsKeepTheirFallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list of count lines of every curve type, some self-symmetric, over wavy control points.
+TLine* MixedLines(int count) {
+  TLine* list = nullptr;
+  for (int l = 0; l < count; ++l) {
+    TLine* line = NewLine(list, 0);
+    const int type = l % 6;
+    line->SetCurveType(static_cast<uint32_t>(type));
+    if (l % 7 == 3) line->flags |= kLineSelfSymmetric;
+    const int n = type == 3 || type == 5 ? 3 : 12 + l % 29;
+    for (int i = 0; i < n; ++i) {
+      const float t = static_cast<float>(i);
+      TVertex v = MakeVertex({300 * t + 7.0f * l, 900 * std::sin(0.5f * t + 0.3f * l) + 40.0f * l});
+      if (type == 5 && i == 1) v.x = 700 + 3.0f * l;                       // radius
+      if (type == 5 && i == 2) v = MakeVertex({0.1f * l, 2.0f + 0.1f * l});  // angles
+      if (i % 9 == 8) v.flags = kVertexCorner;
+      line->vertices.push_back(v);
+    }
+  }
+  return list;
+}
+
+}  // namespace
+
+// Regenerating a list on several threads gives every line the points, control points and
+// sample counts the plain loop gives, and leaves the shared smoother and rotation as the loop
+// leaves them; short lists and a single thread take the plain loop.
+TEST(LineRegeneration, AListOnSeveralThreadsMatchesThePlainLoop) {
+  SmootherScope scope;
+  RotationSaver rotation;
+  const int previous = SetRegenerateThreads(4);
+  for (int count : {5, 300, 301, 305}) {
+    for (int threads : {4, 1}) {
+      SetRegenerateThreads(threads);
+      LineHolder plain(MixedLines(count)), threaded(MixedLines(count));
+      CurrentRotation() = {0.6f, 0.8f};
+      scope.get().samples = 3;
+      for (TLine* l = plain.head; l != nullptr; l = l->next) Regenerate(*l);
+      const TRotation plainRotation = CurrentRotation();
+      const int32_t plainType = scope.get().curveType, plainSamples = scope.get().samples;
+
+      CurrentRotation() = {0.6f, 0.8f};
+      scope.get().samples = 3;
+      RegenerateList(threaded.head);
+      EXPECT_EQ(CurrentRotation().cos, plainRotation.cos);
+      EXPECT_EQ(CurrentRotation().sin, plainRotation.sin);
+      EXPECT_EQ(scope.get().curveType, plainType);
+      EXPECT_EQ(scope.get().samples, plainSamples);
+      int index = 0;
+      for (TLine *a = plain.head, *b = threaded.head; a != nullptr && b != nullptr; a = a->next, b = b->next, ++index) {
+        ASSERT_EQ(a->points.size(), b->points.size()) << "line " << index << " of " << count;
+        EXPECT_EQ(std::memcmp(a->points.data(), b->points.data(), a->points.size() * sizeof(TPointF)), 0)
+            << "line " << index << " of " << count;
+        ASSERT_EQ(a->vertices.size(), b->vertices.size()) << "line " << index;
+        for (std::size_t i = 0; i < a->vertices.size(); ++i) {
+          EXPECT_EQ(std::memcmp(&a->vertices[i].x, &b->vertices[i].x, sizeof(float)), 0);
+          EXPECT_EQ(std::memcmp(&a->vertices[i].y, &b->vertices[i].y, sizeof(float)), 0);
+          EXPECT_EQ(a->vertices[i].flags, b->vertices[i].flags);
+        }
+      }
+    }
+  }
+  SetRegenerateThreads(previous);
+}

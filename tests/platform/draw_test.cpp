@@ -1,6 +1,8 @@
 // Device contexts on bitmaps, probed pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,111 @@ TEST(Copies, BlockTransfersMatchThePlainPixelByPixelTransfer) {
                                                << "," << r.sy << (same ? " same image" : "");
         }
       }
+    }
+  }
+}
+
+// A solid one-pixel polyline drawn the plain way: each segment's Bresenham walk, end pixel
+// excluded, every pixel tested against the bitmap.
+void ReferencePolyline(TBitmap& b, std::span<const TPointI> pts, TPointI origin, TColour c) {
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    int x0 = pts[i - 1].x + origin.x, y0 = pts[i - 1].y + origin.y;
+    const int x1 = pts[i].x + origin.x, y1 = pts[i].y + origin.y;
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+      b.SetPixel(x0, y0, c);
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
+    }
+  }
+}
+
+// Polylines of random steps, from single pixels and repeated points to long runs that leave
+// the bitmap on every side, with and without an origin.
+TEST(Lines, SolidPolylinesMatchThePlainPixelByPixelWalk) {
+  unsigned seed = 5;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  for (int round = 0; round < 60; ++round) {
+    const int reach = round % 3 == 0 ? 2 : round % 3 == 1 ? 9 : 60;
+    std::vector<TPointI> pts{{next(40) - 5, next(30) - 5}};
+    for (int i = 0; i < 80; ++i)
+      pts.push_back({pts.back().x + next(2 * reach + 1) - reach, pts.back().y + next(2 * reach + 1) - reach});
+    const TPointI origin = round % 2 == 0 ? TPointI{0, 0} : TPointI{next(7) - 3, next(7) - 3};
+    const TBitmap start = Noise(31, 23, static_cast<unsigned>(round));
+    TBitmap want = start;
+    ReferencePolyline(want, pts, origin, kRed);
+    TBitmap got = start;
+    TDC dc(got);
+    dc.SetOrigin(origin);
+    dc.SelectPen(TPen{PenSolid, 1, kRed});
+    dc.Polyline(pts);
+    EXPECT_TRUE(SameImage(got, want)) << "round " << round;
+  }
+}
+
+// A wide copy-mode polyline drawn the plain way: a disc of the pen's width stamped at every
+// pixel of each segment's walk, both ends included, every pixel tested against the bitmap.
+void ReferenceWidePolyline(TBitmap& b, std::span<const TPointI> pts, int width, TColour c) {
+  const int lo = -(width / 2), hi = (width - 1) / 2;
+  const double centre = (lo + hi) / 2.0, r = width / 2.0;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    int x0 = pts[i - 1].x, y0 = pts[i - 1].y;
+    const int x1 = pts[i].x, y1 = pts[i].y;
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+      for (int v = lo; v <= hi; ++v)
+        for (int u = lo; u <= hi; ++u)
+          if ((u - centre) * (u - centre) + (v - centre) * (v - centre) <= r * r) b.SetPixel(x0 + u, y0 + v, c);
+      if (x0 == x1 && y0 == y1) break;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
+    }
+  }
+}
+
+// Wide pens of even and odd widths on polylines that run inside the bitmap, along its edges
+// and out of it.
+TEST(Lines, WidePolylinesMatchThePlainDiscByDiscWalk) {
+  unsigned seed = 9;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  for (int width : {2, 3, 4, 5, 8}) {
+    for (int round = 0; round < 12; ++round) {
+      const int reach = round % 2 == 0 ? 2 : 12;
+      std::vector<TPointI> pts{{next(40) - 5, next(30) - 5}};
+      for (int i = 0; i < 40; ++i)
+        pts.push_back({pts.back().x + next(2 * reach + 1) - reach, pts.back().y + next(2 * reach + 1) - reach});
+      const TBitmap start = Noise(31, 23, static_cast<unsigned>(round));
+      TBitmap want = start;
+      ReferenceWidePolyline(want, pts, width, kBlue);
+      TBitmap got = start;
+      TDC dc(got);
+      dc.SelectPen(TPen{PenSolid, width, kBlue});
+      dc.Polyline(pts);
+      EXPECT_TRUE(SameImage(got, want)) << "width " << width << " round " << round;
     }
   }
 }
