@@ -22,6 +22,28 @@ const TMenuRow kPopupMenuRows[] = {
     {34056, "选号输出", 0},
     {34041, "全号输出", 0},
     {0, nullptr, MenuEnd},
+    // 2: one node of the point-operations tool (Ctrl with the right button).
+    {0, "点操作+ctrl", MenuPopup},
+    {32835, "弧点", 0},
+    {32842, "角点", 0},
+    {0, nullptr, MenuSeparator},
+    {32843, "接合", 0},
+    {32844, "断开", 0},
+    {0, nullptr, MenuSeparator},
+    {32845, "重合", 0},
+    {32834, "找出角点", 0},
+    {32836, "找出牙尖", 0},
+    {0, nullptr, MenuSeparator},
+    {32837, "速绘", 0},
+    {0, nullptr, MenuEnd},
+    // 3: a range of nodes of the point-operations tool.
+    {0, "点操作内", MenuPopup},
+    {34027, "拉点", 0},
+    {34026, "加点", 0},
+    {34025, "减点", 0},
+    {0, nullptr, MenuSeparator},
+    {34024, "角点", 0},
+    {0, nullptr, MenuEnd},
 };
 
 }  // namespace
