@@ -61,6 +61,9 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {35, &TDocApp::PointOpOnLButtonDown},
     {103, &TDocApp::AutoEraseOnLButtonDown},
     {112, &TDocApp::ExtractOnLButtonDown},
+    {115, &TDocApp::CorrectOnLButtonDown},
+    {121, &TDocApp::ChangeSideOnLButtonDown},
+    {126, &TDocApp::AlignOnLButtonDown},
     {141, &TDocApp::HideOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
     // shape tools

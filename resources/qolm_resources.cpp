@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "resources/attrdialogs.h"
+#include "resources/correctdialog.h"
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
 #include "resources/valuedialogs.h"
@@ -49,7 +50,8 @@ TResourceSet MakeSet() {
   static const std::vector<const TDialogTemplate*> dialogs = [] {
     std::vector<const TDialogTemplate*> all;
     for (std::span<const TDialogTemplate* const> group :
-         {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates()})
+         {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
+          CorrectDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

@@ -84,7 +84,7 @@ TEST(DispatchTables, RouteOnlyWhereTheToolTableHasAHandler) {
   };
   const Table tables[] = {
       {"front L", Routed(TDocApp::FrontLButtonTable()), TDocApp::FrontLButtonTable().size(), 196,
-       false, 'L', {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 28, 30, 31, 35, 103, 112, 123, 125, 141, 143, 145, 146, 147, 148, 156, 171, 175, 176}},
+       false, 'L', {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 28, 30, 31, 35, 103, 112, 115, 121, 123, 125, 126, 141, 143, 145, 146, 147, 148, 156, 171, 175, 176}},
       {"front R", Routed(TDocApp::FrontRButtonTable()), TDocApp::FrontRButtonTable().size(), 196,
        false, 'R', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 30, 31, 35, 112, 116, 123, 126, 144, 145, 146, 147, 148, 154, 156, 171, 176, 194}},
       {"front M", Routed(TDocApp::FrontMouseMoveTable()), TDocApp::FrontMouseMoveTable().size(),
