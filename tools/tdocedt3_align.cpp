@@ -189,11 +189,11 @@ void TDocEdt3::CorrectToShownSize(TPart& part) {
       m->next = rest;
     }
   Rebuild(part, pattern.series, pattern.pieces, kGlyph);
+  // Clearing the grading pushes the one undo snapshot of this edit.
   ClearGrading(0);
   RedrawScene();
   if (DrawToolOverlay() == 0) Present();
   Shell().RepaintChangedPieces();
-  PushUndo();
 }
 
 void TDocEdt3::CorrectPart(TPart& part) {

@@ -10,6 +10,8 @@
 #include "geometry/polygon.h"
 #include "model/elements.h"
 #include "model/features.h"
+#include "model/grade.h"
+#include "model/pattern.h"
 #include "model/patternq.h"
 #include "model/propagate.h"
 #include "resources/correctdialog.h"
@@ -207,6 +209,88 @@ TEST_F(CorrectToolsTest, EnterRestoresTheViewAndCtrlEnterFitsTheLayer) {
   const TPointI centre = doc.WorldToScreen({3000, 3000});
   EXPECT_NEAR(centre.x, kWidth / 2, 1);
   EXPECT_NEAR(centre.y, kHeight / 2, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A square part graded at five sizes (200 to 240, base 220) with an inner line across it
+// (through its middle unless told); the size factors grow 10 in 250 along x and 5 in 250 along y per size.
+class GradedToolsTest : public CorrectToolsTest {
+ protected:
+  TPart& GradedSquare(float innerY = 3000) {
+    TPart& part = SquarePart();
+    AddInner(part, {{2000, innerY}, {3000, innerY}, {4000, innerY}});
+    PatternBuilder b(doc.pattern);
+    b.Sizes(200, 240, 10, 220);
+    TSizeSeries& s = doc.pattern.series;
+    s.baseLength = 250, s.baseGirth = 250, s.lengthStep = 10, s.widthStep = 5;
+    EXPECT_TRUE(Grade(doc.pattern));
+    return part;
+  }
+  static const TLine* Copy(const TLine& line, int k) {
+    const TLine* c = line.graded;
+    for (int i = 0; i < k && c != nullptr; ++i) c = c->graded;
+    return c;
+  }
+  // Where the straight inner line's copy k shows its middle and its first end.
+  static TPointF ShownMiddle(const TLine& line, int k) {
+    const std::vector<TPointF>& p = Copy(line, k)->points;
+    return {(p.front().x + p.back().x) / 2, (p.front().y + p.back().y) / 2};
+  }
+  static TPointF ShownStart(const TLine& line, int k) { return Copy(line, k)->points.front(); }
+};
+
+TEST_F(GradedToolsTest, AligningMovesTheGradedCopiesOntoTheClickedPointOnly) {
+  TPart& part = GradedSquare();
+  const TLine& inner = *part.innerLines;
+  std::vector<TPointF> graded;
+  for (int k = 0; k < 5; ++k) graded.push_back(ShownMiddle(inner, k));
+  Start(126);
+  ClickAt({3000, 3000});
+  Run();
+  ASSERT_EQ(doc.step, 1);
+  EXPECT_TRUE(Dat().Shows(kShowAllSizes));
+  for (int k = 0; k < 5; ++k) Near(ShownMiddle(inner, k), {3000, 3000}, 0.5f);
+  // A second point: only the second alignment holds.
+  ClickAt({2000, 3000});
+  Run();
+  for (int k = 0; k < 5; ++k) Near(ShownStart(inner, k), {2000, 3000}, 0.5f);
+  EXPECT_GT(std::abs(ShownMiddle(inner, 0).x - 3000), 10.0f);
+  // The right button puts the copies back; nothing was an edit.
+  script.Click(W(), 'R', 300, 300);
+  Run();
+  EXPECT_EQ(doc.step, 0);
+  for (int k = 0; k < 5; ++k) Near(ShownMiddle(inner, k), graded[static_cast<std::size_t>(k)], 0.5f);
+  EXPECT_EQ(part.flags & kFlagHidden, 0u);
+  EXPECT_EQ(Snapshots(), 0);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  // Without sizes, or outside every part, the refusal tone.
+  Clear(doc.pattern);
+  SquarePart();
+  doc.pattern.series.count = 0;
+  ClickAt({3000, 3000});
+  Run();
+  EXPECT_EQ(Tones(kHigh), 1);
+}
+
+TEST_F(GradedToolsTest, CorrectingAtAnotherSizeMakesItTheBase) {
+  TPart& part = GradedSquare(4000);
+  doc.pattern.series.current = 4;  // the largest size shown
+  const TPointF corner = Copy(*part.outlineLines, 4)->vertices[1].Pt();
+  Start(115);
+  host.AnswerMessageBox(kIdNo);
+  ClickAt({3000, 3000});
+  Run();
+  EXPECT_EQ(Snapshots(), 0);
+  host.AnswerMessageBox(kIdYes);
+  ClickAt({3000, 3000});
+  Run();
+  Near(part.outlineLines->vertices[1].Pt(), corner, 0.5f);
+  EXPECT_FALSE(HasGradedCopies(doc.pattern));
+  EXPECT_EQ(Snapshots(), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 }  // namespace
