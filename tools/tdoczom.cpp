@@ -760,7 +760,12 @@ void TDocZom::NodeMenu() {
       if (line != nullptr) MakeNodesCoincide(*part, lineKind, *line, node);
       break;
     case kCmdFindCorner:
-      if (line != nullptr && MarkCornerNear(node, *line)) commit();
+      if (line != nullptr) {
+        // A search that finds no corner leaves the corner bits as they were.
+        const std::vector<TVertex> before = line->vertices;
+        if (MarkCornerNear(node, *line)) commit();
+        else line->vertices = before;
+      }
       break;
     case kCmdFindNotch:
       if (line != nullptr && lineKind == kPickOutlineLine) FindNotches(*part, *line, node);

@@ -198,6 +198,24 @@ TEST_F(PointOpsTest, NodeKeysStepMoveInsertDeleteAndBreak) {
   EXPECT_TRUE(tones.tones.empty());
 }
 
+TEST_F(PointOpsTest, ShiftOrCtrlClickInsertsANodeIntoTheTouchedSegment) {
+  Square();
+  ChooseAll();
+  // Shift: the smoothed midpoint of segment 2 -> 3; Ctrl: the meeting point of the
+  // neighbouring segments, on a straight line the same point.
+  script.Click(W(), 'L', 320, 300, KeyStateShift);
+  Run();
+  ASSERT_EQ(inner->vertices.size(), 6u);
+  Near(inner->vertices[3].Pt(), {3250, 3000}, 0.5f);
+  script.Click(W(), 'L', 220, 300, KeyStateCtrl);
+  Run();
+  ASSERT_EQ(inner->vertices.size(), 7u);
+  Near(inner->vertices[1].Pt(), {2250, 3000}, 0.5f);
+  EXPECT_EQ(doc.step, 1);
+  EXPECT_NE(inner->flags & kLineChanged, 0u);
+  EXPECT_EQ(Snapshots(), 0);
+}
+
 TEST_F(PointOpsTest, KeysWaitForANodeAndEnterRefusesAGradedCopy) {
   TPart& part = Square();
   ChooseAll();
@@ -318,6 +336,34 @@ TEST_F(PointOpsTest, TheNodeMenuOffersWhatTheNodeAllowsAndCommitsAtOnce) {
   script.Click(W(), 'R', 300, 300);
   Run();
   EXPECT_NEAR(doc.view.scale, 0.0666667f, 1e-6f);
+}
+
+TEST_F(PointOpsTest, FindingACornerMarksTheSharpestNodeNearby) {
+  TPart& part = SquarePart();
+  TLine* line = AddInner(part, {{2000, 3000}, {2300, 3000}, {2600, 3000}, {2900, 3000}, {3100, 3600},
+                                 {3300, 3000}, {3600, 3000}, {3900, 3000}, {4200, 3000}});
+  line->vertices[2].flags |= kVertexCorner;
+  Start(35);
+  {
+    TPopupAnswer find(32834);
+    script.Click(W(), 'R', 280, 300, KeyStateCtrl);
+    Run();
+    EXPECT_TRUE(find.Enabled(32834));
+  }
+  EXPECT_TRUE(line->vertices[4].IsCorner());
+  EXPECT_FALSE(line->vertices[2].IsCorner());
+  EXPECT_EQ(Snapshots(), 1);
+  // Nothing sharp near a straight line: nothing changes and no snapshot.
+  TLine* straight = AddInner(part, {{2000, 2000}, {2500, 2000}, {3000, 2000}});
+  straight->vertices[1].flags |= kVertexCorner;
+  {
+    TPopupAnswer find(32834);
+    script.Click(W(), 'R', 240, 400, KeyStateCtrl);
+    Run();
+  }
+  EXPECT_TRUE(straight->vertices[1].IsCorner());
+  EXPECT_EQ(Snapshots(), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 }  // namespace
