@@ -366,4 +366,24 @@ TEST_F(PointOpsTest, FindingACornerMarksTheSharpestNodeNearby) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
+TEST_F(PointOpsTest, FindingANotchCutsTheSpikeOutAndPutsANotchAtItsTip) {
+  TPart& part = SquarePart();
+  TLine& edge = *part.outlineLines;
+  edge.vertices = {{1000, 1000, 0}, {1600, 1000, 0}, {2200, 1000, 0}, {2800, 1000, 0}, {3000, 1300, 0},
+                   {3200, 1000, 0}, {3800, 1000, 0}, {4400, 1000, 0}, {5000, 1000, 0}};
+  LineChanged(part, edge, doc.pattern.pieces);
+  Start(35);
+  {
+    TPopupAnswer notch(32836);
+    script.Click(W(), 'R', 250, 500, KeyStateCtrl);
+    Run();
+  }
+  ASSERT_NE(part.notches, nullptr);
+  Near(TPointF{part.notches->x, part.notches->y}, {3000, 1300});
+  for (const TVertex& v : edge.vertices) EXPECT_NEAR(v.y, 1000, 0.5f);
+  EXPECT_EQ(Snapshots(), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  EXPECT_FALSE(IsRingOpen(part.outlineLines));
+}
+
 }  // namespace
