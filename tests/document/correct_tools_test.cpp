@@ -22,6 +22,13 @@ namespace {
 
 class CorrectToolsTest : public ShapeToolsFixture {
  protected:
+  // The last scripted message may have held modifier keys; the next test starts without.
+  void TearDown() override {
+    PostRecord(TMsg{});
+    TMsg m;
+    while (PeekMsg(m, false) && m.id != MsgNone) DispatchMsg(m);
+    ShapeToolsFixture::TearDown();
+  }
   static TPointI Px(TPointF p) {
     return {static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10))};
   }
