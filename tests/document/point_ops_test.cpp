@@ -223,6 +223,27 @@ TEST_F(PointOpsTest, ShiftOrCtrlClickInsertsANodeIntoTheTouchedSegment) {
   EXPECT_EQ(Snapshots(), 0);
 }
 
+TEST_F(PointOpsTest, ALineDeletedWhileTheToolWaitsLeavesTheList) {
+  Square();
+  inner->flags |= kFlagSelected;
+  ChooseAll();
+  ASSERT_EQ(ListLength(), 5);
+  // At step 1 Delete is the document's: the selected inner line goes.
+  script.Key(W(), KeyDelete);
+  Run();
+  ASSERT_EQ(doc.pattern.first.next->innerLines, nullptr);
+  script.Click(W(), 'L', 260, 300).Move(W(), 270, 300);
+  Run();
+  EXPECT_EQ(ListLength(), 4);
+  EXPECT_EQ(doc.step, 1);
+  ClickSegment({3000, 1000});
+  ASSERT_EQ(doc.step, 2);
+  script.Key(W(), KeyRight).Key(W(), KeyEscape);
+  Run();
+  EXPECT_EQ(doc.step, 0);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
 TEST_F(PointOpsTest, KeysWaitForANodeAndEnterRefusesAGradedCopy) {
   TPart& part = Square();
   ChooseAll();
