@@ -28,6 +28,16 @@ int32_t IntWord(const TToolTemps& t, int i) {
   return static_cast<int32_t>(static_cast<std::uint32_t>(t.Word(i) & 0xFFFFFFFFu));
 }
 
+// Whether the line is still one of the pattern's (the point tool's current line may have
+// been freed by a command run while the tool waits).
+bool PatternHoldsLine(const TPattern& pattern, const TLine* line) {
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
+    for (const TLine* list : {p->outlineLines, p->innerLines, p->gradedLines})
+      for (const TLine* l = list; l != nullptr; l = l->next)
+        if (l == line) return true;
+  return false;
+}
+
 // The picked line of a slot: line kinds only.
 const TLine* PickedLine(const TPickSlot& slot) {
   const uint8_t k = slot.picked.Kind();
@@ -105,7 +115,7 @@ int TDoc1::DrawToolFeedback(bool draw) {
         if (step != 2 && step != 3) return 0;
         if (!draw) return 1;
         const auto* line = reinterpret_cast<const TLine*>(temps.Word(1));
-        if (line == nullptr) return 1;
+        if (line == nullptr || !PatternHoldsLine(pattern, line)) return 1;
         const std::size_t n = line->vertices.size();
         if (slot0.filter < n) DrawMarkerBoxWork(line->vertices[slot0.filter].Pt());
         const int32_t a = IntWord(temps, 4), b = IntWord(temps, 5);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "document/globals.h"
@@ -27,6 +28,15 @@
 #include "output/pltc.h"
 
 namespace {
+
+// Every outline, inner and graded line of the pattern, by address only.
+std::unordered_set<const TLine*> PatternLineSet(const TPattern& pattern) {
+  std::unordered_set<const TLine*> set;
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
+    for (const TLine* list : {p->outlineLines, p->innerLines, p->gradedLines})
+      for (const TLine* l = list; l != nullptr; l = l->next) set.insert(l);
+  return set;
+}
 
 // Fixed colours of the painters.
 constexpr TColour kGridColour = 0x303030;
@@ -108,8 +118,10 @@ void TDocBase::RedrawScene() {
       DrawStitchMarks(part->stitchMarks);
     }
     const auto* edited = reinterpret_cast<const TLineRef*>(temps.Word(0));
+    // A command run while the tool waits may have freed listed lines: those are skipped.
+    const auto held = PatternLineSet(pattern);
     for (const TLineRef* ref = edited; ref != nullptr; ref = ref->next) {
-      if (ref->line == nullptr) continue;
+      if (ref->line == nullptr || held.count(ref->line) == 0) continue;
       DrawControlPolyline(ref->line->vertices);
       for (TPart* part = &pattern.first; part != nullptr; part = part->next) {
         if (part->Layer() != layer) continue;

@@ -22,7 +22,7 @@ const TMenuRow kPopupMenuRows[] = {
     {34056, "选号输出", 0},
     {34041, "全号输出", 0},
     {0, nullptr, MenuEnd},
-    // 2: one node of the point-operations tool.
+    // 2: one node of the point-operations tool (Ctrl with the right button).
     {0, "点操作+ctrl", MenuPopup},
     {32835, "弧点", 0},
     {32842, "角点", 0},

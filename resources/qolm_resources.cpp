@@ -7,6 +7,7 @@
 
 #include "resources/attrdialogs.h"
 #include "resources/commdialog.h"
+#include "resources/correctdialog.h"
 #include "resources/ctrldialogs.h"
 #include "resources/extenddialog.h"
 #include "resources/posdialogs.h"
@@ -56,7 +57,7 @@ TResourceSet MakeSet() {
     for (std::span<const TDialogTemplate* const> group :
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
           SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates(), PositionDialogTemplates(),
-          ExtendDialogTemplates()})
+          ExtendDialogTemplates(), CorrectDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

@@ -76,8 +76,6 @@ uint32_t* FlagsOf(int kind, void* object) {
 TDocEdt3::TDocEdt3() = default;
 TDocEdt3::~TDocEdt3() = default;
 
-void TDocEdt3::RestoreView(int) {}
-
 bool TDocEdt3::DeselectCurrentLayer() {
   if (!ClearLayerSelection(pattern, Dat().currentLayer)) return false;
   RedrawScene();

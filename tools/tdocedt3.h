@@ -41,7 +41,19 @@ class TDocEdt3 : public TDocEdt2 {
   // Returns how many went.
   int PurgeFlaggedMarks(TPart& part);
 
-  // View restore: 3 restore, 0 fit the current layer.
+  // ---- align, correction and change-side tools (tdocedt3_align.cpp) ----
+  // Align (126): a click on a graded part shows it alone at all sizes; every further click
+  // aligns its graded copies at the cursor (display only; the right button puts them back).
+  void AlignOnLButtonDown(uint32_t flags);
+  // Correction (115): the shown size becomes a part's base geometry, or a part, a line or
+  // the whole pattern is scaled by the values of the correction dialog.
+  void CorrectOnLButtonDown(uint32_t flags);
+  // Change side (121): a line moves to the other edge of its seam width (or of a uniform
+  // seam allowance over the whole line); a line without one gets a seam allowance.
+  void ChangeSideOnLButtonDown(uint32_t flags);
+
+  // View restore: bit 1 the base scale with the world origin at the lower left corner,
+  // else the current layer fitted; bit 2 shows hidden parts, reference lines and pictures.
   void RestoreView(int flags);
 
  private:
@@ -50,4 +62,9 @@ class TDocEdt3 : public TDocEdt2 {
   void DeleteBasePoint(TBasePoint& point, TPart& part);
   void DeletePart(TPart& part, uint32_t flags);
   void DeleteInPolygon();
+  void AlignGradedCopies(TPart& part);
+  void CorrectToShownSize(TPart& part);
+  void CorrectPart(TPart& part);
+  void CorrectLine(TPart& part, TLine& line);
+  void CorrectPattern();
 };

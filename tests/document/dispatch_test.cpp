@@ -84,13 +84,13 @@ TEST(DispatchTables, RouteOnlyWhereTheToolTableHasAHandler) {
   };
   const Table tables[] = {
       {"front L", Routed(TDocApp::FrontLButtonTable()), TDocApp::FrontLButtonTable().size(), 196,
-       false, 'L', {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 101, 102, 103, 112, 116, 117, 118, 123, 125, 141, 143, 144, 145, 146, 147, 148, 151, 153, 154, 156, 161, 165, 167, 170, 171, 175, 176}},
+       false, 'L', {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 35, 101, 102, 103, 112, 115, 116, 117, 118, 121, 123, 125, 126, 141, 143, 144, 145, 146, 147, 148, 151, 153, 154, 156, 161, 165, 167, 170, 171, 175, 176}},
       {"front R", Routed(TDocApp::FrontRButtonTable()), TDocApp::FrontRButtonTable().size(), 196,
-       false, 'R', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 24, 30, 31, 101, 102, 112, 116, 117, 118, 123, 126, 144, 145, 146, 147, 148, 153, 154, 156, 165, 170, 171, 176, 194}},
+       false, 'R', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 24, 30, 31, 35, 101, 102, 112, 116, 117, 118, 123, 126, 144, 145, 146, 147, 148, 153, 154, 156, 165, 170, 171, 176, 194}},
       {"front M", Routed(TDocApp::FrontMouseMoveTable()), TDocApp::FrontMouseMoveTable().size(),
-       196, false, 'M', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 28, 31, 101, 103, 112, 117, 118, 123, 145, 147, 148, 156, 176}},
+       196, false, 'M', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 28, 31, 35, 101, 103, 112, 117, 118, 123, 145, 147, 148, 156, 176}},
       {"front K", Routed(TDocApp::FrontToolKeyTable()), TDocApp::FrontToolKeyTable().size(), 196,
-       false, 'K', {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 31, 101, 123, 145, 148, 153, 156, 165, 171, 177, 194, 195}},
+       false, 'K', {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 31, 35, 101, 123, 145, 148, 153, 156, 165, 171, 177, 194, 195}},
       {"back L", Routed(TDocApp::BackLButtonTable()), TDocApp::BackLButtonTable().size(), 202,
        true, 'L', {0, 197}},
       {"back R", Routed(TDocApp::BackRButtonTable()), TDocApp::BackRButtonTable().size(), 198,
@@ -386,7 +386,8 @@ TEST_F(DispatchTest, SwallowsKeysWhileSidePieceStepRuns) {
 TEST_F(DispatchTest, LeftButtonUpOfThePointOperation) {
   doc.SetTool(35);
   doc.step = 3;
-  Click('L');
+  script.Release(canvas.Handle(), 'L', 10, 10);
+  Run();
   EXPECT_EQ(doc.step, 2);
   doc.step = 4;
   script.Release(canvas.Handle(), 'L', 10, 10);

@@ -9,6 +9,7 @@
 #include "document/toolblock.h"
 #include "geometry/smooth.h"
 #include "geometry/types.h"
+#include "model/line.h"
 #include "model/records.h"
 #include "tests/document/view_fixture.h"
 
@@ -86,7 +87,8 @@ TEST_F(OverlayTest, AOnePointLineIsNotHighlightedButTheFrameIsShown) {
 }
 
 TEST_F(OverlayTest, PointOperationShowsTheMarkerAndTheEditedStretch) {
-  TLine line;
+  // The current line is one of the pattern's (a line it no longer holds is not drawn).
+  TLine& line = *NewLine(doc.pattern.first.innerLines, kLineNewColour);
   line.vertices = {MakeVertex(World(100, 300)), MakeVertex(World(200, 300)), MakeVertex(World(300, 300)),
                    MakeVertex(World(400, 300))};
   doc.tool = 35;
