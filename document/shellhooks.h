@@ -8,6 +8,7 @@
 
 #include "geometry/types.h"
 
+struct TLine;
 struct TPiece;
 
 class TShellHooks {
@@ -66,6 +67,10 @@ class TShellHooks {
     (void)reference;
     return nullptr;
   }
+
+  // Bottom strip: the first line of the current motif cell's second line list (a saved
+  // curve), or null.
+  virtual const TLine* CurrentCellLine() { return nullptr; }
 
   // Bottom strip: its present mode (0 motif cells, 1 piece strip) and the switch to the other
   // mode (repaints the strip).

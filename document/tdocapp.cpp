@@ -83,6 +83,17 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {148, &TDocApp::FilletOnLButtonDown},
     {171, &TDocApp::DivisionLinesOnLButtonDown},
     {176, &TDocApp::CutterLineOnLButtonDown},
+    // dimensions, point rows and line features
+    {29, &TDocApp::DimensionOnLButtonDown},
+    {106, &TDocApp::SeamWidthOnLButtonDown},
+    {107, &TDocApp::SeamAllowanceOnLButtonDown},
+    {108, &TDocApp::PointRowByCountOnLButtonDown},
+    {109, &TDocApp::PointRowBySpacingOnLButtonDown},
+    {110, &TDocApp::NodePointRowOnLButtonDown},
+    {111, &TDocApp::SecondRowOnLButtonDown},
+    {120, &TDocApp::MarkOnLButtonDown},
+    {122, &TDocApp::ChamferOnLButtonDown},
+    {142, &TDocApp::SlotOnLButtonDown},
 });
 
 // Front-screen right button, states 0 to 195.
@@ -117,6 +128,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {148, &TDocApp::CancelStepOnRButtonDown},
     {171, &TDocApp::CancelStepOnRButtonDown},
     {176, &TDocApp::CutterLineOnRButtonDown},
+    {29, &TDocApp::CancelStepOnRButtonDown},
 });
 
 // Front-screen mouse move, states 0 to 195.
@@ -143,6 +155,7 @@ const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {147, &TDocApp::CentreLineOnMouseMove},
     {148, &TDocApp::FilletOnMouseMove},
     {176, &TDocApp::CutterLineOnMouseMove},
+    {29, &TDocApp::DimensionOnMouseMove},
 });
 
 // Front-screen tool keys, states 0 to 195.

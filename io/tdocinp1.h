@@ -47,9 +47,10 @@ class TDocInp1 : public TDocInp {
   // world cursor hold the end.
   virtual int RubberBandLine();
 
-  // Slots 10 and 11: attribute editors of a point row and of a chamfer (TDocAtr).
-  virtual int EditArrangedPointAttributes() = 0;
-  virtual int EditChamferAttributes() = 0;
+  // Slots 10 and 11: attribute editors of a point row and of a chamfer (TDocAtr); at is
+  // the mouse on the screen, where the dialog opens.
+  virtual void EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) = 0;
+  virtual void EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at) = 0;
 
   // ---- trace input (io/tdocinp1_trace.cpp) ----
   // Right click in tool state 1 without Alt: with points pending the close code; without,
@@ -98,6 +99,65 @@ class TDocInp1 : public TDocInp {
   // The outline-in-progress first point, kept in the trace words.
   TVertex OutlineFirst() const;
   void SetOutlineFirst(const TVertex& v);
+
+  // ---- dimensions and point rows (io/tdocinp1_dims.cpp) ----
+  // Tool 29: steps 0 to 2 (first anchor, second anchor, text position); mouse move: the
+  // preview of steps 1 and 2.
+  void DimensionOnLButtonDown(uint32_t flags);
+  void DimensionOnMouseMove(uint32_t flags);
+  // The anchor's point; false when it names none. Near: for an anchor with bit 17 the point
+  // of its line nearest other.
+  bool DimAnchorPoint(TPointF& p, const TElemRef& anchor) const;
+  bool DimAnchorPointNear(TPointF& p, TPointF other, const TElemRef& anchor) const;
+  // Tools 108 and 109 (row kind 0 by count, 1 by spacing): a new row on the picked line, or
+  // the dialog of the picked row.
+  void PointRowOnLButtonDown(int kind);
+  void PointRowByCountOnLButtonDown(uint32_t flags);
+  void PointRowBySpacingOnLButtonDown(uint32_t flags);
+  // Tool 110: a row at the picked line's nodes, or a row turned into one.
+  void NodePointRowOnLButtonDown(uint32_t flags);
+  // Tool 111: the distance of the picked row's second row.
+  void SecondRowOnLButtonDown(uint32_t flags);
+  // The point-row dialog on row with its kind bits set to kind, then its choice. 1 when
+  // accepted with a count above 0 (converted = 1 when the row became other elements, which
+  // the caller then removes); 0 with the kind bits restored.
+  int EditPointRow(int kind, TPointRow& row, TPart& part, int& converted);
+
+  // ---- seam allowances, slots, marks and chamfers (io/tdocinp1_seam.cpp) ----
+  // Tool 106: the width of a seam allowance, or of a stretch of a line dragged along it
+  // (layer 3: a new seam allowance over the stretch; else the line's seam width).
+  void SeamWidthOnLButtonDown(uint32_t flags);
+  // Tool 107: the widths along a seam allowance, or along a new one made from a line with a
+  // seam width (kept only when its widths end up unequal).
+  void SeamAllowanceOnLButtonDown(uint32_t flags);
+  // Tool 142: a slot along a stretch of the line, seam allowance or symmetric line.
+  void SlotOnLButtonDown(uint32_t flags);
+  // Tool 120: a mark where a second line crosses the picked one.
+  void MarkOnLButtonDown(uint32_t flags);
+  // Tool 122: a chamfer joining the picked line's end to another line's end, or removes
+  // the one there; on a chamfer its attribute dialog.
+  void ChamferOnLButtonDown(uint32_t flags);
+  // Modal choice of a stretch of source from the world cursor to the next click; the new
+  // slot appended to list, or null (a stretch under 3 mm, a right click, 0x8001).
+  TSlot* PickSlotStretch(TSlot*& list, const TElemRef& source);
+  // Modal choice of the line that crosses lineA (on piece's segments when piece is given);
+  // the mark stands at the world cursor's projection onto lineA. The new mark appended to
+  // list, or null when the loop was left.
+  TMark* PickMarkLines(TMark*& list, TPiece* piece, const TElemRef& lineA);
+
+  // ---- piece features, called by the piece-assign tool with the piece under work ----
+  // 0 when point lies outside the piece's outline; else the piece's size label (made
+  // first when it has none) is placed by the placement loop: 1.
+  int PieceSizeLabelClick(TPointF point, TPiece& piece);
+  // The text dialog at point; 1 when a text was added to the piece.
+  int PieceTextClick(TPiece& piece, TPointF point);
+  // A slot or mark on the piece segment under the cursor; pick.kind becomes 11 or 12 when
+  // one was added, else 0.
+  void PieceSlotClick(TPiece& piece);
+  void PieceMarkClick(TPiece& piece);
+  // A chamfer between two segment ends of the piece, or removes the one there; pick.kind
+  // becomes 13 when the piece's chamfers changed, else 0.
+  void PieceChamferClick(TPiece& piece);
 
   // ---- tablet and digitizer services (not built yet: they change nothing) ----
   // The tablet library of the original platform does not exist here: always 0.

@@ -8,6 +8,7 @@
 #include "resources/attrdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
+#include "resources/rowdialogs.h"
 #include "resources/valuedialogs.h"
 
 namespace {
@@ -49,7 +50,8 @@ TResourceSet MakeSet() {
   static const std::vector<const TDialogTemplate*> dialogs = [] {
     std::vector<const TDialogTemplate*> all;
     for (std::span<const TDialogTemplate* const> group :
-         {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates()})
+         {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
+          RowDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

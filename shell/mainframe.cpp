@@ -488,6 +488,7 @@ float CMainFrame::StitchMarkDiameter(float defaultDiameter) { return strip_.Stit
 TPolyline* CMainFrame::CurrentCellPolylines(TPointF& reference) {
   return strip_.BuildCellPolylines(strip_.CurrentCell(), reference);
 }
+const TLine* CMainFrame::CurrentCellLine() { return strip_.Cell(strip_.CurrentCell()).lines2; }
 
 void CMainFrame::StepLayer(int step) { doc_->par.StepLayer(step); }
 void CMainFrame::DrawParameterPanel() { doc_->par.Draw(); }

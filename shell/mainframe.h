@@ -119,6 +119,7 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   void PaintPieceCount(int count) override;
   float StitchMarkDiameter(float defaultDiameter) override;
   TPolyline* CurrentCellPolylines(TPointF& reference) override;
+  const TLine* CurrentCellLine() override;
   void StepLayer(int step) override;
   void DrawParameterPanel() override;
   void DrawAllSizesIcon() override;

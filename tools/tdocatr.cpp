@@ -67,8 +67,20 @@ bool Differs(float a, float b) { return std::fabs(a - b) > kSame; }
 TDocAtr::TDocAtr() = default;
 TDocAtr::~TDocAtr() = default;
 
-int TDocAtr::EditArrangedPointAttributes() { return 0; }
-int TDocAtr::EditChamferAttributes() { return 0; }
+void TDocAtr::EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) {
+  if (ClickClearsSelection(Selected(row.flags))) return;
+  for (const TPointF& p : row.points) DrawPointCross(p);
+  int converted = 0;
+  if (EditPointRow(kind, row, part, converted) != 0) {
+    if (converted != 0) {
+      UnlinkElementAll(pattern.pieces, &row);
+      RemovePointRow(part.pointRows, &row);
+    }
+    Commit(true);
+    return;
+  }
+  Present();
+}
 void TDocAtr::EditPieceProperties(int) {}
 
 bool TDocAtr::ClickClearsSelection(bool elementSelected) {

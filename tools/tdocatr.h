@@ -36,17 +36,16 @@ class TDocAtr : public TDocPic {
   void EditMarkAttributes(TMark& mark, TPointI at);
   // The chamfer dialog alone (part may be null); 1 when the chamfer changed.
   int ChamferAttributesDialog(TChamfer& chamfer, TPart* part, int mode, TPointI at);
-  void EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at);
+  void EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at) override;
   void EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart& part);
   // The slot dialog alone; 1 when the slot was rebuilt.
   int SlotAttributesDialog(TSlot& slot, TPointI at);
   void EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at);
 
   // ---- attribute services (not built yet: each changes nothing and returns its failure value) ----
-  // Slot 10: the attribute editor of a point row.
-  int EditArrangedPointAttributes() override;
-  // Slot 11: the attribute editor of a chamfer.
-  int EditChamferAttributes() override;
+  // Slot 10: the point-row dialog on the row (crosses at its points first); a row turned
+  // into other elements is unlinked from the pieces and removed. A change is one undo step.
+  void EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) override;
   // The part attribute dialog for the piece with that number.
   void EditPieceProperties(int pieceNumber);
 

@@ -1,0 +1,421 @@
+// The line-feature tools driven by scripted canvas messages: seam allowances, slots, marks,
+// chamfers, their piece forms, dimensions and point rows. Each edit is checked on the
+// pattern (the validator after it), the undo ring and the tones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dialogs/rowdlgs.h"
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "document/tdocapp.h"
+#include "geometry/measures.h"
+#include "model/elements.h"
+#include "model/features.h"
+#include "model/line.h"
+#include "model/outline.h"
+#include "model/pattern.h"
+#include "model/piece.h"
+#include "model/pointrow.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
+#include "resources/qolm_resources.h"
+#include "resources/rowdialogs.h"
+#include "resources/valuedialogs.h"
+#include "tests/document/shell_recorder.h"
+#include "tests/document/tool_fixture.h"
+#include "tests/support/pattern_builder.h"
+#include "tests/support/platform/fakes.h"
+#include "tests/support/platform/scripted_messages.h"
+#include "tests/support/platform/test_dialog_host.h"
+#include "tests/support/validate.h"
+
+namespace {
+
+constexpr int kHigh = 500, kLow = 80;
+
+class TFeatureCanvas : public TWindow {};
+
+class FeatureToolsTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+
+  FeatureToolsTest() : previousResources_(SetResources(&QolmResources())) {}
+  ~FeatureToolsTest() override { SetResources(previousResources_); }
+
+  void SetUp() override {
+    ASSERT_TRUE(CreateCanvas(canvas, "feature-canvas", kWidth, kHeight));
+    RegisterCanvasClass(kRowControlClass);
+    Dat().CreatePens();
+    doc.CreateView(canvas.Handle());
+    SetRoundView(doc, kHeight);
+    Dat().currentLayer = 0;
+    Dat().optionFlags |= kOptButtonsPan;
+    Dat().snapModes = 0;
+    Dat().pickAperture = 4;
+    Dat().displayUnit = 0;
+    doc.PushUndo(false);
+  }
+  void TearDown() override {
+    ClipCursorTo(TRectI{});
+    doc.DestroyView();
+    DrainMessages();
+  }
+  void Run() { RunCanvasScript(doc, script); }
+  TWinHandle W() const { return canvas.Handle(); }
+  int Snapshots() const { return UndoNodes(doc); }
+  int Tones(int frequency) const { return ToneCount(tones, frequency); }
+  void Start(int tool) {
+    doc.SetTool(tool);
+    tones.tones.clear();
+  }
+  // The next dialog: the step, then OK.
+  void AnswerDialog(const std::function<void(TDialog&)>& step) {
+    host.OnNextDialog([step](TDialog& d) {
+      step(d);
+      if (d.IsRunning()) d.UserClick(kIdOk);
+    });
+  }
+  void CancelDialog() {
+    host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
+  }
+  // A square part from world (1000, 1000) to (5000, 5000) (pixels (100, 500) to (500, 100))
+  // with straight lines, an inner line along y = 3000 from x = 2000 to 4000 and an inner
+  // line crossing the bottom edge at x = 3000.
+  TPart& SquarePart(int layer = 0, bool piece = false) {
+    PatternBuilder b(doc.pattern);
+    if (layer == 3) b.First();
+    else b.Part(layer).BasePoint({1000, 1000});
+    b.Line({{1000, 1000}, {5000, 1000}})
+        .Line({{5000, 1000}, {5000, 5000}})
+        .Line({{5000, 5000}, {1000, 5000}})
+        .Closed()
+        .Inner({{2000, 3000}, {4000, 3000}})
+        .Inner({{3000, 500}, {3000, 1500}});
+    if (piece) b.Piece(1).Segs();
+    for (TPart* p = &doc.pattern.first; p; p = p->next)
+      for (TLine* list : {p->outlineLines, p->innerLines})
+        for (TLine* l = list; l; l = l->next) {
+          l->SetCurveType(4);
+          Regenerate(*l);
+        }
+    if (piece) {
+      RebuildSegments(*doc.pattern.pieces);
+      UpdateOutline(*doc.pattern.pieces);
+    }
+    return b.CurrentPart();
+  }
+
+  TShellRecorder shell;
+  TToneRecorder tones;
+  TTestDialogHost host;
+  TFeatureCanvas canvas;
+  TDocApp doc;
+  TScriptedMessages script;
+
+ private:
+  const TResourceSet* previousResources_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Seam allowances
+
+// The equal width of an outline line is negative unless the part runs counter-clockwise.
+TEST_F(FeatureToolsTest, EqualSeamWidthOnAnOutlineLineTakesTheOutwardSign) {
+  for (bool ccw : {false, true}) {
+    Clear(doc.pattern);
+    TPart& part = SquarePart();
+    if (ccw) part.flags |= kPartCcw;
+    else part.flags &= ~kPartCcw;
+    TLine& line = *part.outlineLines;
+    Start(106);
+    const int before = Snapshots();
+    AnswerDialog([](TDialog& d) {
+      EXPECT_EQ(d.ItemText(kSideWidth), "5.00");  // preset 0 for a line without a width
+      d.UserSetText(kSideWidth, "8");
+      d.UserSelect(kSideLineStyle, 1);             // 虚线
+    });
+    script.Press(W(), 'L', 200, 500).Release(W(), 'L', 200, 500);  // a click: the whole line
+    Run();
+    EXPECT_EQ(line.offsetDist, ccw ? 800.0f : -800.0f) << ccw;
+    EXPECT_FALSE(line.offset.empty());
+    EXPECT_EQ(line.Style(), 1u);
+    EXPECT_EQ(Snapshots(), before + 1);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+}
+
+TEST_F(FeatureToolsTest, EqualSeamWidthOnTheFirstPartMakesAnAllowanceOverTheStretch) {
+  Dat().currentLayer = 3;
+  TPart& part = SquarePart(3);
+  TLine& inner = *part.innerLines;  // (2000, 3000) to (4000, 3000)
+  Start(106);
+  AnswerDialog([](TDialog& d) { d.UserSetText(kSideWidth, "3"); });
+  // Dragged from x = 2500 to 3500 with the cursor above the line: its left side.
+  script.Press(W(), 'L', 250, 300).Move(W(), 300, 290).Move(W(), 350, 290).Release(W(), 'L', 350, 290);
+  Run();
+  ASSERT_NE(part.seamAllows, nullptr);
+  const TSeamAllow& a = *part.seamAllows;
+  EXPECT_EQ(a.line, &inner);
+  EXPECT_NEAR(a.from, 0.25f, 1e-4f);
+  EXPECT_NEAR(a.to, 0.75f, 1e-4f);
+  EXPECT_EQ(a.widths, (std::vector<float>{-300, -300}));
+  // The allowance runs 3 mm off the line along the stretch.
+  ASSERT_FALSE(a.points.empty());
+  for (const TPointF& p : a.points) EXPECT_NEAR(std::fabs(p.y - 3000), 300, 0.5f);
+  EXPECT_EQ(inner.offsetDist, 0);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(FeatureToolsTest, EditingAnAllowanceWidthKeepsItsSide) {
+  Dat().currentLayer = 3;
+  TPart& part = SquarePart(3);
+  TSeamAllow* a = NewSeamAllow(part.seamAllows);
+  a->line = part.innerLines;
+  a->from = 0;
+  a->to = 1;
+  a->positions = {0, 1};
+  a->widths = {-200, -400};
+  Rebuild(*a);
+  Start(106);
+  const int before = Snapshots();
+  AnswerDialog([](TDialog& d) {
+    EXPECT_EQ(d.ItemText(kSideWidth), "3.00");  // the mean, without its sign
+    d.UserSetText(kSideWidth, "5");
+  });
+  script.Click(W(), 'L', 300, 270);  // on the allowance, 3 mm above the line's middle
+  Run();
+  EXPECT_EQ(a->widths, (std::vector<float>{-500, -500}));
+  EXPECT_EQ(Snapshots(), before + 1);
+  // Cancel changes nothing.
+  CancelDialog();
+  script.Click(W(), 'L', 300, 270);
+  Run();
+  EXPECT_EQ(a->widths, (std::vector<float>{-500, -500}));
+  EXPECT_EQ(Snapshots(), before + 1);
+}
+
+TEST_F(FeatureToolsTest, VariableSeamAllowanceIsKeptOnlyWhenItsWidthsDiffer) {
+  TPart& part = SquarePart();
+  TLine& line = *part.outlineLines;
+  line.offsetDist = -500;
+  RebuildOffset(line);
+  Start(107);
+  const int before = Snapshots();
+  // Ended at once: the widths stay equal, the line keeps its width and nothing is recorded.
+  script.Click(W(), 'L', 200, 500).Key(W(), KeyEscape);
+  Run();
+  EXPECT_EQ(part.seamAllows, nullptr);
+  EXPECT_EQ(line.offsetDist, -500);
+  EXPECT_EQ(Snapshots(), before);
+
+  // The width at the start changed: an allowance of unequal widths replaces the line's.
+  AnswerDialog([](TDialog& d) { d.UserSetText(kDistValue, "9"); });
+  script.Click(W(), 'L', 200, 500).Click(W(), 'L', 101, 500).Key(W(), KeyEscape);
+  Run();
+  ASSERT_NE(part.seamAllows, nullptr);
+  EXPECT_EQ(part.seamAllows->widths, (std::vector<float>{-900, -500}));
+  EXPECT_EQ(line.offsetDist, 0);
+  EXPECT_TRUE(line.offset.empty());
+  EXPECT_GT(Snapshots(), before);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // A line without a seam width is refused.
+  tones.tones.clear();
+  script.Click(W(), 'L', 500, 300);
+  Run();
+  EXPECT_EQ(Tones(kHigh), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Slots
+
+TEST_F(FeatureToolsTest, SlotSpansThePickedStretchAndShortOnesAreDropped) {
+  TPart& part = SquarePart();
+  TLine& inner = *part.innerLines;  // length 2000
+  Start(142);
+  const int before = Snapshots();
+  // 2.9 mm: nothing, no tone.
+  script.Click(W(), 'L', 200, 300).Move(W(), 229, 303).Click(W(), 'L', 229, 303);
+  Run();
+  EXPECT_EQ(part.slots, nullptr);
+  EXPECT_EQ(Snapshots(), before);
+  EXPECT_TRUE(tones.tones.empty());
+
+  // From x = 2500 back to 2000, the cursor 0.3 mm below the line (its right side, near).
+  script.Click(W(), 'L', 250, 300).Move(W(), 220, 303).Click(W(), 'L', 200, 303);
+  Run();
+  ASSERT_NE(part.slots, nullptr);
+  const TSlot& slot = *part.slots;
+  EXPECT_EQ(slot.source, TElemRef(&inner, kKindLine));
+  EXPECT_NEAR(slot.from, 0.0f, 1e-4f);
+  EXPECT_NEAR(slot.to, 0.25f, 1e-4f);
+  EXPECT_EQ(slot.depth, Dat().slotDepth);
+  EXPECT_EQ(slot.angle, Dat().markAngle);
+  EXPECT_EQ(slot.flags & kElemOutputMask, 1u);
+  EXPECT_NE(slot.flags & kElemFolds, 0u);
+  EXPECT_EQ(slot.flags & kSlotOneSided, 0u);
+  // The polygon lies along the stretch within the slot width.
+  ASSERT_GE(slot.points.size(), 4u);
+  for (const TPointF& p : slot.points) {
+    EXPECT_GE(p.x, 2000 - 1);
+    EXPECT_LE(p.x, 2500 + 1);
+    EXPECT_LE(std::fabs(p.y - 3000), Dat().slotDepth + 1);
+  }
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // Far above the line: the other side, one-sided; a right click ends without a slot.
+  script.Click(W(), 'L', 300, 300).Click(W(), 'L', 360, 280);
+  Run();
+  ASSERT_NE(part.slots->next, nullptr);
+  EXPECT_EQ(part.slots->next->depth, -Dat().slotDepth);
+  EXPECT_NE(part.slots->next->flags & kSlotOneSided, 0u);
+  script.Click(W(), 'L', 300, 300).Click(W(), 'R', 350, 300);
+  Run();
+  EXPECT_EQ(CountList(part.slots), 2);
+  // Nothing under the cursor.
+  script.Click(W(), 'L', 700, 50);
+  Run();
+  EXPECT_EQ(Tones(kHigh), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Marks
+
+TEST_F(FeatureToolsTest, MarkSitsWhereTheSecondLineCrossesAndANonCrossingLineIsRefused) {
+  TPart& part = SquarePart();
+  TLine& bottom = *part.outlineLines;
+  TLine& crossing = *part.innerLines->next;  // x = 3000, across the bottom edge
+  Start(120);
+  const int before = Snapshots();
+  // Line A at x = 2800; the line along y = 3000 does not cross it (refused, the loop goes
+  // on); then the crossing line.
+  script.Click(W(), 'L', 280, 500).Click(W(), 'L', 300, 300).Click(W(), 'L', 300, 480);
+  Run();
+  EXPECT_EQ(Tones(kHigh), 1);
+  ASSERT_NE(part.marks, nullptr);
+  const TMark& mark = *part.marks;
+  EXPECT_NEAR(mark.fraction, 0.45f, 1e-4f);
+  EXPECT_EQ(mark.first, TElemRef(&bottom, kKindLine));
+  EXPECT_EQ(mark.second, TElemRef(&crossing, kKindLine));
+  EXPECT_EQ(mark.depth, Dat().markDepth);
+  EXPECT_EQ(mark.width, Dat().markWidth);
+  ASSERT_EQ(mark.points.size(), 3u);
+  // A tick of the mark's width about the crossing at (3000, 1000).
+  EXPECT_NEAR(Distance(mark.points[0], mark.points[2]), Dat().markWidth, 1.0f);
+  EXPECT_NEAR((mark.points[0].x + mark.points[2].x) / 2, 3000, 1.0f);
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // A right click ends the choice without a mark.
+  script.Click(W(), 'L', 280, 500).Click(W(), 'R', 300, 480);
+  Run();
+  EXPECT_EQ(CountList(part.marks), 1);
+  EXPECT_EQ(Snapshots(), before + 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Chamfers
+
+TEST_F(FeatureToolsTest, ChamferRoundsTheCornerTangentToBothLinesAndAClickThereRemovesIt) {
+  TPart& part = SquarePart();
+  TLine& bottom = *part.outlineLines;
+  TLine& right = *part.outlineLines->next;
+  Start(122);
+  const int before = Snapshots();
+  // Ctrl: the line that starts at the bottom line's end.
+  script.Click(W(), 'L', 490, 500, KeyStateCtrl);
+  Run();
+  ASSERT_NE(part.chamfers, nullptr);
+  const TChamfer& c = *part.chamfers;
+  EXPECT_EQ(c.first, TElemRef(&bottom, kKindLine));
+  EXPECT_EQ(c.second, TElemRef(&right, kKindLine));
+  EXPECT_EQ(c.flags, kOutFullCut | kChamferFirstOtherEnd);
+  EXPECT_EQ(c.radius, Dat().chamferRadius);
+  // Radius 500 in the right-angled corner at (5000, 1000): tangent at 500 from it on
+  // each line, every arc point 500 from the centre (4500, 1500).
+  ASSERT_GE(c.points.size(), 3u);
+  ExpectNear(c.points.front(), {4500, 1000}, 1.0f);
+  ExpectNear(c.points.back(), {5000, 1500}, 1.0f);
+  ExpectNear(c.centre, {4500, 1500}, 1.0f);
+  for (const TPointF& p : c.points) EXPECT_NEAR(Distance(p, c.centre), 500, 1.0f);
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // The same ends again, the second line picked by hand: the chamfer goes.
+  script.Click(W(), 'L', 490, 500).Click(W(), 'L', 500, 490);
+  Run();
+  EXPECT_EQ(part.chamfers, nullptr);
+  EXPECT_EQ(Snapshots(), before + 2);
+  // A line of the other list is refused.
+  script.Click(W(), 'L', 490, 500).Click(W(), 'L', 350, 300);
+  Run();
+  EXPECT_EQ(part.chamfers, nullptr);
+  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// ---------------------------------------------------------------------------------------
+// Piece features
+
+TEST_F(FeatureToolsTest, PieceChamferAndSizeLabelWorkOnThePieceUnderWork) {
+  SquarePart(0, true);
+  TPiece& piece = *doc.pattern.pieces;
+  ASSERT_NE(piece.outlineSegs, nullptr);
+
+  // At the corner (5000, 1000): the segment ending there and the one starting there.
+  doc.cur.lastMouse = {490, 500};
+  doc.cur.world = {4900, 1000};
+  doc.PieceChamferClick(piece);
+  EXPECT_EQ(doc.pick.kind, kKindChamfer);
+  ASSERT_NE(piece.chamfers, nullptr);
+  EXPECT_EQ(piece.chamfers->first.Kind(), kKindPieceSeg);
+  EXPECT_EQ(piece.chamfers->second.Kind(), kKindPieceSeg);
+  EXPECT_FALSE(piece.chamfers->points.empty());
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  doc.PieceChamferClick(piece);
+  EXPECT_EQ(piece.chamfers, nullptr);
+
+  // Outside the outline: 0; inside, a size label placed by its loop.
+  EXPECT_EQ(doc.PieceSizeLabelClick({6000, 3000}, piece), 0);
+  EXPECT_EQ(piece.sizeLabels, nullptr);
+  doc.cur.world = {3000, 3000};
+  script.Release(W(), 'L', 300, 300);
+  EXPECT_EQ(doc.PieceSizeLabelClick({3000, 3000}, piece), 1);
+  EXPECT_NE(piece.sizeLabels, nullptr);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(FeatureToolsTest, PieceSlotAndMarkSetThePickKind) {
+  SquarePart(0, true);
+  TPiece& piece = *doc.pattern.pieces;
+  doc.cur.lastMouse = {200, 500};
+  doc.cur.world = {2000, 1000};
+  script.Click(W(), 'L', 260, 503);
+  doc.PieceSlotClick(piece);
+  EXPECT_EQ(doc.pick.kind, kKindSlot);
+  ASSERT_NE(piece.slots, nullptr);
+  EXPECT_EQ(piece.slots->source.Kind(), kKindPieceSeg);
+  EXPECT_NEAR(piece.slots->to - piece.slots->from, 0.15f, 1e-3f);
+
+  // A mark needs a second segment that crosses the first: none does here.
+  doc.cur.lastMouse = {200, 500};
+  doc.cur.world = {2000, 1000};
+  script.Click(W(), 'L', 300, 300).Click(W(), 'R', 300, 300);
+  doc.PieceMarkClick(piece);
+  EXPECT_EQ(doc.pick.kind, 0);
+  EXPECT_EQ(piece.marks, nullptr);
+  // Nothing under the cursor.
+  doc.cur.lastMouse = {700, 50};
+  doc.PieceSlotClick(piece);
+  EXPECT_EQ(doc.pick.kind, 0);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+}  // namespace
