@@ -380,8 +380,13 @@ void TDocInp1::NodePointRowOnLButtonDown(uint32_t) {
     LayoutAtNodes(*row);
   }
   if (!line->vertices.empty() && !line->points.empty()) {
-    const std::size_t hitIndex = std::min<std::size_t>(pick.filter, line->points.size() - 1);
-    const TPointF p = line->points[hitIndex];
+    // The pick names the end of the touched segment; its nearer end is the point hit.
+    const std::size_t end = std::min<std::size_t>(pick.filter, line->points.size() - 1);
+    const std::size_t start = end > 0 ? end - 1 : 0;
+    const TPointF click = PixelToWorld(cur.lastMouse);
+    const TPointF p = Distance(line->points[start], click) < Distance(line->points[end], click)
+                          ? line->points[start]
+                          : line->points[end];
     int i = std::min(VertexInsertIndex(line->vertices, p), static_cast<int>(line->vertices.size()) - 1);
     auto dist = [&](int k) {
       const TVertex& v = line->vertices[static_cast<std::size_t>(k)];

@@ -422,8 +422,10 @@ void TDocInp1::ChamferOnLButtonDown(uint32_t flags) {
     return;
   }
   TLine* list = kind == kPickOutlineLine ? part->outlineLines : part->innerLines;
-  bool lastA = false;
-  const TPointF end = PickedEnd(lineA->points, pick.filter, lastA);
+  // A line pick names the touched segment's end, which on a two-point line says nothing
+  // about the half: the click's place along the line does.
+  const bool lastA = !NearestLiesInFirstHalf(lineA->points, PixelToWorld(cur.lastMouse));
+  const TPointF end = lastA ? lineA->points.back() : lineA->points.front();
 
   TLine* lineB = nullptr;
   bool lastB = false;

@@ -353,6 +353,14 @@ TEST_F(FeatureToolsTest, ChamferRoundsTheCornerTangentToBothLinesAndAClickThereR
   Run();
   EXPECT_EQ(part.chamfers, nullptr);
   EXPECT_EQ(Snapshots(), before + 2);
+  // From the bottom line's start: the left line ends there.
+  script.Click(W(), 'L', 110, 500, KeyStateCtrl);
+  Run();
+  ASSERT_NE(part.chamfers, nullptr);
+  EXPECT_EQ(part.chamfers->second, TElemRef(part.outlineLines->next->next->next, kKindLine));
+  EXPECT_EQ(part.chamfers->flags, kOutFullCut | kChamferSecondOtherEnd);
+  ExpectNear(part.chamfers->centre, {1500, 1500}, 1.0f);
+  RemoveChamfer(part.chamfers, part.chamfers);
   // A line of the other list is refused.
   script.Click(W(), 'L', 490, 500).Click(W(), 'L', 350, 300);
   Run();
@@ -415,6 +423,141 @@ TEST_F(FeatureToolsTest, PieceSlotAndMarkSetThePickKind) {
   doc.cur.lastMouse = {700, 50};
   doc.PieceSlotClick(piece);
   EXPECT_EQ(doc.pick.kind, 0);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// ---------------------------------------------------------------------------------------
+// Point rows
+
+TEST_F(FeatureToolsTest, PointRowByCountIsAddedOnOkAndNothingOnCancel) {
+  TPart& part = SquarePart();
+  TLine& inner = *part.innerLines;
+  Start(108);
+  const int before = Snapshots();
+  AnswerDialog([](TDialog& d) {
+    EXPECT_FALSE(d.IsItemEnabled(kDzsChoice));
+    d.UserSetText(kDzsMain, "5");
+  });
+  script.Click(W(), 'L', 250, 300);
+  Run();
+  ASSERT_NE(part.pointRows, nullptr);
+  TPointRow& row = *part.pointRows;
+  EXPECT_EQ(row.line, &inner);
+  EXPECT_EQ(RowArrangement(row), kRowByCount);
+  EXPECT_EQ(row.flags & 0x40000000u, 0u);
+  EXPECT_EQ(row.diameter, Dat().needleDiameter);
+  ASSERT_EQ(row.points.size(), 5u);
+  ExpectNear(row.points[1], {2500, 3000}, 0.5f);
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // Cancelled on the other line: no row, no snapshot.
+  CancelDialog();
+  script.Click(W(), 'L', 300, 460);
+  Run();
+  EXPECT_EQ(CountList(part.pointRows), 1);
+  EXPECT_EQ(Snapshots(), before + 1);
+
+  // The row itself: its dialog offers the choice; 解散 turns it into stitch marks.
+  AnswerDialog([](TDialog& d) {
+    EXPECT_TRUE(d.IsItemEnabled(kDzsChoice));
+    d.UserSelect(kDzsChoice, 4);
+  });
+  script.Click(W(), 'L', 250, 300);
+  Run();
+  EXPECT_EQ(part.pointRows, nullptr);
+  EXPECT_EQ(CountList(part.stitchMarks), 5);
+  EXPECT_EQ(Snapshots(), before + 2);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(FeatureToolsTest, NodeRowAndSecondRow) {
+  TPart& part = SquarePart();
+  TLine& inner = *part.innerLines;
+  Start(110);
+  const int before = Snapshots();
+  script.Click(W(), 'L', 399, 300);  // near the line's last node
+  Run();
+  ASSERT_NE(part.pointRows, nullptr);
+  TPointRow& row = *part.pointRows;
+  EXPECT_EQ(row.line, &inner);
+  EXPECT_EQ(RowArrangement(row), kRowAtNodes);
+  EXPECT_EQ(row.points.size(), 2u);
+  EXPECT_EQ(row.nodeIndex, 1);
+  EXPECT_EQ(Snapshots(), before + 1);
+  // Clicked again: the same row, no second one.
+  script.Click(W(), 'L', 201, 300);
+  Run();
+  EXPECT_EQ(CountList(part.pointRows), 1);
+  EXPECT_EQ(row.nodeIndex, 0);
+
+  Start(111);
+  AnswerDialog([](TDialog& d) { d.UserSetText(kDistValue, "2"); });
+  script.Click(W(), 'L', 200, 300);
+  Run();
+  EXPECT_EQ(row.secondDist, 200);
+  ASSERT_EQ(row.second.size(), 2u);
+  EXPECT_NEAR(std::fabs(row.second[0].y - 3000), 200, 0.5f);
+  EXPECT_EQ(Snapshots(), before + 3);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// ---------------------------------------------------------------------------------------
+// Dimensions
+
+TEST_F(FeatureToolsTest, DimensionOfAWholeLineAndASecondOnTheSameAnchors) {
+  TPart& part = SquarePart();
+  TLine& inner = *part.innerLines;
+  Start(29);
+  const int before = Snapshots();
+  // Away from its ends: the whole line, then the text position above it.
+  script.Click(W(), 'L', 300, 300);
+  Run();
+  EXPECT_EQ(doc.step, 2);
+  script.Move(W(), 300, 250).Click(W(), 'L', 300, 250);
+  Run();
+  EXPECT_EQ(doc.step, 0);
+  ASSERT_NE(part.dims, nullptr);
+  const TDim& dim = *part.dims;
+  EXPECT_EQ(dim.anchor1, TElemRef(&inner, kKindLine | 0x10000u));
+  EXPECT_EQ(dim.anchor2, TElemRef(&inner, kKindLine));
+  EXPECT_NE(dim.lineChain, nullptr);
+  EXPECT_NE(dim.textChain, nullptr);
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // The dimension picked: a second one on its anchors, the first stays.
+  script.Click(W(), 'L', 300, 250);
+  Run();
+  EXPECT_EQ(doc.step, 2);
+  script.Click(W(), 'L', 300, 200);
+  Run();
+  ASSERT_EQ(CountList(part.dims), 2);
+  EXPECT_EQ(part.dims->next->anchor1, dim.anchor1);
+  EXPECT_EQ(part.dims->next->anchor2, dim.anchor2);
+  EXPECT_EQ(Snapshots(), before + 2);
+}
+
+TEST_F(FeatureToolsTest, DimensionAnchorsStayInOnePart) {
+  TPart& part = SquarePart();
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({6000, 1000}).Line({{6000, 1000}, {7000, 1000}}).Line({{7000, 1000}, {7000, 2000}}).Closed();
+  TPart& other = b.CurrentPart();
+  Start(29);
+  // The inner line's start, then the other part's line start: refused, still at step 1.
+  script.Click(W(), 'L', 200, 300).Click(W(), 'L', 600, 500);
+  Run();
+  EXPECT_EQ(doc.step, 1);
+  EXPECT_EQ(Tones(kHigh), 1);
+  // The inner line's end: step 2; the dimension goes to the first anchor's part.
+  script.Click(W(), 'L', 400, 300).Click(W(), 'L', 300, 260);
+  Run();
+  EXPECT_EQ(CountList(part.dims), 1);
+  EXPECT_EQ(other.dims, nullptr);
+  // A right click cancels a started dimension.
+  script.Click(W(), 'L', 200, 300).Click(W(), 'R', 200, 300);
+  Run();
+  EXPECT_EQ(doc.step, 0);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
