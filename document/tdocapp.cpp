@@ -94,6 +94,7 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {120, &TDocApp::MarkOnLButtonDown},
     {122, &TDocApp::ChamferOnLButtonDown},
     {142, &TDocApp::SlotOnLButtonDown},
+    {180, &TDocApp::CurveLibraryOnLButtonDown},
 });
 
 // Front-screen right button, states 0 to 195.
@@ -129,6 +130,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {171, &TDocApp::CancelStepOnRButtonDown},
     {176, &TDocApp::CutterLineOnRButtonDown},
     {29, &TDocApp::CancelStepOnRButtonDown},
+    {180, &TDocApp::CurveLibraryMenu},
 });
 
 // Front-screen mouse move, states 0 to 195.

@@ -14,6 +14,8 @@
 
 #include "io/tdocinp.h"
 
+struct TMotifCell;
+
 class TDocInp1 : public TDocInp {
  public:
   // The tablet comes from the platform's tablet events: there is no library to load, so the
@@ -159,12 +161,38 @@ class TDocInp1 : public TDocInp {
   // becomes 13 when the piece's chamfers changed, else 0.
   void PieceChamferClick(TPiece& piece);
 
+  // ---- curve and part library (io/tdocinp1_lib.cpp) ----
+  // Tool 180, left button: the selection by click or box; with Shift the current cell is
+  // inserted into the part under the cursor, or as a new part on empty canvas.
+  void CurveLibraryOnLButtonDown(uint32_t flags);
+  // Tool 180, right button: the popup of 曲线保存, 曲线替换 and 部位保存 for the line or part
+  // under the cursor.
+  void CurveLibraryMenu(uint32_t flags);
+  // The current cell's content centred on the world cursor: into part, or as a new part
+  // on the current layer when part is null. One undo step.
+  void InsertLibraryItem(TPart* part);
+  // The line (or, when it is selected, the part's selected inner lines, stitch marks,
+  // motifs and texts) into the library cell.
+  void SaveCurve(TLine& line, TPart& part);
+  // The whole part into the library cell.
+  void SavePart(TPart& part);
+  // The line takes the current cell's curve between its own two end points; one commit.
+  void ReplaceCurve(TLine& line, TPart& part);
+  // The cell to store into: a cell that keeps its role (0 to 6 when keepFirstCells, else 0
+  // and 6) gives way to the first empty cell from 7 on; a cell with content is overwritten
+  // only after a Yes. 0 when the command ends there.
+  int ChooseLibraryCell(bool keepFirstCells);
+  // Bounds and shown size of the record, then it replaces the current cell; 0 refused.
+  int StoreLibraryCell(TMotifCell& cell);
+
   // ---- tablet and digitizer services (not built yet: they change nothing) ----
   // The tablet library of the original platform does not exist here: always 0.
   int LoadWintab();
   void RunTablet();
   void RunSerialDigitizer();
-  // Command 32848 (F5): saves the selected elements as a motif of the bottom strip.
+  // Command 32848 (F5): the selected elements of the current layer's first part that has
+  // any become one motif of the library cell, placed by up to three entered points (two
+  // locate and turn it, the third is its anchor).
   void SaveMotif();
   void ShowDigitizerInfo();
 

@@ -22,6 +22,12 @@ const TMenuRow kPopupMenuRows[] = {
     {34056, "选号输出", 0},
     {34041, "全号输出", 0},
     {0, nullptr, MenuEnd},
+    // 2: a line or part under the curve library tool.
+    {0, "曲线库右键", MenuPopup},
+    {34169, "曲线保存", 0},
+    {34170, "曲线替换", 0},
+    {32809, "部位保存", 0},
+    {0, nullptr, MenuEnd},
 };
 
 }  // namespace

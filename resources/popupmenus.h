@@ -7,5 +7,7 @@
 #include "platform/resources.h"
 
 inline constexpr int kPopupMenuId = 132;
+// The curve library's menu on the canvas (tool 180).
+inline constexpr int kCurveLibrarySubmenu = 2;
 
 std::span<const TMenuRow> PopupMenuRows();

@@ -85,9 +85,9 @@ TEST(DispatchTables, RouteOnlyWhereTheToolTableHasAHandler) {
   const Table tables[] = {
       {"front L", Routed(TDocApp::FrontLButtonTable()), TDocApp::FrontLButtonTable().size(), 196,
        false, 'L', {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 22, 23, 28, 29, 30, 31, 103, 106, 107, 108, 109, 110, 111, 112, 120,
-              122, 123, 125, 141, 142, 143, 145, 146, 147, 148, 156, 171, 175, 176}},
+              122, 123, 125, 141, 142, 143, 145, 146, 147, 148, 156, 171, 175, 176, 180}},
       {"front R", Routed(TDocApp::FrontRButtonTable()), TDocApp::FrontRButtonTable().size(), 196,
-       false, 'R', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 29, 30, 31, 112, 116, 123, 126, 144, 145, 146, 147, 148, 154, 156, 171, 176, 194}},
+       false, 'R', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 29, 30, 31, 112, 116, 123, 126, 144, 145, 146, 147, 148, 154, 156, 171, 176, 180, 194}},
       {"front M", Routed(TDocApp::FrontMouseMoveTable()), TDocApp::FrontMouseMoveTable().size(),
        196, false, 'M', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 28, 29, 31, 103, 112, 123, 145, 147, 148, 156, 176}},
       {"front K", Routed(TDocApp::FrontToolKeyTable()), TDocApp::FrontToolKeyTable().size(), 196,

@@ -3,7 +3,9 @@
 // pattern (the validator after it), the undo ring and the tones.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,11 @@
 #include "document/tdat.h"
 #include "document/tdocapp.h"
 #include "geometry/measures.h"
+#include "geometry/polygon.h"
 #include "model/elements.h"
 #include "model/features.h"
 #include "model/line.h"
+#include "model/queries.h"
 #include "model/outline.h"
 #include "model/pattern.h"
 #include "model/piece.h"
@@ -26,6 +30,7 @@
 #include "resources/qolm_resources.h"
 #include "resources/rowdialogs.h"
 #include "resources/valuedialogs.h"
+#include "shell/ptnfile.h"
 #include "tests/document/shell_recorder.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
@@ -559,6 +564,195 @@ TEST_F(FeatureToolsTest, DimensionAnchorsStayInOnePart) {
   Run();
   EXPECT_EQ(doc.step, 0);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// ---------------------------------------------------------------------------------------
+// Curve and part library
+
+// The bottom strip's cells as the library tools see them.
+class TLibraryShell : public TShellRecorder {
+ public:
+  std::array<TMotifCell, kMotifCellCount> cells;
+  int current = kFirstFreeCell;
+  int mode = 0;
+
+  const TMotifCell* CurrentMotifCell() override { return &cells[static_cast<std::size_t>(current)]; }
+  int CurrentMotifCellIndex() override { return current; }
+  const TLine* CurrentCellLine() override { return cells[static_cast<std::size_t>(current)].lines2; }
+  int SelectFreeMotifCell() override {
+    mode = 0;
+    for (int n = kFirstFreeCell; n < kMotifCellCount; ++n)
+      if (cells[static_cast<std::size_t>(n)].IsEmpty()) {
+        current = n;
+        return 1;
+      }
+    return 0;
+  }
+  int StoreMotifCell(TMotifCell& record) override {
+    cells[static_cast<std::size_t>(current)] = std::move(record);
+    return 1;
+  }
+  int BottomStripMode() override { return mode; }
+  void ToggleBottomStripMode() override { mode = 1 - mode; }
+};
+
+// Answers the popup with an id and keeps which items were enabled.
+class TMenuAnswer : public TPopupChooser {
+ public:
+  explicit TMenuAnswer(int id) : id_(id), previous_(SetPopupChooser(this)) {}
+  ~TMenuAnswer() override { SetPopupChooser(previous_); }
+  int Choose(std::span<const TPopupItem> items) override {
+    enabled.clear();
+    for (const TPopupItem& it : items)
+      if (it.enabled) enabled.push_back(it.id);
+    return id_;
+  }
+  std::vector<int> enabled;
+
+ private:
+  int id_;
+  TPopupChooser* previous_;
+};
+
+constexpr int kSaveCurve = 34169, kReplaceCurve = 34170, kSavePart = 32809;
+
+class LibraryTest : public FeatureToolsTest {
+ protected:
+  TMotifCell& Cell(int n) { return lib.cells[static_cast<std::size_t>(n)]; }
+  TLibraryShell lib;
+};
+
+// Cells 0 to 6 keep their roles: the part goes to the first empty cell from 7 on.
+TEST_F(LibraryTest, SavingAPartOntoARoleCellTakesTheFirstFreeCell) {
+  TPart& part = SquarePart();
+  for (int current : {3, 6}) {
+    lib.current = current;
+    Cell(7).Clear();
+    Start(180);
+    TMenuAnswer answer(kSavePart);
+    script.Click(W(), 'R', 150, 150);  // inside the part, on no line
+    Run();
+    EXPECT_EQ(answer.enabled, std::vector<int>{kSavePart}) << current;
+    EXPECT_EQ(lib.current, 7);
+    EXPECT_EQ(CountList(Cell(7).lines), CountList(part.outlineLines));
+    EXPECT_EQ(CountList(Cell(7).lines2), CountList(part.innerLines));
+    EXPECT_EQ(Cell(7).KindCode(), 21);
+    EXPECT_NEAR(Cell(7).contentWidth, 4000, 1);
+    EXPECT_EQ(Cell(7).shownWidth, Cell(7).contentWidth);
+    EXPECT_TRUE(Cell(current).IsEmpty());
+  }
+  // Cell 7 is current and holds the part: No keeps it, Yes overwrites it.
+  TMenuAnswer answer(kSaveCurve);
+  host.AnswerMessageBox(kIdNo);
+  script.Click(W(), 'R', 350, 300);  // the inner line
+  Run();
+  EXPECT_EQ(Cell(7).KindCode(), 21);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "确认覆盖？");
+  host.AnswerMessageBox(kIdYes);
+  script.Click(W(), 'R', 350, 300);
+  Run();
+  EXPECT_EQ(Cell(7).KindCode(), 22);
+  EXPECT_EQ(CountList(Cell(7).lines2), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(LibraryTest, ReplacingACurveKeepsTheLinesEndPoints) {
+  TPart& part = SquarePart();
+  // A bent curve in the cell: up by half its chord in the middle.
+  TLine* curve = NewLine(Cell(7).lines2, kLineNewColour);
+  curve->vertices = {{0, 0, 0}, {500, 500, 0}, {1000, 0, 0}};
+  curve->SetCurveType(4);
+  Regenerate(*curve);
+  TLine& inner = *part.innerLines;  // (2000, 3000) to (4000, 3000)
+  Start(180);
+  const int before = Snapshots();
+  TMenuAnswer answer(kReplaceCurve);
+  script.Click(W(), 'R', 350, 300);
+  Run();
+  EXPECT_EQ(answer.enabled, (std::vector<int>{kSaveCurve, kReplaceCurve}));
+  ASSERT_EQ(inner.vertices.size(), 3u);
+  EXPECT_EQ(inner.vertices.front().x, 2000);
+  EXPECT_EQ(inner.vertices.front().y, 3000);
+  EXPECT_EQ(inner.vertices.back().x, 4000);
+  EXPECT_EQ(inner.vertices.back().y, 3000);
+  EXPECT_NEAR(inner.vertices[1].x, 3000, 0.5f);
+  EXPECT_NEAR(inner.vertices[1].y, 4000, 0.5f);
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // A closed cell curve has no chord: refused, the line stays.
+  curve->vertices = {{0, 0, 0}, {500, 500, 0}, {0, 0, 0}};
+  Regenerate(*curve);
+  script.Click(W(), 'R', 350, 250);  // the line as it runs now
+  Run();
+  EXPECT_NEAR(inner.vertices[1].y, 4000, 0.5f);
+  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_EQ(Snapshots(), before + 1);
+}
+
+TEST_F(LibraryTest, ShiftClickOnEmptyCanvasMakesANewPartCentredOnTheCursor) {
+  TPart& source = SquarePart();
+  lib.current = 7;
+  Start(180);
+  {
+    TMenuAnswer answer(kSavePart);
+    script.Click(W(), 'R', 150, 150);
+    Run();
+  }
+  const int before = Snapshots();
+  script.Click(W(), 'L', 650, 300, KeyStateShift);  // world (6500, 3000)
+  Run();
+  TPart* made = source.next;
+  ASSERT_NE(made, nullptr);
+  // The cell's centre (its content reaches down to the crossing line's end at y = 500)
+  // lands on the cursor.
+  const TMotifCell& cell = Cell(7);
+  const TPointF shift{6500 - (cell.originX + cell.contentWidth / 2), 3000 - (cell.originY + cell.contentHeight / 2)};
+  EXPECT_EQ(shift.y, 250);
+  TBoxF box;
+  bool first = true;
+  ExtendBoxAll(box, made->outlineLines, first);
+  EXPECT_NEAR((box.x0 + box.x1) / 2, 3000 + shift.x, 1);
+  EXPECT_NEAR((box.y0 + box.y1) / 2, 3000 + shift.y, 1);
+  EXPECT_EQ(CountList(made->innerLines), 2);
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  // Shift+click into the part: its content becomes inner lines there.
+  script.Click(W(), 'L', 150, 150, KeyStateShift);
+  Run();
+  EXPECT_EQ(CountList(source.innerLines), 2 + 4 + 2);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(LibraryTest, F5StoresTheSelectionTurnedByTheTwoLocatingPoints) {
+  TPart& part = SquarePart();
+  TLine& crossing = *part.innerLines->next;  // vertical, x = 3000, y 500 to 1500
+  crossing.flags |= kFlagSelected;
+  lib.current = 0;  // the circle cell: the motif goes to a free one
+  // Located along the line itself, bottom to top: the line ends up on the x axis.
+  script.Click(W(), 'L', 300, 550).Click(W(), 'L', 300, 450).Key(W(), KeyReturn);
+  doc.cur.world = {3000, 500};
+  doc.SaveMotif();
+  EXPECT_EQ(lib.current, 7);
+  const TMotifCell& cell = Cell(7);
+  ASSERT_NE(cell.motifs, nullptr);
+  const TMotif& motif = *cell.motifs;
+  ASSERT_NE(motif.chain, nullptr);
+  EXPECT_EQ(motif.flags & kElemOutputMask, kOutPen);
+  for (const TPointF& p : motif.chain->points) EXPECT_NEAR(p.y, 0, 1.0f);
+  EXPECT_NEAR(motif.chain->points.front().x, 0, 1.0f);
+  EXPECT_NEAR(motif.chain->points.back().x, 1000, 1.0f);
+  EXPECT_EQ(Cell(0).motifs, nullptr);
+
+  // Nothing selected: refused.
+  crossing.flags &= ~kFlagSelected;
+  tones.tones.clear();
+  lib.current = 8;
+  doc.SaveMotif();
+  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_TRUE(Cell(8).IsEmpty());
 }
 
 }  // namespace
