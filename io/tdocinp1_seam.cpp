@@ -114,13 +114,17 @@ void TDocInp1::SeamWidthOnLButtonDown(uint32_t) {
     if (allowance.line != nullptr) HighlightLine(*allowance.line);
     const float mean = MeanWidth(allowance);
     float width = std::fabs(mean);
-    int32_t type = allowance.line != nullptr ? SeamType(*allowance.line) : 2;
+    const int32_t typeBefore = allowance.line != nullptr ? SeamType(*allowance.line) : 2;
+    int32_t type = typeBefore;
     if (InputSeamWidth(width, type, static_cast<float>(at.x), static_cast<float>(at.y)) != 0) {
       // The allowance stays on its side.
       const float signedWidth = mean < 0 ? -width : width;
       for (float& w : allowance.widths) w = signedWidth;
       Rebuild(allowance);
-      if (allowance.line != nullptr) SetSeamType(*allowance.line, type);
+      changed = true;
+    }
+    if (allowance.line != nullptr && type != typeBefore) {
+      SetSeamType(*allowance.line, type);
       changed = true;
     }
   } else if (IsLineKind(kind) && part != nullptr) {
@@ -169,7 +173,10 @@ void TDocInp1::SeamWidthOnLButtonDown(uint32_t) {
       }
       changed = true;
     }
-    SetSeamType(line, type);
+    if (type != SeamType(line)) {
+      SetSeamType(line, type);
+      changed = true;
+    }
   } else {
     BeepHigh();
     return;

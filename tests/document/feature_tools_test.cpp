@@ -13,6 +13,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdocapp.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "model/elements.h"
@@ -753,6 +754,46 @@ TEST_F(LibraryTest, F5StoresTheSelectionTurnedByTheTwoLocatingPoints) {
   doc.SaveMotif();
   EXPECT_EQ(Tones(kHigh), 1);
   EXPECT_TRUE(Cell(8).IsEmpty());
+}
+
+// 取代 lays the cell's curve between consecutive row points; 转线 turns the row into circles.
+TEST_F(LibraryTest, PointRowBecomesCurvesOrLines) {
+  TPart& part = SquarePart();
+  TLine* curve = NewLine(Cell(7).lines2, kLineNewColour);
+  curve->vertices = {{0, 0, 0}, {500, 500, 0}, {1000, 0, 0}};
+  curve->SetCurveType(4);
+  Regenerate(*curve);
+  Start(108);
+  AnswerDialog([](TDialog& d) { d.UserSetText(kDzsMain, "3"); });
+  script.Click(W(), 'L', 250, 300);
+  Run();
+  ASSERT_NE(part.pointRows, nullptr);
+  const int before = Snapshots();
+  AnswerDialog([](TDialog& d) { d.UserSelect(kDzsChoice, 3); });
+  script.Click(W(), 'L', 300, 300);  // the row's middle point
+  Run();
+  EXPECT_EQ(part.pointRows, nullptr);
+  ASSERT_EQ(CountList(part.innerLines), 3);
+  const TLine& made = *LastInList(part.innerLines);
+  // Two arches sharing the middle point: 2000 -> 3000 -> 4000, each 500 high.
+  ASSERT_EQ(made.vertices.size(), 5u);
+  EXPECT_NEAR(made.vertices[1].y, 3500, 0.5f);
+  EXPECT_NEAR(made.vertices[2].x, 3000, 0.5f);
+  EXPECT_NEAR(made.vertices[4].x, 4000, 0.5f);
+  EXPECT_TRUE(made.vertices[0].IsCorner());
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+  AnswerDialog([](TDialog& d) { d.UserSetText(kDzsMain, "4"); });
+  script.Click(W(), 'L', 300, 460);  // the crossing line
+  Run();
+  ASSERT_NE(part.pointRows, nullptr);
+  AnswerDialog([](TDialog& d) { d.UserSelect(kDzsChoice, 5); });
+  script.Click(W(), 'L', 300, 550);  // its first point
+  Run();
+  EXPECT_EQ(part.pointRows, nullptr);
+  EXPECT_EQ(CountList(part.innerLines), 3 + 4);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 }  // namespace
