@@ -47,6 +47,7 @@ constexpr int kCmdReplaceCurve = 34170;        // 曲线替换
 constexpr int kCmdSavePart = 32809;            // 部位保存
 constexpr int kLastSizeLabelCell = 6;          // cells 0 to 6 keep the circle, glyphs and label size
 constexpr const char* kMenuOwnerClass = "TLIBMENU";
+constexpr int kPointInputCursor = 508;
 
 // The window that tells the popup which of its commands are greyed.
 class TMenuStates : public TWindow {
@@ -62,7 +63,9 @@ class TMenuStates : public TWindow {
       case kCmdSavePart: index = 2; break;
       default: return 0;
     }
-    return MenuUpdateHandled | (enabled[static_cast<std::size_t>(index)] ? MenuUpdateEnabled : 0);
+    std::int64_t state = MenuUpdateHandled;
+    if (enabled[static_cast<std::size_t>(index)]) state |= MenuUpdateEnabled;
+    return state;
   }
 };
 
@@ -336,7 +339,9 @@ void TDocInp1::SaveMotif() {
   const int32_t prompt = lastPrompt;
   Shell().SetPaneText(3, " 请输入二个定位点及固定点！");
   pointCount = 0;
+  SetCursorShape(kPointInputCursor);
   const int count = InputPointList(3, 0);
+  SetCursorShape(cur.cursor);
   Shell().SetPaneText(3, LoadString(prompt));
   if (count < 0) {
     FreeChain(chain);

@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int kHigh = 500, kLow = 80;
+constexpr int kHigh = 500;
 
 class TFeatureCanvas : public TWindow {};
 
