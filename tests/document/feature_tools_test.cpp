@@ -28,8 +28,10 @@
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
 #include "resources/rowdialogs.h"
+#include "resources/textdialogs.h"
 #include "resources/valuedialogs.h"
 #include "shell/ptnfile.h"
 #include "tests/document/shell_recorder.h"
@@ -354,6 +356,15 @@ TEST_F(FeatureToolsTest, ChamferRoundsTheCornerTangentToBothLinesAndAClickThereR
   EXPECT_EQ(Snapshots(), before + 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 
+  // A click on the arc opens its attribute dialog; Cancel keeps it.
+  CancelDialog();
+  const TPointI onArc = doc.WorldToScreen(c.points[c.points.size() / 2]);
+  script.Click(W(), 'L', onArc.x, onArc.y);
+  Run();
+  EXPECT_EQ(host.dialogs, std::vector<int>{kCobAtrTemplateId});
+  EXPECT_NE(part.chamfers, nullptr);
+  EXPECT_EQ(Snapshots(), before + 1);
+
   // The same ends again, the second line picked by hand: the chamfer goes.
   script.Click(W(), 'L', 490, 500).Click(W(), 'L', 500, 490);
   Run();
@@ -403,6 +414,26 @@ TEST_F(FeatureToolsTest, PieceChamferAndSizeLabelWorkOnThePieceUnderWork) {
   script.Release(W(), 'L', 300, 300);
   EXPECT_EQ(doc.PieceSizeLabelClick({3000, 3000}, piece), 1);
   EXPECT_NE(piece.sizeLabels, nullptr);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(FeatureToolsTest, PieceTextIsAddedOnOkAndNotOnCancel) {
+  SquarePart(0, true);
+  TPiece& piece = *doc.pattern.pieces;
+  CancelDialog();
+  EXPECT_EQ(doc.PieceTextClick(piece, {3000, 3000}), 0);
+  EXPECT_EQ(piece.texts, nullptr);
+  AnswerDialog([](TDialog& d) {
+    EXPECT_EQ(d.Selection(kTxtInpDirection), 0);  // 横排
+    d.UserSetText(kTxtInpText, "AB");
+  });
+  doc.cur.world = {3000, 3000};
+  doc.cur.lastMouse = {300, 300};
+  script.Click(W(), 'L', 300, 300);  // placed unturned
+  EXPECT_EQ(doc.PieceTextClick(piece, {3000, 3000}), 1);
+  ASSERT_NE(piece.texts, nullptr);
+  EXPECT_EQ(piece.texts->text, "AB");
+  EXPECT_EQ(piece.texts->x, 3000);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
