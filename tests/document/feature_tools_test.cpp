@@ -539,6 +539,38 @@ TEST_F(FeatureToolsTest, NodeRowAndSecondRow) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
+TEST_F(FeatureToolsTest, ARowTurnsIntoANodeRowAfterAYes) {
+  TPart& part = SquarePart();
+  TLine* inner = part.innerLines;
+  TPointRow* row = NewPointRow(part.pointRows);
+  row->line = inner;
+  row->flags = kOutPen;
+  LayoutByCount(*row, 3);
+  Start(110);
+  const int before = Snapshots();
+  host.AnswerMessageBox(kIdNo);
+  script.Click(W(), 'L', 300, 300);  // the middle point
+  Run();
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "转为节点排吗？");
+  EXPECT_EQ(part.pointRows, row);
+  EXPECT_EQ(Snapshots(), before);
+
+  host.AnswerMessageBox(kIdYes);
+  script.Click(W(), 'L', 300, 300);
+  Run();
+  ASSERT_NE(part.pointRows, nullptr);
+  const TPointRow& nodes = *part.pointRows;
+  EXPECT_EQ(RowArrangement(nodes), kRowAtNodes);
+  EXPECT_EQ(nodes.nodeIndex, 1);
+  EXPECT_EQ(nodes.points.size(), 3u);
+  ASSERT_NE(nodes.line, nullptr);
+  EXPECT_EQ(nodes.line->vertices.size(), 3u);
+  EXPECT_EQ(IndexInList(part.innerLines, inner), -1);  // the old line went with its row
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
 // ---------------------------------------------------------------------------------------
 // Dimensions
 
