@@ -41,11 +41,11 @@ class TDocAtr : public TDocPic {
   // The slot dialog alone; 1 when the slot was rebuilt.
   int SlotAttributesDialog(TSlot& slot, TPointI at);
   void EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at);
-
-  // ---- attribute services (not built yet: each changes nothing and returns its failure value) ----
   // Slot 10: the point-row dialog on the row (crosses at its points first); a row turned
   // into other elements is unlinked from the pieces and removed. A change is one undo step.
   void EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) override;
+
+  // ---- attribute services (not built yet: each changes nothing and returns its failure value) ----
   // The part attribute dialog for the piece with that number.
   void EditPieceProperties(int pieceNumber);
 
