@@ -18,6 +18,7 @@
 #include "output/cutsettings.h"
 #include "dialogs/choicedlgs.h"
 #include "dialogs/commdlg.h"
+#include "dialogs/rowdlgs.h"
 #include "dialogs/setdlgs.h"
 #include "dialogs/targetdlgs.h"
 #include "dialogs/textdlgs.h"
@@ -115,23 +116,6 @@ class CPartSlct : public TPendingDialog {
 class CPenClr : public TPendingDialog {
  public:
   std::array<int32_t, 16> pens{};
-};
-
-// The point-row dialog "排点参数": edits one point row.
-class CPrmDzs : public TPendingDialog {
- public:
-  explicit CPrmDzs(TPointRow& row) : row(&row) {}
-  TPointRow* row;
-};
-
-// "自动扩边" (template 549).
-class CPrmSide : public TPendingDialog {
- public:
-  CPrmSide(int32_t kind, float margin, float a, float b) : kind(kind), margin(margin), a(a), b(b) {}
-  int32_t kind;
-  float margin;
-  float a;
-  float b;
 };
 
 // "打印校正" (template 522): four integers, scales as (scale - 1) x 10000 and offsets x

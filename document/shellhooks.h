@@ -8,6 +8,8 @@
 
 #include "geometry/types.h"
 
+struct TLine;
+struct TMotifCell;
 struct TPiece;
 
 class TShellHooks {
@@ -65,6 +67,23 @@ class TShellHooks {
   virtual TPolyline* CurrentCellPolylines(TPointF& reference) {
     (void)reference;
     return nullptr;
+  }
+
+  // Bottom strip: the first line of the current motif cell's second line list (a saved
+  // curve), or null.
+  virtual const TLine* CurrentCellLine() { return nullptr; }
+
+  // Bottom strip: the current motif cell and its number; null and -1 without a strip.
+  virtual const TMotifCell* CurrentMotifCell() { return nullptr; }
+  virtual int CurrentMotifCellIndex() { return -1; }
+  // Bottom strip: switches to the motif cells and makes the first empty cell from 7 on
+  // current; 0 when none is empty (CPtn::SelectFreeCell).
+  virtual int SelectFreeMotifCell() { return 0; }
+  // Bottom strip: the record's lists replace the current cell's content, which is
+  // repainted (CPtn::StoreMotif); 0 when refused (the record keeps its lists).
+  virtual int StoreMotifCell(TMotifCell& record) {
+    (void)record;
+    return 0;
   }
 
   // Bottom strip: its present mode (0 motif cells, 1 piece strip) and the switch to the other

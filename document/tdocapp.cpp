@@ -105,6 +105,18 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {161, &TDocApp::BasePointLinesOnLButtonDown},
     {165, &TDocApp::ReplaceOnLButtonDown},
     {170, &TDocApp::ParallelOnLButtonDown},
+    // dimensions, point rows and line features
+    {29, &TDocApp::DimensionOnLButtonDown},
+    {106, &TDocApp::SeamWidthOnLButtonDown},
+    {107, &TDocApp::SeamAllowanceOnLButtonDown},
+    {108, &TDocApp::PointRowByCountOnLButtonDown},
+    {109, &TDocApp::PointRowBySpacingOnLButtonDown},
+    {110, &TDocApp::NodePointRowOnLButtonDown},
+    {111, &TDocApp::SecondRowOnLButtonDown},
+    {120, &TDocApp::MarkOnLButtonDown},
+    {122, &TDocApp::ChamferOnLButtonDown},
+    {142, &TDocApp::SlotOnLButtonDown},
+    {180, &TDocApp::CurveLibraryOnLButtonDown},
 });
 
 // Front-screen right button, states 0 to 195.
@@ -149,6 +161,8 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {102, &TDocApp::ExtendBothEndsOnRButtonDown},
     {165, &TDocApp::CancelStepOnRButtonDown},
     {170, &TDocApp::CancelStepOnRButtonDown},
+    {29, &TDocApp::CancelStepOnRButtonDown},
+    {180, &TDocApp::CurveLibraryMenu},
 });
 
 // Front-screen mouse move, states 0 to 195.
@@ -180,6 +194,7 @@ const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {176, &TDocApp::CutterLineOnMouseMove},
     // extend
     {101, &TDocApp::ExtendOneEndOnMouseMove},
+    {29, &TDocApp::DimensionOnMouseMove},
 });
 
 // Front-screen tool keys, states 0 to 195.

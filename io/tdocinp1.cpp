@@ -1,5 +1,7 @@
 // TDocInp1's construction and the tablet and digitizer services; trace input is in
-// tdocinp1_trace.cpp and the placement loops in tdocinp1_place.cpp.
+// tdocinp1_trace.cpp, the placement loops in tdocinp1_place.cpp, the line features in
+// tdocinp1_seam.cpp, dimensions and point rows in tdocinp1_dims.cpp and the library in
+// tdocinp1_lib.cpp.
 #include "io/tdocinp1.h"
 
 TDocInp1::TDocInp1() {
@@ -10,5 +12,4 @@ TDocInp1::~TDocInp1() = default;
 
 int TDocInp1::LoadWintab() { return 0; }
 void TDocInp1::RunTablet() {}
-void TDocInp1::SaveMotif() {}
 void TDocInp1::ShowDigitizerInfo() {}

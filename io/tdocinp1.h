@@ -14,6 +14,8 @@
 
 #include "io/tdocinp.h"
 
+struct TMotifCell;
+
 class TDocInp1 : public TDocInp {
  public:
   // The tablet comes from the platform's tablet events: there is no library to load, so the
@@ -47,9 +49,10 @@ class TDocInp1 : public TDocInp {
   // world cursor hold the end.
   virtual int RubberBandLine();
 
-  // Slots 10 and 11: attribute editors of a point row and of a chamfer (TDocAtr).
-  virtual int EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) = 0;
-  virtual int EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode) = 0;
+  // Slots 10 and 11: attribute editors of a point row and of a chamfer (TDocAtr); at is
+  // the mouse on the screen, where the dialog opens.
+  virtual void EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) = 0;
+  virtual void EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at) = 0;
 
   // ---- trace input (io/tdocinp1_trace.cpp) ----
   // Right click in tool state 1 without Alt: with points pending the close code; without,
@@ -99,6 +102,89 @@ class TDocInp1 : public TDocInp {
   TVertex OutlineFirst() const;
   void SetOutlineFirst(const TVertex& v);
 
+  // ---- dimensions and point rows (io/tdocinp1_dims.cpp) ----
+  // Tool 29: steps 0 to 2 (first anchor, second anchor, text position); mouse move: the
+  // preview of steps 1 and 2.
+  void DimensionOnLButtonDown(uint32_t flags);
+  void DimensionOnMouseMove(uint32_t flags);
+  // The anchor's point; false when it names none. Near: for an anchor with bit 17 the point
+  // of its line nearest other.
+  bool DimAnchorPoint(TPointF& p, const TElemRef& anchor) const;
+  bool DimAnchorPointNear(TPointF& p, TPointF other, const TElemRef& anchor) const;
+  // Tools 108 and 109 (row kind 0 by count, 1 by spacing): a new row on the picked line, or
+  // the dialog of the picked row.
+  void PointRowOnLButtonDown(int kind);
+  void PointRowByCountOnLButtonDown(uint32_t flags);
+  void PointRowBySpacingOnLButtonDown(uint32_t flags);
+  // Tool 110: a row at the picked line's nodes, or a row turned into one.
+  void NodePointRowOnLButtonDown(uint32_t flags);
+  // Tool 111: the distance of the picked row's second row.
+  void SecondRowOnLButtonDown(uint32_t flags);
+  // The point-row dialog on row with its kind bits set to kind, then its choice. 1 when
+  // accepted with a count above 0 (converted = 1 when the row became other elements, which
+  // the caller then removes); 0 with the kind bits restored.
+  int EditPointRow(int kind, TPointRow& row, TPart& part, int& converted);
+
+  // ---- seam allowances, slots, marks and chamfers (io/tdocinp1_seam.cpp) ----
+  // Tool 106: the width of a seam allowance, or of a stretch of a line dragged along it
+  // (layer 3: a new seam allowance over the stretch; else the line's seam width).
+  void SeamWidthOnLButtonDown(uint32_t flags);
+  // Tool 107: the widths along a seam allowance, or along a new one made from a line with a
+  // seam width (kept only when its widths end up unequal).
+  void SeamAllowanceOnLButtonDown(uint32_t flags);
+  // Tool 142: a slot along a stretch of the line, seam allowance or symmetric line.
+  void SlotOnLButtonDown(uint32_t flags);
+  // Tool 120: a mark where a second line crosses the picked one.
+  void MarkOnLButtonDown(uint32_t flags);
+  // Tool 122: a chamfer joining the picked line's end to another line's end, or removes
+  // the one there; on a chamfer its attribute dialog.
+  void ChamferOnLButtonDown(uint32_t flags);
+  // Modal choice of a stretch of source from the world cursor to the next click; the new
+  // slot appended to list, or null (a stretch under 3 mm, a right click, 0x8001).
+  TSlot* PickSlotStretch(TSlot*& list, const TElemRef& source);
+  // Modal choice of the line that crosses lineA (on piece's segments when piece is given);
+  // the mark stands at the world cursor's projection onto lineA. The new mark appended to
+  // list, or null when the loop was left.
+  TMark* PickMarkLines(TMark*& list, TPiece* piece, const TElemRef& lineA);
+
+  // ---- piece features, called by the piece-assign tool with the piece under work ----
+  // 0 when point lies outside the piece's outline; else the piece's size label (made
+  // first when it has none) is placed by the placement loop: 1.
+  int PieceSizeLabelClick(TPointF point, TPiece& piece);
+  // The text dialog at point; 1 when a text was added to the piece.
+  int PieceTextClick(TPiece& piece, TPointF point);
+  // A slot or mark on the piece segment under the cursor; pick.kind becomes 11 or 12 when
+  // one was added, else 0.
+  void PieceSlotClick(TPiece& piece);
+  void PieceMarkClick(TPiece& piece);
+  // A chamfer between two segment ends of the piece, or removes the one there; pick.kind
+  // becomes 13 when the piece's chamfers changed, else 0.
+  void PieceChamferClick(TPiece& piece);
+
+  // ---- curve and part library (io/tdocinp1_lib.cpp) ----
+  // Tool 180, left button: the selection by click or box; with Shift the current cell is
+  // inserted into the part under the cursor, or as a new part on empty canvas.
+  void CurveLibraryOnLButtonDown(uint32_t flags);
+  // Tool 180, right button: the popup of 曲线保存, 曲线替换 and 部位保存 for the line or part
+  // under the cursor.
+  void CurveLibraryMenu(uint32_t flags);
+  // The current cell's content centred on the world cursor: into part, or as a new part
+  // on the current layer when part is null. One undo step.
+  void InsertLibraryItem(TPart* part);
+  // The line (or, when it is selected, the part's selected inner lines, stitch marks,
+  // motifs and texts) into the library cell.
+  void SaveCurve(TLine& line, TPart& part);
+  // The whole part into the library cell.
+  void SavePart(TPart& part);
+  // The line takes the current cell's curve between its own two end points; one commit.
+  void ReplaceCurve(TLine& line, TPart& part);
+  // The cell to store into: a cell that keeps its role (0 to 6 when keepFirstCells, else 0
+  // and 6) gives way to the first empty cell from 7 on; a cell with content is overwritten
+  // only after a Yes. 0 when the command ends there.
+  int ChooseLibraryCell(bool keepFirstCells);
+  // Bounds and shown size of the record, then it replaces the current cell; 0 refused.
+  int StoreLibraryCell(TMotifCell& cell);
+
   // ---- tablet and digitizer services ----
   // The tablet (not built yet: these change nothing). The tablet library of the original
   // platform does not exist here: always 0.
@@ -107,7 +193,9 @@ class TDocInp1 : public TDocInp {
   // F7 with the serial option (io/tdocinp1_serial.cpp): traces from the serial digitizer
   // until F7 again or the program loses the focus; pending points are closed at the end.
   void RunSerialDigitizer();
-  // Command 32848 (F5): saves the selected elements as a motif of the bottom strip.
+  // Command 32848 (F5): the selected elements of the current layer's first part that has
+  // any become one motif of the library cell, placed by up to three entered points (two
+  // locate and turn it, the third is its anchor).
   void SaveMotif();
   void ShowDigitizerInfo();
 

@@ -79,8 +79,31 @@ const TMenuRow kPopupMenuRows[] = {
     {34058, "扩边控制", 0},
     {34054, "属性", 0},
     {0, nullptr, MenuEnd},
+    // 2: a line or part under the curve library tool.
+    {0, "曲线库右键", MenuPopup},
+    {34169, "曲线保存", 0},
+    {34170, "曲线替换", 0},
+    {32809, "部位保存", 0},
+    {0, nullptr, MenuEnd},
 };
 
 }  // namespace
 
 std::span<const TMenuRow> PopupMenuRows() { return kPopupMenuRows; }
+
+int PopupSubmenuIndex(std::string_view title) {
+  int index = -1;
+  int depth = 0;
+  for (const TMenuRow& row : PopupMenuRows()) {
+    if ((row.flags & MenuPopup) != 0) {
+      if (depth == 0) {
+        ++index;
+        if (row.text != nullptr && title == row.text) return index;
+      }
+      ++depth;
+    } else if ((row.flags & MenuEnd) != 0) {
+      --depth;
+    }
+  }
+  return -1;
+}

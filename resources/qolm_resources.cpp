@@ -14,6 +14,7 @@
 #include "resources/setdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
+#include "resources/rowdialogs.h"
 #include "resources/valuedialogs.h"
 
 namespace {
@@ -57,7 +58,7 @@ TResourceSet MakeSet() {
     for (std::span<const TDialogTemplate* const> group :
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
           SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates(), PositionDialogTemplates(),
-          ExtendDialogTemplates(), CorrectDialogTemplates()})
+          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

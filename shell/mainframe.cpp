@@ -488,6 +488,11 @@ float CMainFrame::StitchMarkDiameter(float defaultDiameter) { return strip_.Stit
 TPolyline* CMainFrame::CurrentCellPolylines(TPointF& reference) {
   return strip_.BuildCellPolylines(strip_.CurrentCell(), reference);
 }
+const TLine* CMainFrame::CurrentCellLine() { return strip_.Cell(strip_.CurrentCell()).lines2; }
+const TMotifCell* CMainFrame::CurrentMotifCell() { return &strip_.Cell(strip_.CurrentCell()); }
+int CMainFrame::CurrentMotifCellIndex() { return strip_.CurrentCell(); }
+int CMainFrame::SelectFreeMotifCell() { return strip_.SelectFreeCell(0); }
+int CMainFrame::StoreMotifCell(TMotifCell& record) { return strip_.StoreMotif(std::move(record)); }
 
 void CMainFrame::StepLayer(int step) { doc_->par.StepLayer(step); }
 void CMainFrame::DrawParameterPanel() { doc_->par.Draw(); }

@@ -119,6 +119,11 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   void PaintPieceCount(int count) override;
   float StitchMarkDiameter(float defaultDiameter) override;
   TPolyline* CurrentCellPolylines(TPointF& reference) override;
+  const TLine* CurrentCellLine() override;
+  const TMotifCell* CurrentMotifCell() override;
+  int CurrentMotifCellIndex() override;
+  int SelectFreeMotifCell() override;
+  int StoreMotifCell(TMotifCell& record) override;
   void StepLayer(int step) override;
   void DrawParameterPanel() override;
   void DrawAllSizesIcon() override;

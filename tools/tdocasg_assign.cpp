@@ -62,22 +62,6 @@ constexpr uint32_t kSegmentPick = 0x4000u;
 enum : int { kWChanged = 0, kWContour = 1, kWPiece = 2, kWCommand = 3 };
 
 // The index of the top-level submenu of menu 132 with that title; -1 when there is none.
-int SubmenuIndex(std::string_view title) {
-  int index = -1;
-  int depth = 0;
-  for (const TMenuRow& row : PopupMenuRows()) {
-    if ((row.flags & MenuPopup) != 0) {
-      if (depth == 0) {
-        ++index;
-        if (row.text != nullptr && title == row.text) return index;
-      }
-      ++depth;
-    } else if ((row.flags & MenuEnd) != 0) {
-      --depth;
-    }
-  }
-  return -1;
-}
 
 bool IsSourceOf(const TPieceSeg* list, const void* record) {
   for (const TPieceSeg* s = list; s; s = s->next)
@@ -207,7 +191,7 @@ void TDocAsg::AssignOnRButtonDown(uint32_t flags) {
     return;
   }
   const TPointI at = ClientToScreen(canvas, TPointI{cur.lastMouse.x + 10, cur.lastMouse.y});
-  const int chosen = TrackPopup(kPopupMenuId, SubmenuIndex("指定"), at, canvas);
+  const int chosen = TrackPopup(kPopupMenuId, PopupSubmenuIndex("指定"), at, canvas);
   if (chosen == 0) {
     // The click that closed the menu must do nothing.
     RemovePendingFor(canvas);
@@ -543,12 +527,9 @@ void TDocAsg::PieceFeature(int command, uint32_t flags, TPiece& piece) {
   switch (command) {
     case kCmdSizeLabel: changed = AssignSizeLabelClick(flags, piece) == 1; break;
     case kCmdText: changed = AssignTextClick(flags, piece) == 1; break;
-    case kCmdSlot: AssignSlotClick(flags, piece); changed = pick.kind == kKindSlot; break;
-    case kCmdMark: AssignMarkClick(flags, piece); changed = pick.kind == kKindMark; break;
-    case kCmdChamfer:
-      AssignChamferClick(flags, piece);
-      changed = pick.kind == kPickOutlineLine || pick.kind == kPickInnerLine;
-      break;
+    case kCmdSlot: changed = AssignSlotClick(flags, piece) == 1; break;
+    case kCmdMark: changed = AssignMarkClick(flags, piece) == 1; break;
+    case kCmdChamfer: changed = AssignChamferClick(flags, piece) == 1; break;
     default: break;
   }
   if (changed) RefreshAssignedPiece(piece);
@@ -556,8 +537,17 @@ void TDocAsg::PieceFeature(int command, uint32_t flags, TPiece& piece) {
 }
 
 // The piece clicks of the input layer; until they are there each refuses and changes nothing.
-int TDocAsg::AssignSizeLabelClick(uint32_t, TPiece&) { BeepHigh(); return 0; }
-int TDocAsg::AssignTextClick(uint32_t, TPiece&) { BeepHigh(); return 0; }
-int TDocAsg::AssignSlotClick(uint32_t, TPiece&) { BeepHigh(); return 0; }
-int TDocAsg::AssignMarkClick(uint32_t, TPiece&) { BeepHigh(); return 0; }
-int TDocAsg::AssignChamferClick(uint32_t, TPiece&) { BeepHigh(); return 0; }
+int TDocAsg::AssignSizeLabelClick(uint32_t, TPiece& piece) { return PieceSizeLabelClick(cur.world, piece); }
+int TDocAsg::AssignTextClick(uint32_t, TPiece& piece) { return PieceTextClick(piece, cur.world); }
+int TDocAsg::AssignSlotClick(uint32_t, TPiece& piece) {
+  PieceSlotClick(piece);
+  return pick.kind == kKindSlot ? 1 : 0;
+}
+int TDocAsg::AssignMarkClick(uint32_t, TPiece& piece) {
+  PieceMarkClick(piece);
+  return pick.kind == kKindMark ? 1 : 0;
+}
+int TDocAsg::AssignChamferClick(uint32_t, TPiece& piece) {
+  PieceChamferClick(piece);
+  return pick.kind == kKindChamfer ? 1 : 0;
+}

@@ -78,6 +78,20 @@ bool Differs(float a, float b) { return std::fabs(a - b) > kSame; }
 TDocAtr::TDocAtr() = default;
 TDocAtr::~TDocAtr() = default;
 
+void TDocAtr::EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) {
+  if (ClickClearsSelection(Selected(row.flags))) return;
+  for (const TPointF& p : row.points) DrawPointCross(p);
+  int converted = 0;
+  if (EditPointRow(kind, row, part, converted) != 0) {
+    if (converted != 0) {
+      UnlinkElementAll(pattern.pieces, &row);
+      RemovePointRow(part.pointRows, &row);
+    }
+    Commit(true);
+    return;
+  }
+  Present();
+}
 
 bool TDocAtr::ClickClearsSelection(bool elementSelected) {
   if (elementSelected || !ClearLayerSelection(pattern, Dat().currentLayer)) return false;
@@ -449,16 +463,10 @@ int TDocAtr::ChamferAttributesDialog(TChamfer& chamfer, TPart* part, int mode, T
   return changed ? 1 : 0;
 }
 
-int TDocAtr::EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at) {
-  if (ClickClearsSelection(Selected(chamfer.flags))) return 0;
+void TDocAtr::EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at) {
+  if (ClickClearsSelection(Selected(chamfer.flags))) return;
   DrawHighlightStrokes(chamfer.points);
-  const bool changed = ChamferAttributesDialog(chamfer, &part, mode, at) != 0;
-  Commit(changed);
-  return changed ? 1 : 0;
-}
-
-int TDocAtr::EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode) {
-  return EditChamferAttributes(chamfer, part, mode, ClientToScreen(canvas, cur.lastMouse));
+  Commit(ChamferAttributesDialog(chamfer, &part, mode, at) != 0);
 }
 
 int TDocAtr::SlotAttributesDialog(TSlot& slot, TPointI at) {
@@ -666,26 +674,4 @@ void TDocAtr::EditBasePointAttributes(TBasePoint& basePoint, TPart& part, TPoint
   if (changed) PushUndo();
 }
 
-int TDocAtr::PointRowDialog(TPointRow&, int, TPart&, bool& turned) {
-  turned = false;
-  BeepHigh();
-  return 0;
-}
-
-int TDocAtr::EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) {
-  if (ClickClearsSelection((row.flags & kFlagSelected) != 0)) return 0;
-  for (const TPointF& p : row.points) DrawPointCross(p);
-  bool turned = false;
-  const int changed = PointRowDialog(row, kind, part, turned);
-  if (changed != 0) {
-    if (turned) {
-      UnlinkElementAll(pattern.pieces, &row);
-      RemovePointRow(part.pointRows, &row);
-    }
-    RedrawScene();
-  }
-  Present();
-  if (changed != 0) PushUndo();
-  return changed;
-}
 

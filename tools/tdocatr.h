@@ -38,8 +38,8 @@ class TDocAtr : public TDocPic {
   void EditMarkAttributes(TMark& mark, TPointI at);
   // The chamfer dialog alone (part may be null); 1 when the chamfer changed.
   int ChamferAttributesDialog(TChamfer& chamfer, TPart* part, int mode, TPointI at);
-  // 1 when the chamfer changed (or became lines).
-  int EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at);
+  // Slot 11: the chamfer dialog (mode 0 the attribute tool, 1 the chamfer input).
+  void EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at) override;
   void EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart& part);
   // The slot dialog alone; 1 when the slot was rebuilt.
   int SlotAttributesDialog(TSlot& slot, TPointI at);
@@ -58,16 +58,9 @@ class TDocAtr : public TDocPic {
   // The piece with that number (bottom strip 特性); no undo step.
   void EditPieceProperties(int pieceNumber);
 
-  // Slot 10: the point row's dialog with the row's kind; 1 when the row changed.
-  int EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) override;
-  // Slot 11: the chamfer's dialog at the mouse (mode 0 the attribute tool, 1 the chamfer
-  // input); 1 when the chamfer changed.
-  int EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode) override;
-
- protected:
-  // The point-row dialog of the input layer: 1 when it changed the row, and turned set when
-  // the row became other elements (to be unlinked and removed). Refuses for now.
-  int PointRowDialog(TPointRow& row, int kind, TPart& part, bool& turned);
+  // Slot 10: the point-row dialog on the row (crosses at its points first); a row turned
+  // into other elements is unlinked from the pieces and removed. A change is one undo step.
+  void EditArrangedPointAttributes(TPointRow& row, int kind, TPart& part) override;
 
  private:
   // True (after clearing it and redrawing) when the click only served to deselect.
