@@ -23,6 +23,7 @@
 #include "platform/windows.h"
 #include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
+#include "resources/textdialogs.h"
 #include "resources/strings.h"
 #include "tests/document/strip_shell.h"
 #include "tests/document/tool_fixture.h"
@@ -354,7 +355,7 @@ TEST_F(AssignToolTest, SegmentAttributesAreStoredOnOk) {
 
 // Space hides the layer's parts (and the choice stays for the next run); the piece-feature
 // sub-commands refuse until the input layer's piece clicks are there.
-TEST_F(AssignToolTest, SpaceHidesThePartsAcrossRunsAndFeatureClicksRefuse) {
+TEST_F(AssignToolTest, SpaceHidesThePartsAcrossRunsAndATextGoesOntoThePiece) {
   Click({3000, 3000});
   Key(KeySpace);
   EXPECT_NE(Part().flags & kFlagHidden, 0u);
@@ -364,12 +365,22 @@ TEST_F(AssignToolTest, SpaceHidesThePartsAcrossRunsAndFeatureClicksRefuse) {
   EXPECT_NE(Part().flags & kFlagHidden, 0u);
   Key(KeySpace);
   EXPECT_EQ(Part().flags & kFlagHidden, 0u);
-  for (int command : {34059, 34060, 34095, 34099, 34096}) {
-    Choose(command);
-    Click({3000, 3000});
-  }
-  EXPECT_EQ(Tones(kHigh), 5);
+  // 字串: the text dialog, then the text is placed where the second click puts it.
+  Choose(34060);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kTxtInpText, "AB");
+    d.UserClick(kIdOk);
+  });
+  const int snapshots = Snapshots();
+  const TPointI px = Pixel({3000, 3000});
+  script.Click(canvas.Handle(), 'L', px.x, px.y);
+  script.Click(canvas.Handle(), 'L', px.x, px.y);
+  Run();
+  ASSERT_NE(piece->texts, nullptr);
+  EXPECT_EQ(piece->texts->text, "AB");
+  EXPECT_EQ(host.dialogs.back(), kTxtInpTemplateId);
   Key(KeyEscape);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 

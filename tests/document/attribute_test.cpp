@@ -27,6 +27,7 @@
 #include "platform/windows.h"
 #include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
+#include "resources/rowdialogs.h"
 #include "shell/controls.h"
 #include "tests/document/shell_recorder.h"
 #include "tests/document/tool_fixture.h"
@@ -585,16 +586,18 @@ TEST_F(AttributeAppliers, PartPropertiesShowMeasuresAndStoreTheEdits) {
 }
 
 // A point row's dialog is not there yet: the click is refused and nothing changes.
-TEST_F(AttributeAppliers, PointRowClickIsRefusedForNow) {
+// A click on a point row opens its dialog; Cancel keeps the row and the undo ring.
+TEST_F(AttributeAppliers, PointRowClickOpensItsDialog) {
   TPointRow* row = NewPointRow(Part().pointRows);
   row->line = &Outline(Part(), 0);
   row->points = {{2000, 1000}, {3000, 1000}, {4000, 1000}};
   doc.PushUndo(false);
   doc.SetTool(30);
   const int snapshots = Snapshots();
+  host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
   ClickAt({3000, 1000});
-  EXPECT_TRUE(host.dialogs.empty());
-  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_EQ(host.dialogs, (std::vector<int>{kPrmDzsTemplateId}));
+  EXPECT_EQ(Tones(kHigh), 0);
   EXPECT_EQ(CountList(Part().pointRows), 1);
   EXPECT_EQ(Snapshots(), snapshots);
 }
