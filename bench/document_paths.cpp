@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/alloc_count.h"
+#include "bench/paired.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdocapp.h"
@@ -55,32 +56,6 @@ constexpr int kClientH = 1080;
 constexpr float kCellW = 30000;
 constexpr float kCellH = 45000;
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Times op and then ref once per round; reports the ratio of their medians.
-template <class Op, class Ref>
-void Paired(benchmark::State& state, Op&& op, Ref&& ref) {
-  std::vector<double> a, b;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    op();
-    const auto t1 = Clock::now();
-    ref();
-    const auto t2 = Clock::now();
-    a.push_back(std::chrono::duration<double>(t1 - t0).count());
-    b.push_back(std::chrono::duration<double>(t2 - t1).count());
-    state.SetIterationTime(a.back());
-    benchmark::ClobberMemory();
-  }
-  const double ma = Median(a), mb = Median(b);
-  state.counters["ratio"] = mb > 0 ? ma / mb : 0;
-  state.counters["ref_ms"] = mb * 1e3;
-}
 
 // Part p's cell holds its 25 lines one above the other, each a wave along x.
 void FillPart(TPart& part, int p) {
