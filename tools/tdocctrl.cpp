@@ -195,7 +195,7 @@ void TDocCtrl::SharedSegmentOnLButtonDown(uint32_t flags) {
   switch (step) {
     case 0: SharedStart(flags); return;
     case 1: SharedStartClick(); return;
-    case 2: SharedEndClick(); return;
+    case 2: StretchEndClick(true); return;
     case 3: SharedBasePointClick(flags); return;
     default: return;
   }
@@ -292,7 +292,10 @@ void TDocCtrl::SharedStartClick() {
   BeepMid();
 }
 
-void TDocCtrl::SharedEndClick() {
+// The end of a stretch (shared is tool 118, else 117): refused when it is empty or meets a
+// record of its own kind on the line; else the next step asks for the base point or the
+// master line.
+void TDocCtrl::StretchEndClick(bool shared) {
   FollowStretch(true);
   TPart* part = picks[0].part;
   TLine* line = picks[0].picked.Line();
@@ -300,12 +303,14 @@ void TDocCtrl::SharedEndClick() {
   if (part == nullptr || line == nullptr || !(length > 0)) return;
   const float a = WordFloat(temps.Word(kWStartPos)) / length;
   const float b = WordFloat(temps.Word(kWEndPos)) / length;
-  if (a == b || !RangeIsFree(part->shared, line, std::min(a, b), std::max(a, b))) {
+  const float lo = std::min(a, b), hi = std::max(a, b);
+  const bool free = shared ? RangeIsFree(part->shared, line, lo, hi) : RangeIsFree(part->fixDists, line, lo, hi);
+  if (a == b || !free) {
     BeepHigh();
     return;
   }
-  step = 3;
-  ShowPrompt(kPromptSharedBase);
+  step = shared ? 3 : 4;
+  ShowPrompt(shared ? kPromptSharedBase : kPromptFixedMaster);
   BeepMid();
 }
 
@@ -412,7 +417,7 @@ void TDocCtrl::FixedDistanceOnLButtonDown(uint32_t flags) {
       return;
     }
     case 2: FixedStartClick(); return;
-    case 3: FixedEndClick(); return;
+    case 3: StretchEndClick(false); return;
     case 4: FixedMasterClick(); return;
     default: return;
   }
@@ -506,23 +511,6 @@ void TDocCtrl::FixedStartClick() {
   step = 3;
   temps.Word(kWEndPos) = temps.Word(kWStartPos);
   ShowPrompt(kPromptFixedEnd);
-  BeepMid();
-}
-
-void TDocCtrl::FixedEndClick() {
-  FollowStretch(true);
-  TPart* part = picks[0].part;
-  TLine* line = picks[0].picked.Line();
-  const float length = WordFloat(temps.Word(kWLength));
-  if (part == nullptr || line == nullptr || !(length > 0)) return;
-  const float a = WordFloat(temps.Word(kWStartPos)) / length;
-  const float b = WordFloat(temps.Word(kWEndPos)) / length;
-  if (a == b || !RangeIsFree(part->fixDists, line, std::min(a, b), std::max(a, b))) {
-    BeepHigh();
-    return;
-  }
-  step = 4;
-  ShowPrompt(kPromptFixedMaster);
   BeepMid();
 }
 

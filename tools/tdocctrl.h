@@ -66,12 +66,11 @@ class TDocCtrl : public TDocMovRtt {
  private:
   void SharedStart(uint32_t flags);
   void SharedStartClick();
-  void SharedEndClick();
   void SharedBasePointClick(uint32_t flags);
   void FixedStart(uint32_t flags);
   void FixedStartClick();
-  void FixedEndClick();
   void FixedMasterClick();
+  void StretchEndClick(bool shared);
   // The line and its part into the first slot, with its length and the start position at
   // the cursor.
   void BeginStretch(TPart& part, TLine& line);
