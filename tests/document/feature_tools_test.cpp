@@ -46,41 +46,15 @@ namespace {
 
 constexpr int kHigh = 500;
 
-class TFeatureCanvas : public TWindow {};
-
-class FeatureToolsTest : public ::testing::Test {
+class FeatureToolsTest : public TCanvasDocTest {
  protected:
-  static constexpr int kWidth = 800;
-  static constexpr int kHeight = 600;
-
-  FeatureToolsTest() : previousResources_(SetResources(&QolmResources())) {}
-  ~FeatureToolsTest() override { SetResources(previousResources_); }
+  FeatureToolsTest() : TCanvasDocTest("feature-canvas") {}
 
   void SetUp() override {
-    ASSERT_TRUE(CreateCanvas(canvas, "feature-canvas", kWidth, kHeight));
+    TCanvasDocTest::SetUp();
     RegisterCanvasClass(kRowControlClass);
-    Dat().CreatePens();
-    doc.CreateView(canvas.Handle());
-    SetRoundView(doc, kHeight);
-    Dat().currentLayer = 0;
     Dat().optionFlags |= kOptButtonsPan;
-    Dat().snapModes = 0;
-    Dat().pickAperture = 4;
     Dat().displayUnit = 0;
-    doc.PushUndo(false);
-  }
-  void TearDown() override {
-    ClipCursorTo(TRectI{});
-    doc.DestroyView();
-    DrainMessages();
-  }
-  void Run() { RunCanvasScript(doc, script); }
-  TWinHandle W() const { return canvas.Handle(); }
-  int Snapshots() const { return UndoNodes(doc); }
-  int Tones(int frequency) const { return ToneCount(tones, frequency); }
-  void Start(int tool) {
-    doc.SetTool(tool);
-    tones.tones.clear();
   }
   // The next dialog: the step, then OK.
   void AnswerDialog(const std::function<void(TDialog&)>& step) {
@@ -118,16 +92,6 @@ class FeatureToolsTest : public ::testing::Test {
     }
     return b.CurrentPart();
   }
-
-  TShellRecorder shell;
-  TToneRecorder tones;
-  TTestDialogHost host;
-  TFeatureCanvas canvas;
-  TDocApp doc;
-  TScriptedMessages script;
-
- private:
-  const TResourceSet* previousResources_;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -26,33 +26,10 @@ namespace {
 constexpr int kHigh = 500;
 constexpr TColour kGrey = 0x5C5C5C;
 
-class TAxisCanvas : public TWindow {};
-
-class SymmetryAxisTest : public ::testing::Test {
+class SymmetryAxisTest : public TCanvasDocTest {
  protected:
-  static constexpr int kWidth = 800;
-  static constexpr int kHeight = 600;
+  SymmetryAxisTest() : TCanvasDocTest("axis-canvas") {}
 
-  SymmetryAxisTest() : previousResources_(SetResources(&QolmResources())) {}
-  ~SymmetryAxisTest() override { SetResources(previousResources_); }
-
-  void SetUp() override {
-    ASSERT_TRUE(CreateCanvas(canvas, "axis-canvas", kWidth, kHeight));
-    Dat().CreatePens();
-    doc.CreateView(canvas.Handle());
-    SetRoundView(doc, kHeight);
-    Dat().currentLayer = 0;
-    Dat().snapModes = 0;
-    Dat().pickAperture = 4;
-    doc.PushUndo(false);
-  }
-  void TearDown() override {
-    ClipCursorTo(TRectI{});
-    doc.DestroyView();
-    DrainMessages();
-  }
-  void Run() { RunCanvasScript(doc, script); }
-  TWinHandle W() const { return canvas.Handle(); }
   static TPointI Px(TPointF w) { return {static_cast<int>(w.x / 10), kHeight - static_cast<int>(w.y / 10)}; }
   void Click(TPointF w, uint32_t keys = 0) {
     const TPointI p = Px(w);
@@ -81,17 +58,9 @@ class SymmetryAxisTest : public ::testing::Test {
     return part;
   }
 
-  TToneRecorder tones;
-  TTestDialogHost host;
-  TAxisCanvas canvas;
-  TDocApp doc;
-  TScriptedMessages script;
   TLine* axis = nullptr;
   TLine* left = nullptr;
   TLine* right = nullptr;
-
- private:
-  const TResourceSet* previousResources_;
 };
 
 TEST_F(SymmetryAxisTest, TheMirrorImageLiesOnTheMatchingLineOfASymmetricPart) {

@@ -13,10 +13,16 @@
 #include "geometry/measures.h"
 #include "model/line.h"
 #include "model/pattern.h"
+#include "document/globals.h"
+#include "document/tdat.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "platform/windows.h"
+#include "resources/qolm_resources.h"
+#include "tests/document/shell_recorder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
+#include "tests/support/platform/test_dialog_host.h"
 
 // Registers a plain window class of that name unless it is registered already.
 inline void RegisterCanvasClass(const char* name) {
@@ -112,3 +118,51 @@ inline TLine* AddStraightInner(TPart& part, std::initializer_list<TPointF> pts) 
   Regenerate(*line);
   return line;
 }
+
+// A document on an 800 x 600 canvas at the round view with the program's resources, its
+// shell calls, tones and dialogs recorded and scripted canvas input: layer 0, no snapping,
+// a pick box of 4 pixels and one snapshot in the undo ring.
+class TCanvasDocTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+
+  explicit TCanvasDocTest(const char* canvasClass)
+      : canvasClass_(canvasClass), previousResources_(SetResources(&QolmResources())) {}
+  ~TCanvasDocTest() override { SetResources(previousResources_); }
+
+  void SetUp() override {
+    ASSERT_TRUE(CreateCanvas(canvas, canvasClass_, kWidth, kHeight));
+    Dat().CreatePens();
+    doc.CreateView(canvas.Handle());
+    SetRoundView(doc, kHeight);
+    Dat().currentLayer = 0;
+    Dat().snapModes = 0;
+    Dat().pickAperture = 4;
+    doc.PushUndo(false);
+  }
+  void TearDown() override {
+    ClipCursorTo(TRectI{});
+    doc.DestroyView();
+    DrainMessages();
+  }
+  void Run() { RunCanvasScript(doc, script); }
+  TWinHandle W() const { return canvas.Handle(); }
+  int Snapshots() const { return UndoNodes(doc); }
+  int Tones(int frequency) const { return ToneCount(tones, frequency); }
+  void Start(int tool) {
+    doc.SetTool(tool);
+    tones.tones.clear();
+  }
+
+  TShellRecorder shell;
+  TToneRecorder tones;
+  TTestDialogHost host;
+  TWindow canvas;
+  TDocApp doc;
+  TScriptedMessages script;
+
+ private:
+  const char* canvasClass_;
+  const TResourceSet* previousResources_;
+};
