@@ -35,44 +35,18 @@ namespace {
 
 constexpr int kHigh = 500, kMid = 150;
 
-class TCtrlCanvas : public TWindow {};
-
 float Fx(int k) { return 1 + (k - 2) * 10.0f / 250; }
 float Fy(int k) { return 1 + (k - 2) * 5.0f / 250; }
 
-class CtrlToolTest : public ::testing::Test {
+class CtrlToolTest : public TCanvasDocTest {
  protected:
-  static constexpr int kWidth = 800;
-  static constexpr int kHeight = 600;
-
-  CtrlToolTest() : previousResources_(SetResources(&QolmResources())) {}
-  ~CtrlToolTest() override { SetResources(previousResources_); }
+  CtrlToolTest() : TCanvasDocTest("ctrl-canvas") {}
 
   void SetUp() override {
-    ASSERT_TRUE(CreateCanvas(canvas, "ctrl-canvas", kWidth, kHeight));
+    TCanvasDocTest::SetUp();
     RegisterCanvasClass(kSizeCellClass);
     RegisterCanvasClass(kSizeLabelClass);
-    Dat().CreatePens();
-    doc.CreateView(canvas.Handle());
-    SetRoundView(doc, kHeight);
-    Dat().currentLayer = 0;
-    Dat().snapModes = 0;
-    Dat().pickAperture = 4;
     Dat().sharedReach = 400;
-    doc.PushUndo(false);
-  }
-  void TearDown() override {
-    ClipCursorTo(TRectI{});
-    doc.DestroyView();
-    DrainMessages();
-  }
-  void Run() { RunCanvasScript(doc, script); }
-  TWinHandle W() const { return canvas.Handle(); }
-  int Snapshots() const { return UndoNodes(doc); }
-  int Tones(int frequency) const { return ToneCount(tones, frequency); }
-  void Start(int tool) {
-    doc.SetTool(tool);
-    tones.tones.clear();
   }
   void ExpectValid() { EXPECT_TRUE(ValidatePattern(doc.pattern).empty()); }
   // World point to canvas pixel.
@@ -120,16 +94,6 @@ class CtrlToolTest : public ::testing::Test {
   TLine* Inner(TPart& part) { return part.innerLines; }
   TLine* Axis(TPart& part) { return part.innerLines->next; }
   TBasePoint* Second(TPart& part) { return part.basePoints->next; }
-
-  TShellRecorder shell;
-  TToneRecorder tones;
-  TTestDialogHost host;
-  TCtrlCanvas canvas;
-  TDocApp doc;
-  TScriptedMessages script;
-
- private:
-  const TResourceSet* previousResources_;
 };
 
 // ---------------------------------------------------------------------------------------
