@@ -91,19 +91,25 @@ void TVector::FreeResults() {
   results.clear();
 }
 
+// In place, row by row: the decisions read the rows above and below as they were, kept in
+// two row copies, so no copy of the whole image is made.
 void TVector::EdgeExtract(std::vector<std::uint8_t>& image, int stride, int rows) {
-  std::vector<std::uint8_t> out = image;
+  if (rows < 3 || stride < 3) return;
+  const std::size_t w = static_cast<std::size_t>(stride);
+  std::vector<std::uint8_t> below(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(w));
+  std::vector<std::uint8_t> here(w);
   for (int r = 1; r + 1 < rows; ++r) {
-    for (int c = 1; c + 1 < stride; ++c) {
-      const int i = r * stride + c;
-      const std::uint8_t v = image[static_cast<std::size_t>(i)];
+    std::uint8_t* row = image.data() + static_cast<std::size_t>(r) * w;
+    const std::uint8_t* above = row + w;   // not written yet
+    std::copy(row, row + w, here.begin());
+    for (std::size_t c = 1; c + 1 < w; ++c) {
+      const std::uint8_t v = here[c];
       if (v == 0) continue;
-      const std::uint8_t a = image[static_cast<std::size_t>(i - 1)], b = image[static_cast<std::size_t>(i + 1)];
-      const std::uint8_t d = image[static_cast<std::size_t>(i - stride)], u = image[static_cast<std::size_t>(i + stride)];
-      if ((a == v && b == v && d == v && u == v) || (a == 0 && b == 0 && d == 0 && u == 0)) out[static_cast<std::size_t>(i)] = 0;
+      const std::uint8_t a = here[c - 1], b = here[c + 1], d = below[c], u = above[c];
+      if ((a == v && b == v && d == v && u == v) || (a == 0 && b == 0 && d == 0 && u == 0)) row[c] = 0;
     }
+    below.swap(here);
   }
-  image.swap(out);
 }
 
 void TVector::FloodFillOutside(std::vector<std::uint8_t>& image, int stride, int rows) {
