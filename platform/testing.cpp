@@ -149,6 +149,9 @@ void InjectRestore(TWinHandle frame) {
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QCoreApplication>
+#include <QThread>
+#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -207,13 +210,15 @@ TSizeI TopFileDialogDateColumn() {
   auto* tree = fd->findChild<QTreeView*>(QStringLiteral("treeView"));
   auto* model = fd->findChild<QFileSystemModel*>();
   if (tree == nullptr || model == nullptr) return {};
-  const QModelIndex root = tree->rootIndex();
-  if (model->rowCount(root) == 0) {
-    // The folder is listed by a worker; wait for its report.
-    QEventLoop wait;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, &wait, &QEventLoop::quit);
-    wait.exec();
+  // The folder is listed by a worker and its rows arrive through queued events: handle
+  // events until the listing shows (a bound only for a folder that never lists).
+  QElapsedTimer waited;
+  waited.start();
+  while (model->rowCount(tree->rootIndex()) == 0 && waited.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
   }
+  QCoreApplication::processEvents();
   constexpr int kDateColumn = 3;
   return TSizeI{tree->header()->sectionSize(kDateColumn), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(kDateColumn)};
 }

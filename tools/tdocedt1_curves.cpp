@@ -40,11 +40,6 @@ TPointF Mid(TPointF a, TPointF b) { return {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.
 float WordFloat(std::uintptr_t word) { return std::bit_cast<float>(static_cast<uint32_t>(word & 0xFFFFFFFFu)); }
 std::uintptr_t FloatWord(float value) { return std::bit_cast<uint32_t>(value); }
 
-bool Collinear(TPointF a, TPointF b, TPointF c) {
-  TPointF centre;
-  return !(CircleFrom3Points(a, b, c, centre) > 0.0f);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
