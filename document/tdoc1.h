@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "document/tdoc.h"
@@ -110,6 +111,12 @@ class TDoc1 : public TDoc {
   // by touching), Ctrl+click toggles the object under the cursor. 1 when it selected or
   // toggled, 0 for a plain click (or the right button held, flag 0x2).
   int SelectByBox(uint32_t flags, uint32_t filter);
+  // The rubber-box loop both screens select with: clear runs when a box starts without
+  // Ctrl, select with the box (reversed when dragged left or up) when the button goes up,
+  // toggle (with whether the mouse moved) for a Ctrl click. 1 when it selected or toggled.
+  int TrackSelectionBox(bool ctrl, const std::function<void()>& clear,
+                        const std::function<void(const TRectI&, bool)>& select,
+                        const std::function<void(int)>& toggle);
   // Toggles the line, stitch mark, motif, text, base point or reference group under the
   // cursor; presents when nothing was hit and the mouse moved.
   void ToggleSelectionAtCursor(int moved);

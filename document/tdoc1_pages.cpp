@@ -40,10 +40,6 @@ constexpr uint32_t kFlagRightButton = 0x2u;
 constexpr uint32_t kFlagCtrl = 0x8u;
 constexpr uint32_t kUnselectable = kOutSkip | kOutHidden | kOutSend;
 
-TRectI Normalised(TPointI a, TPointI b) {
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
 bool InBox(TPointF p, const TBoxF& b) { return p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1; }
 
 bool PathTouches(const TOutNode& n, const TBoxF& box) {
@@ -101,63 +97,10 @@ int TDoc1::SelectItemsByBox(uint32_t flags) {
     BeepHigh();
     return 0;
   }
-  const bool ctrl = (flags & kFlagCtrl) != 0;
-  const TPointI start = cur.lastMouse;
-  TRectI rect{start.x, start.y, start.x, start.y};
-  bool active = false;
-  bool crossing = false;
-  bool moved = false;
-  bool quit = false;
-  int64_t quitCode = 0;
-
-  auto finish = [&]() {
-    int result = 0;
-    if (active) {
-      SelectPathsInBox(ScreenRectToWorld(rect), crossing);
-      Present();
-      result = 1;
-    } else if (ctrl) {
-      TogglePathAtCursor(moved ? 1 : 0);
-      result = 1;
-    } else if (moved) {
-      Present();
-    }
-    if (quit) PostQuit(static_cast<int>(quitCode));
-    return result;
-  };
-
-  for (;;) {
-    TMsg msg;
-    if (PeekMsg(msg, true) == 0) continue;
-    switch (msg.id) {
-      case MsgMouseMove: {
-        const TPointI p = ScreenToClient(canvas, msg.screen);
-        rect = Normalised(start, p);
-        crossing = p.x < start.x || p.y < start.y;
-        if (!active && rect.Width() > 1 && rect.Height() > 1) {
-          active = true;
-          if (!ctrl) ClearItemSelection();
-        }
-        Present();
-        DrawScreenRect(rect);
-        moved = true;
-        break;
-      }
-      case MsgLButtonUp:
-      case MsgDeactivated:
-        return finish();
-      case MsgQuit:
-        quit = true;
-        quitCode = static_cast<int64_t>(msg.wparam);
-        return finish();
-      case MsgPaint:
-      case MsgTimer:
-        DispatchMsg(msg);
-        break;
-      default:
-        break;
-    }
-  }
+  return TrackSelectionBox(
+      (flags & kFlagCtrl) != 0, [&] { ClearItemSelection(); },
+      [&](const TRectI& rect, bool crossing) { SelectPathsInBox(ScreenRectToWorld(rect), crossing); },
+      [&](int moved) { TogglePathAtCursor(moved); });
 }
 
 void TDoc1::TogglePathAtCursor(int moved) {

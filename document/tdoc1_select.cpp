@@ -1,7 +1,9 @@
-// Selection on the front screen: the rubber box of the left button, Ctrl+click toggling, the
+// Selection on the front screen: the rubber box of the left button (its loop serves the
+// back screen's items too), Ctrl+click toggling, the
 // toggles of single records and the select-all commands. Selected records carry bit 31 of
 // their flags (base points: of their mode word).
 #include <algorithm>
+#include <functional>
 
 #include "document/globals.h"
 #include "document/tdat.h"
@@ -26,10 +28,9 @@ TRectI Normalised(TPointI a, TPointI b) {
 
 }  // namespace
 
-int TDoc1::SelectByBox(uint32_t flags, uint32_t filter) {
-  if ((flags & kFlagRightButton) != 0) return 0;
-  const bool ctrl = (flags & kFlagCtrl) != 0;
-  const int layer = Dat().currentLayer;
+int TDoc1::TrackSelectionBox(bool ctrl, const std::function<void()>& clear,
+                             const std::function<void(const TRectI&, bool)>& select,
+                             const std::function<void(int)>& toggle) {
   const TPointI start = cur.lastMouse;
   TRectI rect{start.x, start.y, start.x, start.y};
   bool active = false;
@@ -43,11 +44,11 @@ int TDoc1::SelectByBox(uint32_t flags, uint32_t filter) {
   auto finish = [&]() {
     int result = 0;
     if (active) {
-      if (SelectInRect(pattern, ScreenRectToWorld(rect), reversed, layer, filter)) RedrawScene();
+      select(rect, reversed);
       Present();
       result = 1;
     } else if (ctrl) {
-      ToggleSelectionAtCursor(moved ? 1 : 0);
+      toggle(moved ? 1 : 0);
       result = 1;
     } else if (moved) {
       Present();
@@ -68,10 +69,7 @@ int TDoc1::SelectByBox(uint32_t flags, uint32_t filter) {
         reversed = p.x < start.x || p.y < start.y;
         if (!active && rect.Width() > 1 && rect.Height() > 1) {
           active = true;
-          if (!ctrl && ClearLayerSelection(pattern, layer)) {
-            RedrawScene();
-            Present();
-          }
+          if (!ctrl) clear();
         }
         Present();
         DrawScreenRect(rect);
@@ -94,6 +92,23 @@ int TDoc1::SelectByBox(uint32_t flags, uint32_t filter) {
         break;  // other input is not for the box
     }
   }
+}
+
+int TDoc1::SelectByBox(uint32_t flags, uint32_t filter) {
+  if ((flags & kFlagRightButton) != 0) return 0;
+  const int layer = Dat().currentLayer;
+  return TrackSelectionBox(
+      (flags & kFlagCtrl) != 0,
+      [&] {
+        if (ClearLayerSelection(pattern, layer)) {
+          RedrawScene();
+          Present();
+        }
+      },
+      [&](const TRectI& rect, bool reversed) {
+        if (SelectInRect(pattern, ScreenRectToWorld(rect), reversed, layer, filter)) RedrawScene();
+      },
+      [&](int moved) { ToggleSelectionAtCursor(moved); });
 }
 
 void TDoc1::ToggleSelectionAtCursor(int moved) {

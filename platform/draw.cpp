@@ -357,6 +357,30 @@ static void StampDisc(const TRows& im, int x, int y, const TDisc& disc, QRgb c) 
 }
 
 // StampDisc for a disc that lies wholly inside the image.
+// Bresenham from (x0, y0) to (x1, y1): visit(x, y) for every pixel, the end pixel only
+// with withEnd. Inlined into each caller, so the drawing loops keep their speed.
+template <class Visit>
+static inline void WalkBresenham(int x0, int y0, int x1, int y1, bool withEnd, Visit&& visit) {
+  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    const bool last = x0 == x1 && y0 == y1;
+    if (last && !withEnd) return;
+    visit(x0, y0);
+    if (last) return;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
 static void StampDiscInside(const TRows& im, int x, int y, const TDisc& disc, QRgb c) {
   QRgb* row = im.Row(y + disc.lo) + (x + disc.lo);
   for (const auto& [first, end] : disc.spans) {
@@ -374,47 +398,21 @@ static void DrawLine(TDC::TImpl& d, QImage& im, const TRows& rows, TPointI a, TP
   if (PaintsDirectly(d)) {
     const TDisc& disc = DiscOf(pen.width);
     const QRgb c = ToQRgb(pen.colour);
-    int x0 = a.x + ox, y0 = a.y + oy;
+    const int x0 = a.x + ox, y0 = a.y + oy;
     const int x1 = b.x + ox, y1 = b.y + oy;
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const int margin = disc.hi - disc.lo + 1;
-    int err = dx + dy;
     // A line whose discs all lie inside the image stamps them without a test.
     const auto lowX = static_cast<long long>(std::min(x0, x1)) + disc.lo;
     const auto highX = static_cast<long long>(std::max(x0, x1)) + disc.hi;
     const auto lowY = static_cast<long long>(std::min(y0, y1)) + disc.lo;
     const auto highY = static_cast<long long>(std::max(y0, y1)) + disc.hi;
     if (lowX >= 0 && lowY >= 0 && highX < rows.w && highY < rows.h) {
-      for (;;) {
-        StampDiscInside(rows, x0, y0, disc, c);
-        if (x0 == x1 && y0 == y1) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-          err += dy;
-          x0 += sx;
-        }
-        if (e2 <= dx) {
-          err += dx;
-          y0 += sy;
-        }
-      }
+      WalkBresenham(x0, y0, x1, y1, true, [&](int x, int y) { StampDiscInside(rows, x, y, disc, c); });
       return;
     }
-    for (;;) {
-      if (x0 >= -margin && y0 >= -margin && x0 < rows.w + margin && y0 < rows.h + margin)
-        StampDisc(rows, x0, y0, disc, c);
-      if (x0 == x1 && y0 == y1) break;
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x0 += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y0 += sy;
-      }
-    }
+    WalkBresenham(x0, y0, x1, y1, true, [&](int x, int y) {
+      if (x >= -margin && y >= -margin && x < rows.w + margin && y < rows.h + margin) StampDisc(rows, x, y, disc, c);
+    });
     return;
   }
   if (pen.width > 1) {
@@ -435,48 +433,21 @@ static void DrawLine(TDC::TImpl& d, QImage& im, const TRows& rows, TPointI a, TP
     // Solid copy-mode lines: plain Bresenham writing straight into the rows.
     const QRgb c = ToQRgb(pen.colour);
     const int w = rows.w, h = rows.h;
-    int x0 = a.x + ox, y0 = a.y + oy;
-    const int x1 = b.x + ox, y1 = b.y + oy;
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    while (x0 != x1 || y0 != y1) {
-      if (static_cast<unsigned>(x0) < static_cast<unsigned>(w) && static_cast<unsigned>(y0) < static_cast<unsigned>(h))
-        rows.Row(y0)[x0] = c;
+    WalkBresenham(a.x + ox, a.y + oy, b.x + ox, b.y + oy, false, [&](int x, int y) {
+      if (static_cast<unsigned>(x) < static_cast<unsigned>(w) && static_cast<unsigned>(y) < static_cast<unsigned>(h))
+        rows.Row(y)[x] = c;
       ++d.styleStep;
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x0 += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y0 += sy;
-      }
-    }
+    });
     return;
   }
-  int x0 = a.x, y0 = a.y;
-  int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
-  int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-  int err = dx + dy;
-  while (x0 != b.x || y0 != b.y) {
+  WalkBresenham(a.x, a.y, b.x, b.y, false, [&](int x, int y) {
     if (PatternOn(pat, d.styleStep)) {
-      Plot(im, x0 + ox, y0 + oy, pen.colour, d.rop);
+      Plot(im, x + ox, y + oy, pen.colour, d.rop);
     } else if (!d.transparent) {
-      Plot(im, x0 + ox, y0 + oy, d.back, d.rop);
+      Plot(im, x + ox, y + oy, d.back, d.rop);
     }
     ++d.styleStep;
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  });
 }
 
 static void DrawLine(TDC::TImpl& d, QImage& im, TPointI a, TPointI b) {
@@ -493,23 +464,11 @@ static bool SolidThin(const TDC::TImpl& d) {
 // it does not need.
 template <bool Clip>
 static void WalkSolid(const TRows& rows, int x0, int y0, int x1, int y1, QRgb c) {
-  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  while (x0 != x1 || y0 != y1) {
-    if (!Clip || (static_cast<unsigned>(x0) < static_cast<unsigned>(rows.w) &&
-                  static_cast<unsigned>(y0) < static_cast<unsigned>(rows.h)))
-      rows.Row(y0)[x0] = c;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  WalkBresenham(x0, y0, x1, y1, false, [&](int x, int y) {
+    if (!Clip || (static_cast<unsigned>(x) < static_cast<unsigned>(rows.w) &&
+                  static_cast<unsigned>(y) < static_cast<unsigned>(rows.h)))
+      rows.Row(y)[x] = c;
+  });
 }
 
 // The segments of a polyline as DrawLine draws them with a solid one-pixel copy-mode pen:

@@ -229,6 +229,13 @@ void TDocCtrl::SharedStart(uint32_t flags) {
   Present();
 }
 
+bool TDocCtrl::StretchLine(TPart*& part, TLine*& line, float& length) const {
+  part = picks[0].part;
+  line = picks[0].picked.Line();
+  length = WordFloat(temps.Word(kWLength));
+  return part != nullptr && line != nullptr && length > 0;
+}
+
 void TDocCtrl::SharedSegmentOnMouseMove(uint32_t) {
   if (step != 1 && step != 2) return;
   FollowStretch(step == 2);
@@ -237,10 +244,10 @@ void TDocCtrl::SharedSegmentOnMouseMove(uint32_t) {
 
 void TDocCtrl::SharedStartClick() {
   FollowStretch(false);
-  TPart* part = picks[0].part;
-  TLine* line = picks[0].picked.Line();
-  const float length = WordFloat(temps.Word(kWLength));
-  if (part == nullptr || line == nullptr || !(length > 0)) return;
+  TPart* part = nullptr;
+  TLine* line = nullptr;
+  float length = 0;
+  if (!StretchLine(part, line, length)) return;
   const float fraction = WordFloat(temps.Word(kWStartPos)) / length;
   const bool onRecord = EditZoneOrRecord(part->shared, line, fraction, [&](TShared& segment) {
     CScnAtr dlg;
@@ -297,10 +304,10 @@ void TDocCtrl::SharedStartClick() {
 // master line.
 void TDocCtrl::StretchEndClick(bool shared) {
   FollowStretch(true);
-  TPart* part = picks[0].part;
-  TLine* line = picks[0].picked.Line();
-  const float length = WordFloat(temps.Word(kWLength));
-  if (part == nullptr || line == nullptr || !(length > 0)) return;
+  TPart* part = nullptr;
+  TLine* line = nullptr;
+  float length = 0;
+  if (!StretchLine(part, line, length)) return;
   const float a = WordFloat(temps.Word(kWStartPos)) / length;
   const float b = WordFloat(temps.Word(kWEndPos)) / length;
   const float lo = std::min(a, b), hi = std::max(a, b);
@@ -315,10 +322,10 @@ void TDocCtrl::StretchEndClick(bool shared) {
 }
 
 void TDocCtrl::SharedBasePointClick(uint32_t flags) {
-  TPart* part = picks[0].part;
-  TLine* line = picks[0].picked.Line();
-  const float length = WordFloat(temps.Word(kWLength));
-  if (part == nullptr || line == nullptr || !(length > 0)) return;
+  TPart* part = nullptr;
+  TLine* line = nullptr;
+  float length = 0;
+  if (!StretchLine(part, line, length)) return;
   TBasePoint* basePoint = nullptr;
   if ((flags & kCtrl) != 0) {
     const bool first = part->basePoints == nullptr;
@@ -495,10 +502,10 @@ void TDocCtrl::FixedDistanceOnMouseMove(uint32_t) {
 
 void TDocCtrl::FixedStartClick() {
   FollowStretch(false);
-  TPart* part = picks[0].part;
-  TLine* line = picks[0].picked.Line();
-  const float length = WordFloat(temps.Word(kWLength));
-  if (part == nullptr || line == nullptr || !(length > 0)) return;
+  TPart* part = nullptr;
+  TLine* line = nullptr;
+  float length = 0;
+  if (!StretchLine(part, line, length)) return;
   const float fraction = WordFloat(temps.Word(kWStartPos)) / length;
   const bool onRecord = EditZoneOrRecord(part->fixDists, line, fraction, [&](TFixDist& rule) {
     const std::vector<float> before = rule.note;
@@ -515,10 +522,10 @@ void TDocCtrl::FixedStartClick() {
 }
 
 void TDocCtrl::FixedMasterClick() {
-  TPart* part = picks[0].part;
-  TLine* line = picks[0].picked.Line();
-  const float length = WordFloat(temps.Word(kWLength));
-  if (part == nullptr || line == nullptr || !(length > 0)) return;
+  TPart* part = nullptr;
+  TLine* line = nullptr;
+  float length = 0;
+  if (!StretchLine(part, line, length)) return;
   pick.filter = kLinePick;
   const int kind = HitTest();
   if (!IsPartLine(kind) || pick.object == line || pick.part != part) {

@@ -71,6 +71,9 @@ class TDocCtrl : public TDocMovRtt {
   void FixedStartClick();
   void FixedMasterClick();
   void StretchEndClick(bool shared);
+  // The line of the stretch in the first slot, its part and length; false when there is
+  // none or it has no length.
+  bool StretchLine(TPart*& part, TLine*& line, float& length) const;
   // The line and its part into the first slot, with its length and the start position at
   // the cursor.
   void BeginStretch(TPart& part, TLine& line);

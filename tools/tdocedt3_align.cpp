@@ -43,8 +43,6 @@ constexpr float kMinExtent = 1.0f;
 
 const auto kGlyph = [](TBasePoint& b) { BuildGlyph(b); };
 
-bool Hidden(uint32_t flags) { return (flags & kFlagHidden) != 0; }
-
 bool PartHasGradedCopies(const TPart& part) {
   if (part.gradedLines != nullptr || part.gradedStitchMarks != nullptr || part.gradedMotifs != nullptr)
     return true;

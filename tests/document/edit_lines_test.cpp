@@ -89,7 +89,9 @@ TEST_F(EditLinesTest, OffsetCopiesLieTheSpacingFromTheLineExceptAtJoins) {
         atJoin |= Distance(p, source->vertices[i].Pt()) < 2.0f * d;
       const float off = DistanceToPoints(p, source->points);
       EXPECT_GE(off, d - 1.0f) << r.name;
-      if (!atJoin) EXPECT_NEAR(off, d, 1.0f) << r.name << " at " << p.x << "," << p.y;
+      if (!atJoin) {
+        EXPECT_NEAR(off, d, 1.0f) << r.name << " at " << p.x << "," << p.y;
+      }
     }
     // The copy lies on the right of the source's first segment.
     const TPointF s0 = source->points[0], s1 = source->points[1];
