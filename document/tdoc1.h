@@ -25,6 +25,12 @@ class TDoc1 : public TDoc {
   void OnDestroyView() override;
   // Slot 4: the trace-input button handler, given a digitizer button code (TDocInp1).
   virtual void TraceButton(int code) = 0;
+  // Ends trace points pending on the back screen as a path of the current page (TDocInp2).
+  virtual void FinishPageTrace() {}
+  // Ends pending trace input where it belongs before the tool, the page or the screen
+  // changes: on the front screen through the close button at the rubber point, on the back
+  // screen as a path of the current page.
+  void FinishPendingTrace();
 
   // ---- tool state machine ----
   // (tdoc1_tools.cpp) Starts a tool state. A repeated state changes nothing. On the front

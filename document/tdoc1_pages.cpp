@@ -139,6 +139,7 @@ void TDoc1::SelectPathsTouchingRect(TOutNode* list, const TBoxF& rect, bool keep
 }
 
 void TDoc1::SwitchPage() {
+  if (cur.backScreen) FinishPendingTrace();
   const int from = cur.currentPage == 1 ? 1 : 0;
   if (cur.backScreen) {
     SavePageView(from);

@@ -21,6 +21,7 @@ int CurrentPage(const TCursorState& cur) { return std::clamp(cur.currentPage, 0,
 }  // namespace
 
 void TDoc1::SwitchScreen() {
+  FinishPendingTrace();
   const int32_t remembered = tool;
   const int page = CurrentPage(cur);
   if (cur.backScreen != 0) {

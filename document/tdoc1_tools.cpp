@@ -87,15 +87,22 @@ void TDoc::RestartBackupTimer() {
 // ---------------------------------------------------------------------------------------
 // Starting a tool
 
+void TDoc1::FinishPendingTrace() {
+  if (pointCount < 1 || static_cast<std::size_t>(pointCount) >= points.size()) return;
+  if (cur.backScreen != 0) {
+    FinishPageTrace();
+    return;
+  }
+  // The rubber point ends the pending trace input through the close button.
+  cur.world = points[static_cast<std::size_t>(pointCount)].Pt();
+  TraceButton(front.setup.buttons[3]);
+}
+
 void TDoc1::SetTool(int32_t state) {
   if (state == tool) return;
   const bool onFront = cur.backScreen == 0;
   if (onFront) {
-    if (pointCount >= 1 && static_cast<std::size_t>(pointCount) < points.size()) {
-      // The rubber point ends the pending trace input through the close button.
-      cur.world = points[static_cast<std::size_t>(pointCount)].Pt();
-      TraceButton(front.setup.buttons[3]);
-    }
+    FinishPendingTrace();
     CancelStep();
   }
   prevTool = tool;

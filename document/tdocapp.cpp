@@ -232,14 +232,17 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
 // Back-screen left button, states 0 to 201.
 const auto kBackLButton = MakeTable<TDocApp::kBackLButtonStates, TMouseHandler>({
     {0, &TDocApp::PageSelectOnLButtonDown},
+    {1, &TDocApp::MouseToLayoutButton},
     {197, &TDocApp::TracePointOnBackLButtonDown},
 });
 
 // Back-screen right button, states 0 to 197.
 const auto kBackRButton = MakeTable<TDocApp::kBackRButtonStates, TMouseHandler>({
+    {1, &TDocApp::LayoutRightButton},
     {20, &TDocApp::MoveRotateOnRButtonDown},
     {21, &TDocApp::MoveRotateOnRButtonDown},
     {35, &TDocApp::CancelSteppingOnRButtonDown},
+    {197, &TDocApp::LayoutRightButton},
 });
 
 // Back-screen tool keys (only state 35 has any), states 0 to 201.
@@ -371,6 +374,7 @@ void TDocApp::OnRButtonDown(uint32_t flags, int x, int y) {
     TrackCursor();
     DispatchRButtonDown(flags);
   } else {
+    if (IsAltDown()) flags |= kAltFlag;   // Alt closes a traced contour onto its first point
     BackScreenWorldCursor();
     DispatchBackScreenRButtonDown(flags);
   }
