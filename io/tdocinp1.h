@@ -10,9 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "io/tdocinp.h"
+
+struct TMsg;
 
 struct TMotifCell;
 
@@ -185,14 +189,33 @@ class TDocInp1 : public TDocInp {
   // Bounds and shown size of the record, then it replaces the current cell; 0 refused.
   int StoreLibraryCell(TMotifCell& cell);
 
-  // ---- tablet and digitizer services ----
-  // The tablet (not built yet: these change nothing). The tablet library of the original
-  // platform does not exist here: always 0.
+  // ---- tablet and digitizer services (io/tdocinp1_tablet.cpp) ----
+  // 1 when the window system reports a tablet whose size can be read (checked again at
+  // every open, so a tablet plugged in later still works).
   int LoadWintab();
+  // Opens the tablet context on the canvas; 1 when it is open.
+  int OpenTabletContext();
+  void CloseTabletContext();
+  // F7: traces from the tablet until F7 again or the program loses the focus; pending
+  // points are closed at the end. Nothing happens without a tablet.
   void RunTablet();
-  // F7 with the serial option (io/tdocinp1_serial.cpp): traces from the serial digitizer
-  // until F7 again or the program loses the focus; pending points are closed at the end.
+  // F7 with the serial option (io/tdocinp1_serial.cpp): the same from the serial digitizer.
   void RunSerialDigitizer();
+  // Two points picked with the mouse or the tablet cursor: 2 with both filled, 0 when
+  // cancelled (Esc or 0x8001).
+  int PickTabletPoint(std::array<TPointF, 2>& out);
+  // A digitizer packet in world units: the button word (number, change in the high half)
+  // and the cursor.
+  struct TDigitizerPacket {
+    uint32_t buttons = 0;
+    TPointF world;
+  };
+  // Tablet packets of the message in world units; empty for another message or context.
+  void TabletPacketsOf(const TMsg& msg, std::vector<TDigitizerPacket>& out);
+  // The trace run both digitizers share: trace input at the digitizer's view until F7 or
+  // 0x8001, the packets of each message packetsOf takes driving the cursor and the trace
+  // buttons; pending points are closed at the end, the tool and the view restored.
+  void RunDigitizerLoop(const std::function<bool(const TMsg&, std::vector<TDigitizerPacket>&)>& packetsOf);
   // Command 32848 (F5): the selected elements of the current layer's first part that has
   // any become one motif of the library cell, placed by up to three entered points (two
   // locate and turn it, the third is its anchor).
@@ -201,4 +224,5 @@ class TDocInp1 : public TDocInp {
 
   // Field group 20: the tablet words.
   std::array<int32_t, 3> tabletWords{};
+  int tabletContext = 0;   // the open tablet context, 0 when none
 };

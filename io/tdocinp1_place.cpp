@@ -2,8 +2,8 @@
 // about an anchor, and a rubber-band line from the current point. Each runs its own loop
 // on the user-interface thread until its ending message.
 //
-// Tablet packets (0x7FF0) are taken out of the queue and dropped: no tablet source feeds
-// them yet, so the mouse is the loops' only device.
+// Tablet packets (0x7FF0) move the cursor as the mouse does, and the tablet's buttons
+// become mouse-button messages posted to the canvas, so one loop serves both devices.
 #include <string>
 
 #include "document/globals.h"
@@ -17,6 +17,7 @@
 #include "model/text.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
+#include "platform/tablet.h"
 #include "platform/windows.h"
 
 namespace {
@@ -42,6 +43,36 @@ struct TQuitKeeper {
     if (quit) PostQuit(code);
   }
 };
+
+// The packets of a tablet message: the world cursor and the mouse pixel follow each one. In
+// a loop that ends on the button going up (releaseEnds) a release of the point button posts
+// a left-button-up; else a press of the point button posts a left-button-down and a press of
+// any other button a right-button-down. True when the pixel moved off the digitizer cross:
+// the caller redraws and then calls MoveTabletCross.
+bool FollowTabletPackets(TDocInp1& doc, const TMsg& msg, bool releaseEnds) {
+  std::vector<TDocInp1::TDigitizerPacket> packets;
+  doc.TabletPacketsOf(msg, packets);
+  const int pointButton = doc.front.setup.buttons[0];
+  for (const TDocInp1::TDigitizerPacket& p : packets) {
+    doc.cur.world = p.world;
+    doc.cur.lastMouse = doc.WorldToScreen(p.world);
+    const uint32_t change = p.buttons >> 16;
+    const bool point = static_cast<int>(p.buttons & 0xFFFF) == pointButton;
+    TMsg post;
+    post.win = doc.canvas;
+    post.pos = doc.cur.lastMouse;
+    post.screen = ClientToScreen(doc.canvas, post.pos);
+    if (releaseEnds && change == kTabletReleased && point) post.id = MsgLButtonUp;
+    else if (!releaseEnds && change == kTabletPressed) post.id = point ? MsgLButtonDown : MsgRButtonDown;
+    if (post.id != MsgNone) PostRecord(post);
+  }
+  return !packets.empty() && doc.cur.lastMouse != doc.cur.backOrigin;
+}
+
+void MoveTabletCross(TDocInp1& doc) {
+  doc.cur.backOrigin = doc.cur.lastMouse;
+  doc.DrawPageOriginCross();
+}
 
 }  // namespace
 
@@ -73,6 +104,13 @@ void TDocInp1::PlaceSizeLabel(TSizeLabel& label) {
         label.angle = ScreenAngle(centre, cur.lastMouse);
         Layout(label, text);
         draw();
+        break;
+      case MsgTabletPacket:
+        if (!FollowTabletPackets(*this, msg, true)) break;
+        label.angle = cur.lastMouse == centre ? 0.0f : ScreenAngle(centre, cur.lastMouse);
+        Layout(label, text);
+        draw();
+        MoveTabletCross(*this);
         break;
       case MsgLButtonUp:
       case MsgDeactivated:
@@ -148,6 +186,12 @@ int TDocInp1::DragPolylineCopy(const TPolyline* chain, TPointF anchor, TPointF& 
         result = PixelToWorld(cur.lastMouse);
         draw();
         break;
+      case MsgTabletPacket:
+        if (!FollowTabletPackets(*this, msg, false)) break;
+        result = cur.world;
+        draw();
+        MoveTabletCross(*this);
+        break;
       default:
         break;
     }
@@ -179,6 +223,14 @@ int TDocInp1::RubberBandLine() {
         window.SelectPen(Dat().PenAt(kRubberPen));
         window.MoveTo(start.x, start.y);
         window.LineTo(cur.lastMouse.x, cur.lastMouse.y);
+        break;
+      case MsgTabletPacket:
+        if (!FollowTabletPackets(*this, msg, false)) break;
+        Present();
+        window.SelectPen(Dat().PenAt(kRubberPen));
+        window.MoveTo(start.x, start.y);
+        window.LineTo(cur.lastMouse.x, cur.lastMouse.y);
+        MoveTabletCross(*this);
         break;
       case MsgLButtonDown:
         if (!ForCanvas(msg, canvas)) break;

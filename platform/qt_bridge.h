@@ -18,6 +18,7 @@
 class QMenuBar;
 class QTimer;
 class QLabel;
+class QTabletEvent;
 class TClientWidget;
 
 struct TWinRecord {
@@ -43,6 +44,9 @@ struct TWinRecord {
 };
 
 TWinRecord* FindRecord(TWinHandle win);
+// Queues a tablet event of the window as a packet of the open tablet context; false (the
+// pen then acts as a mouse) when no context is open on that window.
+bool TakeTabletEvent(TWinHandle win, QTabletEvent* e);
 QColor ToQColor(TColour c);
 inline QRgb ToQRgb(TColour c) {
   return qRgb(ColourRed(c), ColourGreen(c), ColourBlue(c));

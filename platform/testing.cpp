@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointingDevice>
+#include <QScreen>
+#include <QTabletEvent>
 #include <QPointer>
 
 #include "platform/messages.h"
@@ -30,6 +33,27 @@ void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, 
   QPointF local(client.x, client.y);
   QPointF global = w->mapToGlobal(local.toPoint());
   QMouseEvent e(t, local, global, kind == InjectMove ? Qt::NoButton : b, held, Mods(keyState));
+  QCoreApplication::sendEvent(w, &e);
+}
+
+void InjectTablet(TWinHandle win, TInjectKind kind, char button, double across, double down) {
+  QWidget* w = QtWidgetOf(win);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (w == nullptr || screen == nullptr) return;
+  static QPointingDevice pen(QStringLiteral("Test tablet pen"), 0x7AB1, QInputDevice::DeviceType::Stylus,
+                             QPointingDevice::PointerType::Pen,
+                             QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+  const QRect area = screen->virtualGeometry();
+  const QPointF global(area.x() + across * area.width(), area.y() + down * area.height());
+  const QPointF local = w->mapFromGlobal(global);
+  Qt::MouseButton b = button == 'R' ? Qt::RightButton : button == 'M' ? Qt::MiddleButton : Qt::LeftButton;
+  const QEvent::Type t = kind == InjectPress ? QEvent::TabletPress
+                         : kind == InjectRelease ? QEvent::TabletRelease
+                                                 : QEvent::TabletMove;
+  const Qt::MouseButton changed = kind == InjectMove ? Qt::NoButton : b;
+  const Qt::MouseButtons held = kind == InjectPress ? Qt::MouseButtons(b) : Qt::NoButton;
+  QTabletEvent e(t, &pen, local, global, kind == InjectPress ? 0.5 : 0.0, 0, 0, 0, 0, 0, Qt::NoModifier, changed,
+                 held);
   QCoreApplication::sendEvent(w, &e);
 }
 

@@ -13,6 +13,9 @@ enum TInjectKind : int { InjectPress = 0, InjectRelease = 1, InjectDoubleClick =
 // button 'L', 'R' or 'M'; keyState KeyState* modifier bits. The event goes to the window's
 // client widget through Qt, which queues the translated message.
 void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, std::uint32_t keyState = 0);
+// A tablet event on the window's client widget through Qt: the pen at a fraction (0..1) of
+// the desktop across and down, pressing or releasing button 'L' (the tip), 'M' or 'R'.
+void InjectTablet(TWinHandle win, TInjectKind kind, char button, double across, double down);
 // A key (TKey) pressed or released with modifiers.
 void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool down);
 // A key pressed and released on the widget that has the keyboard focus in the topmost

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabletEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -128,6 +129,7 @@ class TClientWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setTabletTracking(true);   // the tablet cursor reports where it hovers, as the mouse does
   }
   TWinHandle handle_;
 
@@ -186,6 +188,10 @@ class TClientWidget : public QWidget {
     if (id != 0) Mouse(e, id);
   }
   void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, MsgMouseMove); }
+  void tabletEvent(QTabletEvent* e) override {
+    if (TakeTabletEvent(handle_, e)) e->accept();
+    else e->ignore();
+  }
   void wheelEvent(QWheelEvent* e) override {
     TMsg m;
     m.win = handle_;

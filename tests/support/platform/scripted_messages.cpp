@@ -94,6 +94,13 @@ TScriptedMessages& TScriptedMessages::Message(const TMsg& msg) {
   return *this;
 }
 
+TScriptedMessages& TScriptedMessages::Do(std::function<void()> action) {
+  TStep s;
+  s.action = std::move(action);
+  script_.push_back(std::move(s));
+  return *this;
+}
+
 int TScriptedMessages::Produce() {
   if (script_.empty()) {
     if (!exhausted_) ADD_FAILURE() << "a loop waited for input after the end of its script";
@@ -108,6 +115,10 @@ int TScriptedMessages::Produce() {
   }
   TStep s = script_.front();
   script_.pop_front();
+  if (s.action) {
+    s.action();
+    return 1;
+  }
   s.msg.time = TickCount();
   if (s.mouse) s.msg.screen = ClientToScreen(s.msg.win, s.msg.pos);
   PostRecord(s.msg);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 
 #include "platform/messages.h"
@@ -28,6 +29,9 @@ class TScriptedMessages : public TMessageSource {
   // What the frame posts when the application is deactivated.
   TScriptedMessages& Deactivate(std::initializer_list<TWinHandle> targets);
   TScriptedMessages& Message(const TMsg& msg);
+  // Runs the action when the script reaches it (a device that queues its own messages, as
+  // the tablet does); the action posts what the loop sees next.
+  TScriptedMessages& Do(std::function<void()> action);
 
   std::size_t Remaining() const { return script_.size(); }
   bool Exhausted() const { return exhausted_; }
@@ -38,6 +42,7 @@ class TScriptedMessages : public TMessageSource {
   struct TStep {
     TMsg msg;
     bool mouse = false;
+    std::function<void()> action;
   };
   TScriptedMessages& Mouse(TWinHandle win, std::uint32_t id, int x, int y, std::uint32_t keys);
   std::deque<TStep> script_;
