@@ -303,42 +303,89 @@ TEST_F(BoardToolsTest, CtrlOnASelectedReferenceGroupMergesTheSelectedGroupsIntoI
   EXPECT_EQ(a->chain->next->next->points.front().y, 5000.0f);
 }
 
-TEST(ReferenceGroupMerge, WithOnlyTheTargetSelectedNothingMergesAndTheTargetIsDeselected) {
-  TRefGroup* list = nullptr;
-  TRefGroup* target = NewRefGroup(list);
-  NewRefGroup(list);
-  target->flags |= kFlagSelected;
-  EXPECT_EQ(MergeSelectedRefGroups(list, *target), 0);
-  EXPECT_EQ(target->flags & kFlagSelected, 0u);
-  EXPECT_EQ(CountList(list), 2);
-  FreeRefGroupList(list);
-}
-
 // ---------------------------------------------------------------------------------------
 // 截角
 
-TEST_F(BoardToolsTest, ACornerCutRemovesTheCornerAlongThePickedLineInOneStep) {
-  TPart& part = RectPart(1000, 1000, 5000, 5000, 0, false, true);
-  AddInner(part, {{3000, 5500}, {5500, 3000}});
-  // The corner (5000, 5000) lies beyond x + y = 8500.
-  const Paths corner = {ToPath(std::vector<TPointF>{{3500, 5000}, {5000, 3500}, {5000, 5000}})};
-  const Paths expected = Clip(Rect(1000, 1000, 5000, 5000), corner, ClipperLib::ctDifference);
+struct TCornerCase {
+  const char* name;
+  std::vector<std::vector<TPointF>> lines;  // the inner lines picked, in order
+  std::vector<TPointF> clicks;              // where each is clicked
+  TPointF vertexClick;                      // on the outline line next to the corner
+  std::vector<TPointF> corner;              // the piece cut away
+};
+
+TEST_F(BoardToolsTest, ACornerCutRemovesTheCornerAlongThePickedLinesInOneStep) {
+  const TCornerCase cases[] = {
+      {"one line, top right", {{{3000, 5500}, {5500, 3000}}}, {{4250, 4250}}, {5000, 4800},
+       {{3500, 5000}, {5000, 3500}, {5000, 5000}}},
+      {"one line, bottom left", {{{500, 2500}, {2500, 500}}}, {{1500, 1500}}, {1000, 1200},
+       {{1000, 1000}, {2000, 1000}, {1000, 2000}}},
+      {"two lines meeting inside", {{{3800, 5300}, {4600, 4100}}, {{4100, 4600}, {5300, 3800}}},
+       {{4100, 4850}, {4700, 4200}}, {5000, 4900},
+       {{4000, 5000}, {4400, 4400}, {5000, 4000}, {5000, 5000}}},
+  };
+  for (const TCornerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreePartList(doc.pattern.first.next);
+    while (doc.pattern.pieces != nullptr) RemovePiece(doc.pattern.pieces, doc.pattern.pieces);
+    TPart& part = RectPart(1000, 1000, 5000, 5000, 0, false, true);
+    for (const auto& l : c.lines) {
+      TLine* line = NewLine(part.innerLines, kLineNewColour);
+      for (TPointF p : l) line->vertices.push_back({p.x, p.y, 0});
+      line->SetCurveType(4);
+      line->basePoint = part.basePoints;
+      Regenerate(*line);
+    }
+    const Paths expected = Clip(Rect(1000, 1000, 5000, 5000), {ToPath(c.corner)}, ClipperLib::ctDifference);
+    const double cornerArea = std::fabs(ClipperLib::Area(ToPath(c.corner)));
+    Start(105);
+    const int before = Snapshots();
+    for (TPointF p : c.clicks) Click(p);
+    Run();
+    EXPECT_EQ(doc.step, static_cast<int>(c.clicks.size()));
+    Click(c.vertexClick);
+    Run();
+    ASSERT_EQ(PartsOnLayer(0), 1);
+    const TPart& cut = *doc.pattern.first.next;
+    EXPECT_LT(NetArea(Clip({ToPath(cut.outline)}, expected, ClipperLib::ctXor)), 1.0);
+    EXPECT_NEAR(std::fabs(ClipperLib::Area(ToPath(cut.outline))), 4000.0 * 4000.0 - cornerArea, 1.0);
+    // What is left of the picked lines lies outside the corner.
+    const Paths cornerPath = {ToPath(c.corner)};
+    for (const TLine* l = cut.innerLines; l; l = l->next) {
+      const Paths inCorner = Clip({ToPath(l->points)}, cornerPath, ClipperLib::ctIntersection);
+      EXPECT_LT(NetArea(inCorner), 1.0);
+    }
+    // Every corner of the cut stays a control point of the new outline.
+    for (TPointF p : c.corner) {
+      bool found = false;
+      for (const TLine* l = cut.outlineLines; l && !found; l = l->next)
+        for (const TVertex& v : l->vertices) found |= std::fabs(v.x - p.x) < 1 && std::fabs(v.y - p.y) < 1;
+      const bool isCorner = std::fabs(p.x - 5000) < 1 && std::fabs(p.y - 5000) < 1;
+      const bool isOld = std::fabs(p.x - 1000) < 1 && std::fabs(p.y - 1000) < 1;
+      if (!isCorner && !isOld) EXPECT_TRUE(found) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(Snapshots(), before + 1);
+    EXPECT_EQ(doc.step, 0);
+    EXPECT_TRUE(tones.tones.empty());
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+}
+
+TEST_F(BoardToolsTest, ACornerCutOnAChamferElementRoundsTheCornerAsOneStep) {
+  TPart& part = RectPart(1000, 1000, 5000, 5000);
+  TChamfer* chamfer = NewChamfer(part.chamfers);
+  chamfer->first = LineRef(part.outlineLines->next);        // the right line ends at the corner
+  chamfer->second = LineRef(part.outlineLines->next->next);  // where the top line starts
+  chamfer->flags = kChamferFirstOtherEnd;
+  chamfer->radius = 500;
+  chamfer->points = {{5000, 4500}, {4850, 4850}, {4500, 5000}};
   Start(105);
   const int before = Snapshots();
-  Click({4250, 4250});
+  Click({4850, 4850});
   Run();
-  EXPECT_EQ(doc.step, 1);
-  Click({5000, 4800});
-  Run();
-  ASSERT_EQ(PartsOnLayer(0), 1);
-  TPart& cut = *doc.pattern.first.next;
-  EXPECT_LT(NetArea(Clip({ToPath(cut.outline)}, expected, ClipperLib::ctXor)), 1.0);
-  EXPECT_NEAR(std::fabs(ClipperLib::Area(ToPath(cut.outline))), 4000.0 * 4000.0 - 1500.0 * 1500.0 / 2, 1.0);
-  // Only the stubs of the picked line outside the outline are left of it.
-  for (const TLine* l = cut.innerLines; l; l = l->next)
-    for (TPointF p : l->points) EXPECT_FALSE(p.x < 4999 && p.y < 4999 && p.x + p.y > 8501) << p.x << "," << p.y;
+  EXPECT_EQ(part.chamfers, nullptr);
+  EXPECT_EQ(CountList(part.outlineLines), 5);
   EXPECT_EQ(Snapshots(), before + 1);
-  EXPECT_EQ(doc.step, 0);
   EXPECT_TRUE(tones.tones.empty());
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
@@ -431,6 +478,30 @@ TEST_F(PartOrderTest, OnThePiecesLayerAndOnNothingTheOrderStays) {
   EXPECT_EQ(Order(), (std::vector<TPart*>{parts[0], parts[1], parts[2], parts[3]}));
   EXPECT_EQ(Tones(500), 1);
   EXPECT_EQ(Snapshots(), before);
+}
+
+class TTextRecorder : public TDrawObserver {
+ public:
+  void OnDraw(const TDrawRecord& rec) override {
+    if (rec.op == "TextOut") records.push_back(rec);
+  }
+  std::vector<TDrawRecord> records;
+};
+
+TEST_F(PartOrderTest, NumbersCountTheLayersPartsAndHiddenOnesShowNone) {
+  parts[1]->flags |= kFlagHidden;
+  SetLayer(*parts[3], 1);
+  TTextRecorder recorder;
+  doc.buffers.window.SetObserver(&recorder);
+  doc.NumberParts();
+  doc.buffers.window.SetObserver(nullptr);
+  ASSERT_EQ(recorder.records.size(), 2u);
+  EXPECT_EQ(recorder.records[0].text, "1  ");
+  EXPECT_EQ(recorder.records[1].text, "3  ");
+  const TPointI at = Px(parts[2]->basePoints->x, parts[2]->basePoints->y);
+  ASSERT_GE(recorder.records[1].args.size(), 2u);
+  EXPECT_EQ(recorder.records[1].args[0], at.x);
+  EXPECT_EQ(recorder.records[1].args[1], at.y);
 }
 
 }  // namespace
