@@ -174,6 +174,9 @@ TEST_F(BoardToolsTest, TheSamePartTwiceSoundsLowAndARightClickCancels) {
   TPart& first = RectPart(1000, 1000, 5000, 5000);
   Start(132);
   Click({3000, 1000});
+  Run();
+  ASSERT_FALSE(shell.Pane(3).empty());
+  EXPECT_EQ(shell.Pane(3).back(), "继续选择另一部位...");
   Click({3000, 3000});
   Run();
   EXPECT_EQ(Tones(80), 1);
@@ -203,6 +206,8 @@ TEST_F(BoardToolsTest, StackingOverlappingBoardsLeavesOnePartWithTheUnionAndBoth
   Click({7000, 3000});
   Run();
   EXPECT_EQ(doc.step, 1);
+  ASSERT_FALSE(shell.Pane(3).empty());
+  EXPECT_EQ(shell.Pane(3).back(), "继续选择需叠加的部位！按鼠标右键完成.");
   RightClick({3000, 3000});
   Run();
   EXPECT_EQ(PartsOnLayer(0), 1);
@@ -343,6 +348,8 @@ TEST_F(BoardToolsTest, ACornerCutRemovesTheCornerAlongThePickedLinesInOneStep) {
     for (TPointF p : c.clicks) Click(p);
     Run();
     EXPECT_EQ(doc.step, static_cast<int>(c.clicks.size()));
+    ASSERT_FALSE(shell.Pane(3).empty());
+    EXPECT_EQ(shell.Pane(3).back(), "继续选择线条或角点位置！");
     Click(c.vertexClick);
     Run();
     ASSERT_EQ(PartsOnLayer(0), 1);
