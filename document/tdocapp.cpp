@@ -117,6 +117,11 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {122, &TDocApp::ChamferOnLButtonDown},
     {142, &TDocApp::SlotOnLButtonDown},
     {180, &TDocApp::CurveLibraryOnLButtonDown},
+    // boards, corner cut and part order
+    {33, &TDocApp::LayerOrderOnLButtonDown},
+    {105, &TDocApp::CornerCutOnLButtonDown},
+    {132, &TDocApp::SeparateBoardsOnLButtonDown},
+    {164, &TDocApp::StackBoardsOnLButtonDown},
 });
 
 // Front-screen right button, states 0 to 195.
@@ -163,6 +168,10 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {170, &TDocApp::CancelStepOnRButtonDown},
     {29, &TDocApp::CancelStepOnRButtonDown},
     {180, &TDocApp::CurveLibraryMenu},
+    // boards and corner cut
+    {105, &TDocApp::CancelStepOnRButtonDown},
+    {132, &TDocApp::SeparateBoardsOnRButtonDown},
+    {164, &TDocApp::StackBoardsOnRButtonDown},
 });
 
 // Front-screen mouse move, states 0 to 195.
@@ -227,6 +236,8 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
     // line editing and extend
     {101, &TDocApp::ExtendOneEndOnKeyDown},
     {165, &TDocApp::ReplaceOnKeyDown},
+    // boards
+    {164, &TDocApp::StackBoardsOnKeyDown},
 });
 
 // Back-screen left button, states 0 to 201.

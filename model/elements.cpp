@@ -138,3 +138,21 @@ TRefGroup* NewRefGroup(TRefGroup*& head) { return NewAtTail(head); }
 int AppendRefGroup(TRefGroup*& head, TRefGroup* group) { return AppendOnce(head, group); }
 int RemoveRefGroup(TRefGroup*& head, TRefGroup* group) { return UnlinkAndDelete(head, group); }
 void FreeRefGroupList(TRefGroup*& head) { FreeList(head); }
+
+int MergeSelectedRefGroups(TRefGroup*& head, TRefGroup& target) {
+  target.flags &= ~kFlagSelected;
+  TPolyline* collected = nullptr;
+  int merged = 0;
+  for (TRefGroup* g = head; g != nullptr;) {
+    TRefGroup* next = g->next;
+    if (g != &target && (g->flags & kFlagSelected) != 0) {
+      AppendToChain(collected, g->chain);
+      g->chain = nullptr;
+      RemoveRefGroup(head, g);
+      merged = 1;
+    }
+    g = next;
+  }
+  AppendToChain(target.chain, collected);
+  return merged;
+}

@@ -98,3 +98,7 @@ TRefGroup* NewRefGroup(TRefGroup*& head);
 int AppendRefGroup(TRefGroup*& head, TRefGroup* group);
 int RemoveRefGroup(TRefGroup*& head, TRefGroup* group);
 void FreeRefGroupList(TRefGroup*& head);
+// The target loses its selection; every other selected group of the list is unlinked, its
+// polylines appended (in list order) at the end of the target's chain, and freed. Returns
+// 1 when any group was merged, else 0.
+int MergeSelectedRefGroups(TRefGroup*& head, TRefGroup& target);

@@ -20,4 +20,10 @@ class TDocPlot : public TDocGrd {
   void RegradeAndCut(int sizeStep);
   // Marks and orders the current page's paths and starts its output thread; 1 when started.
   int StartOutputThread();
+
+  // ---- reference groups (tdocplot_groups.cpp) ----
+  // Moves the polylines of every other selected reference group to the end of the target's
+  // chain and frees those groups; the target loses its selection. 1 when any group was
+  // merged, else 0.
+  int MergeReferenceGroups(TRefGroup& target);
 };

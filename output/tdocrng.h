@@ -1,6 +1,8 @@
 // Document layer TDocRng: material use and knife layout.
 #pragma once
 
+#include <cstdint>
+
 #include "output/tdoctst.h"
 
 class TDocRng : public TDocTst {
@@ -13,4 +15,11 @@ class TDocRng : public TDocTst {
   void OnMaterialReport();
   // Tool state 175 with a knife spacing of at least 100.
   void TrajectoryFill();
+
+  // ---- part order (33) (tdocrng_order.cpp) ----
+  // The clicked part is selected and, unless Ctrl is held, becomes the head of the part
+  // list; in the tool's own loop every further part clicked is put right after the
+  // current one and becomes current. The numbers of the layer's parts are shown on the
+  // window after each change. Esc, the right button without a pan, or deactivation end it.
+  void LayerOrderOnLButtonDown(uint32_t flags);
 };

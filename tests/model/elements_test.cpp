@@ -331,4 +331,32 @@ TEST(ElementRecords, PatternStaysValid) {
   EXPECT_TRUE(PatternIsValid(pattern));
 }
 
+TEST(ReferenceGroupMerge, SelectedGroupsJoinTheTargetInListOrderAndTheTargetAloneMergesNothing) {
+  TRefGroup* list = nullptr;
+  auto group = [&](float y, bool selected) {
+    TRefGroup* g = NewRefGroup(list);
+    g->chain = NewPolyline({{0, y}, {100, y}});
+    if (selected) g->flags |= kFlagSelected;
+    return g;
+  };
+  TRefGroup* target = group(0, true);
+  group(1, true);
+  TRefGroup* kept = group(2, false);
+  group(3, true);
+  EXPECT_EQ(MergeSelectedRefGroups(list, *target), 1);
+  EXPECT_EQ(target->flags & kFlagSelected, 0u);
+  ASSERT_EQ(ListLength(list), 2u);
+  EXPECT_EQ(list->next, kept);
+  std::vector<float> ys;
+  for (const TPolyline* p = target->chain; p; p = p->next) ys.push_back(p->points.front().y);
+  EXPECT_EQ(ys, (std::vector<float>{0, 1, 3}));
+
+  target->flags |= kFlagSelected;
+  EXPECT_EQ(MergeSelectedRefGroups(list, *target), 0);
+  EXPECT_EQ(target->flags & kFlagSelected, 0u);
+  EXPECT_EQ(ListLength(list), 2u);
+  EXPECT_EQ(ListLength(target->chain), 3u);
+  FreeRefGroupList(list);
+}
+
 }  // namespace

@@ -1,0 +1,594 @@
+// The board tools: 分板 (132) cuts one part's area out of another, 叠板 (164) unites the
+// selected parts, 截角 (105) cuts a corner off a part along picked inner lines.
+//
+// The board operations work on the outline lines of the selected parts split at their
+// crossings: each stretch is kept or dropped by where its half-length point lies, and the
+// kept stretches are chained end to start into closed outlines.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "geometry/chain.h"
+#include "geometry/measures.h"
+#include "geometry/nearest.h"
+#include "geometry/polygon.h"
+#include "geometry/refine.h"
+#include "geometry/smooth.h"
+#include "model/basepoint.h"
+#include "model/contour.h"
+#include "model/elements.h"
+#include "model/merge.h"
+#include "model/outline.h"
+#include "model/part.h"
+#include "model/patternq.h"
+#include "model/propagate.h"
+#include "platform/feedback.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
+#include "tools/tdocedt4.h"
+
+namespace {
+
+constexpr uint32_t kSeparatePick = 0x101007Fu;    // kinds 1 to 7, lines, parts
+constexpr uint32_t kStackPick = 0x103007Fu;       // the same and reference groups
+constexpr uint32_t kCornerFirstPick = 0x11000u;   // chamfer elements and lines
+constexpr uint32_t kCornerPick = 0x10000u;        // lines
+constexpr uint32_t kCtrl = 0x8u;
+constexpr int32_t kPromptOtherBoard = 33981;      // "继续选择另一部位..."
+constexpr int32_t kPromptCornerNext = 33999;      // "继续选择线条或角点位置！"
+constexpr int32_t kPromptStackMore = 34014;       // "继续选择需叠加的部位！按鼠标右键完成."
+constexpr int kPenCornerLine = 6;
+// Stretches whose ends are this close (0.01 mm units, per coordinate) join.
+constexpr float kJoinTolerance = 0.01f;
+// The corner cut's click box, in pixels each side of the click.
+constexpr float kCornerBoxPixels = 5.0f;
+// How far the cut line reaches past its ends to find the outline it must cross.
+constexpr float kCutReach = 500.0f;
+
+const auto kGlyph = [](TBasePoint& b) { BuildGlyph(b); };
+
+bool SameEnd(TPointF a, TPointF b) {
+  return std::fabs(a.x - b.x) < kJoinTolerance && std::fabs(a.y - b.y) < kJoinTolerance;
+}
+
+// The line a pick slot names, or null.
+TLine* SlotLine(const TPickSlot& slot) {
+  const uint8_t kind = slot.picked.Kind();
+  if (kind != kKindLine && kind != kKindOutlineLine && kind != kKindInnerLine) return nullptr;
+  return static_cast<TLine*>(slot.picked.record);
+}
+
+bool HasLine(const TLine* list, const TLine* line) {
+  for (; list != nullptr; list = list->next)
+    if (list == line) return true;
+  return false;
+}
+
+// One kept stretch of an outline line, in the direction the chain walks it.
+struct TBoardPiece {
+  std::vector<TPointF> points;
+  bool reversed = false;
+  const TLine* source = nullptr;
+};
+
+using TBoardChain = std::vector<TBoardPiece>;
+
+void Reverse(TBoardPiece& piece) {
+  std::reverse(piece.points.begin(), piece.points.end());
+  piece.reversed = !piece.reversed;
+}
+
+// Orders the pieces, from the first, into chains: after each piece the first later piece
+// that meets its end (turned round when it meets with its own end) follows it. A chain
+// ends when it is back at its start or nothing continues it. Returns the chains that
+// close; the others are dropped.
+std::vector<TBoardChain> ChainPieces(std::vector<TBoardPiece> pieces) {
+  std::erase_if(pieces, [](const TBoardPiece& p) { return p.points.size() < 2 || p.source == nullptr; });
+  std::vector<TBoardChain> closed;
+  std::size_t start = 0;
+  while (start < pieces.size()) {
+    const TPointF origin = pieces[start].points.front();
+    std::size_t last = start;
+    while (!SameEnd(pieces[last].points.back(), origin)) {
+      const TPointF end = pieces[last].points.back();
+      std::size_t found = pieces.size();
+      for (std::size_t k = last + 1; k < pieces.size() && found == pieces.size(); ++k) {
+        if (SameEnd(pieces[k].points.back(), end)) Reverse(pieces[k]);
+        if (SameEnd(pieces[k].points.front(), end)) found = k;
+      }
+      if (found == pieces.size()) break;
+      // The follower moves right behind the current piece.
+      std::rotate(pieces.begin() + static_cast<std::ptrdiff_t>(last + 1),
+                  pieces.begin() + static_cast<std::ptrdiff_t>(found),
+                  pieces.begin() + static_cast<std::ptrdiff_t>(found + 1));
+      ++last;
+    }
+    if (SameEnd(pieces[last].points.back(), origin))
+      closed.emplace_back(std::make_move_iterator(pieces.begin() + static_cast<std::ptrdiff_t>(start)),
+                          std::make_move_iterator(pieces.begin() + static_cast<std::ptrdiff_t>(last + 1)));
+    start = last + 1;
+  }
+  return closed;
+}
+
+// The chain's points as one closed polygon.
+std::vector<TPointF> ChainPolygon(const TBoardChain& chain) {
+  std::vector<TPointF> out;
+  for (const TBoardPiece& piece : chain) {
+    const auto from = out.empty() ? piece.points.begin() : piece.points.begin() + 1;
+    out.insert(out.end(), from, piece.points.end());
+  }
+  if (!out.empty() && PtDiffer(out.front(), out.back())) out.push_back(out.front());
+  return out;
+}
+
+// A point well inside the chain's line: the half-length point of its first piece.
+TPointF ChainProbe(const TBoardChain& chain) {
+  int index = 0;
+  return MidLengthPoint(chain.front().points, index);
+}
+
+// One new line per piece: the line defaults with the source's flags (not selected) and
+// the given base point. A piece that is its source's whole line takes the source's
+// control points (turned round when the piece runs backwards); any other piece gets its
+// own points simplified by the smoother. Each line is regenerated.
+TLine* ChainToLines(const TBoardChain& chain, TBasePoint* basePoint) {
+  const TSmooth& smoother = Smoother();
+  TLine* list = nullptr;
+  for (const TBoardPiece& piece : chain) {
+    const TLine& source = *piece.source;
+    TLine* line = NewLine(list, kLineNewColour);
+    line->flags = source.flags & ~kFlagSelected;
+    line->basePoint = basePoint;
+    const std::vector<TPointF>& all = source.points;
+    const bool whole = piece.points.size() == all.size() && !source.vertices.empty() &&
+                       ((SameEnd(piece.points.front(), all.front()) && SameEnd(piece.points.back(), all.back())) ||
+                        (SameEnd(piece.points.front(), all.back()) && SameEnd(piece.points.back(), all.front())));
+    if (whole) {
+      line->vertices = source.vertices;
+      if (piece.reversed) std::reverse(line->vertices.begin(), line->vertices.end());
+    } else {
+      std::vector<TPointF> points = piece.points;
+      SimplifyPolyline(points, 1, static_cast<float>(smoother.maxChord) * 100.0f,
+                       static_cast<float>(smoother.deviation) * 100.0f);
+      for (TPointF p : points) line->vertices.push_back({p.x, p.y, 0});
+    }
+    Regenerate(*line);
+  }
+  return list;
+}
+
+// Frees the part's outline lines with everything built on them.
+void DropOutline(TPart& part, TPiece*& pieces) {
+  for (TLine* l = part.outlineLines; l != nullptr; l = l->next) RemoveLineDependants(part, *l, pieces);
+  FreeLineList(part.outlineLines);
+}
+
+// Index of the first chain that holds chain i inside it, or -1.
+int Container(const std::vector<TBoardChain>& chains, const std::vector<std::vector<TPointF>>& polygons,
+              std::size_t i) {
+  const TPointF probe = ChainProbe(chains[i]);
+  for (std::size_t j = 0; j < chains.size(); ++j)
+    if (j != i && WindingNumber(polygons[j], probe) != 0) return static_cast<int>(j);
+  return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Shared
+
+void TDocEdt4::DiscardPart(TPart& part) {
+  UnlinkPartFromPieces(pattern.pieces, part);
+  if (picks != nullptr)
+    for (int i = 0; i < kPickSlotCount; ++i)
+      if (picks[i].part == &part) picks[i] = TPickSlot{};
+  if (pick.part == &part) pick = TPickState{};
+  if (&part == &pattern.first) {
+    // The first part always exists: it is emptied instead.
+    part.FreeLists();
+    part.flags &= ~kFlagSelected;
+    return;
+  }
+  RemovePart(pattern.first.next, &part);
+}
+
+// ---------------------------------------------------------------------------------------
+// Cut board (132)
+
+int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
+  cutting.flags |= kFlagSelected;
+  ContourNode* nodes = SelectedPartOutlines();
+  SplitChainsAtCrossings(nodes);
+  std::vector<TBoardPiece> kept;
+  for (const ContourNode* n = nodes; n != nullptr; n = n->next) {
+    const auto* source = static_cast<const TLine*>(n->source.record);
+    if (source == nullptr || n->points.size() < 2) continue;
+    int index = 0;
+    const TPointF mid = MidLengthPoint(n->points, index);
+    bool keep = false;
+    if (HasLine(first.outlineLines, source)) keep = WindingNumber(cutting.outline, mid) == 0;
+    else if (HasLine(cutting.outlineLines, source)) keep = WindingNumber(first.outline, mid) != 0;
+    if (keep) kept.push_back({n->points, n->reversed != 0, source});
+  }
+  FreeContourList(nodes);
+
+  const std::vector<TBoardChain> chains = ChainPieces(std::move(kept));
+  if (chains.empty()) return 0;
+  std::vector<std::vector<TPointF>> polygons;
+  for (const TBoardChain& c : chains) polygons.push_back(ChainPolygon(c));
+  std::vector<int> container(chains.size());
+  int outer = -1;
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    container[i] = Container(chains, polygons, i);
+    if (container[i] < 0 && outer < 0) outer = static_cast<int>(i);
+  }
+  if (outer < 0) return 0;
+
+  // Every region beside the first becomes a part of its own after the first part; a
+  // hole goes as inner lines to the part whose outline holds it.
+  std::vector<TPart*> owner(chains.size(), nullptr);
+  std::vector<TLine*> lines(chains.size(), nullptr);
+  TPart* after = &first;
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    if (container[i] >= 0) continue;
+    TPart* part = &first;
+    if (static_cast<int>(i) != outer) {
+      part = CreatePart(first.Layer());
+      part->flags = first.flags & ~kFlagSelected;
+      part->colour = first.colour;
+      part->next = after->next;
+      after->next = part;
+      after = part;
+    }
+    owner[i] = part;
+  }
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    const std::size_t top = container[i] < 0 ? i : static_cast<std::size_t>(container[i]);
+    TPart* part = owner[top] != nullptr ? owner[top] : &first;
+    owner[i] = part;
+    lines[i] = ChainToLines(chains[i], part == &first ? first.basePoints : nullptr);
+  }
+
+  DropOutline(first, pattern.pieces);
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    TPart& part = *owner[i];
+    if (container[i] < 0) AppendLine(part.outlineLines, lines[i]);
+    else AppendLine(part.innerLines, lines[i]);
+  }
+  Rebuild(first, pattern.series, pattern.pieces, kGlyph);
+  for (TPart* part = first.next; part != after->next; part = part->next) {
+    CompletePart(*part);
+    Rebuild(*part, pattern.series, pattern.pieces, kGlyph);
+  }
+  return 1;
+}
+
+void TDocEdt4::SeparateBoardsOnLButtonDown(uint32_t) {
+  if (picks == nullptr || step < 0 || step >= kPickSlotCount) return;
+  pick.filter = kSeparatePick;
+  const int kind = HitTest();
+  if (pick.part == nullptr) {
+    BeepHigh();
+    return;
+  }
+  TPickSlot& slot = picks[step];
+  slot.picked = TElemRef(pick.object, static_cast<uint32_t>(kind));
+  slot.filter = pick.filter;
+  slot.part = pick.part;
+  slot.point = cur.world;
+  if (step == 0) {
+    ClearPartSelection();
+    TogglePartSelection(*pick.part);
+    step = 1;
+    ShowPrompt(kPromptOtherBoard);
+    return;
+  }
+  TPart* first = picks[0].part;
+  TPart& cutting = *pick.part;
+  if (first == nullptr || &cutting == first) {
+    BeepLow();
+    return;
+  }
+  if (&cutting == &pattern.first) {
+    // The loose-lines part is never deleted.
+    BeepHigh();
+    return;
+  }
+  if (SeparateBoards(*first, cutting) == 0) {
+    // Nothing of the first part would be left: both parts stay as they were.
+    cutting.flags &= ~kFlagSelected;
+    DrawPart(cutting);
+    BeepLow();
+    CancelStep();
+    return;
+  }
+  first->flags &= ~kFlagSelected;
+  DiscardPart(cutting);
+  step = 0;
+  CommitEdit();
+  ShowPrompt(defaultPrompt);
+}
+
+void TDocEdt4::SeparateBoardsOnRButtonDown(uint32_t) {
+  if (step <= 0) {
+    BeepHigh();
+    return;
+  }
+  // The step's clean-up deselects and repaints the first part.
+  CancelStep();
+}
+
+// ---------------------------------------------------------------------------------------
+// Stack boards (164)
+
+int TDocEdt4::StackBoards(TPart& target) {
+  TBusyCursor busy;
+  const int layer = Dat().currentLayer;
+  // The parts whose outlines are united: the visible selected parts of the current layer.
+  std::vector<TPart*> parts;
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next)
+    if ((p->flags & (kFlagHidden | kFlagSelected)) == kFlagSelected && p->Layer() == layer) parts.push_back(p);
+  if (std::find(parts.begin(), parts.end(), &target) == parts.end()) return 0;
+
+  ContourNode* nodes = SelectedPartOutlines();
+  SplitChainsAtCrossings(nodes);
+  std::vector<TBoardPiece> kept;
+  for (const ContourNode* n = nodes; n != nullptr; n = n->next) {
+    const auto* source = static_cast<const TLine*>(n->source.record);
+    if (source == nullptr || n->points.size() < 2) continue;
+    int index = 0;
+    const TPointF mid = MidLengthPoint(n->points, index);
+    const bool covered = std::any_of(parts.begin(), parts.end(), [&](const TPart* p) {
+      return !HasLine(p->outlineLines, source) && WindingNumber(p->outline, mid) != 0;
+    });
+    if (!covered) kept.push_back({n->points, n->reversed != 0, source});
+  }
+  FreeContourList(nodes);
+
+  const std::vector<TBoardChain> chains = ChainPieces(std::move(kept));
+  if (chains.empty()) return 0;
+  // The outer chain: from the first, each later chain whose box holds the current one's.
+  std::vector<TBoxF> boxes(chains.size());
+  for (std::size_t i = 0; i < chains.size(); ++i) BoundingBox(boxes[i], ChainPolygon(chains[i]));
+  std::size_t outer = 0;
+  for (std::size_t i = 1; i < chains.size(); ++i) {
+    const TBoxF& a = boxes[i];
+    const TBoxF& b = boxes[outer];
+    if (a.x0 <= b.x0 && a.y0 <= b.y0 && a.x1 >= b.x1 && a.y1 >= b.y1) outer = i;
+  }
+  std::vector<TLine*> lines;
+  for (const TBoardChain& c : chains) lines.push_back(ChainToLines(c, target.basePoints));
+
+  target.flags &= ~kFlagSelected;
+  DropOutline(target, pattern.pieces);
+  for (std::size_t i = 0; i < chains.size(); ++i)
+    AppendLine(i == outer ? target.outlineLines : target.innerLines, lines[i]);
+  for (TPart* p : parts) {
+    if (p == &target) continue;
+    DropOutline(*p, pattern.pieces);
+    TakeInnerLists(target, *p, pattern.pieces);
+    DiscardPart(*p);
+  }
+  BindToMainBase(target);
+  Rebuild(target, pattern.series, pattern.pieces, kGlyph);
+  CommitEdit();
+  return 1;
+}
+
+void TDocEdt4::StackBoardsOnLButtonDown(uint32_t flags) {
+  pick.filter = kStackPick;
+  const int kind = HitTest();
+  if (kind == kPickRefGroup && pick.group != nullptr) {
+    TRefGroup& group = *pick.group;
+    if ((group.flags & kFlagSelected) == 0 || (flags & kCtrl) == 0) {
+      ToggleRefGroupSelection(group);
+    } else if (MergeReferenceGroups(group) != 0) {
+      DrawRefGroups();
+      Present();
+      PushUndo();
+    }
+    return;
+  }
+  if (kind != 0 && pick.part != nullptr && picks != nullptr) {
+    TPart& part = *pick.part;
+    part.flags ^= kFlagSelected;
+    DrawPart(part);
+    Present();
+    picks[0].part = FindSelectedLayerPart(pattern, Dat().currentLayer);
+    if (picks[0].part != nullptr) {
+      ShowPrompt(kPromptStackMore);
+      step = 1;
+    } else {
+      CancelStep();
+    }
+    return;
+  }
+  BeepHigh();
+}
+
+void TDocEdt4::StackBoardsOnRButtonDown(uint32_t) {
+  if (step <= 0) {
+    if (ClearLayerSelection(pattern, Dat().currentLayer)) {
+      RedrawScene();
+      Present();
+    } else {
+      BeepHigh();
+    }
+    return;
+  }
+  // The target is the first selected part as the pattern holds it now.
+  TPart* target = FindSelectedLayerPart(pattern, Dat().currentLayer);
+  if (target == nullptr || StackBoards(*target) == 0) BeepLow();
+  CancelStep();
+}
+
+int TDocEdt4::StackBoardsOnKeyDown(uint32_t key) {
+  if (key != KeyEscape || step <= 0) return 0;
+  if (ClearLayerSelection(pattern, Dat().currentLayer)) RedrawScene();
+  CancelStep();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Corner cut (105)
+
+int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
+  if (picks == nullptr || step <= 0 || step > kPickSlotCount) return 0;
+  const TSmooth& smoother = Smoother();
+  const float maxChord = static_cast<float>(smoother.maxChord) * 100.0f;
+  const float deviation = static_cast<float>(smoother.deviation) * 100.0f;
+  const float reach = view.scale > 0 ? kCornerBoxPixels / view.scale : kCornerBoxPixels;
+
+  // The cut line's points: the piece of each picked line at its click, joined end to end.
+  std::vector<TVertex> buffer;
+  std::vector<TBoxF> boxes;
+  for (int s = 0; s < step; ++s) {
+    const TPointF c = picks[s].point;
+    const TBoxF box{c.x - reach, c.y - reach, c.x + reach, c.y + reach};
+    boxes.push_back(box);
+    TPolyline* chain = PickedLineChain(s);
+    const TPolyline* piece = ChainHitsRect(chain, box);
+    if (piece == nullptr || piece->points.size() < 2) {
+      FreeChain(chain);
+      return 0;
+    }
+    std::vector<TPointF> pts = piece->points;
+    FreeChain(chain);
+    SimplifyPolyline(pts, 1, maxChord, deviation);
+    if (!buffer.empty()) {
+      const TPointF bs = buffer.front().Pt(), be = buffer.back().Pt();
+      const TPointF ps = pts.front(), pe = pts.back();
+      if (SameEnd(ps, bs)) {
+        std::reverse(buffer.begin(), buffer.end());
+      } else if (SameEnd(pe, bs)) {
+        std::reverse(buffer.begin(), buffer.end());
+        std::reverse(pts.begin(), pts.end());
+      } else if (SameEnd(pe, be)) {
+        std::reverse(pts.begin(), pts.end());
+      } else if (!SameEnd(ps, be)) {
+        // Pieces that do not meet make no cut line.
+        return 0;
+      }
+      buffer.pop_back();
+    }
+    const std::size_t joint = buffer.size();
+    for (TPointF p : pts) buffer.push_back({p.x, p.y, 0});
+    if (joint > 0) buffer[joint].flags |= kVertexCorner;
+  }
+  if (buffer.size() < 2) return 0;
+
+  // The cut line, in no list yet, reaching past its ends to the outline.
+  TLine* cutList = nullptr;
+  TLine* cut = NewLine(cutList, Dat().LineColour(Dat().colourIndex));
+  ReservePoints(static_cast<int32_t>(buffer.size()));
+  std::copy(buffer.begin(), buffer.end(), points.begin());
+  pointCount = static_cast<int32_t>(buffer.size());
+  FillLineFromBuffer(Dat().traceCurveType, part.basePoints, *cut);
+  std::vector<TVertex>& v = cut->vertices;
+  const std::size_t n = v.size();
+  const TPointF head = PointBeyond(v[0].Pt(), v[1].Pt(), kCutReach);
+  const TPointF tail = PointBeyond(v[n - 1].Pt(), v[n - 2].Pt(), kCutReach);
+  v.front().x = head.x;
+  v.front().y = head.y;
+  v.back().x = tail.x;
+  v.back().y = tail.y;
+  if (!cut->points.empty()) {
+    cut->points.front() = head;
+    cut->points.back() = tail;
+  }
+  std::array<TLineCross, 2> pair{};
+  if (FindTwoCrossings(part.outlineLines, pair, cut) < 2) {
+    // Checked before anything changes: a failed cut leaves the part as it was.
+    FreeLineList(cutList);
+    return 0;
+  }
+
+  // The picked lines give up the pieces the cut line was made of.
+  for (int s = 0; s < step; ++s) {
+    TLine* line = SlotLine(picks[s]);
+    if (line == nullptr || !HasLine(part.innerLines, line)) continue;
+    ApplyTrim(part, SplitLineAtCrossings(*line, part), true, boxes[static_cast<std::size_t>(s)], *line);
+    if (!HasLine(part.innerLines, line))
+      for (int k = s + 1; k < step; ++k)
+        if (SlotLine(picks[k]) == line) picks[k].picked = TElemRef{};
+  }
+  TrimBetweenCrossings(pair);
+  Regenerate(*cut);
+  UnlinkLine(cutList, cut);
+  TLine* copy = nullptr;
+  TPart* made = SplitPart(part, pair, *cut, copy, 0.0f);
+  if (made == nullptr) {
+    // The cut stays as an inner line: the pieces it took from the picked lines are kept.
+    AppendLine(part.innerLines, cut);
+    cornerTrimmed_ = true;
+    return 0;
+  }
+  bool oldIsCorner = false;
+  for (const TLine* l = part.outlineLines; l != nullptr && !oldIsCorner; l = l->next)
+    oldIsCorner = !l->vertices.empty() && PtEqual(l->vertices.front().Pt(), vertex);
+  TPart& corner = oldIsCorner ? part : *made;
+  TPart& kept = oldIsCorner ? *made : part;
+  TLine* edge = oldIsCorner ? copy : cut;
+  DiscardPart(corner);
+  if (edge != nullptr && HasLine(kept.outlineLines, edge)) SplitAtCorners(*edge);
+  Rebuild(kept, pattern.series, pattern.pieces, kGlyph);
+  return 1;
+}
+
+void TDocEdt4::CornerCutOnLButtonDown(uint32_t) {
+  if (picks == nullptr || step < 0) return;
+  pick.filter = step == 0 ? kCornerFirstPick : kCornerPick;
+  const int kind = HitTest();
+  if (kind == kPickInnerLine && pick.part != nullptr && pick.object != nullptr) {
+    auto* line = static_cast<TLine*>(pick.object);
+    bool repeated = step >= kPickSlotCount || (step > 0 && pick.part != picks[0].part);
+    for (int s = 0; s < step && !repeated; ++s) repeated = SlotLine(picks[s]) == line;
+    if (repeated) {
+      BeepHigh();
+      return;
+    }
+    TPickSlot& slot = picks[step];
+    slot.picked = TElemRef(line, static_cast<uint32_t>(kind));
+    slot.filter = pick.filter;
+    slot.part = pick.part;
+    slot.point = cur.world;
+    buffers.window.SelectPen(Dat().PenAt(kPenCornerLine));
+    DrawStrokes(line->points);
+    if (step == 0) ShowPrompt(kPromptCornerNext);
+    ++step;
+    return;
+  }
+  if (kind == kPickOutlineLine && pick.part != nullptr && pick.object != nullptr) {
+    if (step == 0) {
+      BeepLow();
+      return;
+    }
+    TPart& part = *pick.part;
+    const auto& line = *static_cast<const TLine*>(pick.object);
+    if (&part != picks[0].part || &part == &pattern.first || line.vertices.empty()) {
+      BeepHigh();
+      return;
+    }
+    const bool nearStart = static_cast<std::size_t>(pick.filter) < line.points.size() / 2;
+    const TPointF vertex = nearStart ? line.vertices.front().Pt() : line.vertices.back().Pt();
+    cornerTrimmed_ = false;
+    const int done = ApplyChamfer(part, vertex);
+    if (done == 0) BeepLow();
+    RedrawScene();
+    CancelStep();
+    if (done != 0 || cornerTrimmed_) CommitEdit();
+    else Present();
+    cornerTrimmed_ = false;
+    return;
+  }
+  if (kind == kKindChamfer && pick.part != nullptr && pick.object != nullptr) {
+    if (ChamferToLines(*pick.part, static_cast<TChamfer*>(pick.object), pattern.pieces) != 0) CommitEdit();
+    else BeepHigh();
+    return;
+  }
+  BeepHigh();
+}
