@@ -20,4 +20,6 @@ class TDocPlot : public TDocGrd {
   void RegradeAndCut(int sizeStep);
   // Marks and orders the current page's paths and starts its output thread; 1 when started.
   int StartOutputThread();
+  // The move tool's Alt+click: sends the head to the world cursor.
+  void StartMoveHead();
 };
