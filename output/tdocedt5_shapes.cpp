@@ -392,21 +392,15 @@ void TDocEdt5::PageStackOnLButtonDown(uint32_t flags) {
   }
 
   uint32_t outlineFlags = NewPathFlags(page.cut, kOutKindOutline, kToolTypeFullCut);
-  for (TOutNode** link = &page.paths; *link != nullptr;) {
-    TOutNode* n = *link;
-    if (std::find(ids.begin(), ids.end(), n->itemId) == ids.end()) {
-      link = &n->next;
-      continue;
-    }
+  std::vector<TOutNode*> outlines;
+  for (TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if (std::find(ids.begin(), ids.end(), n->itemId) == ids.end()) continue;
     n->itemId = clicked;
-    if (n->Kind() != kOutKindOutline) {
-      link = &n->next;
-      continue;
-    }
+    if (n->Kind() != kOutKindOutline) continue;
     outlineFlags = n->flags & ~kOutSelected;
-    *link = n->next;
-    delete n;
+    outlines.push_back(n);
   }
+  for (TOutNode* n : outlines) RemoveOutNode(page.paths, n);
   for (const TPolyline* l = loops; l != nullptr; l = l->next) {
     const uint32_t f = l == outer ? outlineFlags : (outlineFlags & ~kOutKindMask) | kOutKindInner;
     NewOutNode(page.paths, l->points, f, clicked);

@@ -13,6 +13,7 @@
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "resources/attrdialogs.h"
+#include "resources/valuedialogs.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/page_writers.h"
 
@@ -403,6 +404,40 @@ TEST_F(PageToolsTest, RectanglesAndCirclesAreNewItemsOneStepEach) {
   for (TPointF q : circle->points) EXPECT_NEAR(Distance(q, {3000, 3000}), 200.0f, 0.5f);
   EXPECT_EQ(page().nextItemId, 7);
   EXPECT_EQ(PageSnapshots(), 3);
+}
+
+TEST_F(PageToolsTest, SpaceTypesTheRectangleAndTheDiameter) {
+  Record(1);
+  Start(9);
+  At({1000, 1000});
+  // Cancel goes back to the loop; OK makes the typed 8 x 3 mm toward the cursor.
+  host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kLenWidLength, "8");
+    d.UserSetText(kLenWidWidth, "3");
+    d.UserClick(kIdOk);
+  });
+  script.Move(W(), 120, 480).Key(W(), KeySpace).Key(W(), KeySpace);
+  doc.DispatchBackScreenLButtonDown(kLeft);
+  Flush();
+  ASSERT_EQ(CountList(page().paths), 1);
+  EXPECT_EQ(page().paths->points, Rect(1000, 1000, 1800, 1300));
+  EXPECT_EQ(PageSnapshots(), 2);
+
+  Start(7);
+  At({3000, 3000});
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kDistValue, "6");
+    d.UserClick(kIdOk);
+  });
+  script.Move(W(), 310, 300).Key(W(), KeySpace);
+  doc.DispatchBackScreenLButtonDown(kLeft);
+  Flush();
+  ASSERT_EQ(CountList(page().paths), 2);
+  for (TPointF q : page().paths->next->points) EXPECT_NEAR(Distance(q, {3000, 3000}), 300.0f, 0.5f);
+  EXPECT_EQ(Dat().circleDiameter, 600.0f);
+  EXPECT_EQ(PageSnapshots(), 3);
+  EXPECT_EQ(host.dialogs, (std::vector<int>{kLenWidTemplateId, kLenWidTemplateId, kDistTemplateId}));
 }
 
 TEST_F(PageToolsTest, ASlotJoinsTheClickedItemAndAShortOneIsNoSlot) {
