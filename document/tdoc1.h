@@ -242,4 +242,21 @@ class TDoc1 : public TDoc {
   // redraw and present.
   void TogglePageRuler();
   void TogglePageBorder();
+
+  // ---- drag figures and path lists of the back-screen tools ----
+  // (tdoc1_figures.cpp) Each figure is a chain in client pixels (float, y down), owned by the
+  // caller, with the pixel box of its points (rounded half away from zero) in box; none, and
+  // box zeroed, when there is nothing to show.
+  // The outline paths (kind 8) of the items.
+  TPolyline* ItemsOutlineFigure(std::span<const int32_t> ids, TRectI& box) const;
+  // One path, and every selected path of the current page.
+  TPolyline* PathFigure(const TOutNode& path, TRectI& box) const;
+  TPolyline* SelectedPathsFigure(TRectI& box) const;
+  // Takes out of the list, and returns as a list in their order, the paths that mode picks:
+  // 0 hidden ones, 1 open ones that are not outlines, 2 closed ones (last point equal to the
+  // first within 1e-8 in x and y).
+  static TOutNode* SplitPathsByTest(TOutNode*& head, int mode);
+  // Whether the open outline's first point and its last point each equal an end point of
+  // some other outline path of the list.
+  static bool EndsMeetOtherOutlines(const TOutNode& path, const TOutNode* list);
 };

@@ -131,7 +131,10 @@ int TDoc1::DrawToolFeedback(bool draw) {
         if (step <= 0) return 0;
         if (!draw) return 1;
         const auto* path = static_cast<const TOutNode*>(slot0.picked.record);
-        if (path == nullptr) return 1;
+        // Only a path the page still holds: a page cleared or opened meanwhile freed others.
+        const TOutNode* held = pages[cur.currentPage == 1 ? 1u : 0u].paths;
+        while (held != nullptr && held != path) held = held->next;
+        if (held == nullptr) return 1;
         DrawVisiblePointsInverted(path->points);
         if (slot0.filter < path->points.size()) DrawMarkerBoxWork(path->points[slot0.filter]);
         return 1;

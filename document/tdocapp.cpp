@@ -245,10 +245,23 @@ const auto kBackLButton = MakeTable<TDocApp::kBackLButtonStates, TMouseHandler>(
     {0, &TDocApp::PageSelectOnLButtonDown},
     {1, &TDocApp::MouseToLayoutButton},
     {197, &TDocApp::TracePointOnBackLButtonDown},
+    // item, shape and point tools
+    {7, &TDocApp::PageCircleOnLButtonDown},
+    {9, &TDocApp::PageRectangleOnLButtonDown},
+    {20, &TDocApp::PageMoveOnLButtonDown},
+    {21, &TDocApp::PageRotateOnLButtonDown},
+    {22, &TDocApp::PageCopyOnLButtonDown},
+    {23, &TDocApp::PageDeleteOnLButtonDown},
+    {30, &TDocApp::PageAttributeOnLButtonDown},
+    {31, &TDocApp::PageMeasureOnLButtonDown},
+    {35, &TDocApp::PagePointOpOnLButtonDown},
+    {142, &TDocApp::PageSlotLineOnLButtonDown},
+    {164, &TDocApp::PageStackOnLButtonDown},
 });
 
 // Back-screen right button, states 0 to 197.
 const auto kBackRButton = MakeTable<TDocApp::kBackRButtonStates, TMouseHandler>({
+    {0, &TDocApp::PageSelectOnRButtonDown},
     {1, &TDocApp::LayoutRightButton},
     {20, &TDocApp::MoveRotateOnRButtonDown},
     {21, &TDocApp::MoveRotateOnRButtonDown},
@@ -257,7 +270,9 @@ const auto kBackRButton = MakeTable<TDocApp::kBackRButtonStates, TMouseHandler>(
 });
 
 // Back-screen tool keys (only state 35 has any), states 0 to 201.
-const auto kBackToolKeys = MakeTable<TDocApp::kBackLButtonStates, TKeyHandler>({});
+const auto kBackToolKeys = MakeTable<TDocApp::kBackLButtonStates, TKeyHandler>({
+    {35, &TDocApp::PagePointOpOnKeyDown},
+});
 
 const TDocApp::TKeyRoute kFrontScreenKeys[] = {
     {KeySpace, &TDocApp::PicturesKey},

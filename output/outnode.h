@@ -75,6 +75,10 @@ struct TOutNode {
   // item by the flags' low byte (tool type x 16 + kind): smallest first when ascending,
   // largest first otherwise; equal keys keep their order.
   static void RegroupByItems(std::span<const int32_t> ids, TOutNode*& head, bool ascending);
+  // Moves the item out of the outlines of other items that it overlaps, against the
+  // direction v, and returns the offset applied in v; (0, 0) when the item has no outline or
+  // overlaps nothing. Not built yet: the item stays and v becomes (0, 0).
+  static void PushApart(TOutNode* list, int32_t itemId, TPointF& v);
 };
 
 // Allocates a node with a copy of the points, the flags and the item id and links it at the

@@ -14,6 +14,8 @@
 #include "output/cutsettings.h"
 #include "output/outnode.h"
 
+struct ContourNode;
+
 // The knife layout of one layout item (116 bytes in a page file).
 struct TKnifeLayout {
   uint32_t flags = 0;        // bit 0 twin, bit 4 twin rows alternate, bits 12-15 pieces per pair - 1
@@ -171,6 +173,10 @@ class PLTC : public PNT {
   void AllItemIds(std::vector<int32_t>& ids) const;
   // Whether p lies inside (winding number) an outline path of another item.
   bool PointInOtherOutline(TPointF p, int32_t itemId) const;
+  // (pltc_contours.cpp) For every outline path of one of the items, in list order, a contour
+  // node with a copy of its points and the item id as source (kind 0); a last point more
+  // than 1e-8 off the first in x or y is moved onto it. The caller owns the list.
+  ContourNode* ClosedOutlinesOfItems(std::span<const int32_t> ids) const;
 
   // Deletes every item with a selected path; sets the page modified when any was.
   bool DeleteSelectedItems();

@@ -28,8 +28,7 @@ TDocEdt5::~TDocEdt5() = default;
 
 void TDocEdt5::PageSelectOnLButtonDown(uint32_t flags) {
   PLTC& page = CurrentPageOf();
-  if ((flags & kAltFlag) != 0) {
-    if ((page.cut.flags & kCutRuler) == 0) return;
+  if ((flags & kAltFlag) != 0 && (page.cut.flags & kCutRuler) != 0) {
     page.cut.rulerOrigin = cur.world;
     RedrawBackScreen();
     Present();
@@ -39,6 +38,8 @@ void TDocEdt5::PageSelectOnLButtonDown(uint32_t flags) {
     BeepHigh();
     return;
   }
+  // Alt without the ruler is the material border's: a click elsewhere does nothing.
+  if (EditMaterialBorder(flags) == 1 || (flags & kAltFlag) != 0) return;
   if (SelectItemsByBox(flags) == 1) return;
   if (HitTestPath() != nullptr) return;
   const bool any = ClearItemSelection();

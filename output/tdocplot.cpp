@@ -11,3 +11,4 @@ void TDocPlot::OnCut() {}
 void TDocPlot::OnPrint() {}
 void TDocPlot::RegradeAndCut(int) {}
 int TDocPlot::StartOutputThread() { return 0; }
+void TDocPlot::StartMoveHead() {}

@@ -26,4 +26,6 @@ class TDocPlot : public TDocGrd {
   // chain and frees those groups; the target loses its selection. 1 when any group was
   // merged, else 0.
   int MergeReferenceGroups(TRefGroup& target);
+  // The move tool's Alt+click: sends the head to the world cursor.
+  void StartMoveHead();
 };

@@ -177,6 +177,16 @@ const TControlTemplate kRgnAtrControls[] = {
     {kIdCancel, CtlButton, "取消", {140, 192, 210, 216}, CtlStyleTabStop},
 };
 
+const TControlTemplate kPntAtrControls[] = {
+    {-1, CtlStatic, "边线", {10, 14, 44, 32}},
+    {kPntAtrEdge, CtlComboBox, "", {48, 10, 118, 120}, CtlStyleTabStop},
+    {-2, CtlStatic, "笔号", {10, 44, 44, 62}},
+    {kPntAtrToolNumber, CtlEdit, "", {48, 40, 118, 62}, CtlStyleReadOnly},
+    {kIdOk, CtlDefaultButton, "确认", {130, 8, 190, 32}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {130, 40, 190, 64}, CtlStyleTabStop},
+};
+
+const TDialogTemplate kPntAtr{kPntAtrTemplateId, "输出属性", {200, 76}, kPntAtrControls};
 const TDialogTemplate kFlAtr{kFlAtrTemplateId, "线条属性", {244, 130}, kFlAtrControls};
 const TDialogTemplate kPlAtr1{kPlAtr1TemplateId, "线条扩展属性", {236, 130}, kPlAtr1Controls};
 const TDialogTemplate kPtAtr{kPtAtrTemplateId, "部位属性", {240, 216}, kPtAtrControls};
@@ -191,7 +201,7 @@ const TDialogTemplate kCobAtr{kCobAtrTemplateId, "倒角属性", {216, 126}, kCo
 const TDialogTemplate kSidAtr{kSidAtrTemplateId, "扩边属性", {216, 92}, kSidAtrControls};
 
 const TDialogTemplate* const kAll[] = {&kPtnAtr, &kStrAtr, &kShpAtr, &kSgnAtr, &kCobAtr, &kSidAtr, &kPlAtr, &kSlotAtr,
-                                     &kFlAtr, &kPlAtr1, &kPtAtr, &kRgnAtr};
+                                     &kFlAtr, &kPlAtr1, &kPtAtr, &kRgnAtr, &kPntAtr};
 
 }  // namespace
 

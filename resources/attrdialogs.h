@@ -1,7 +1,7 @@
 // Dialog templates of the element attribute dialogs: 图案属性 / 定针属性 (537), 字串属性 /
 // 鞋号属性 (535), 记号属性 for notches (536) and marks (544), 倒角属性 (545) and 扩边属性
 // (553), 槽线属性 (541), 线条属性 (138 and 564 of a piece segment), 线条扩展属性 (174),
-// 部位属性 (137) and 基点属性 (538), with the ids of their controls.
+// 部位属性 (137), 基点属性 (538) and 输出属性 of a back-screen path (539), with the ids of their controls.
 #pragma once
 
 #include <span>
@@ -20,6 +20,7 @@ inline constexpr int kFlAtrTemplateId = 564;
 inline constexpr int kPlAtr1TemplateId = 174;
 inline constexpr int kPtAtrTemplateId = 137;
 inline constexpr int kRgnAtrTemplateId = 538;
+inline constexpr int kPntAtrTemplateId = 539;
 
 // Shared by several of them.
 inline constexpr int kAtrValue0 = 2000;
@@ -86,6 +87,10 @@ inline constexpr int kRgnAtrTargets = 2053;
 
 // 槽线属性: the orientation selector 外, 内, 中.
 inline constexpr int kSlotAtrSide = 2115;
+
+// 输出属性: the edge-line list and the read-only tool number.
+inline constexpr int kPntAtrEdge = 2102;
+inline constexpr int kPntAtrToolNumber = 2000;
 
 // Window classes of the custom controls.
 inline constexpr const char* kAtrSpinnerClass = "TDIALOG";

@@ -87,9 +87,19 @@ const TMenuRow kPopupMenuRows[] = {
     {0, nullptr, MenuEnd},
 };
 
+const TMenuRow kPageNodeMenuRows[] = {
+    {0, "后屏节点", MenuPopup},
+    {32825, "重合", 0},
+    {34199, "接合", 0},
+    {32837, "速绘", 0},
+    {34200, "减点", 0},
+    {0, nullptr, MenuEnd},
+};
+
 }  // namespace
 
 std::span<const TMenuRow> PopupMenuRows() { return kPopupMenuRows; }
+std::span<const TMenuRow> PageNodeMenuRows() { return kPageNodeMenuRows; }
 
 int PopupSubmenuIndex(std::string_view title) {
   int index = -1;

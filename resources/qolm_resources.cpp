@@ -44,6 +44,7 @@ TResourceSet MakeSet() {
   static TMenuResource menus[] = {
       {kMainMenuId, MainMenuRows()},
       {kPopupMenuId, PopupMenuRows()},
+      {kPageNodeMenuId, PageNodeMenuRows()},
   };
   static TAccelResource accels[] = {{kMainAccelId, MainAccelerators()}};
   TResourceSet set;

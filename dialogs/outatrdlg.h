@@ -1,0 +1,22 @@
+// "输出属性" (template 539): the tool type of one back-screen path as an edge-line choice,
+// and its tool number shown read-only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dialogs.h"
+
+class CPntAtr : public TDialog {
+ public:
+  CPntAtr(int32_t kind, int32_t toolType, int32_t toolNumber);
+
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  std::string toolNumberText;  // the tool-number field as shown
+  int32_t index = -1;          // list index: tool type = 4 - index
+  int32_t kind = 0;            // the path's kind, kept only
+  int32_t toolType = 0;        // 0..4; the result after OK
+  int32_t toolNumber = 0;      // shown only
+};
