@@ -1,5 +1,11 @@
 #include "output/outnode.h"
 
+#include <cmath>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "geometry/intersect.h"
+
 TOutNode* TOutNode::CopyNode(const TOutNode& node) {
   auto* copy = new TOutNode;
   copy->points = node.points;
@@ -132,4 +138,61 @@ int32_t AppendOutNode(int32_t toolNumber, uint32_t toolType, TOutNode*& tail, ui
   tail->next = node;
   tail = node;
   return itemId;
+}
+
+namespace {
+
+// Whether the outline moved by d crosses one of the others.
+bool CrossesAny(const std::vector<TPointF>& outline, TPointF d, const std::vector<const TOutNode*>& others) {
+  std::vector<TPointF> moved(outline);
+  for (TPointF& p : moved) p = {p.x + d.x, p.y + d.y};
+  for (const TOutNode* o : others)
+    for (std::size_t i = 1; i < moved.size(); ++i)
+      if (SegmentCrossesPolyline(moved[i - 1], moved[i], o->points) != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+void TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v) {
+  constexpr std::size_t kMaxOthers = 128;
+  constexpr float kCoarseStep = 10000.0f;
+  constexpr int kMaxCoarseSteps = 1000;
+  constexpr float kExtra = 200.0f;
+  const TPointF dir = v;
+  v = {0, 0};
+  const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+  if (!(length > 0) || !std::isfinite(length)) return;
+  const TOutNode* own = nullptr;
+  for (const TOutNode* n = list; n != nullptr && own == nullptr; n = n->next)
+    if (n->itemId == itemId && n->Kind() == kOutKindOutline && n->points.size() >= 2) own = n;
+  if (own == nullptr) return;
+  std::vector<const TOutNode*> others;
+  for (const TOutNode* n = list; n != nullptr && others.size() < kMaxOthers; n = n->next)
+    if (n->itemId != itemId && n->Kind() == kOutKindOutline && n->points.size() >= 2 &&
+        PolylineCrossesInside(own->points, n->points) != 0)
+      others.push_back(n);
+  if (others.empty()) return;
+  const TPointF unit{-dir.x / length, -dir.y / length};
+  auto at = [&](float d) { return TPointF{unit.x * d, unit.y * d}; };
+  float blocked = 0, free = 0;
+  for (int k = 1; k <= kMaxCoarseSteps; ++k) {
+    const float d = kCoarseStep * static_cast<float>(k);
+    if (!CrossesAny(own->points, at(d), others)) {
+      free = d;
+      break;
+    }
+    blocked = d;
+  }
+  if (free == 0) return;
+  const float tolerance = HasDat() && Dat().safetyDistance > 1.0f ? Dat().safetyDistance : 1.0f;
+  while (free - blocked > tolerance) {
+    const float mid = (blocked + free) / 2;
+    if (CrossesAny(own->points, at(mid), others)) blocked = mid;
+    else free = mid;
+  }
+  v = at(free + kExtra);
+  for (TOutNode* n = list; n != nullptr; n = n->next)
+    if (n->itemId == itemId)
+      for (TPointF& p : n->points) p = {p.x + v.x, p.y + v.y};
 }

@@ -23,6 +23,9 @@ inline constexpr int kOutPairShift = 12;
 inline constexpr uint32_t kOutNotDrawn = 0x10000u;
 inline constexpr uint32_t kOutSmoothed = 0x20000u;
 inline constexpr uint32_t kOutMaterialNote = 0x40000u;
+// A drawn-only path (a dimension, the symmetry axis, a net line, a pen chamfer, a dash): it
+// shares its kind with cut elements, but the cut flags never put it on a knife.
+inline constexpr uint32_t kOutDrawnOnly = 0x100000u;
 inline constexpr uint32_t kOutSkip = 0x10000000u;
 inline constexpr uint32_t kOutHidden = 0x20000000u;
 inline constexpr uint32_t kOutSend = 0x40000000u;
@@ -75,6 +78,11 @@ struct TOutNode {
   // item by the flags' low byte (tool type x 16 + kind): smallest first when ascending,
   // largest first otherwise; equal keys keep their order.
   static void RegroupByItems(std::span<const int32_t> ids, TOutNode*& head, bool ascending);
+  // Moves the item's paths of the list out of the other outlines (kind 8) that its outline
+  // crosses, against the direction v: 100 mm steps until free, bisected down to the
+  // settings' gap tolerance, then 2 mm further. v receives the offset applied; (0, 0) when
+  // the item has no outline, crosses nothing or v is the null vector.
+  static void PushApart(TOutNode* list, int32_t itemId, TPointF& v);
 };
 
 // Allocates a node with a copy of the points, the flags and the item id and links it at the
