@@ -13,8 +13,8 @@ namespace {
 constexpr int kCellsPerRow = 16;
 constexpr int kRowPitch = 55;
 constexpr TColour kBaseSizeColour = 0x000080;   // dark red
-// "√" chosen, and two blanks.
-const std::array<TItemEntry, 3> kChoice{{{"√", 1}, {"", 0}, {"", 0}}};
+// "√" chosen, blank not: one click always toggles.
+const std::array<TItemEntry, 2> kChoice{{{"√", 1}, {"", 0}}};
 
 int Count(const TSizeSeries* series) { return series != nullptr ? std::max(series->count, 0) : 0; }
 
@@ -90,6 +90,6 @@ void CPartSlct::OnToggleAll() {
 
 void CPartSlct::OnOK() {
   for (std::size_t i = 0; i < cells_.size() && i < selection.size(); ++i)
-    selection[i] = static_cast<uint8_t>(kChoice[static_cast<std::size_t>(std::clamp(cells_[i]->index, 0, 2))].value);
+    selection[i] = static_cast<uint8_t>(kChoice[static_cast<std::size_t>(std::clamp(cells_[i]->index, 0, 1))].value);
   EndDialog(kIdOk);
 }
