@@ -35,16 +35,6 @@ class TPendingDialog {
   virtual int DoModal() { return kIdCancel; }
 };
 
-// "本码参数" (template 133): edits the series' base-size parameters directly on OK.
-class CCard : public TPendingDialog {
- public:
-  CCard(TSizeSeries& series, int hasTargets, int hasFixedDistanceNotes)
-      : series(&series), hasTargets(hasTargets), hasFixedDistanceNotes(hasFixedDistanceNotes) {}
-  TSizeSeries* series;
-  int hasTargets;
-  int hasFixedDistanceNotes;
-};
-
 // "切割设置" (template 173 on the back screen, 525 on the front): edits copies of the
 // front-screen setup and the page's cut settings.
 class CCutSetup : public TPendingDialog {

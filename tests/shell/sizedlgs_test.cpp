@@ -117,4 +117,67 @@ TEST_F(SizeDialogs, BytesComeInTheToggleChoosesAllOrNoneAndOnlyOkCopiesBack) {
   EXPECT_EQ(out, (std::vector<uint8_t>{1, 1, 0, 0, 0}));
 }
 
+// ---------------------------------------------------------------------------------------
+// 本码参数
+
+TEST_F(SizeDialogs, AGradedSeriesLocksAllButFourValuesAndOkWritesOnlyThose) {
+  Series(200, 240, 10, 220);
+  series.flags |= kSeriesHasGraded;
+  series.baseLength = 250;
+  series.backupNumber = 7;
+  CCard dlg(series, 0, 0);
+  EXPECT_EQ(Run(dlg, [&](TDialog& d) {
+              EXPECT_EQ(d.Caption(), "本码参数");
+              for (int id : {kCardSystem, kCardClass, kCardHalf, kCardBase, kCardSmallest, kCardLargest,
+                             kCardLengthGrade, kCardWidthGrade, kCardLastLength, kCardLastGirth, kCardLengthAdj,
+                             kCardWidthAdj, kCardFitting})
+                EXPECT_EQ(d.IsItemEnabled(id), 0) << id;
+              for (int id : {kCardTemplate, kCardAutoSave, kCardSaveGraded, kCardSavePictures})
+                EXPECT_EQ(d.IsItemEnabled(id), 1) << id;
+              EXPECT_EQ(d.ItemText(kCardLastLength), "250.00");
+              dlg.copy.baseLength = 999;  // cannot reach the series while graded
+              d.UserSetText(kCardTemplate, "鞋##");
+              d.UserClick(kCardSaveGraded);
+              d.UserClick(kIdOk);
+            }),
+            kIdOk);
+  EXPECT_EQ(series.baseLength, 250);
+  EXPECT_EQ(series.nameTemplate, Utf8ToGbk("鞋##"));
+  EXPECT_NE(series.flags & kSeriesSaveGraded, 0u);
+  EXPECT_EQ(series.backupNumber, 7);
+}
+
+TEST_F(SizeDialogs, HalfSizesHalveTheGradesAndTheRangeStaysBelowThirtySizes) {
+  Series(100, 380, 10, 250);  // 29 sizes
+  series.count = 0;  // not graded: nothing locked
+  series.lengthStep = 10;
+  series.widthStep = 6;
+  CCard dlg(series, 0, 0);
+  Run(dlg, [&](TDialog& d) {
+    // 半号 on: step 5, both grades halved.
+    dlg.half_.Step(1);  // blank (step 10) to "√"
+    EXPECT_EQ(dlg.copy.step, 5);
+    EXPECT_EQ(d.ItemText(kCardLengthGrade), "5.00");
+    EXPECT_EQ(d.ItemText(kCardWidthGrade), "3.00");
+  });
+  // Typed text reaches the copy with every change; Cancel leaves the series as it was.
+  EXPECT_EQ(series.step, 10);
+  EXPECT_EQ(series.lengthStep, 10);
+
+  CCard range(series, 0, 0);
+  Run(range, [&](TDialog& d) {
+    d.UserSetText(kCardLastLength, "241.5");
+    EXPECT_FLOAT_EQ(range.copy.baseLength, 241.5f);
+    // Lowering the smallest size of 29 sizes lowers the largest too.
+    range.smallest_.Step(0);
+    EXPECT_EQ(range.copy.smallest, 90);
+    EXPECT_EQ(range.copy.largest, 370);
+    EXPECT_EQ(range.largest_.value, 370);
+    d.UserClick(kIdOk);
+  });
+  EXPECT_FLOAT_EQ(series.baseLength, 241.5f);
+  EXPECT_EQ(series.smallest, 90);
+  EXPECT_EQ(series.largest, 370);
+}
+
 }  // namespace
