@@ -9,6 +9,8 @@
 //   their control points;
 // - BM_Grade: Grade to 20 sizes, against EvalCurve of every graded line (argument as for
 //   BM_OpenPattern);
+// - BM_OutputPaths: the output paths of every part at all 20 sizes on the current page,
+//   against grading the same pattern;
 // - BM_PushUndo: one undo snapshot with the ring full, against memcpy of as many bytes as a
 //   fresh deep copy of the pattern allocates;
 // - BM_RedrawScene: the front screen redrawn with every size shown, against one fill of the
@@ -225,6 +227,28 @@ void BM_Grade(benchmark::State& state) {
   SetRegenerateThreads(threads);
 }
 BENCHMARK(BM_Grade)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OutputPaths(benchmark::State& state) {
+  TPaths& s = ThePaths();
+  TPattern& pattern = s.doc.pattern;
+  if ((pattern.series.flags & kSeriesHasGraded) == 0) Grade(pattern);
+  std::vector<int> sizes;
+  for (int i = 0; i < pattern.series.count; ++i) sizes.push_back(i);
+  PLTC& page = s.doc.CurrentPageOf();
+  Paired(
+      state,
+      [&] {
+        page.FreePaths();
+        for (TPart* part = &pattern.first; part != nullptr; part = part->next) s.doc.OutputPart(*part, sizes, 0, 0);
+      },
+      [&] { Grade(pattern); });
+  state.counters["sizes"] = pattern.series.count;
+  state.counters["paths"] = CountOutNodes(page.paths);
+  state.counters["skipped"] = static_cast<double>(s.doc.skippedSizes.size());
+  s.doc.skippedSizes.clear();
+  page.FreePaths();
+}
+BENCHMARK(BM_OutputPaths)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PushUndo(benchmark::State& state) {
   TPaths& s = ThePaths();

@@ -20,6 +20,7 @@
 #include "dialogs/commdlg.h"
 #include "dialogs/rowdlgs.h"
 #include "dialogs/setdlgs.h"
+#include "dialogs/sizedlgs.h"
 #include "dialogs/targetdlgs.h"
 #include "dialogs/textdlgs.h"
 #include "dialogs/valuedlgs.h"
@@ -32,16 +33,6 @@ class TPendingDialog {
  public:
   virtual ~TPendingDialog() = default;
   virtual int DoModal() { return kIdCancel; }
-};
-
-// "本码参数" (template 133): edits the series' base-size parameters directly on OK.
-class CCard : public TPendingDialog {
- public:
-  CCard(TSizeSeries& series, int hasTargets, int hasFixedDistanceNotes)
-      : series(&series), hasTargets(hasTargets), hasFixedDistanceNotes(hasFixedDistanceNotes) {}
-  TSizeSeries* series;
-  int hasTargets;
-  int hasFixedDistanceNotes;
 };
 
 // "切割设置" (template 173 on the back screen, 525 on the front): edits copies of the
@@ -98,18 +89,6 @@ class COutPort : public TPendingDialog {
  public:
   TCutSettings cut;
   int page = 0;
-};
-
-// The size choice of a piece's output: one selection byte per size.
-class CPartSlct : public TPendingDialog {
- public:
-  // The series and the initial selection bytes (all 0 when there are none).
-  void SetSelection(const TSizeSeries& series, std::span<const uint8_t> bytes);
-  // Copies the selection out, sizing an empty array for the size count.
-  void GetSelection(std::vector<uint8_t>& bytes) const;
-  TPointI position;
-  const TSizeSeries* series = nullptr;
-  std::vector<uint8_t> selection;
 };
 
 // "笔色定义" (template 527): pen numbers 1..8, one per line colour.

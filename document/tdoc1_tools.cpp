@@ -151,6 +151,7 @@ void TDoc1::UpdateToolStatus() {
   int32_t prompt = defaultPrompt;
   if (tool == 126) prompt = kPromptChoosePart;
   else if (tool == 153) prompt = Dat().assignPrompt;
+  else if (tool == 157 || tool == 172) prompt = ToolCommand(tool);  // the output tools' status texts
   if (prompt != lastPrompt) {
     lastPrompt = prompt;
     shell.SetPaneText(3, LoadString(prompt));

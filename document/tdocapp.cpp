@@ -73,6 +73,8 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {154, &TDocApp::FrontSymmetryControlOnLButtonDown},
     {167, &TDocApp::SymmetryAxisOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
+    {157, &TDocApp::PartOutputOnLButtonDown},
+    {172, &TDocApp::SingleOutputOnLButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnLButtonDown},
     {6, &TDocApp::ThreePointArcOnLButtonDown},

@@ -1,5 +1,11 @@
 #include "output/outnode.h"
 
+#include <cmath>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "geometry/intersect.h"
+
 TOutNode* TOutNode::CopyNode(const TOutNode& node) {
   auto* copy = new TOutNode;
   copy->points = node.points;

@@ -255,6 +255,9 @@ void TCutSettings::AssignToolTypes(PLTC& page) const {
       default: break;
     }
     uint32_t type = n->ToolType();
+    // Dimensions, axes, net lines and material annotations share kinds with cut elements
+    // but are only ever drawn.
+    if ((n->flags & (kOutDrawnOnly | kOutMaterialNote)) != 0) flag = 0;
     if (flag != 0) {
       if ((flags & flag) == 0) type = kToolTypePen;
       else if (n->Kind() == kOutKindLabel) type = kToolTypeHalfCut;

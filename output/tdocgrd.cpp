@@ -1,12 +1,462 @@
+// The grade command and the commands that fill a back-screen page with the output paths of
+// chosen sizes: by the size choice, all sizes of a piece, the current size, size stepping,
+// the layer as drawn and the two front-screen output tools.
 #include "output/tdocgrd.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "dialogs/services.h"
+#include "document/globals.h"
+#include "document/shellhooks.h"
+#include "document/tdat.h"
+#include "geometry/chain.h"
+#include "model/grade.h"
+#include "model/kindcopy.h"
+#include "model/pattern.h"
+#include "model/series.h"
+#include "platform/feedback.h"
+#include "platform/message_box.h"
+#include "platform/windows.h"
 
 TDocGrd::TDocGrd() = default;
 TDocGrd::~TDocGrd() = default;
 
-void TDocGrd::GradePattern() {}
-void TDocGrd::OnGrade() {}
-void TDocGrd::OnOutputSizes() {}
-void TDocGrd::OutputPieceSizes(int) {}
-void TDocGrd::OutputLayerAsDrawn() {}
-void TDocGrd::OutputPieceAllSizes(TPiece*) {}
-void TDocGrd::StepLayoutSize(int) {}
+namespace {
+
+constexpr int kAskClearGrading = 33073;     // "清除扩缩结果？"
+constexpr int kCmdClearGrading = 32921;     // 清除扩缩
+constexpr int kCmdClearScreen = 32894;      // 清屏
+constexpr uint32_t kFilterParts = 0x1000000u;
+constexpr uint32_t kFilterPartsAndGroups = 0x1020000u;
+constexpr int kPartOutlinePen = 8;
+constexpr int kOutputModeNested = 2;
+constexpr int kOutputModeFixedAnchor = 3;
+constexpr int kNestedSizes = 4;
+
+bool Graded(const TSizeSeries& series) { return (series.flags & kSeriesHasGraded) != 0; }
+
+std::vector<int> AllSizes(const TSizeSeries& series) {
+  std::vector<int> sizes;
+  for (int i = 0; i < series.count; ++i) sizes.push_back(i);
+  return sizes;
+}
+
+const char* ReasonText(int reason) {
+  switch (reason) {
+    case kKindOutlineLine: return "外线";
+    case kKindInnerLine: return "内线";
+    case kKindPointRow: return "排点";
+    case kKindSeamAllow: return "扩边";
+    case kKindSymLine: return "对称线";
+    case kKindSlot: return "槽线";
+    case kKindSymElem: return "对称元素";
+    case kKindDim: return "标注";
+    case kKindLine: return "外轮廓";
+    default: return "尺码";
+  }
+}
+
+}  // namespace
+
+int TDocGrd::PartPosition(const TPart& part) const {
+  int n = 0;
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next, ++n)
+    if (p == &part) return n;
+  return -1;
+}
+
+void TDocGrd::ReportSkippedSizes() {
+  if (skippedSizes.empty()) return;
+  std::string text = "以下尺码未能输出：";
+  const TSizeSeries& series = pattern.series;
+  for (const TSkippedSize& k : skippedSizes) {
+    char line[160];
+    const int value = k.size >= 0 && k.size < series.count ? SizeAt(series, k.size) : k.size;
+    if (k.reason == kKindLine)
+      std::snprintf(line, sizeof line, "\n%s %d 号 %d：没有外轮廓", k.piece ? "分片" : "部位", k.owner, value);
+    else if (k.reason < 0)
+      std::snprintf(line, sizeof line, "\n%s %d 号 %d：尺码不在号码范围内", k.piece ? "分片" : "部位", k.owner, value);
+    else
+      std::snprintf(line, sizeof line, "\n%s %d 号 %d：%s缺少该号的扩缩结果", k.piece ? "分片" : "部位", k.owner, value,
+                    ReasonText(k.reason));
+    text += line;
+  }
+  skippedSizes.clear();
+  MessageBoxKind(kBoxInform, text);
+}
+
+void TDocGrd::HighlightOnWindow(std::span<const TPointF> outline, int pen) {
+  buffers.window.SelectPen(Dat().PenAt(pen));
+  DrawStrokes(outline);
+}
+
+// ---------------------------------------------------------------------------------------
+// Grading
+
+int TDocGrd::GradePattern() {
+  const bool ran = Grade(pattern);
+  const TDat& dat = Dat();
+  ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+  if (cur.backScreen == 0) {
+    if (dat.Shows(kShowAllSizes)) {
+      RedrawScene();
+      Present();
+    }
+    Shell().RebindFirstButton(Graded(pattern.series) ? kCmdClearGrading : kCmdClearScreen);
+  }
+  Shell().DrawCurrentSize();
+  if (!ran) return -1;
+  return Graded(pattern.series) ? 1 : 0;
+}
+
+void TDocGrd::OnGrade() {
+  if (HasGradedCopies(pattern) && MessageBoxId(kAskClearGrading, kBoxAsk) == 0) return;
+  int result = 0;
+  {
+    TBusyCursor busy;
+    if (backupTimer == 0) WriteBackup();
+    result = GradePattern();
+    if (result >= 0) PushUndo();
+  }
+  if (result < 0) MessageBoxKind(kBoxWarn, "号码范围无效，不能扩缩：请在本码参数中检查尺码范围与半号设置。");
+  else if (result == 0) MessageBoxKind(kBoxWarn, "没有可扩缩的部位：请先为部位设置基点。");
+}
+
+bool TDocGrd::EnsureGraded() {
+  if (Graded(pattern.series)) return true;
+  {
+    TBusyCursor busy;
+    TDat& dat = Dat();
+    if (dat.Shows(kShowAllSizes)) {
+      dat.ToggleAllSizesFlag();
+      Shell().DrawAllSizesIcon();
+    }
+    GradePattern();
+  }
+  return Graded(pattern.series);
+}
+
+// ---------------------------------------------------------------------------------------
+// Size output
+
+std::vector<int> TDocGrd::SelectedSizeIndices() const {
+  std::vector<int> sizes;
+  const TSizeSeries& series = pattern.series;
+  for (int i = 0; i < series.count && static_cast<std::size_t>(i) < series.output.size(); ++i)
+    if (series.output[static_cast<std::size_t>(i)] != 0) sizes.push_back(i);
+  return sizes;
+}
+
+void TDocGrd::OnOutputSizes() {
+  const bool all = IsCtrlDown() != 0;
+  if (CurrentPageOf().IsSending()) {
+    BeepHigh();
+    return;
+  }
+  if (!EnsureGraded()) {
+    MessageBoxKind(kBoxWarn, "鞋样不能扩缩，没有尺码可输出：请先为部位设置基点。");
+    return;
+  }
+  TSizeSeries& series = pattern.series;
+  if (all) {
+    const std::vector<int> sizes = AllSizes(series);
+    OutputSelectedSizes(sizes, true);
+  } else {
+    const TRectI client = canvas != 0 ? WindowScreenRect(canvas) : TRectI{};
+    CPartSlct dlg(series, series.output, {client.left + 200, client.top + 30});
+    if (dlg.DoModal(canvas) != kIdOk) return;
+    dlg.GetSelection(series.output);
+    const std::vector<int> sizes = SelectedSizeIndices();
+    if (sizes.empty()) {
+      MessageBoxKind(kBoxInform, "没有选择尺码，没有输出。");
+      return;
+    }
+    OutputSelectedSizes(sizes, false);
+  }
+  ReportSkippedSizes();
+}
+
+void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
+  std::string badPieces;
+  {
+    TBusyCursor busy;
+    const TDat& dat = Dat();
+    if (dat.currentLayer == 3) {
+      for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) {
+        if (piece->outline.empty()) {
+          badPieces += std::to_string(piece->number) + ",";
+          continue;
+        }
+        if (!allLayers && cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
+        OutputPiece(*piece, sizes);
+        if (!allLayers) {
+          BeepMid();
+          Present();
+        }
+      }
+    } else {
+      for (TPart* part = &pattern.first; part != nullptr; part = part->next) {
+        if ((part->flags & kFlagHidden) != 0) continue;
+        if (!allLayers && part->Layer() != dat.currentLayer) continue;
+        if (!allLayers && cur.backScreen == 0) HighlightOnWindow(part->outline, kPenFlash);
+        OutputPart(*part, sizes, 0.0f, 0);
+        if (!allLayers) {
+          BeepMid();
+          Present();
+        }
+      }
+    }
+    if (allLayers) {
+      if (cur.backScreen != 0) RedrawBackScreen();
+      Present();
+    }
+  }
+  if (!badPieces.empty())
+    MessageBoxKind(kBoxInform, "第 " + badPieces + " 分片外轮廓线有问题，需重新提取！");
+}
+
+void TDocGrd::OutputPieceSizes(int pieceNumber) {
+  TSizeSeries& series = pattern.series;
+  TPiece* piece = pattern.pieces;
+  while (piece != nullptr && piece->number != pieceNumber) piece = piece->next;
+  if (piece == nullptr) return;
+  if (series.output.empty() || series.count <= 0) {
+    MessageBoxKind(kBoxWarn, "鞋样尚未扩缩，没有尺码可选：请先执行鞋样扩缩。");
+    return;
+  }
+  CPartSlct dlg(series, series.output, CursorPos());
+  if (dlg.DoModal(canvas) != kIdOk) return;
+  dlg.GetSelection(series.output);
+  const std::vector<int> sizes = SelectedSizeIndices();
+  if (piece->outline.empty()) {
+    MessageBoxKind(kBoxInform, "第 " + std::to_string(piece->number) + ", 分片外轮廓线有问题，需重新提取！");
+    return;
+  }
+  if (sizes.empty()) return;
+  TOutNode* first = nullptr;
+  {
+    TBusyCursor busy;
+    if (cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
+    first = OutputPiece(*piece, sizes);
+    if (cur.backScreen != 0) DrawPagePaths(first);
+    else BeepMid();
+    Present();
+  }
+  ReportSkippedSizes();
+}
+
+void TDocGrd::OutputPieceAllSizes(TPiece* piece) {
+  if (piece == nullptr) return;
+  if (pattern.series.count <= 0) {
+    MessageBoxKind(kBoxWarn, "鞋样尚未扩缩，没有尺码可输出：请先执行鞋样扩缩。");
+    return;
+  }
+  if (piece->outline.empty()) {
+    MessageBoxKind(kBoxInform, "第 " + std::to_string(piece->number) + ", 分片外轮廓线有问题，需重新提取！");
+    return;
+  }
+  {
+    TBusyCursor busy;
+    if (cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
+    const std::vector<int> sizes = AllSizes(pattern.series);
+    TOutNode* first = OutputPiece(*piece, sizes);
+    BeepMid();
+    if (cur.backScreen != 0) DrawPagePaths(first);
+    Present();
+  }
+  ReportSkippedSizes();
+}
+
+// ---------------------------------------------------------------------------------------
+// The current size on the back screen
+
+void TDocGrd::OutputCurrentSize() {
+  const TSizeSeries& series = pattern.series;
+  if (series.count <= 0) return;
+  const int s = series.current;
+  const std::span<const int> sizes(&s, 1);
+  if (Dat().currentLayer == 3) {
+    for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) OutputPiece(*piece, sizes);
+  } else {
+    for (TPart* part = &pattern.first; part != nullptr; part = part->next)
+      if ((part->flags & kFlagHidden) == 0) OutputPart(*part, sizes, 0.0f, 0);
+  }
+}
+
+void TDocGrd::RebuildPageForSize() {
+  PLTC& page = CurrentPageOf();
+  if (page.IsSending()) return;
+  FreeOutNodeList(page.paths);
+  page.nextItemId = 1;
+  page.modified = 0;
+  page.ordered = 0;
+  TSizeSeries& series = pattern.series;
+  if (page.cut.outputMode != kOutputModeNested) {
+    OutputCurrentSize();
+    return;
+  }
+  OutputCurrentSize();
+  for (int k = 1; k < kNestedSizes && series.current < series.count - 1; ++k) {
+    const int previous = SizeAt(series, series.current);
+    ++series.current;
+    if (series.step > 0 && (SizeAt(series, series.current) - previous) % series.step != 0) {
+      if (series.current < series.count - 1) ++series.current;
+      else --series.current;
+      if (SizeAt(series, series.current) == previous) break;
+    }
+    OutputCurrentSize();
+  }
+  Shell().DrawParameterPanel();
+}
+
+void TDocGrd::StepLayoutSize(int step) {
+  TSizeSeries& series = pattern.series;
+  PLTC& page = CurrentPageOf();
+  if (series.count <= 0) {
+    BeepHigh();
+    return;
+  }
+  if (page.IsSending()) {
+    BeepHigh();
+    return;
+  }
+  CycleCurrent(series, step);
+  TDat& dat = Dat();
+  dat.outputBuild = 0;
+  RebuildPageForSize();
+  const int m = page.cut.anchor;
+  if (m > 1) {
+    const TPointF sheet = page.cut.SheetSize();
+    const float dx = (m == 2 || m == 4) ? sheet.x / 2 : 0.0f;
+    const float dy = (m == 2 || m == 3) ? sheet.y / 2 : 0.0f;
+    page.MoveItem(-1, dx, dy);
+  }
+  if (m > 0 && page.cut.outputMode != kOutputModeFixedAnchor) {
+    page.cut.anchor = m % 4 + 1;
+    Shell().PaintPageNumeral(cur.currentPage);
+  }
+  dat.outputBuild = 1;
+  Shell().DrawCurrentSize();
+  RedrawBackScreen();
+  Present();
+  ReportSkippedSizes();
+}
+
+void TDocGrd::OutputLayerAsDrawn() {
+  PLTC& page = CurrentPageOf();
+  if (page.IsSending()) {
+    BeepHigh();
+    return;
+  }
+  TBusyCursor busy;
+  FreeOutNodeList(page.paths);
+  page.nextItemId = 1;
+  page.modified = 0;
+  page.ordered = 0;
+  TOutNode head;
+  TOutNode* tail = &head;
+  const int layer = Dat().currentLayer;
+  for (TPart* part = &pattern.first; part != nullptr; part = part->next) {
+    if ((part->flags & kFlagHidden) != 0 || part->Layer() != layer) continue;
+    std::vector<TPointF> outline;
+    JoinRendered(part->outlineLines, outline);
+    page.AppendPath(tail, kToolTypeFullCut, kOutKindOutline);
+    tail->points = std::move(outline);
+    for (const TLine* l = part->innerLines; l != nullptr; l = l->next) {
+      page.AppendPath(tail, kToolTypePen, kOutKindInner);
+      tail->points = l->points;
+    }
+    for (const TDZ* m = part->stitchMarks; m != nullptr; m = m->next) {
+      page.AppendPath(tail, kToolTypePen, kOutKindStitch);
+      tail->points = {{m->x, m->y}};
+    }
+    for (const TMotif* m = part->motifs; m != nullptr; m = m->next)
+      if (m->chain != nullptr) page.AppendChainPaths(kToolTypePen, kOutKindMotif, m->chain, 0, 0, tail);
+    for (const TText* t = part->texts; t != nullptr; t = t->next)
+      if (t->chain != nullptr) page.AppendChainPaths(kToolTypePen, kOutKindMotif, t->chain, 0, 0, tail);
+    for (const TPointRow* r = part->pointRows; r != nullptr; r = r->next) {
+      for (TPointF p : r->points) {
+        page.AppendPath(tail, kToolTypePen, kOutKindStitch);
+        tail->points = {p};
+      }
+    }
+    ++page.nextItemId;
+  }
+  page.paths = head.next;
+  head.next = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Front-screen output tools
+
+void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
+  pick.filter = kFilterParts;
+  if (HitTest() == 0 || pick.part == nullptr) {
+    BeepHigh();
+    return;
+  }
+  TPart& part = *pick.part;
+  const TPointF start = cur.world;
+  const int drag = DragRubberLine();
+  if (drag < 0) return;
+  float angle = 0;
+  if (drag > 0) {
+    const double a = std::atan2(static_cast<double>(cur.world.y - start.y), static_cast<double>(cur.world.x - start.x));
+    angle = std::isfinite(a) ? static_cast<float>(a) : 0.0f;
+  }
+  {
+    TBusyCursor busy;
+    HighlightOnWindow(part.outline, kPartOutlinePen);
+    if (!EnsureGraded()) {
+      Present();
+      BeepHigh();
+      MessageBoxKind(kBoxWarn, "鞋样不能扩缩，没有尺码可输出：请先为部位设置基点。");
+      return;
+    }
+    const std::vector<int> sizes = AllSizes(pattern.series);
+    OutputPart(part, sizes, angle, drag);
+    BeepMid();
+    Present();
+  }
+  ReportSkippedSizes();
+}
+
+void TDocGrd::SingleOutputOnLButtonDown(uint32_t) {
+  pick.filter = kFilterPartsAndGroups;
+  const int kind = HitTest();
+  if (kind != 0 && kind != kPickRefGroup && pick.part != nullptr) {
+    TPart& part = *pick.part;
+    {
+      TBusyCursor busy;
+      HighlightOnWindow(part.outline, kPartOutlinePen);
+      if (!EnsureGraded()) {
+        Present();
+        BeepHigh();
+        MessageBoxKind(kBoxWarn, "鞋样不能扩缩，没有尺码可输出：请先为部位设置基点。");
+        return;
+      }
+      const int s = pattern.series.current;
+      OutputPart(part, std::span<const int>(&s, 1), 0.0f, 0);
+      BeepMid();
+      Present();
+    }
+    ReportSkippedSizes();
+    return;
+  }
+  if (kind == kPickRefGroup && pick.group != nullptr) {
+    PLTC& page = CurrentPageOf();
+    TOutNode head;
+    TOutNode* tail = &head;
+    for (const TPolyline* p = pick.group->chain; p != nullptr; p = p->next) {
+      page.AppendPath(tail, kToolTypePen, kOutKindOutline);
+      tail->points = p->points;
+      ++page.nextItemId;
+    }
+    AppendOutList(page.paths, head.next);
+    head.next = nullptr;
+    BeepMid();
+    return;
+  }
+  BeepHigh();
+}

@@ -13,6 +13,7 @@
 #include "resources/posdialogs.h"
 #include "resources/setdialogs.h"
 #include "resources/shelldialogs.h"
+#include "resources/sizedialogs.h"
 #include "resources/textdialogs.h"
 #include "resources/rowdialogs.h"
 #include "resources/valuedialogs.h"
@@ -59,7 +60,7 @@ TResourceSet MakeSet() {
     for (std::span<const TDialogTemplate* const> group :
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
           SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates(), PositionDialogTemplates(),
-          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates()})
+          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates(), SizeDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

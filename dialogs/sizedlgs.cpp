@@ -1,0 +1,358 @@
+#include "dialogs/sizedlgs.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "model/series.h"
+#include "platform/feedback.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "resources/ctrldialogs.h"
+#include "resources/sizedialogs.h"
+
+namespace {
+
+constexpr int kCellsPerRow = 16;
+constexpr int kRowPitch = 55;
+constexpr TColour kBaseSizeColour = 0x000080;   // dark red
+// "√" chosen, blank not: one click always toggles.
+const std::array<TItemEntry, 2> kChoice{{{"√", 1}, {"", 0}}};
+
+int Count(const TSizeSeries* series) { return series != nullptr ? std::max(series->count, 0) : 0; }
+
+TBuiltTemplate& SlctLayout(TBuiltTemplate& layout, const TSizeSeries& series) {
+  const int n = std::max(series.count, 0);
+  BuildSizeCellTemplate(layout, kPartSlctTemplateId, series, CtlCustom, kSizeCellClass, {35, 20}, kRowPitch,
+                        (std::max(n, 1) - 1) / kCellsPerRow * kRowPitch + 135);
+  return layout;
+}
+
+}  // namespace
+
+CPartSlct::CPartSlct(const TSizeSeries& s, std::span<const uint8_t> bytes, TPointI at)
+    : TBuiltTemplate(), TDialog(SlctLayout(*this, s).tpl), position(at), series(&s) {
+  selection.assign(static_cast<std::size_t>(Count(series)), 0);
+  for (std::size_t i = 0; i < selection.size() && i < bytes.size(); ++i) selection[i] = bytes[i] != 0 ? 1 : 0;
+}
+
+CPartSlct::~CPartSlct() = default;
+
+void CPartSlct::GetSelection(std::vector<uint8_t>& bytes) const {
+  if (bytes.empty()) bytes.assign(static_cast<std::size_t>(Count(series)), 0);
+  const std::size_t n = std::min(bytes.size(), selection.size());
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = selection[i];
+}
+
+int CPartSlct::OnInitDialog() {
+  const int n = Count(series);
+  const int base = series != nullptr ? BaseIndex(*series) : -1;
+  for (int i = 0; i < n; ++i) {
+    auto cell = std::make_unique<CDdlb>();
+    cell->SetItems(kChoice);
+    cell->wrap = 1;
+    cell->index = selection[static_cast<std::size_t>(i)] != 0 ? 0 : 1;
+    if (cell->AttachToDialog(*this, kSizeCellId + i) != 0) cell->Repaint();
+    cells_.push_back(std::move(cell));
+    auto label = std::make_unique<CLabCtrl>();
+    if (label->AttachToDialog(*this, kSizeLabelId + i) != 0) {
+      if (i == base) label->textColour = kBaseSizeColour;
+      label->Repaint();
+      labels_.push_back(std::move(label));
+    }
+  }
+  // Centred on the wanted x, its bottom 20 pixels above the wanted y, inside the owner.
+  const TSizeI size = Template().size;
+  TRectI r{position.x - size.cx / 2, position.y - 20 - size.cy, 0, 0};
+  r.right = r.left + size.cx;
+  r.bottom = r.top + size.cy;
+  const TWinHandle owner = Owner();
+  if (owner != 0 && IsWindowAlive(owner)) {
+    const TRectI client = WindowScreenRect(owner);
+    if (r.left < client.left + 2) r = {client.left + 2, r.top, client.left + 2 + size.cx, r.bottom};
+    if (r.right > client.right - 2) r = {client.right - 2 - size.cx, r.top, client.right - 2, r.bottom};
+    if (r.top < client.top) r.top = position.y + 30;
+  }
+  MoveTo(TPointI{r.left, r.top});
+  return 1;
+}
+
+int CPartSlct::OnCommand(int id, int code) {
+  if (id != kPartSlctToggle || code != CodeClicked) return 0;
+  OnToggleAll();
+  return 1;
+}
+
+void CPartSlct::OnToggleAll() {
+  const bool any = std::any_of(cells_.begin(), cells_.end(), [](const auto& c) { return c->index == 0; });
+  for (auto& c : cells_) {
+    c->index = any ? 1 : 0;
+    c->Repaint();
+  }
+}
+
+void CPartSlct::OnOK() {
+  for (std::size_t i = 0; i < cells_.size() && i < selection.size(); ++i)
+    selection[i] = static_cast<uint8_t>(kChoice[static_cast<std::size_t>(std::clamp(cells_[i]->index, 0, 1))].value);
+  EndDialog(kIdOk);
+}
+
+// ---------------------------------------------------------------------------------------
+// CCard
+
+namespace {
+
+const std::array<TItemEntry, 6> kSystems{{{"统一鞋号", 0}, {"中国鞋号", 1}, {"法国鞋号", 2},
+                                          {"英国鞋号", 3}, {"美国鞋号", 4}, {"日本鞋号", 5}}};
+const std::array<TItemEntry, 4> kClasses{{{"男鞋", 3}, {"女鞋", 2}, {"童鞋", 1}, {"婴儿", 0}}};
+const std::array<TItemEntry, 9> kFittings{{{"一型", 10}, {"一型半", 15}, {"二型", 20}, {"二型半", 25},
+                                           {"三型", 30}, {"三型半", 35}, {"四型", 40}, {"四型半", 45},
+                                           {"五型", 50}}};
+const std::array<TItemEntry, 2> kHalves{{{"√", 5}, {"", 10}}};
+constexpr int kSizeMinimum = 10;
+constexpr int kSizeMaximum = 995;
+constexpr int kMostSizes = 30;
+
+// The copy of template 133, its four value edits read-only while the base values come from
+// the size system.
+TBuiltTemplate& CardLayout(TBuiltTemplate& layout, const TSizeSeries& series) {
+  const TDialogTemplate* base = FindDialogTemplate(kCardTemplateId);
+  if (base == nullptr) return layout;
+  for (TControlTemplate c : base->controls) {
+    const bool value = c.id == kCardLastLength || c.id == kCardLengthGrade || c.id == kCardLastGirth ||
+                       c.id == kCardWidthGrade;
+    if (value && (series.flags & kSeriesComputed) != 0) c.style |= CtlStyleReadOnly;
+    layout.controls.push_back(c);
+  }
+  layout.tpl = *base;
+  layout.tpl.controls = layout.controls;
+  return layout;
+}
+
+void SelectValue(CDdlb& c, int value) {
+  for (std::size_t i = 0; i < c.items.size(); ++i)
+    if (c.items[i].value == value) c.index = static_cast<int>(i);
+}
+int ValueOf(const CDdlb& c) {
+  return c.index >= 0 && static_cast<std::size_t>(c.index) < c.items.size() ? c.items[static_cast<std::size_t>(c.index)].value
+                                                                             : 0;
+}
+int OnGrid(int value, int minimum, int step) {
+  if (step <= 0) return value;
+  const int m = (value - minimum) % step;
+  return value - (m < 0 ? m + step : m);
+}
+std::string TwoDecimals(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+  return text;
+}
+
+void CopyValues(const TSizeSeries& from, TSizeSeries& to) {
+  to.flags = from.flags;
+  to.system = from.system;
+  to.shoeClass = from.shoeClass;
+  to.fitting = from.fitting;
+  to.base = from.base;
+  to.smallest = from.smallest;
+  to.largest = from.largest;
+  to.step = from.step;
+  to.current = from.current;
+  to.count = from.count;
+  to.baseLength = from.baseLength;
+  to.baseGirth = from.baseGirth;
+  to.lengthStep = from.lengthStep;
+  to.widthStep = from.widthStep;
+  to.lengthAdj = from.lengthAdj;
+  to.widthAdj = from.widthAdj;
+  to.labelFlags = from.labelFlags;
+  to.backupNumber = from.backupNumber;
+  to.nameTemplate = from.nameTemplate;
+}
+
+}  // namespace
+
+CCard::CCard(TSizeSeries& s, int targets, int fixedDistanceNotes)
+    : TBuiltTemplate(), TDialog(CardLayout(*this, s).tpl), series(&s), hasTargets(targets),
+      hasFixedDistanceNotes(fixedDistanceNotes) {
+  CopyValues(s, copy);
+}
+
+CCard::~CCard() = default;
+
+bool CCard::Graded() const { return (series->flags & kSeriesHasGraded) != 0; }
+
+int CCard::OnInitDialog() {
+  const int step = copy.step > 0 ? copy.step : 10;
+  auto counter = [&](CInteger& c, int id, int value) {
+    c.minimum = kSizeMinimum;
+    c.maximum = kSizeMaximum;
+    c.step = step;
+    c.value = std::clamp(OnGrid(value, kSizeMinimum, step), kSizeMinimum, kSizeMaximum);
+    if (c.AttachToDialog(*this, id) != 0) c.Repaint();
+  };
+  auto spinner = [&](CIntCtrl& c, int id, int value, int minimum, int maximum, int digits) {
+    c.minimum = minimum;
+    c.maximum = maximum;
+    c.digits = digits;
+    c.value = std::clamp(value, minimum, maximum);
+    if (c.AttachToDialog(*this, id) != 0) c.Repaint();
+  };
+  auto selector = [&](CDdlb& c, int id, std::span<const TItemEntry> items, int value) {
+    c.SetItems(items);
+    c.wrap = 1;
+    SelectValue(c, value);
+    if (c.AttachToDialog(*this, id) != 0) c.Repaint();
+  };
+  selector(system_, kCardSystem, kSystems, copy.system);
+  selector(class_, kCardClass, kClasses, copy.shoeClass);
+  selector(fitting_, kCardFitting, kFittings, copy.fitting);
+  selector(half_, kCardHalf, kHalves, copy.step);
+  counter(base_, kCardBase, copy.base);
+  counter(smallest_, kCardSmallest, copy.smallest);
+  counter(largest_, kCardLargest, copy.largest);
+  spinner(lengthAdj_, kCardLengthAdj, copy.lengthAdj, -99, 99, 2);
+  spinner(widthAdj_, kCardWidthAdj, copy.widthAdj, -99, 99, 2);
+  spinner(autoSave_, kCardAutoSave, copy.backupNumber, -1, 9999, 4);
+
+  SetItemText(kCardTemplate, GbkToUtf8(copy.nameTemplate));
+  SetCheck(kCardSaveGraded, (copy.flags & kSeriesSaveGraded) != 0 ? 1 : 0);
+  SetCheck(kCardSavePictures, (copy.flags & kSeriesSavePictures) != 0 ? 1 : 0);
+  ShowBaseValues();
+
+  const bool graded = Graded();
+  const bool sized = graded || series->count != 0;
+  for (int id : {kCardSystem, kCardClass, kCardHalf}) EnableItem(id, !sized);
+  for (int id : {kCardBase, kCardSmallest, kCardLargest})
+    EnableItem(id, !(graded || hasTargets != 0 || hasFixedDistanceNotes != 0));
+  for (int id : {kCardLengthGrade, kCardWidthGrade}) EnableItem(id, !(graded || hasTargets != 0));
+  for (int id : {kCardLastLength, kCardLastGirth, kCardLengthAdj, kCardWidthAdj, kCardFitting}) EnableItem(id, !graded);
+  return 1;
+}
+
+void CCard::ShowBaseValues() {
+  SetItemText(kCardLastLength, TwoDecimals(copy.baseLength));
+  SetItemText(kCardLengthGrade, TwoDecimals(copy.lengthStep));
+  SetItemText(kCardLastGirth, TwoDecimals(copy.baseGirth));
+  SetItemText(kCardWidthGrade, TwoDecimals(copy.widthStep));
+}
+
+int CCard::OnCommand(int id, int code) {
+  if (code != CodeChanged) return 0;
+  const auto value = static_cast<float>(ItemNumber(id));
+  switch (id) {
+    case kCardLastLength: copy.baseLength = value; return 1;
+    case kCardLengthGrade: copy.lengthStep = value; return 1;
+    case kCardLastGirth: copy.baseGirth = value; return 1;
+    case kCardWidthGrade: copy.widthStep = value; return 1;
+    default: return 0;
+  }
+}
+
+void CCard::OnControlMessage(int id, std::uint32_t msg, std::int64_t) {
+  if (msg == MsgValueChanged) ValueChanged(id);
+}
+
+void CCard::ValueChanged(int id) {
+  auto stepCounter = [](CInteger& c, int up) {
+    c.value = std::clamp(c.value + (up != 0 ? c.step : -c.step), c.minimum, c.maximum);
+    c.Repaint();
+  };
+  switch (id) {
+    case kCardSystem:
+    case kCardClass:
+      ApplySystemDefaults();
+      break;
+    case kCardBase:
+    case kCardFitting:
+      copy.base = base_.value;
+      copy.fitting = ValueOf(fitting_);
+      if (ComputeIncrements(copy)) ShowBaseValues();
+      break;
+    case kCardSmallest:
+      copy.smallest = smallest_.value;
+      if (copy.largest >= copy.smallest) {
+        if (SizeCount(copy) >= kMostSizes) {
+          stepCounter(largest_, 0);
+          copy.largest = largest_.value;
+        }
+      } else {
+        stepCounter(smallest_, 0);
+        copy.smallest = smallest_.value;
+      }
+      break;
+    case kCardLargest:
+      copy.largest = largest_.value;
+      if (copy.largest < copy.smallest) {
+        stepCounter(largest_, 1);
+        copy.largest = largest_.value;
+      } else if (SizeCount(copy) >= kMostSizes) {
+        stepCounter(smallest_, 1);
+        copy.smallest = smallest_.value;
+      }
+      break;
+    case kCardHalf: {
+      copy.step = ValueOf(half_);
+      const float factor = copy.step == 5 ? 0.5f : 2.0f;
+      copy.lengthStep *= factor;
+      copy.widthStep *= factor;
+      ShowBaseValues();
+      for (CInteger* c : {&base_, &smallest_, &largest_}) c->step = copy.step;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CCard::ApplySystemDefaults() {
+  copy.system = ValueOf(system_);
+  copy.shoeClass = ValueOf(class_);
+  LoadSystemDefaults(copy);
+  for (CInteger* c : {&base_, &smallest_, &largest_}) c->step = copy.step > 0 ? copy.step : 10;
+  base_.value = copy.base;
+  smallest_.value = copy.smallest;
+  largest_.value = copy.largest;
+  SelectValue(fitting_, copy.fitting);
+  SelectValue(half_, copy.step);
+  for (TCustomControl* c : std::initializer_list<TCustomControl*>{&base_, &smallest_, &largest_, &fitting_, &half_})
+    c->Repaint();
+  SetCheck(kCardSaveGraded, 0);
+  ShowBaseValues();
+}
+
+void CCard::OnF8() {
+  if (Graded()) {
+    BeepHigh();
+    return;
+  }
+  ApplySystemDefaults();
+  BeepMid();
+}
+
+void CCard::OnOK() {
+  if (!Graded()) {
+    series->baseLength = copy.baseLength;
+    series->baseGirth = copy.baseGirth;
+    series->lengthStep = copy.lengthStep;
+    series->widthStep = copy.widthStep;
+    series->lengthAdj = lengthAdj_.value;
+    series->widthAdj = widthAdj_.value;
+    series->system = ValueOf(system_);
+    series->shoeClass = ValueOf(class_);
+    series->base = base_.value;
+    series->fitting = ValueOf(fitting_);
+    series->smallest = smallest_.value;
+    series->largest = largest_.value;
+    series->step = ValueOf(half_);
+  }
+  series->backupNumber = autoSave_.value;
+  series->nameTemplate = Utf8ToGbk(ItemText(kCardTemplate));
+  auto setFlag = [&](uint32_t flag, int on) { series->flags = on != 0 ? (series->flags | flag) : (series->flags & ~flag); };
+  setFlag(kSeriesSaveGraded, Check(kCardSaveGraded));
+  setFlag(kSeriesSavePictures, Check(kCardSavePictures));
+  EndDialog(kIdOk);
+}

@@ -1,0 +1,79 @@
+// The size choice of the size-output commands (CPartSlct, "选号输出"): one label and one
+// selector ("√" chosen, blank not) per size of the series, 16 to a row.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "dialogs/ctrldlgs.h"
+#include "model/records.h"
+#include "platform/dialogs.h"
+#include "shell/controls.h"
+
+class CPartSlct : private TBuiltTemplate, public TDialog {
+ public:
+  // Laid out for the series' size count, each size chosen where its byte is not 0 (a size
+  // without a byte starts unchosen).
+  CPartSlct(const TSizeSeries& series, std::span<const uint8_t> bytes, TPointI position);
+  ~CPartSlct() override;
+
+  // The bytes of the last OK (1 chosen, 0 not) into the caller's array, which is sized for
+  // the size count when it is empty; entries beyond either array stay.
+  void GetSelection(std::vector<uint8_t>& bytes) const;
+
+  int OnInitDialog() override;
+  void OnOK() override;
+  int OnCommand(int id, int code) override;
+  // 全选/不选: all chosen when none is, else none.
+  void OnToggleAll();
+
+  // The screen point the dialog is placed at: its horizontal centre on x, its bottom 20
+  // pixels above y, kept inside the owner.
+  TPointI position;
+  const TSizeSeries* series = nullptr;
+  std::vector<uint8_t> selection;
+  CDdlb* Cell(int index) { return cells_.at(static_cast<std::size_t>(index)).get(); }
+
+ private:
+  std::vector<std::unique_ptr<CDdlb>> cells_;
+  std::vector<std::unique_ptr<CLabCtrl>> labels_;
+};
+
+// "本码参数" (template 133): the size series' base values, grades, size system, shoe class,
+// fitting, base size and range, half sizes, name template, backup number and what is saved
+// with the pattern. It edits a copy of the series' values; OK writes back only the four
+// always-editable values while the series is graded, everything otherwise. Values that
+// would break grading data already made are locked.
+class CCard : private TBuiltTemplate, public TDialog {
+ public:
+  CCard(TSizeSeries& series, int hasTargets, int hasFixedDistanceNotes);
+  ~CCard() override;
+
+  int OnInitDialog() override;
+  void OnOK() override;
+  int OnCommand(int id, int code) override;
+  void OnControlMessage(int id, std::uint32_t msg, std::int64_t param) override;
+  // F8 inside the dialog: the size system's defaults (refused with the 500 Hz tone while the
+  // series is graded).
+  void OnF8();
+  // The defaults of the chosen size system and shoe class.
+  void ApplySystemDefaults();
+  // Base length, length grade, base girth and width grade into edits 2000 to 2003.
+  void ShowBaseValues();
+
+  TSizeSeries* series;
+  int hasTargets;
+  int hasFixedDistanceNotes;
+  TSizeSeries copy;   // the values only: no per-size arrays, no name list
+
+  // The selectors, counters and spinners while the dialog runs.
+  CDdlb system_, class_, fitting_, half_;
+  CInteger base_, smallest_, largest_;
+  CIntCtrl lengthAdj_, widthAdj_, autoSave_;
+
+ private:
+  void ValueChanged(int id);
+  bool Graded() const;
+};

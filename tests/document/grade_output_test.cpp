@@ -1,0 +1,543 @@
+// Grading and the output paths of graded parts and pieces on the current back-screen page:
+// the paths of each size checked path by path (kind, tool type, pen, item id), the label
+// macros, the turned outline of a symmetric part, the drawn-only paths under the cut flags,
+// and the grade and size-output commands and tools driven as the program drives them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "document/tdocapp.h"
+#include "geometry/measures.h"
+#include "geometry/polygon.h"
+#include "model/basepoint.h"
+#include "model/features.h"
+#include "model/grade.h"
+#include "model/line.h"
+#include "model/pattern.h"
+#include "model/piece.h"
+#include "model/pieceseg.h"
+#include "model/series.h"
+#include "model/stitchmark.h"
+#include "output/tdocgrd.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "resources/ctrldialogs.h"
+#include "resources/sizedialogs.h"
+#include "tests/document/tool_fixture.h"
+#include "tests/support/pattern_builder.h"
+
+namespace {
+
+constexpr int kHigh = 500, kMid = 150;
+
+class GradeOutputTest : public TCanvasDocTest {
+ protected:
+  GradeOutputTest() : TCanvasDocTest("grade-canvas") {}
+
+  void SetUp() override {
+    TCanvasDocTest::SetUp();
+    RegisterCanvasClass(kSizeCellClass);
+    RegisterCanvasClass(kSizeLabelClass);
+    DefaultOutputSelection(Dat().outputSelection);
+    DefaultOutputKindNames(Dat().outputKindNames);
+    Dat().outputBuild = 0;
+    page().cut.Reset();
+    page().FreePaths();
+  }
+  PLTC& page() { return doc.CurrentPageOf(); }
+  static TPointI Px(TPointF w) { return {static_cast<int>(w.x / 10), kHeight - static_cast<int>(w.y / 10)}; }
+  void Click(TPointF w) {
+    const TPointI p = Px(w);
+    script.Move(W(), p.x, p.y);
+    script.Click(W(), 'L', p.x, p.y);
+  }
+
+  // A part (1000, 1000)-(5000, 5000) on layer 0 with full-cut outline lines, a pen inner line
+  // along y = 3000 and a full-cut stitch mark at (2000, 2000), its base point at (3000,
+  // 3000); sizes 200 to 240 by 10, base 220, graded 10 mm in length and 5 mm in width on 250
+  // mm. With grade set the pattern is graded (5 sizes, current index 2).
+  TPart& Square(bool grade = true) {
+    PatternBuilder b(doc.pattern);
+    TSizeSeries& s = doc.pattern.series;
+    s.baseLength = 250;
+    s.baseGirth = 250;
+    s.lengthStep = 10;
+    s.widthStep = 5;
+    s.flags |= kSeriesPatternKind;  // layer 0 uses output set 0: cut along the net line
+    b.Sizes(200, 240, 10, 220)
+        .Part(0)
+        .BasePoint({3000, 3000})
+        .Line({{1000, 1000}, {5000, 1000}})
+        .Line({{5000, 1000}, {5000, 5000}})
+        .Line({{5000, 5000}, {1000, 5000}})
+        .Closed()
+        .Inner({{2000, 3000}, {4000, 3000}})
+        .StitchMark({2000, 2000}, 60);
+    TPart& part = b.CurrentPart();
+    for (TLine* l = part.outlineLines; l; l = l->next) l->flags = (l->flags & ~kLineOutputMask) | kOutFullCut | 0x8u;
+    part.innerLines->flags = (part.innerLines->flags & ~kLineOutputMask) | kOutPen | 0x8u;
+    part.stitchMarks->flags = kElemFolds | kOutFullCut;
+    for (TLine* list : {part.outlineLines, part.innerLines})
+      for (TLine* l = list; l; l = l->next) {
+        l->SetCurveType(4);
+        Regenerate(*l);
+      }
+    BuildOutline(*part.stitchMarks);
+    UpdateOutline(part);
+    if (grade) {
+      EXPECT_TRUE(Grade(doc.pattern));
+    }
+    return part;
+  }
+
+  // The paths of one item, and of one kind in it.
+  std::vector<const TOutNode*> Item(int id) const {
+    std::vector<const TOutNode*> out;
+    for (const TOutNode* n = doc.pages[doc.cur.currentPage == 1 ? 1 : 0].paths; n; n = n->next)
+      if (n->itemId == id) out.push_back(n);
+    return out;
+  }
+  std::vector<const TOutNode*> OfKind(int id, uint32_t kind) const {
+    std::vector<const TOutNode*> out;
+    for (const TOutNode* n : Item(id))
+      if (n->Kind() == kind) out.push_back(n);
+    return out;
+  }
+  std::vector<int32_t> Ids() {
+    std::vector<int32_t> ids;
+    page().AllItemIds(ids);
+    return ids;
+  }
+  static int32_t Pen(uint32_t flags) { return static_cast<int32_t>((flags & kOutToolNumberMask) >> kOutToolNumberShift); }
+  static TBoxF Box(const TOutNode& n) {
+    TBoxF b;
+    BoundingBox(b, n.points);
+    return b;
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// Output paths of parts
+
+TEST_F(GradeOutputTest, EachSizeOfAPartBecomesOneItemOfKindsToolTypesAndPens) {
+  TPart& part = Square();
+  const std::vector<TPointF> own = part.outline;
+  page().nextItemId = 1;
+  const int sizes[] = {0, 4};
+  TOutNode* first = doc.OutputPart(part, sizes, 0, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, page().paths);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(page().nextItemId, 3);
+  EXPECT_EQ(page().modified, 1);
+  EXPECT_EQ(page().ordered, 0);
+  const TCutSettings& cut = page().cut;
+  for (int id : {1, 2}) {
+    SCOPED_TRACE(id);
+    const auto outline = OfKind(id, kOutKindOutline);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(outline[0]->ToolType(), kToolTypeFullCut);
+    EXPECT_EQ(Pen(outline[0]->flags), cut.PenForToolType(2));
+    EXPECT_TRUE(PtEqual(outline[0]->points.front(), outline[0]->points.back()));
+    const auto inner = OfKind(id, kOutKindInner);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(inner[0]->ToolType(), kToolTypePen);
+    EXPECT_EQ(Pen(inner[0]->flags), cut.PenForToolType(0));
+    // Flagged to fold, but the part has no axis: one needle circle, no mirror image.
+    const auto marks = OfKind(id, kOutKindStitch);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]->ToolType(), kToolTypeFullCut);
+    EXPECT_TRUE(OfKind(id, 2).empty());  // 水平 is off in the default table
+  }
+  // The largest size is the wider one; the part is given back its own outline.
+  const float w0 = Box(*OfKind(1, kOutKindOutline)[0]).x1 - Box(*OfKind(1, kOutKindOutline)[0]).x0;
+  const float w4 = Box(*OfKind(2, kOutKindOutline)[0]).x1 - Box(*OfKind(2, kOutKindOutline)[0]).x0;
+  EXPECT_GT(w4, w0 + 100);
+  EXPECT_EQ(part.outline, own);
+}
+
+TEST_F(GradeOutputTest, SizesTheItemDoesNotCarryOrCannotBuildUseNoItemId) {
+  TPart& part = Square();
+  page().nextItemId = 1;
+  part.perSize = {0x80, 0, 0x80, 0x80, 0x80};
+  const int chosen[] = {0, 1, 2};
+  doc.OutputPart(part, chosen, 0, 0);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{1, 2}));
+  EXPECT_TRUE(doc.skippedSizes.empty());  // the part's own choice is no fault
+
+  // An inner line added after grading has no graded copies: every size is skipped, kept
+  // for the report, and no id is used.
+  part.perSize.clear();
+  AddStraightInner(part, {{2000, 4000}, {4000, 4000}});
+  const int all[] = {3, 4};
+  EXPECT_EQ(doc.OutputPart(part, all, 0, 0), nullptr);
+  EXPECT_EQ(page().nextItemId, 3);
+  ASSERT_EQ(doc.skippedSizes.size(), 2u);
+  EXPECT_EQ(doc.skippedSizes[0].reason, kKindInnerLine);
+  EXPECT_EQ(doc.skippedSizes[1].size, 4);
+  host.AnswerMessageBox(kIdOk);
+  doc.ReportSkippedSizes();
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("部位 1 号 230：内线缺少该号的扩缩结果"), std::string::npos);
+  EXPECT_NE(host.boxes[0].text.find("号 240"), std::string::npos);
+  EXPECT_TRUE(doc.skippedSizes.empty());
+}
+
+TEST_F(GradeOutputTest, ASymmetricPartKeepsEveryPointOfItsTurnedOutlineAndDrawsItsAxis) {
+  TPart& part = Square(false);
+  TLine* axis = part.outlineLines->next->next->next;  // the closing line x = 1000
+  ASSERT_NE(axis, nullptr);
+  axis->flags = (axis->flags & ~kLineOutputMask) | kLineSymAxis | kOutPen;
+  UpdateOutline(part);
+  ASSERT_TRUE(Grade(doc.pattern));
+  // The outline at size 3 as grading builds it.
+  ASSERT_EQ(GradeToSize(3, part, 0, 10, GradeSizeOps()), 0);
+  const std::vector<TPointF> expected = part.outline;
+  RebuildForOutput(part);
+  ASSERT_GT(expected.size(), 6u);
+
+  page().nextItemId = 1;
+  const int sizes[] = {3};
+  doc.OutputPart(part, sizes, 0, 0);
+  const auto outline = OfKind(1, kOutKindOutline);
+  ASSERT_EQ(outline.size(), 1u);
+  const std::vector<TPointF>& got = outline[0]->points;
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(PtEqual(got.front(), expected[5]));
+  EXPECT_TRUE(PtEqual(got.back(), got.front()));
+  for (std::size_t i = 0; i + 1 < expected.size(); ++i)
+    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [&](TPointF p) { return PtEqual(p, expected[i]); })) << i;
+  const auto inner = OfKind(1, kOutKindInner);
+  // The axis is drawn (kind 6, its own mode); the inner line and the stitch mark fold, and
+  // the line's mirror image, meeting it nowhere, is a path of its own.
+  ASSERT_EQ(inner.size(), 3u);
+  EXPECT_NE(inner[0]->flags & kOutDrawnOnly, 0u);
+  EXPECT_EQ(inner[1]->flags & kOutDrawnOnly, 0u);
+  EXPECT_NEAR(inner[2]->points.front().x, 2000 - inner[1]->points.back().x, 0.01);
+  EXPECT_EQ(OfKind(1, kOutKindStitch).size(), 2u);
+
+  // Inner lines cut by the cut flags take a knife; the axis stays a pen.
+  TCutSettings cut = page().cut;
+  cut.flags |= kCutLines;
+  cut.AssignToolTypes(page());
+  EXPECT_EQ(inner[0]->ToolType(), kToolTypePen);
+  EXPECT_EQ(inner[1]->ToolType(), kToolTypeFullCut);
+}
+
+TEST_F(GradeOutputTest, DrawnOnlyPathsStayOffTheKnifeUnderEveryCutFlag) {
+  PLTC& p = page();
+  TOutNode* tail = nullptr;
+  auto add = [&](uint32_t kind, uint32_t extra) {
+    TOutNode* n = NewOutNode(p.paths, std::vector<TPointF>{{0, 0}, {100, 0}}, kind | (kToolTypePen << 4) | extra, 1);
+    tail = n;
+  };
+  add(kOutKindMotif, 0);                      // a motif
+  add(kOutKindMotif, kOutDrawnOnly);          // a dimension
+  add(kOutKindInner, 0);                      // an inner line
+  add(kOutKindInner, kOutDrawnOnly);          // a net line
+  add(kOutKindInner, kOutMaterialNote);       // a material-use copy
+  ASSERT_NE(tail, nullptr);
+  TCutSettings cut = p.cut;
+  cut.flags |= kCutMotifs | kCutLines;
+  cut.AssignToolTypes(p);
+  std::vector<uint32_t> types;
+  for (const TOutNode* n = p.paths; n; n = n->next) types.push_back(n->ToolType());
+  EXPECT_EQ(types, (std::vector<uint32_t>{3, 1, 3, 1, 1}));
+}
+
+TEST_F(GradeOutputTest, ANotchOfTheOutlineToolIsCutIntoTheOutlineOthersStandAlone) {
+  TPart& part = Square();
+  TNotch* cutIn = NewNotchAt({3000, 1000}, part, true, 200, 1.0f);
+  page().nextItemId = 1;
+  const int sizes[] = {2};
+  doc.OutputPart(part, sizes, 0, 0);
+  EXPECT_TRUE(OfKind(1, kOutKindNotch).empty());
+  EXPECT_EQ(OfKind(1, kOutKindOutline)[0]->points.size(), part.outline.size() + 3);
+
+  cutIn->flags = (cutIn->flags & ~kElemOutputMask) | kOutPen;
+  doc.OutputPart(part, sizes, 0, 0);
+  const auto notch = OfKind(2, kOutKindNotch);
+  ASSERT_EQ(notch.size(), 1u);
+  EXPECT_EQ(notch[0]->points.size(), 3u);
+  EXPECT_EQ(notch[0]->ToolType(), kToolTypePen);
+  // The V points into the part.
+  EXPECT_GT(notch[0]->points[1].y, 1000);
+  EXPECT_EQ(OfKind(2, kOutKindOutline)[0]->points.size(), part.outline.size());
+}
+
+TEST_F(GradeOutputTest, ARowOfSizesTurnsEverySecondPositionAndKeepsTheItemsApart) {
+  TPart& part = Square();
+  page().nextItemId = 1;
+  const int sizes[] = {0, 2, 4};
+  doc.OutputPart(part, sizes, 0, 2);
+  ASSERT_EQ(Ids(), (std::vector<int32_t>{1, 2, 3}));
+  for (int id : {1, 2, 3}) {
+    SCOPED_TRACE(id);
+    const TBoxF box = Box(*OfKind(id, kOutKindOutline)[0]);
+    const TBoxF mark = Box(*OfKind(id, kOutKindStitch)[0]);
+    const bool lowerLeft = mark.x1 < (box.x0 + box.x1) / 2 && mark.y1 < (box.y0 + box.y1) / 2;
+    EXPECT_EQ(lowerLeft, id != 2);  // the second position is turned 180 degrees
+  }
+  for (int id : {1, 2}) {
+    const TBoxF a = Box(*OfKind(id, kOutKindOutline)[0]);
+    const TBoxF b = Box(*OfKind(id + 1, kOutKindOutline)[0]);
+    EXPECT_GT(b.x0, a.x1) << id;
+    EXPECT_FLOAT_EQ(b.y0, a.y0);
+  }
+}
+
+TEST_F(GradeOutputTest, AtTheSheetCornerEachSizeMeetsTheUpperRightCorner) {
+  TPart& part = Square();
+  Dat().outputBuild = 1;
+  const int sizes[] = {1, 3};
+  doc.OutputPart(part, sizes, 0, 0);
+  const TPointF sheet = page().cut.SheetSize();
+  for (int32_t id : Ids()) {
+    const TBoxF box = Box(*OfKind(id, kOutKindOutline)[0]);
+    EXPECT_NEAR(box.x1, sheet.x, 0.5);
+    EXPECT_NEAR(box.y1, sheet.y, 0.5);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Label macros
+
+TEST(LabelMacros, ExpandInOnePassWithSizeGroupsDatesAndCaptions) {
+  TPattern pattern;
+  TSizeSeries& s = pattern.series;
+  s.smallest = 220;
+  s.largest = 250;
+  s.step = 5;
+  s.base = 235;
+  s.count = SizeCount(s);
+  s.labelFlags = 1;
+  s.baseLength = 250.5f;
+  ASSERT_EQ(s.count, 7);
+  const std::vector<TPointF> square{{0, 0}, {10000, 0}, {10000, 5000}, {0, 5000}, {0, 0}};
+  const std::vector<uint8_t> groups{0, 0, 0x83, 3, 3, 0, 0};  // 230, 235 and 240 share
+  struct Row {
+    const char* name;
+    std::string text;
+    int size;
+    bool grouped;
+    std::string expected;
+  } rows[] = {
+      {"plain size", "##", 1, false, "\xD7\xF6" "225"},
+      {"group range", "##", 2, true, "\xD7\xF6" "230-240"},
+      {"not a master", "##", 3, true, "\xD7\xF6" "235"},
+      {"date", "#d", 0, false, "2024-3-9"},
+      {"unknown macro", "#x #", 0, false, "#x #"},
+      {"caption then width", "#a#g", 0, false, "\xE9\xB8\xBA\xC5:" "\xB3\xA4\xB6\xC8:" "10.00"},
+      {"base length", "#i", 0, false, "\xD1\xF9\xB3\xA4:" "250.50"},
+  };
+  TDat dat;
+  DatScope scope(dat);
+  dat.lengthUnit = 3;  // cm
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TLabelOwner owner{square, r.grouped ? std::span<const uint8_t>(groups) : std::span<const uint8_t>(), 2024, 3, 9};
+    std::string text = r.text;
+    ExpandLabelMacros(s, "\xD7\xF6", owner, r.size, text);
+    EXPECT_EQ(text, r.expected);
+  }
+  // With the label flag's "#", the text after "##" is not read again as a macro.
+  s.labelFlags = 1 | 0x80;
+  TLabelOwner owner{square, {}, 2024, 3, 9};
+  std::string text = "##a";
+  ExpandLabelMacros(s, "\xD7\xF6", owner, 1, text);
+  EXPECT_EQ(text, "\xD7\xF6" "225#a");
+}
+
+TEST_F(GradeOutputTest, APieceLabelPrintsTheFirstPartsDate) {
+  Square();
+  doc.pattern.first.year = 2023;
+  doc.pattern.first.month = 11;
+  doc.pattern.first.day = 2;
+  TPiece piece;
+  std::string text = "#d";
+  doc.ExpandPieceLabel(piece, 0, 0, text);
+  EXPECT_EQ(text, "2023-11-2");
+}
+
+// ---------------------------------------------------------------------------------------
+// Pieces
+
+TEST_F(GradeOutputTest, EachSizeOfAPieceBecomesOneItemAlongItsNetOrSeamOutline) {
+  TPart& part = Square(false);
+  PatternBuilder b(doc.pattern);
+  b.Piece(1);
+  for (TLine* l = part.outlineLines; l; l = l->next) {
+    b.Seg(TElemRef(l, kKindLine));
+    b.LastSeg()->flags = kSegFolds | kOutFullCut;
+    b.LastSeg()->seamWidth = 300;
+  }
+  TPiece& piece = b.CurrentPiece();
+  piece.flags = 0x1300u;  // kind 0, outline tool 3
+  LinkRing(piece.outlineSegs);
+  RebuildSegments(piece);
+  BuildOutline(piece);
+  ASSERT_FALSE(piece.outline.empty());
+  ASSERT_TRUE(Grade(doc.pattern));
+  const std::vector<TPointF> own = piece.outline;
+
+  page().nextItemId = 1;
+  const int sizes[] = {0, 4};
+  ASSERT_NE(doc.OutputPiece(piece, sizes), nullptr);
+  ASSERT_EQ(Ids(), (std::vector<int32_t>{1, 2}));
+  const TBoxF net0 = Box(*OfKind(1, kOutKindOutline)[0]);
+  const TBoxF net4 = Box(*OfKind(2, kOutKindOutline)[0]);
+  EXPECT_GT(net4.x1 - net4.x0, net0.x1 - net0.x0 + 100);
+  EXPECT_EQ(OfKind(1, kOutKindOutline)[0]->ToolType(), kToolTypeFullCut);
+  EXPECT_EQ(piece.outline, own);
+
+  // Output set 1 (series flag clear) cuts along the seam allowance: 3 mm wider each side.
+  doc.pattern.series.flags &= ~kSeriesPatternKind;
+  const int base[] = {2};
+  doc.OutputPiece(piece, base);
+  const TBoxF seam = Box(*OfKind(3, kOutKindOutline)[0]);
+  doc.pattern.series.flags |= kSeriesPatternKind;
+  doc.OutputPiece(piece, base);
+  const TBoxF net = Box(*OfKind(4, kOutKindOutline)[0]);
+  EXPECT_NEAR((seam.x1 - seam.x0) - (net.x1 - net.x0), 600, 5);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+TEST_F(GradeOutputTest, GradingAsksBeforeReplacingResultsAndRefusesWhatItCannotGrade) {
+  Square(false);
+  doc.OnGrade();
+  EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  EXPECT_EQ(Snapshots(), 2);
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(shell.rebinds, (std::vector<int>{32921}));
+
+  host.AnswerMessageBox(kIdNo);
+  doc.OnGrade();
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "清除扩缩结果？");
+  EXPECT_EQ(Snapshots(), 2);
+
+}
+
+TEST_F(GradeOutputTest, APatternWithoutBasePointsIsNotGradedAndTheUserIsTold) {
+  PatternBuilder(doc.pattern).Sizes(200, 240, 10, 220).Part(0).Line({{0, 0}, {1000, 0}}).Line({{1000, 0}, {1000, 1000}}).Closed();
+  host.AnswerMessageBox(kIdOk);
+  host.AnswerMessageBox(kIdOk);
+  doc.OnGrade();
+  EXPECT_EQ(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].caption, "警告");
+  // The size output refuses with a message as well, without opening the size choice.
+  doc.OnOutputSizes();
+  EXPECT_EQ(host.boxes.size(), 2u);
+  EXPECT_TRUE(host.dialogs.empty());
+  EXPECT_EQ(page().paths, nullptr);
+}
+
+TEST_F(GradeOutputTest, TheSizeChoiceOutputsTheChosenSizesOfTheLayerOnePartAtATime) {
+  Square(false);
+  PatternBuilder(doc.pattern).Part(1).BasePoint({8000, 8000}).Line({{7000, 7000}, {9000, 7000}}).Line(
+      {{9000, 7000}, {9000, 9000}}).Closed();
+  host.OnNextDialog([](TDialog& d) {
+    EXPECT_EQ(d.Template().id, kPartSlctTemplateId);
+    EXPECT_EQ(d.ItemText(kSizeLabelId + 4), "240");
+    d.UserClick(kPartSlctToggle);  // none chosen: all
+    d.UserClick(kIdOk);
+  });
+  doc.OnOutputSizes();  // grades first
+  EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  EXPECT_EQ(doc.pattern.series.output, (std::vector<uint8_t>(5, 1)));
+  EXPECT_EQ(Ids().size(), 5u);  // the layer-0 part only
+  EXPECT_EQ(Tones(kMid), 1);
+
+  // Cancel changes nothing.
+  const int paths = CountOutNodes(page().paths);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserClick(kPartSlctToggle);
+    d.UserClick(kIdCancel);
+  });
+  doc.OnOutputSizes();
+  EXPECT_EQ(CountOutNodes(page().paths), paths);
+  EXPECT_EQ(doc.pattern.series.output, (std::vector<uint8_t>(5, 1)));
+}
+
+TEST_F(GradeOutputTest, SteppingTheSizeRebuildsThePageAndMovesTheAnchor) {
+  Square();
+  doc.pattern.series.current = 0;
+  page().cut.anchor = 1;
+  page().cut.outputMode = 1;
+  doc.StepLayoutSize(-1);
+  EXPECT_EQ(doc.pattern.series.current, 4);  // wrapped to the last size
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{1}));
+  EXPECT_EQ(page().cut.anchor, 2);
+  EXPECT_EQ(Dat().outputBuild, 1);
+  // Anchor 1 keeps the item where the part lies; anchor 2 moves it into the upper right
+  // quarter of the sheet.
+  const TPointF sheet = page().cut.SheetSize();
+  EXPECT_LT(Box(*OfKind(1, kOutKindOutline)[0]).x1, 6000);
+  doc.StepLayoutSize(1);
+  EXPECT_EQ(doc.pattern.series.current, 0);
+  const TBoxF box = Box(*OfKind(1, kOutKindOutline)[0]);
+  EXPECT_GT(box.x0, sheet.x / 2);
+  EXPECT_GT(box.y0, sheet.y / 2);
+  EXPECT_EQ(page().cut.anchor, 3);
+
+  // Output mode 3 keeps the anchor; mode 2 at the last size holds that size alone.
+  page().cut.outputMode = 3;
+  doc.StepLayoutSize(1);
+  EXPECT_EQ(doc.pattern.series.current, 1);
+  EXPECT_EQ(page().cut.anchor, 3);
+  page().cut.outputMode = 2;
+  doc.pattern.series.current = 3;
+  doc.StepLayoutSize(1);
+  EXPECT_EQ(Ids().size(), 1u);
+  doc.pattern.series.current = 0;
+  doc.StepLayoutSize(1);  // index 1 and the three after it
+  EXPECT_EQ(Ids().size(), 4u);
+  EXPECT_EQ(doc.pattern.series.current, 4);
+}
+
+TEST_F(GradeOutputTest, ThePeriodKeyPutsTheLayerOnThePageAsDrawn) {
+  TPart& part = Square(false);
+  doc.OnCommonKeyDown(190);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{1}));
+  const auto outline = OfKind(1, kOutKindOutline);
+  ASSERT_EQ(outline.size(), 1u);
+  EXPECT_EQ(outline[0]->ToolType(), kToolTypeFullCut);
+  EXPECT_EQ(outline[0]->points.size(), part.outline.size());
+  EXPECT_EQ(OfKind(1, kOutKindInner).size(), 1u);
+  EXPECT_EQ(OfKind(1, kOutKindStitch).size(), 1u);
+  EXPECT_EQ(OfKind(1, kOutKindStitch)[0]->points.size(), 1u);
+}
+
+TEST_F(GradeOutputTest, TheOutputToolsTakeAClickedPartOrRefuse) {
+  Square(false);
+  Start(157);
+  ASSERT_FALSE(shell.Pane(3).empty());
+  EXPECT_EQ(shell.Pane(3).back(), "有选择的输出部位");
+  Click({8000, 8000});  // nothing there
+  Run();
+  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_EQ(page().paths, nullptr);
+
+  Click({1500, 4500});
+  Run();
+  EXPECT_EQ(Ids().size(), 5u);  // graded on the way, every size
+  EXPECT_EQ(Tones(kMid), 1);
+  EXPECT_EQ(Snapshots(), 1);    // the tools push no snapshot
+
+  page().FreePaths();
+  Start(172);
+  Click({1500, 4500});
+  Run();
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{1}));
+  const TBoxF box = Box(*OfKind(1, kOutKindOutline)[0]);
+  EXPECT_NEAR(box.x1 - box.x0, 4000, 1);  // the current size is the base size
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The size choice of the size-output commands on the test host: the layout for the size
+// count, the copy-in of the output bytes, 全选/不选, the copy-back on OK and Cancel.
+#include "dialogs/sizedlgs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "model/records.h"
+#include "model/series.h"
+#include "platform/dialogs.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "resources/ctrldialogs.h"
+#include "resources/qolm_resources.h"
+#include "resources/sizedialogs.h"
+#include "tests/support/platform/fakes.h"
+#include "tests/support/platform/test_dialog_host.h"
+
+namespace {
+
+class SizeDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartPlatform();
+    previousResources = SetResources(&QolmResources());
+    for (const char* name : {kSizeCellClass, kSizeLabelClass})
+      if (FindWindowClass(name) == nullptr) {
+        TWindowClass c;
+        c.name = name;
+        RegisterWindowClass(c);
+      }
+  }
+  void TearDown() override { SetResources(previousResources); }
+  int Run(TDialog& dlg, const std::function<void(TDialog&)>& step) {
+    host.OnNextDialog([&](TDialog& d) {
+      step(d);
+      if (d.IsRunning()) d.UserClick(kIdCancel);
+    });
+    return dlg.DoModal();
+  }
+  void Series(int smallest, int largest, int step, int base) {
+    series.smallest = smallest;
+    series.largest = largest;
+    series.step = step;
+    series.base = base;
+    series.count = 0;
+    InitCount(series);
+  }
+  static std::vector<int> Chosen(CPartSlct& dlg, int n) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(dlg.Cell(i)->index == 0 ? 1 : 0);
+    return v;
+  }
+
+  TDat dat;
+  DatScope datScope{dat};
+  TTestDialogHost host;
+  TSizeSeries series;
+  const TResourceSet* previousResources = nullptr;
+};
+
+TEST_F(SizeDialogs, TwentySizesMakeTwoRowsAndTheDialogIs690Wide) {
+  Series(200, 390, 10, 250);
+  ASSERT_EQ(series.count, 20);
+  CPartSlct dlg(series, {}, {400, 300});
+  const TDialogTemplate& tpl = dlg.Template();
+  EXPECT_EQ(tpl.size.cx, 690);
+  EXPECT_EQ(tpl.size.cy, 55 + 135);
+  int first = 0, second = 0, ok = 0;
+  for (const TControlTemplate& c : tpl.controls) {
+    if (c.id == kSizeCellId + 15) first = c.rect.top;
+    if (c.id == kSizeCellId + 16) second = c.rect.top;
+    if (c.id == kIdOk) ok = c.rect.top;
+  }
+  EXPECT_EQ(first, 35);
+  EXPECT_EQ(second, 90);
+  EXPECT_GT(ok, second + 20);  // the buttons below the last row
+  Run(dlg, [&](TDialog& d) {
+    EXPECT_EQ(d.Caption(), "选号输出");
+    EXPECT_EQ(d.ItemText(kSizeLabelId + 5), "250");
+    // Without output bytes nothing is chosen.
+    EXPECT_EQ(Chosen(dlg, 20), std::vector<int>(20, 0));
+  });
+}
+
+TEST_F(SizeDialogs, BytesComeInTheToggleChoosesAllOrNoneAndOnlyOkCopiesBack) {
+  Series(200, 240, 10, 220);
+  std::vector<uint8_t> bytes{1, 0, 1, 0, 0};
+  {
+    CPartSlct dlg(series, bytes, {400, 300});
+    EXPECT_EQ(Run(dlg, [&](TDialog& d) {
+                EXPECT_EQ(Chosen(dlg, 5), (std::vector<int>{1, 0, 1, 0, 0}));
+                d.UserClick(kPartSlctToggle);  // some chosen: none
+                EXPECT_EQ(Chosen(dlg, 5), std::vector<int>(5, 0));
+                d.UserClick(kPartSlctToggle);  // none chosen: all
+                EXPECT_EQ(Chosen(dlg, 5), std::vector<int>(5, 1));
+                d.UserClick(kIdCancel);
+              }),
+              kIdCancel);
+    dlg.GetSelection(bytes);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 0, 1, 0, 0}));
+  }
+  CPartSlct dlg(series, bytes, {400, 300});
+  EXPECT_EQ(Run(dlg, [&](TDialog& d) {
+              dlg.Cell(1)->Step(1);  // a click on the second size chooses it
+              dlg.Cell(2)->Step(1);  // and on the third clears it
+              d.UserClick(kIdOk);
+            }),
+            kIdOk);
+  std::vector<uint8_t> out;
+  dlg.GetSelection(out);  // an empty array is sized for the series
+  EXPECT_EQ(out, (std::vector<uint8_t>{1, 1, 0, 0, 0}));
+}
+
+// ---------------------------------------------------------------------------------------
+// 本码参数
+
+TEST_F(SizeDialogs, AGradedSeriesLocksAllButFourValuesAndOkWritesOnlyThose) {
+  Series(200, 240, 10, 220);
+  series.flags |= kSeriesHasGraded;
+  series.baseLength = 250;
+  series.backupNumber = 7;
+  CCard dlg(series, 0, 0);
+  EXPECT_EQ(Run(dlg, [&](TDialog& d) {
+              EXPECT_EQ(d.Caption(), "本码参数");
+              for (int id : {kCardSystem, kCardClass, kCardHalf, kCardBase, kCardSmallest, kCardLargest,
+                             kCardLengthGrade, kCardWidthGrade, kCardLastLength, kCardLastGirth, kCardLengthAdj,
+                             kCardWidthAdj, kCardFitting})
+                EXPECT_EQ(d.IsItemEnabled(id), 0) << id;
+              for (int id : {kCardTemplate, kCardAutoSave, kCardSaveGraded, kCardSavePictures})
+                EXPECT_EQ(d.IsItemEnabled(id), 1) << id;
+              EXPECT_EQ(d.ItemText(kCardLastLength), "250.00");
+              dlg.copy.baseLength = 999;  // cannot reach the series while graded
+              d.UserSetText(kCardTemplate, "鞋##");
+              d.UserClick(kCardSaveGraded);
+              d.UserClick(kIdOk);
+            }),
+            kIdOk);
+  EXPECT_EQ(series.baseLength, 250);
+  EXPECT_EQ(series.nameTemplate, Utf8ToGbk("鞋##"));
+  EXPECT_NE(series.flags & kSeriesSaveGraded, 0u);
+  EXPECT_EQ(series.backupNumber, 7);
+}
+
+TEST_F(SizeDialogs, HalfSizesHalveTheGradesAndTheRangeStaysBelowThirtySizes) {
+  Series(100, 380, 10, 250);  // 29 sizes
+  series.count = 0;  // not graded: nothing locked
+  series.lengthStep = 10;
+  series.widthStep = 6;
+  CCard dlg(series, 0, 0);
+  Run(dlg, [&](TDialog& d) {
+    // 半号 on: step 5, both grades halved.
+    dlg.half_.Step(1);  // blank (step 10) to "√"
+    EXPECT_EQ(dlg.copy.step, 5);
+    EXPECT_EQ(d.ItemText(kCardLengthGrade), "5.00");
+    EXPECT_EQ(d.ItemText(kCardWidthGrade), "3.00");
+  });
+  // Typed text reaches the copy with every change; Cancel leaves the series as it was.
+  EXPECT_EQ(series.step, 10);
+  EXPECT_EQ(series.lengthStep, 10);
+
+  CCard range(series, 0, 0);
+  Run(range, [&](TDialog& d) {
+    d.UserSetText(kCardLastLength, "241.5");
+    EXPECT_FLOAT_EQ(range.copy.baseLength, 241.5f);
+    // Lowering the smallest size of 29 sizes lowers the largest too.
+    range.smallest_.Step(0);
+    EXPECT_EQ(range.copy.smallest, 90);
+    EXPECT_EQ(range.copy.largest, 370);
+    EXPECT_EQ(range.largest_.value, 370);
+    d.UserClick(kIdOk);
+  });
+  EXPECT_FLOAT_EQ(series.baseLength, 241.5f);
+  EXPECT_EQ(series.smallest, 90);
+  EXPECT_EQ(series.largest, 370);
+}
+
+}  // namespace
