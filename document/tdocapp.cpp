@@ -232,6 +232,8 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
 // Back-screen left button, states 0 to 201.
 const auto kBackLButton = MakeTable<TDocApp::kBackLButtonStates, TMouseHandler>({
     {0, &TDocApp::PageSelectOnLButtonDown},
+    {173, &TDocApp::MaterialUseOnLButtonDown},
+    {174, &TDocApp::KnifeLayoutOnLButtonDown},
     {197, &TDocApp::TracePointOnBackLButtonDown},
 });
 
