@@ -38,6 +38,8 @@ inline constexpr int kKnifeLayoutSize = 116;
 void FreeKnifeLayoutList(TKnifeLayout*& head);
 // Links the record (and what follows it) after the last one of the list.
 void AppendKnifeLayout(TKnifeLayout*& head, TKnifeLayout* record);
+// A new record with the values (its next cleared), linked after the last one; returns it.
+TKnifeLayout* NewKnifeLayout(TKnifeLayout*& head, const TKnifeLayout& values);
 
 // One layout item's box record (automatic layout, the measure tool).
 struct TItemBox {

@@ -124,11 +124,15 @@ void TDocEdt5::AutoLayout() {
     BeepHigh();
     return;
   }
+  std::vector<TItemBox> records;
+  page.VisibleItemRecords(records);
+  if (records.empty()) {
+    BeepHigh();
+    return;
+  }
   TBusyCursor busy;
   // A cancelled run puts the page back as it was.
   TOutNode* before = TOutNode::CopyList(page.paths);
-  std::vector<TItemBox> records;
-  page.VisibleItemRecords(records);
   const int total = static_cast<int>(records.size());
   TLayoutProgress progress("排位", total * 2);
   bool cancelled = false;

@@ -100,7 +100,7 @@ void TDocRng::KnifeLayoutOnLButtonDown(uint32_t flags) {
     *existing = buffer;
     existing->next = link;
   } else {
-    AppendKnifeLayout(page.knifeLayouts, new TKnifeLayout(buffer));
+    NewKnifeLayout(page.knifeLayouts, buffer);
   }
   // The record belongs to the page file; a turned item is one step of the undo ring.
   if (turned) page.PushSnapshot();

@@ -78,6 +78,16 @@ TEST_F(LayoutTest, HiddenItemsStayAndAPageBeingSentRefuses) {
   EXPECT_EQ(Outlines(page())[1]->points, hidden);
   EXPECT_GE(BoxOf(Outlines(page())[0]->points).y0, 0);
 
+  // Nothing visible to lay out: refused.
+  PLTC& empty = doc.pages[1];
+  empty.FreePaths();
+  doc.cur.currentPage = 1;
+  tones.tones.clear();
+  doc.AutoLayout();
+  EXPECT_EQ(tones.tones.size(), 1u);
+  EXPECT_FALSE(empty.CanUndo());
+  doc.cur.currentPage = 0;
+
   page().outputRunning = 1;
   page().MoveItem(1, 500, 0);
   const std::vector<TPointF> moved = Outlines(page())[0]->points;

@@ -71,8 +71,11 @@ TEST_F(ReportTest, TenItemsFillOneTableAndTheTotalStartsASecond) {
     ++pictures;
   }
   EXPECT_EQ(pictures, 10);
-  for (const TOutNode* n = page().paths; n != nullptr; n = n->next)
-    if (n->itemId >= firstId) EXPECT_EQ(n->ToolType(), kToolTypePen);
+  for (const TOutNode* n = page().paths; n != nullptr; n = n->next) {
+    if (n->itemId >= firstId) {
+      EXPECT_EQ(n->ToolType(), kToolTypePen);
+    }
+  }
   // One undo step takes the report back.
   ASSERT_TRUE(page().CanUndo());
   page().StepBack();
