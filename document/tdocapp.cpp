@@ -246,6 +246,8 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
 const auto kBackLButton = MakeTable<TDocApp::kBackLButtonStates, TMouseHandler>({
     {0, &TDocApp::PageSelectOnLButtonDown},
     {1, &TDocApp::MouseToLayoutButton},
+    {173, &TDocApp::MaterialUseOnLButtonDown},
+    {174, &TDocApp::KnifeLayoutOnLButtonDown},
     {197, &TDocApp::TracePointOnBackLButtonDown},
     // item, shape and point tools
     {7, &TDocApp::PageCircleOnLButtonDown},

@@ -139,5 +139,3 @@ int32_t AppendOutNode(int32_t toolNumber, uint32_t toolType, TOutNode*& tail, ui
   tail = node;
   return itemId;
 }
-
-void TOutNode::PushApart(TOutNode*, int32_t, TPointF& v) { v = {0.0f, 0.0f}; }

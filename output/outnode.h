@@ -73,15 +73,17 @@ struct TOutNode {
   static void FreeList(TOutNode*& head);
   static int Remove(TOutNode*& head, TOutNode* node);
   static void AppendList(TOutNode*& head, TOutNode* list);
+  // Moves the item out of the outlines it crosses, against the direction v (not zero): by
+  // 100 mm steps until clear, then by bisection to within the settings' gap tolerance of
+  // contact (at least 1, at most 64 halvings), and 2 mm further. The offset applied comes
+  // back in v; (0, 0) and no move when the item has no outline, crosses nothing or v is
+  // zero. At most 128 outlines are considered.
+  static void PushApart(TOutNode* list, int32_t itemId, TPointF& v);
   // Moves the paths of each id in ids, in their present order, to a new list in the order
   // of ids (paths of other ids follow at the end, in order), then sorts the run of every
   // item by the flags' low byte (tool type x 16 + kind): smallest first when ascending,
   // largest first otherwise; equal keys keep their order.
   static void RegroupByItems(std::span<const int32_t> ids, TOutNode*& head, bool ascending);
-  // Moves the item out of the outlines of other items that it overlaps, against the
-  // direction v, and returns the offset applied in v; (0, 0) when the item has no outline or
-  // overlaps nothing. Not built yet: the item stays and v becomes (0, 0).
-  static void PushApart(TOutNode* list, int32_t itemId, TPointF& v);
 };
 
 // Allocates a node with a copy of the points, the flags and the item id and links it at the

@@ -14,6 +14,13 @@ void AppendKnifeLayout(TKnifeLayout*& head, TKnifeLayout* record) {
   *link = record;
 }
 
+TKnifeLayout* NewKnifeLayout(TKnifeLayout*& head, const TKnifeLayout& values) {
+  auto* record = new TKnifeLayout(values);
+  record->next = nullptr;
+  AppendKnifeLayout(head, record);
+  return record;
+}
+
 PNT::~PNT() { FreeKnifeLayoutList(knifeLayouts); }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ inline constexpr int kKnifeLayoutSize = 116;
 void FreeKnifeLayoutList(TKnifeLayout*& head);
 // Links the record (and what follows it) after the last one of the list.
 void AppendKnifeLayout(TKnifeLayout*& head, TKnifeLayout* record);
+// A new record with the values (its next cleared), linked after the last one; returns it.
+TKnifeLayout* NewKnifeLayout(TKnifeLayout*& head, const TKnifeLayout& values);
 
 // One layout item's box record (automatic layout, the measure tool).
 struct TItemBox {
@@ -213,6 +216,18 @@ class PLTC : public PNT {
   // The polyline as pen dashes of 1500 with gaps of 300, starting with a dash, and the rest
   // after the last cut as one more path. Nothing for fewer than 2 points.
   void AppendDashedPath(TOutNode*& tail, std::span<const TPointF> polyline);
+
+  // ---- automatic layout (pltc_layout.cpp) ----
+  // Turns the item to the angle (whole degrees, 0 to 90) of its smallest box and fills the
+  // record with that box grown by 100, its area, width and height; an item without an
+  // outline gives the id and zeros and stays as it is.
+  void MinAreaOrientation(TItemBox& record, int32_t itemId);
+  // Places the records (largest box first, as sorted by the caller) by guillotine cuts of
+  // free rectangles, opening a further sheet of sheet.x by sheet.y to the right while a pass
+  // places anything. A placed record gets id -1 and its box as placed. progress(done) is
+  // asked before each record and stops the layout when it answers false. Returns the number
+  // placed, or -1 when stopped.
+  int PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::function<bool(int)>& progress);
 
   // ---- output order (pltc_order.cpp) ----
   // Puts the paths in output order, once per change (does nothing while ordered, or

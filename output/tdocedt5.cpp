@@ -1,14 +1,17 @@
 #include "output/tdocedt5.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
 
 #include "document/globals.h"
+#include "output/progress.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -116,5 +119,44 @@ void TDocEdt5::ShowCutOrder() {
   dc.SetTransparent(oldTransparent);
   dc.SetBackColour(oldBack);
 }
-void TDocEdt5::AutoLayout() {}
+void TDocEdt5::AutoLayout() {
+  PLTC& page = CurrentPageOf();
+  if (page.IsSending()) {
+    BeepHigh();
+    return;
+  }
+  std::vector<TItemBox> records;
+  page.VisibleItemRecords(records);
+  if (records.empty()) {
+    BeepHigh();
+    return;
+  }
+  TBusyCursor busy;
+  // A cancelled run puts the page back as it was.
+  TOutNode* before = TOutNode::CopyList(page.paths);
+  const int total = static_cast<int>(records.size());
+  TLayoutProgress progress("排位", total * 2);
+  bool cancelled = false;
+  for (int i = 0; i < total && !cancelled; ++i) {
+    cancelled = !progress.Step(i);
+    if (!cancelled) page.MinAreaOrientation(records[static_cast<std::size_t>(i)], records[static_cast<std::size_t>(i)].itemId);
+  }
+  if (!cancelled) {
+    // Largest box first: every later record with a larger area is swapped in.
+    for (std::size_t i = 0; i < records.size(); ++i)
+      for (std::size_t j = i + 1; j < records.size(); ++j)
+        if (records[j].area > records[i].area) std::swap(records[i], records[j]);
+    cancelled = page.PackItems(records, page.cut.SheetSize(), [&](int done) { return progress.Step(total + done); }) < 0;
+  }
+  if (cancelled) {
+    FreeOutNodeList(page.paths);
+    page.paths = before;
+    BeepLow();
+  } else {
+    FreeOutNodeList(before);
+  }
+  RedrawBackScreen();
+  Present();
+  if (!cancelled) page.PushSnapshot();
+}
 void TDocEdt5::PreviewPackedLayout() {}

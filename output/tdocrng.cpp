@@ -3,5 +3,4 @@
 TDocRng::TDocRng() = default;
 TDocRng::~TDocRng() = default;
 
-void TDocRng::OnMaterialReport() {}
 void TDocRng::TrajectoryFill() {}

@@ -1,7 +1,8 @@
-// Document layer TDocRng: material use and knife layout.
+// Document layer TDocRng: material use, knife layout and the material report.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "output/tdoctst.h"
 
@@ -10,9 +11,44 @@ class TDocRng : public TDocTst {
   TDocRng();
   ~TDocRng() override;
 
-  // ---- material services (not built yet: each changes nothing and returns its failure value) ----
-  // Command 34112: the material report of the current page.
+  // ---- knife layout 排刀 and material use 算料 (tdocrng_knife.cpp) ----
+  // Tool state 174: the item's knife layout on the sheet of the other page's device, set
+  // in the preview; Ctrl starts a new record. An accepted layout that turned the item is
+  // one undo step of the page.
+  void KnifeLayoutOnLButtonDown(uint32_t flags);
+  // The modal preview of the record's copies of the outline about centre; 1 accepted (the
+  // record and angle hold the result), 0 cancelled.
+  int KnifeLayoutPreview(const TOutNode& outline, TPointF centre, float& angle, TKnifeLayout& record);
+  // Tool state 173: the picked item repeated over the other page's sheet and drawn there
+  // with its figures (one undo step of that page); a click on nothing shows the use per
+  // pair of every item of the page.
+  void MaterialUseOnLButtonDown(uint32_t flags);
+
+  // The copies of the outline (turned by angle about its box centre, simplified, its box
+  // corner at (0, 0)) repeated over the record's sheet: rows in pairs by the record's steps;
+  // the record's rows and largest row are set. None for a record whose column step or pair
+  // step is under 10, or that holds no numbers; at most 20000 copies. Owned by the caller.
+  static TPolyline* LayoutRepeat(std::span<const TPointF> outline, float angle, TKnifeLayout& record);
+  // Removes the copies that leave the sheet sideways or lie wholly above it and returns
+  // the area the rest cover inside the sheet (a piece area each, less what lies above the
+  // top; a copy below y = 0 counts its part above 0 only).
+  static float CountPlacedCopies(TPolyline*& chain, float width, float height, float pieceArea);
+  // The area of the polygon inside a convex cell (a closed polygon of 5 points).
+  static float ClippedArea(std::span<const TPointF> polygon, std::span<const TPointF> cell);
+
+  // ---- material report (tdocrng_report.cpp) ----
+  // Command 34112: tables of ten rows, one row per item of the current page, and a total
+  // row, drawn onto the page as pen paths; one undo step of the page.
   void OnMaterialReport();
+  // One row (item id -1: the total) of the report at the table origin; a new table frame
+  // first at every tenth row. New paths go after tail.
+  void ReportRow(TPointF& origin, int row, int32_t itemId, float& total, TOutNode*& tail);
+  // A table frame at origin; the origin moves to the next table, 2 mm to the right.
+  void ReportTableFrame(TOutNode*& tail, TPointF& origin);
+  // The text (GBK) in the stroke font, 3 mm high, from the point raised by 0.5 mm.
+  void ReportText(const std::string& text, TPointF at, TOutNode*& tail);
+
+  // ---- not built yet: changes nothing ----
   // Tool state 175 with a knife spacing of at least 100.
   void TrajectoryFill();
 

@@ -2,7 +2,7 @@
 // results are checked against Clipper as an oracle: the region the pattern holds after a cut
 // or a stack must match Clipper's difference or union of the same rectangles, so that
 // area(A - B) = area(A) - area(A ∩ B) and area(A ∪ B) = area(A) + area(B) - area(A ∩ B).
-#include <clipper.hpp>
+#include <polyclipping/clipper.hpp>
 
 #include <cmath>
 #include <span>

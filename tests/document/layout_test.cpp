@@ -1,0 +1,213 @@
+// Automatic layout and push-apart on shoe-like items: no overlaps (checked by polygon
+// intersection), every item on a sheet within its margins, one undo step, the refusals and
+// the cancel; the edge cases of the packing as a table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/document/layout_fixture.h"
+#include "tests/document/pick_fixture.h"
+#include "tests/document/shell_recorder.h"
+#include "tests/support/page_writers.h"
+#include "tests/support/platform/fakes.h"
+
+namespace {
+
+constexpr float kW = 100000;  // 1 m x 0.8 m
+constexpr float kH = 80000;
+
+class LayoutTest : public PickFixture {
+ protected:
+  void SetUp() override {
+    PickFixture::SetUp();
+    doc.cur.backScreen = 1;
+    doc.cur.currentPage = 0;
+    page().cut.Reset();
+    page().cut.deviceIndex = kLastSheetRow + 1;
+    page().cut.customWidth = kW;
+    page().cut.customHeight = kH;
+    page().FreePaths();
+  }
+  PLTC& page() { return doc.pages[0]; }
+
+  // Every pair of outlines overlaps by no area; every outline lies inside one sheet, 1 mm
+  // from its edges. Returns the number of sheets used.
+  int ExpectPacked() {
+    const auto outlines = Outlines(page());
+    int sheets = 0;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+      const TBoxF b = BoxOf(outlines[i]->points);
+      const int sheet = static_cast<int>(std::floor(b.x0 / kW));
+      EXPECT_GE(b.x0, sheet * kW + 99) << "item " << outlines[i]->itemId;
+      EXPECT_LE(b.x1, (sheet + 1) * kW - 99) << "item " << outlines[i]->itemId;
+      EXPECT_GE(b.y0, 99) << "item " << outlines[i]->itemId;
+      EXPECT_LE(b.y1, kH - 99) << "item " << outlines[i]->itemId;
+      sheets = std::max(sheets, sheet + 1);
+      for (std::size_t j = i + 1; j < outlines.size(); ++j)
+        EXPECT_EQ(OverlapArea(outlines[i]->points, outlines[j]->points), 0)
+            << "items " << outlines[i]->itemId << " and " << outlines[j]->itemId;
+    }
+    return sheets;
+  }
+
+  TToneRecorder tones;
+  TShellRecorder shell;
+};
+
+TEST_F(LayoutTest, ShoePartsPackWithoutOverlapInOneUndoStep) {
+  AddShoeItems(page(), 60);
+  page().PushSnapshot();
+  const std::vector<TPointF> before = Outlines(page())[0]->points;
+  doc.AutoLayout();
+  EXPECT_GE(ExpectPacked(), 2);
+  // Every item moved off its place below the sheet, the labels with them.
+  for (const TOutNode* n = page().paths; n != nullptr; n = n->next) EXPECT_GE(n->points[0].y, 0);
+  EXPECT_EQ(page().modified, 1);
+  ASSERT_TRUE(page().CanUndo());
+  EXPECT_EQ(page().StepBack(), 1);
+  EXPECT_EQ(Outlines(page())[0]->points, before);
+  EXPECT_FALSE(page().CanUndo());
+}
+
+TEST_F(LayoutTest, HiddenItemsStayAndAPageBeingSentRefuses) {
+  AddShoeItems(page(), 3);
+  for (TOutNode* n = page().paths; n != nullptr; n = n->next)
+    if (n->itemId == 2) n->flags |= kOutHidden;
+  const std::vector<TPointF> hidden = Outlines(page())[1]->points;
+  doc.AutoLayout();
+  EXPECT_EQ(Outlines(page())[1]->points, hidden);
+  EXPECT_GE(BoxOf(Outlines(page())[0]->points).y0, 0);
+
+  // Nothing visible to lay out: refused.
+  PLTC& empty = doc.pages[1];
+  empty.FreePaths();
+  doc.cur.currentPage = 1;
+  tones.tones.clear();
+  doc.AutoLayout();
+  EXPECT_EQ(tones.tones.size(), 1u);
+  EXPECT_FALSE(empty.CanUndo());
+  doc.cur.currentPage = 0;
+
+  page().outputRunning = 1;
+  page().MoveItem(1, 500, 0);
+  const std::vector<TPointF> moved = Outlines(page())[0]->points;
+  doc.AutoLayout();
+  page().outputRunning = 0;
+  EXPECT_EQ(Outlines(page())[0]->points, moved);
+  EXPECT_EQ(tones.tones.back().first, 500);
+}
+
+TEST_F(LayoutTest, EscapeStopsTheLayoutAndKeepsThePage) {
+  AddShoeItems(page(), 40);
+  page().PushSnapshot();
+  const TOutNode* first = page().paths;
+  const std::vector<TPointF> before = first->points;
+  PostMsg(canvas.Handle(), MsgKeyDown, KeyEscape);
+  doc.AutoLayout();
+  EXPECT_EQ(page().paths->points, before);
+  EXPECT_FALSE(page().CanUndo());
+  ASSERT_FALSE(tones.tones.empty());
+  EXPECT_EQ(tones.tones.back().first, 80);
+  // Progress was shown with its way out.
+  bool shown = false;
+  for (const auto& [pane, text] : shell.panes) shown = shown || text.find("ESC") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
+// Rectangles: the packing's edge cases.
+struct TPackCase {
+  const char* name;
+  std::vector<TPointF> sizes;        // width and height of each rectangle item
+  std::vector<TPointF> wantCorners;  // outline box corner after the layout
+};
+
+std::vector<TPointF> Rect(float x, float y, float w, float h) {
+  return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
+}
+
+TEST_F(LayoutTest, PackingEdgeCases) {
+  const TPackCase cases[] = {
+      // Larger than the sheet either way: stays where it is.
+      {"too large", {{kW + 5000, kH + 5000}}, {{-200000, -200000}}},
+      // Slightly narrower and lower than the sheet: one per sheet, side by side.
+      {"three sheets", {{kW - 1000, kH - 1000}, {kW - 1000, kH - 1000}, {kW - 1000, kH - 1000}},
+       {{100, 100}, {kW + 100, 100}, {2 * kW + 100, 100}}},
+      // The grown box exactly the sheet: the fit is strict.
+      {"exact fit", {{kW - 200, kH - 200}}, {{-200000, -200000}}},
+      // An aligned rectangle keeps its angle and lands in the corner.
+      {"aligned", {{30000, 10000}}, {{100, 100}}},
+  };
+  for (const TPackCase& c : cases) {
+    page().FreePaths();
+    int id = 1;
+    for (TPointF s : c.sizes) AddItem(page(), Rect(-200000, -200000, s.x, s.y), id++);
+    doc.AutoLayout();
+    const auto outlines = Outlines(page());
+    ASSERT_EQ(outlines.size(), c.wantCorners.size()) << c.name;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+      const TBoxF b = BoxOf(outlines[i]->points);
+      EXPECT_NEAR(b.x0, c.wantCorners[i].x, 1) << c.name << " item " << i;
+      EXPECT_NEAR(b.y0, c.wantCorners[i].y, 1) << c.name << " item " << i;
+      EXPECT_NEAR(b.x1 - b.x0, c.sizes[i].x, 1) << c.name << " item " << i;
+    }
+  }
+}
+
+TEST_F(LayoutTest, ItemsAreTurnedToTheirSmallestBox) {
+  // A 200 x 50 mm bar at 30 degrees comes back level: its box is the bar's own size.
+  std::vector<TPointF> bar = Rect(0, 0, 20000, 5000);
+  const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
+  for (TPointF& p : bar) p = {p.x * c - p.y * s - 200000, p.x * s + p.y * c - 200000};
+  AddItem(page(), bar, 1);
+  TItemBox record;
+  page().MinAreaOrientation(record, 1);
+  EXPECT_EQ(record.itemId, 1);
+  EXPECT_NEAR(record.width * record.height, 20200.0f * 5200.0f, 20200.0f * 5200.0f * 1e-3f);
+  const TBoxF b = BoxOf(Outlines(page())[0]->points);
+  EXPECT_NEAR((b.x1 - b.x0) * (b.y1 - b.y0), 20000.0f * 5000.0f, 20000.0f * 5000.0f * 2e-3f);
+  // Without an outline: the id and zeros.
+  TItemBox none;
+  page().MinAreaOrientation(none, 7);
+  EXPECT_EQ(none.itemId, 7);
+  EXPECT_EQ(none.area, 0);
+}
+
+TEST_F(LayoutTest, PushApartMovesOutOfOverlapsAgainstTheDirection) {
+  AddItem(page(), ShoeOutline(TShoePart::Vamp, 1.0f, 0, 0), 1);
+  AddItem(page(), ShoeOutline(TShoePart::Lining, 1.0f, 15000, 3000), 2);
+  AddItem(page(), ShoeOutline(TShoePart::Tongue, 1.0f, 90000, 0), 3);
+  // The tongue overlaps nothing: it stays.
+  TPointF v{1, 0};
+  TOutNode::PushApart(page().paths, 3, v);
+  EXPECT_EQ(v.x, 0);
+  EXPECT_EQ(v.y, 0);
+  // No outline, no direction: nothing.
+  v = {1, 0};
+  TOutNode::PushApart(page().paths, 9, v);
+  EXPECT_EQ(v.x, 0);
+  v = {0, 0};
+  TOutNode::PushApart(page().paths, 2, v);
+  EXPECT_EQ(v.x, 0);
+  // The lining, pushed against (-1, 0), ends clear of the vamp, in +x, within the gap
+  // tolerance and 2 mm of touching it; any gap setting ends the search.
+  for (const float gap : {200.0f, 0.0f, -5.0f, NAN}) {
+    Dat().safetyDistance = gap;
+    page().FreePaths();
+    AddItem(page(), ShoeOutline(TShoePart::Vamp, 1.0f, 0, 0), 1);
+    AddItem(page(), ShoeOutline(TShoePart::Lining, 1.0f, 15000, 3000), 2);
+    v = {-3, 0};
+    TOutNode::PushApart(page().paths, 2, v);
+    EXPECT_GT(v.x, 0) << gap;
+    EXPECT_EQ(v.y, 0) << gap;
+    const auto outlines = Outlines(page());
+    EXPECT_EQ(OverlapArea(outlines[0]->points, outlines[1]->points), 0) << gap;
+    // 2 mm back towards the vamp plus the tolerance reaches it again.
+    const float slack = std::isfinite(gap) && gap >= 1 ? gap : 1.0f;
+    std::vector<TPointF> back = outlines[1]->points;
+    for (TPointF& p : back) p.x -= 200 + slack + 1;
+    EXPECT_GT(OverlapArea(outlines[0]->points, back), 0) << gap;
+  }
+  Dat().safetyDistance = 200;
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The material report: tables of ten rows with a picture per item, the total over the
+// items with a knife layout, item ids per table, and repeated runs.
+#include <gtest/gtest.h>
+
+#include "tests/document/layout_fixture.h"
+#include "tests/document/pick_fixture.h"
+#include "tests/document/shell_recorder.h"
+#include "tests/model/test_font.h"
+
+namespace {
+
+class ReportTest : public PickFixture {
+ protected:
+  void SetUp() override {
+    PickFixture::SetUp();
+    doc.cur.backScreen = 1;
+    doc.cur.currentPage = 0;
+    page().cut.Reset();
+    page().FreePaths();
+  }
+  PLTC& page() { return doc.pages[0]; }
+  // Items 1..n (vamps and tongues); every third one has a knife layout of p pieces a pair.
+  void AddItems(int n) {
+    for (int i = 1; i <= n; ++i) {
+      AddItem(page(), ShoeOutline(i % 2 ? TShoePart::Vamp : TShoePart::Tongue, 1, 40000.0f * i, 0), i);
+      if (i % 3 != 0) continue;
+      auto* k = new TKnifeLayout;
+      k->itemId = i;
+      k->flags = 1u << kOutPairShift;
+      k->usePerPiece = 0.01f * static_cast<float>(i);
+      k->sheetWidth = 150000;
+      k->sheetHeight = 100000;
+      AppendKnifeLayout(page().knifeLayouts, k);
+    }
+  }
+  // The report's table frames (outline rectangles 100 x 76 mm), by item id.
+  std::vector<const TOutNode*> Frames() {
+    std::vector<const TOutNode*> out;
+    for (const TOutNode* n = page().paths; n != nullptr; n = n->next)
+      if (n->Kind() == kOutKindOutline && n->points.size() == 5 && n->points[2].x - n->points[0].x == 10000 &&
+          n->points[2].y - n->points[0].y == 7600)
+        out.push_back(n);
+    return out;
+  }
+  FontScope font{DiagonalFont()};
+  TShellRecorder shell;
+};
+
+TEST_F(ReportTest, TenItemsFillOneTableAndTheTotalStartsASecond) {
+  AddItems(10);
+  const int32_t firstId = page().nextItemId;
+  page().PushSnapshot();
+  doc.OnMaterialReport();
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]->points[0].x, 0);
+  EXPECT_EQ(frames[1]->points[0].x, 10200);
+  // One item per table; the next new item is apart from both.
+  EXPECT_EQ(frames[0]->itemId, firstId);
+  EXPECT_EQ(frames[1]->itemId, firstId + 1);
+  EXPECT_EQ(page().nextItemId, firstId + 2);
+  // Pictures: each item's outline fitted into its 10 x 6.4 mm cell of the first table.
+  int pictures = 0;
+  for (const TOutNode* n = page().paths; n != nullptr; n = n->next) {
+    if (n->itemId != firstId || n->Kind() != kOutKindInner || n->points.size() <= 2) continue;
+    const TBoxF b = BoxOf(n->points);
+    EXPECT_NEAR(b.x0, 800, 1);
+    EXPECT_LE(b.x1 - b.x0, 1000.5f);
+    EXPECT_LE(b.y1 - b.y0, 640.5f);
+    EXPECT_TRUE(std::abs(b.x1 - b.x0 - 1000) < 1 || std::abs(b.y1 - b.y0 - 640) < 1);
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 10);
+  for (const TOutNode* n = page().paths; n != nullptr; n = n->next) {
+    if (n->itemId >= firstId) {
+      EXPECT_EQ(n->ToolType(), kToolTypePen);
+    }
+  }
+  // One undo step takes the report back.
+  ASSERT_TRUE(page().CanUndo());
+  page().StepBack();
+  EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(ReportTest, TotalSumsTheUsePerPairOfItemsWithAKnifeLayout) {
+  AddItems(7);
+  TOutNode head;
+  TOutNode* tail = &head;
+  TPointF origin{0, 0};
+  float total = 0;
+  for (int i = 0; i < 7; ++i) doc.ReportRow(origin, i, i + 1, total, tail);
+  // Items 3 and 6, two pieces a pair: 2 x 0.03 + 2 x 0.06.
+  EXPECT_NEAR(total, 0.18f, 1e-6f);
+  EXPECT_EQ(origin.x, 10200);
+  FreeOutNodeList(head.next);
+}
+
+TEST_F(ReportTest, EmptyPageGivesOneFrameAndRunsStackUp) {
+  doc.OnMaterialReport();
+  ASSERT_EQ(Frames().size(), 1u);
+  EXPECT_GT(CountOutNodes(page().paths), 11);  // frame, ten lines, header and total texts
+  const int32_t afterFirst = page().nextItemId;
+  doc.OnMaterialReport();
+  const auto frames = Frames();
+  // The first report's table is an item of the second; both start at the same origin.
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1]->points[0].x, 0);
+  EXPECT_EQ(frames[1]->itemId, afterFirst);
+  EXPECT_NE(frames[0]->itemId, frames[1]->itemId);
+}
+
+}  // namespace
