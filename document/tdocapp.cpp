@@ -73,6 +73,7 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {154, &TDocApp::FrontSymmetryControlOnLButtonDown},
     {167, &TDocApp::SymmetryAxisOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
+    {177, &TDocApp::PictureOnLButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnLButtonDown},
     {6, &TDocApp::ThreePointArcOnLButtonDown},
@@ -135,6 +136,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {126, &TDocApp::AlignOnRButtonDown},
     {144, &TDocApp::CancelSteppingOnRButtonDown},
     {154, &TDocApp::CancelSteppingOnRButtonDown},
+    {177, &TDocApp::CancelSteppingOnRButtonDown},
     {194, &TDocApp::CancelStepOnRButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnRButtonDown},
@@ -175,6 +177,7 @@ const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {112, &TDocApp::ExtractOnMouseMove},
     {117, &TDocApp::FixedDistanceOnMouseMove},
     {118, &TDocApp::SharedSegmentOnMouseMove},
+    {177, &TDocApp::PictureOnMouseMove},
     // shape tools
     {5, &TDocApp::TwoPointArcOnMouseMove},
     {6, &TDocApp::ThreePointArcOnMouseMove},

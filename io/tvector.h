@@ -95,6 +95,9 @@ class TVector {
   // Pixel sizes of the last trace (0.01 mm per pixel).
   float pixelX = 0;
   float pixelY = 0;
+  // Image size of the last trace (pixels).
+  int imageWidth = 0;
+  int imageHeight = 0;
 
   // Stages, on a work image of `stride` columns and `rows` rows with a border of 0.
   // A pixel equal to its four direct neighbours, or whose four are all 0, becomes 0.
