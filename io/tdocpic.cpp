@@ -87,7 +87,11 @@ void TDocPic::TogglePictures() {
 
 TPIC* TDocPic::PickedPicture() const {
   if (picks == nullptr) return nullptr;
-  return picks[0].picked.As<TPIC>(kPictureKind);
+  const TPIC* picked = picks[0].picked.As<TPIC>(kPictureKind);
+  // The pictures may have been cleared or replaced while the tool held one.
+  for (TPIC* p = pictures; p != nullptr; p = p->next)
+    if (p == picked) return p;
+  return nullptr;
 }
 
 void TDocPic::PictureOnLButtonDown(uint32_t keyFlags) {

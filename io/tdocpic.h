@@ -35,5 +35,6 @@ class TDocPic : public TDocRef {
   int PictureKeys(int virtualKey);
 
  private:
+  // The picked picture while it is still one of the document's, else null.
   TPIC* PickedPicture() const;
 };

@@ -26,6 +26,10 @@ struct TTraceParams {
   float minTurn = 0.94f;           // smallest turn that makes a corner
   float extremeTurn = 2.2f;        // turns of at least this are extreme corners
 
+  // The standard row and a near-zero segment length of 50, or with preset1 preset 1 (a
+  // largest stitch-mark size of 100, shortest segment 110, turns 1.2 and 2.09) and 30.
+  static void SetPreset(TTraceParams& params, float& nearZero, int preset1);
+
   friend bool operator==(const TTraceParams&, const TTraceParams&) = default;
 };
 

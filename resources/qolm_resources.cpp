@@ -11,6 +11,7 @@
 #include "resources/ctrldialogs.h"
 #include "resources/extenddialog.h"
 #include "resources/posdialogs.h"
+#include "resources/scandialogs.h"
 #include "resources/setdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/textdialogs.h"
@@ -58,7 +59,7 @@ TResourceSet MakeSet() {
     for (std::span<const TDialogTemplate* const> group :
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
           SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates(), PositionDialogTemplates(),
-          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates()})
+          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates(), ScanDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

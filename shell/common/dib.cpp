@@ -90,7 +90,9 @@ int CDIB::Load(const char* path) {
   std::vector<std::uint8_t> h(fh, fh + kFileHeaderSize);
   std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
   std::uint64_t stored = U32(h, 2);
-  if (U16(h, 0) != kBitmapType || fileSize < stored) {
+  // Bits said to start past the end of the file: the file is cut or damaged.
+  const std::uint64_t bitsOffset = U32(h, 10);
+  if (U16(h, 0) != kBitmapType || fileSize < stored || bitsOffset > fileSize) {
     std::fclose(f);
     return 0;
   }
