@@ -17,8 +17,8 @@
 
 namespace {
 
-// Display bit: pictures hidden.
-constexpr uint32_t kShowPicturesHidden = 0x200u;
+// The display bit of 隐藏显示: hidden elements shown faded, and the pictures hidden.
+constexpr uint32_t kShowPicturesHidden = kShowHiddenFaded;
 constexpr int kPicturePrompt = 34015;   // "按Delete删除/按鼠标右键退出！"
 constexpr uint8_t kPictureKind = 60;
 

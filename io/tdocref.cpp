@@ -39,11 +39,12 @@ void MoveResult(std::vector<TTraceResult>& results, TPointF offset) {
 }
 
 // A new group at the end of the list holding the chain (taken over); none for an empty chain.
-void AddGroup(TRefGroup*& groups, TPolyline* chain) {
-  if (chain == nullptr) return;
+TRefGroup* AddGroup(TRefGroup*& groups, TPolyline* chain) {
+  if (chain == nullptr) return nullptr;
   TRefGroup* group = NewRefGroup(groups);
   group->colour = kGroupColour;
   group->chain = chain;
+  return group;
 }
 
 // Takes the chain out of its owner.
@@ -137,10 +138,7 @@ void TDocRef::TraceToRefLines(TPointF offset) {
     for (TTraceResult& r : tracer.results) {
       TPolyline* chain = Take(r.pieces);
       AppendToChain(chain, Take(r.inner));
-      if (chain == nullptr) continue;
-      AddGroup(refGroups, chain);
-      for (TRefGroup* g = refGroups; g != nullptr; g = g->next)
-        if (g->next == nullptr) DrawRefGroup(*g);
+      if (TRefGroup* group = AddGroup(refGroups, chain)) DrawRefGroup(*group);
     }
   } else {
     for (TTraceResult& r : tracer.results) {
