@@ -444,7 +444,8 @@ void TDocFil::OnImportFile(int commandId) {
   }
   if (commandId == kCmdScanInput) {
     dat.optionFlags = (dat.optionFlags & ~(kOptPicturesMirrorX | kOptPicturesMirrorY)) |
-                  (dlg.mirrorX != 0 ? kOptPicturesMirrorX : 0u) | (dlg.mirrorY != 0 ? kOptPicturesMirrorY : 0u);
+                      (dlg.mirrorX != 0 ? kOptPicturesMirrorX : 0u) |
+                      (dlg.mirrorY != 0 ? kOptPicturesMirrorY : 0u);
     if (followFolder && HasVector()) {
       const std::string folder = FolderOf(path);
       if (!folder.empty()) Vector().folder = folder;
