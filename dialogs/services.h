@@ -2,8 +2,8 @@
 // stack, given its values through its members, run with DoModal and read back only when it
 // ends with kIdOk. The value, text, settings, serial-port, choice and target dialogs are
 // built (dialogs/valuedlgs.h, dialogs/textdlgs.h, dialogs/setdlgs.h, dialogs/commdlg.h,
-// dialogs/choicedlgs.h, dialogs/targetdlgs.h); the rest are not yet: their DoModal answers
-// kIdCancel and changes nothing.
+// dialogs/choicedlgs.h, dialogs/targetdlgs.h, dialogs/scandlgs.h); the rest are not yet:
+// their DoModal answers kIdCancel and changes nothing.
 #pragma once
 
 #include <array>
@@ -19,6 +19,7 @@
 #include "dialogs/choicedlgs.h"
 #include "dialogs/commdlg.h"
 #include "dialogs/rowdlgs.h"
+#include "dialogs/scandlgs.h"
 #include "dialogs/setdlgs.h"
 #include "dialogs/sizedlgs.h"
 #include "dialogs/targetdlgs.h"
@@ -44,25 +45,6 @@ class CCutSetup : public TPendingDialog {
   TFrontSetup setup;
   TCutSettings cut;
   int backScreen;
-};
-
-// "矢量化参数" (template 528): edits the tracer's parameters itself.
-class CDlgAdv : public TPendingDialog {};
-
-// "圆弧化参数" (template 556): arc and line deviation in mm.
-class CDlgArc : public TPendingDialog {
- public:
-  float arcDeviation = 0;
-  float lineDeviation = 0;
-};
-
-// "高级" (template 523): scale as (scale - 1) x 10000, offsets x 10000.
-class CDlgScan : public TPendingDialog {
- public:
-  int32_t scaleX = 0;
-  int32_t scaleY = 0;
-  int32_t offsetX = 0;
-  int32_t offsetY = 0;
 };
 
 // "设备选择" (template 526): edits copies of the front-screen setup and the page's cut

@@ -75,6 +75,7 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {175, &TDocApp::TrajectoryOnLButtonDown},
     {157, &TDocApp::PartOutputOnLButtonDown},
     {172, &TDocApp::SingleOutputOnLButtonDown},
+    {177, &TDocApp::PictureOnLButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnLButtonDown},
     {6, &TDocApp::ThreePointArcOnLButtonDown},
@@ -142,6 +143,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {126, &TDocApp::AlignOnRButtonDown},
     {144, &TDocApp::CancelSteppingOnRButtonDown},
     {154, &TDocApp::CancelSteppingOnRButtonDown},
+    {177, &TDocApp::CancelSteppingOnRButtonDown},
     {194, &TDocApp::CancelStepOnRButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnRButtonDown},
@@ -186,6 +188,7 @@ const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {112, &TDocApp::ExtractOnMouseMove},
     {117, &TDocApp::FixedDistanceOnMouseMove},
     {118, &TDocApp::SharedSegmentOnMouseMove},
+    {177, &TDocApp::PictureOnMouseMove},
     // shape tools
     {5, &TDocApp::TwoPointArcOnMouseMove},
     {6, &TDocApp::ThreePointArcOnMouseMove},

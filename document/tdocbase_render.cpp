@@ -896,8 +896,8 @@ void TDocBase::DrawRefGroups() {
 void TDocBase::DrawPicture(const TPIC& picture) {
   const TBitmap& source = picture.deviceBitmap;
   if (source.IsEmpty()) return;
-  const int w = RoundHalfAway(picture.width * view.scale);
-  const int h = RoundHalfAway(picture.height * view.scale);
+  const int w = RoundHalfAway(picture.worldWidth * view.scale);
+  const int h = RoundHalfAway(picture.worldHeight * view.scale);
   if (w <= 0 || h <= 0) return;
   const TPointI corner = WorldToBuffer(picture.position);  // lower left
   const bool mirrorX = Dat().HasOption(kOptPicturesMirrorX);

@@ -20,6 +20,7 @@
 #include "geometry/paths.h"
 #include "io/savenotice.h"
 #include "io/tpic.h"
+#include "io/tvector.h"
 #include "model/elements.h"
 #include "model/file/xie.h"
 #include "model/file/xie_old.h"
@@ -408,7 +409,6 @@ void TDocFil::WriteBackup() {
 // ---- imports and exports ----
 
 void TDocFil::OnImportFile(int commandId) {
-  // The scan and picture importers come with their own layers.
   const char* extension = nullptr;
   const char* filter = nullptr;
   int folderIndex = -1;
@@ -420,17 +420,47 @@ void TDocFil::OnImportFile(int commandId) {
       extension = "3T2", filter = kUsm3Filter;
       break;
     case kCmdImportWireCut: extension = "DAT", filter = kDatFilter; break;
+    case kCmdScanInput:
+    case kCmdInsertPicture:
+      if (cur.backScreen != 0) return;
+      extension = "BMP";
+      filter = commandId == kCmdScanInput ? kScanFilter : kPictureFilter;
+      if (commandId == kCmdInsertPicture) folderIndex = kFolderPicture;
+      break;
     default: return;
   }
+  TDat& dat = Dat();
   CDlgPreFile dlg(extension, commandId, filter);
+  if (commandId == kCmdScanInput) {
+    dlg.mirrorX = dat.HasOption(kOptPicturesMirrorX) ? 1 : 0;
+    dlg.mirrorY = dat.HasOption(kOptPicturesMirrorY) ? 1 : 0;
+  }
   if (dlg.DoModal() != kIdOk) return;
   const std::string path = dlg.PathName();
-  TDat& dat = Dat();
-  if (folderIndex >= 0 && !dat.HasOption(kOptDefaultFolders)) {
+  const bool followFolder = !dat.HasOption(kOptDefaultFolders);
+  if (folderIndex >= 0 && followFolder) {
     const std::string folder = FolderOf(path);
     if (!folder.empty()) dat.folders[folderIndex] = folder;
   }
+  if (commandId == kCmdScanInput) {
+    dat.optionFlags = (dat.optionFlags & ~(kOptPicturesMirrorX | kOptPicturesMirrorY)) |
+                      (dlg.mirrorX != 0 ? kOptPicturesMirrorX : 0u) |
+                      (dlg.mirrorY != 0 ? kOptPicturesMirrorY : 0u);
+    if (followFolder && HasVector()) {
+      const std::string folder = FolderOf(path);
+      if (!folder.empty()) Vector().folder = folder;
+    }
+  }
   switch (commandId) {
+    case kCmdScanInput:
+      if (TypeOf(path) == "BMP") LoadScanFile(path);
+      return;
+    case kCmdInsertPicture:
+      if (TypeOf(path) == "BMP" && InsertPicture(path) != nullptr) {
+        RedrawScene();
+        Present();
+      }
+      return;
     case kCmdImportDxf:
       if (TypeOf(path) != "DXF") return;
       if (cur.backScreen != 0) ImportDxfBack(path);

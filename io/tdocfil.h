@@ -30,6 +30,8 @@ inline constexpr const char* kHpglFilter =
 inline constexpr const char* kDxfFilter = "DXF文件 (*.DXF)|*.DXF||";
 inline constexpr const char* kUsm3Filter = "USM3 (*.3T2)|*.3T2||";
 inline constexpr const char* kDatFilter = "线切割文件 (*.DAT)|*.DAT||";
+inline constexpr const char* kScanFilter = "二值图象文件 (*.BMP)|*.BMP||";
+inline constexpr const char* kPictureFilter = "图象文件 (*.BMP)|*.BMP||";
 
 // The largest file the file commands read into memory (a pattern file is far smaller).
 inline constexpr std::size_t kMaxPatternFileBytes = 256u * 1024u * 1024u;
@@ -126,7 +128,10 @@ class TDocFil : public TDocZom {
   // current screen, the DXF folder following the chosen file unless folders are fixed.
   // 32772: the page folder follows the chosen file the same way; while Ctrl is held the file
   // is shown as text. 32773 (front screen) and 32774: a USM3 or wire-cut file into the loose
-  // lines. The scan and picture importers are other layers' (not built yet): nothing happens.
+  // lines. 32833 (front screen): a ".BMP" scan traced into the pattern, the scan folder
+  // following the file unless folders are fixed, the mirror boxes preset from and written
+  // back to options 0x1000 and 0x2000. 34114 (front screen): a ".BMP" file as a new
+  // background picture, the picture folder following the file the same way.
   void OnImportFile(int commandId);
 
   // (tdocfil_dxf.cpp) The polylines of a DXF file in the settings' unit (and scan correction

@@ -19,6 +19,17 @@ void TakeF32(ByteReader& r, float& field) {
 
 }  // namespace
 
+void TTraceParams::SetPreset(TTraceParams& p, float& nearZero, int preset1) {
+  p = TTraceParams{};
+  nearZero = 50.0f;
+  if (preset1 == 0) return;
+  p.maxStitchSize = 100.0f;
+  p.minSegment = 110.0f;
+  p.minTurn = 1.2f;
+  p.extremeTurn = 2.09f;
+  nearZero = 30.0f;
+}
+
 TVector::TVector() = default;
 TVector::~TVector() { FreeResults(); }
 

@@ -26,6 +26,10 @@ struct TTraceParams {
   float minTurn = 0.94f;           // smallest turn that makes a corner
   float extremeTurn = 2.2f;        // turns of at least this are extreme corners
 
+  // The standard row and a near-zero segment length of 50, or with preset1 preset 1 (a
+  // largest stitch-mark size of 100, shortest segment 110, turns 1.2 and 2.09) and 30.
+  static void SetPreset(TTraceParams& params, float& nearZero, int preset1);
+
   friend bool operator==(const TTraceParams&, const TTraceParams&) = default;
 };
 
@@ -95,6 +99,9 @@ class TVector {
   // Pixel sizes of the last trace (0.01 mm per pixel).
   float pixelX = 0;
   float pixelY = 0;
+  // Image size of the last trace (pixels).
+  int imageWidth = 0;
+  int imageHeight = 0;
 
   // Stages, on a work image of `stride` columns and `rows` rows with a border of 0.
   // A pixel equal to its four direct neighbours, or whose four are all 0, becomes 0.

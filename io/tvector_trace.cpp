@@ -301,6 +301,8 @@ int TVector::Trace(const std::string& name, int layer3, int fullPath) {
   if (static_cast<std::int64_t>(width + 2) * (height + 2) > kMaxPixels) return 0;
   Status("读入图象...");
   FreeResults();
+  imageWidth = width;
+  imageHeight = height;
 
   const float dpi = static_cast<float>(resolution > 0 ? resolution : 200);
   pixelX = dib.pixelsPerMetreX > 0 ? sx * 100000.0f / static_cast<float>(dib.pixelsPerMetreX) : sx * 2540.0f / dpi;

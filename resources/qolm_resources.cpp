@@ -11,6 +11,7 @@
 #include "resources/ctrldialogs.h"
 #include "resources/extenddialog.h"
 #include "resources/posdialogs.h"
+#include "resources/scandialogs.h"
 #include "resources/setdialogs.h"
 #include "resources/shelldialogs.h"
 #include "resources/sizedialogs.h"
@@ -60,7 +61,8 @@ TResourceSet MakeSet() {
     for (std::span<const TDialogTemplate* const> group :
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
           SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates(), PositionDialogTemplates(),
-          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates(), SizeDialogTemplates()})
+          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates(), SizeDialogTemplates(),
+          ScanDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

@@ -18,61 +18,7 @@ void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-TColour FromMasked(std::uint32_t v, const std::uint32_t* masks) {
-  TColour c = 0;
-  for (int k = 0; k < 3; ++k) {
-    const std::uint32_t m = masks[k];
-    if (m == 0) continue;
-    int shift = 0;
-    while (((m >> shift) & 1u) == 0) ++shift;
-    const std::uint32_t max = m >> shift;
-    const std::uint32_t part = ((v & m) >> shift) * 255u / (max == 0 ? 1u : max);
-    c |= part << (8 * k);   // red, green, blue into 0x00BBGGRR
-  }
-  return c;
-}
-
 }  // namespace
-
-TColour DibPixel(const CDIB& dib, int x, int y) {
-  if (x < 0 || y < 0 || x >= dib.width || y >= dib.height || dib.compression == 1 || dib.compression == 2 ||
-      dib.compression > 3)
-    return 0;
-  const std::uint8_t* row = dib.Row(y);
-  if (row == nullptr) return 0;
-  const int bits = dib.bitsPerPixel;
-  if (bits <= 8) {
-    const int perByte = 8 / bits;
-    const int index = (row[x / perByte] >> (8 - bits * (x % perByte + 1))) & ((1 << bits) - 1);
-    const int count = dib.coloursUsed > 0 ? dib.coloursUsed : 1 << bits;
-    if (index >= count) return 0;
-    if (dib.colours != nullptr) {
-      const std::uint8_t* e = dib.colours + 4 * index;
-      return static_cast<TColour>(e[2] | e[1] << 8 | e[0] << 16);
-    }
-    if (dib.coreColours != nullptr) {
-      const std::uint8_t* e = dib.coreColours + 3 * index;
-      return static_cast<TColour>(e[2] | e[1] << 8 | e[0] << 16);
-    }
-    return 0;
-  }
-  if (bits == 24) {
-    const std::uint8_t* p = row + 3 * x;
-    return static_cast<TColour>(p[2] | p[1] << 8 | p[0] << 16);
-  }
-  if (bits == 16) {
-    const std::uint32_t v = static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
-    static constexpr std::uint32_t k555[3] = {0x7C00, 0x03E0, 0x001F};
-    return FromMasked(v, dib.masks != nullptr ? dib.masks : k555);
-  }
-  if (bits == 32) {
-    const std::uint8_t* p = row + 4 * x;
-    const std::uint32_t v = static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
-    static constexpr std::uint32_t k888[3] = {0xFF0000, 0x00FF00, 0x0000FF};
-    return FromMasked(v, dib.masks != nullptr ? dib.masks : k888);
-  }
-  return 0;
-}
 
 int WriteDibFile(const std::string& path, std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits) {
   if (header.size() < 40 || Get32(header, 0) < 40) return 0;

@@ -19,10 +19,6 @@ inline constexpr int kCmdImageProperties = 32772;
 inline constexpr int kCmdDeleteImage = 32771;
 inline constexpr TColour kPreviewGrey = 0x808080;
 
-// The colour (0x00BBGGRR) of pixel (x, y), y from the top, of an uncompressed bitmap of 1,
-// 2, 4, 8, 16, 24 or 32 bits; black outside it or for another layout.
-TColour DibPixel(const CDIB& dib, int x, int y);
-
 // Writes the packed bitmap `header` (a 40-byte info header, its colour table and, when
 // `bits` is empty, the bits right after the table) as a BMP file: the 14-byte file header
 // with the file's true size and the offset of the bits, then the header, the table and the

@@ -459,7 +459,7 @@ void TDocMovRtt::RotateOnLButtonDown(uint32_t flags) {
       case kPickOutlineLine: RotateByTwoPoints(*part, true); return;
       case kPickInnerLine: RotateLine(*static_cast<TLine*>(pick.object), *part); return;
       case kPickRefGroup:
-        if (pick.group != nullptr) RotateReferenceGroup(*pick.group);
+        if (pick.group != nullptr) MoveRotateRefGroup(*pick.group);
         return;
       default: DeselectOrRefuse(); return;
     }

@@ -45,6 +45,20 @@ int FormatCode(int bits, std::uint32_t compression) {
 
 bool Compressed(int code) { return code == 3 || code == 5 || code == 13 || code == 14; }
 
+std::uint32_t FromMasked(std::uint32_t v, const std::uint32_t* masks) {
+  std::uint32_t c = 0;
+  for (int k = 0; k < 3; ++k) {
+    const std::uint32_t m = masks[k];
+    if (m == 0) continue;
+    int shift = 0;
+    while (((m >> shift) & 1u) == 0) ++shift;
+    const std::uint32_t max = m >> shift;
+    const std::uint32_t part = ((v & m) >> shift) * 255u / (max == 0 ? 1u : max);
+    c |= part << (8 * k);   // red, green, blue into 0x00BBGGRR
+  }
+  return c;
+}
+
 }  // namespace
 
 CDIB::CDIB() = default;
@@ -76,7 +90,9 @@ int CDIB::Load(const char* path) {
   std::vector<std::uint8_t> h(fh, fh + kFileHeaderSize);
   std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
   std::uint64_t stored = U32(h, 2);
-  if (U16(h, 0) != kBitmapType || fileSize < stored) {
+  // Bits said to start past the end of the file: the file is cut or damaged.
+  const std::uint64_t bitsOffset = U32(h, 10);
+  if (U16(h, 0) != kBitmapType || fileSize < stored || bitsOffset > fileSize) {
     std::fclose(f);
     return 0;
   }
@@ -218,4 +234,44 @@ int CDIB::Attach(std::vector<std::uint8_t> block) {
     topRow = Compressed(code) ? nullptr : pixels + static_cast<std::ptrdiff_t>(rows - 1) * stride * pl;
   }
   return 1;
+}
+
+std::uint32_t DibPixel(const CDIB& dib, int x, int y) {
+  if (x < 0 || y < 0 || x >= dib.width || y >= dib.height || dib.compression == 1 || dib.compression == 2 ||
+      dib.compression > 3)
+    return 0;
+  const std::uint8_t* row = dib.Row(y);
+  if (row == nullptr) return 0;
+  const int bits = dib.bitsPerPixel;
+  if (bits <= 8) {
+    const int perByte = 8 / bits;
+    const int index = (row[x / perByte] >> (8 - bits * (x % perByte + 1))) & ((1 << bits) - 1);
+    const int count = dib.coloursUsed > 0 ? dib.coloursUsed : 1 << bits;
+    if (index >= count) return 0;
+    if (dib.colours != nullptr) {
+      const std::uint8_t* e = dib.colours + 4 * index;
+      return static_cast<std::uint32_t>(e[2] | e[1] << 8 | e[0] << 16);
+    }
+    if (dib.coreColours != nullptr) {
+      const std::uint8_t* e = dib.coreColours + 3 * index;
+      return static_cast<std::uint32_t>(e[2] | e[1] << 8 | e[0] << 16);
+    }
+    return 0;
+  }
+  if (bits == 24) {
+    const std::uint8_t* p = row + 3 * x;
+    return static_cast<std::uint32_t>(p[2] | p[1] << 8 | p[0] << 16);
+  }
+  if (bits == 16) {
+    const std::uint32_t v = static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
+    static constexpr std::uint32_t k555[3] = {0x7C00, 0x03E0, 0x001F};
+    return FromMasked(v, dib.masks != nullptr ? dib.masks : k555);
+  }
+  if (bits == 32) {
+    const std::uint8_t* p = row + 4 * x;
+    const std::uint32_t v = static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
+    static constexpr std::uint32_t k888[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+    return FromMasked(v, dib.masks != nullptr ? dib.masks : k888);
+  }
+  return 0;
 }

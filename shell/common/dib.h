@@ -58,3 +58,7 @@ class CDIB {
   std::vector<std::uint8_t> block_;
   std::uint32_t maskCopy_[3] = {0, 0, 0};
 };
+
+// The colour (0x00BBGGRR) of pixel (x, y), y from the top, of an uncompressed bitmap of 1,
+// 2, 4, 8, 16, 24 or 32 bits; black outside it or for another layout.
+std::uint32_t DibPixel(const CDIB& dib, int x, int y);

@@ -344,8 +344,8 @@ TEST_F(SceneTest, PictureMirroredBothWays) {
   picture->deviceBitmap.SetPixel(0, 1, 0xFF0000);
   picture->deviceBitmap.SetPixel(1, 1, 0xFFFFFF);
   picture->position = {1000, 1000};
-  picture->width = 2000;  // 20 x 20 pixels
-  picture->height = 2000;
+  picture->worldWidth = 2000;  // 20 x 20 pixels
+  picture->worldHeight = 2000;
   const TPointI ll = doc.WorldToBuffer(picture->position);
   struct Row {
     const char* name;

@@ -146,7 +146,7 @@ TEST_F(SettingsCommands, EveryCommandIsTheBarsAndCancelChangesNothing) {
   CStb plain;   // the dialogs as they are: pending ones answer Cancel, built ones are cancelled
   TTestDialogHost host;
   const TResourceSet* previousResources = SetResources(&QolmResources());
-  for (int i = 0; i < 6; ++i) host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
+  for (int i = 0; i < 7; ++i) host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
   for (int id : ids) {
     EXPECT_EQ(CStb::HandlesCommand(id), 1) << id;
     EXPECT_EQ(plain.OnCommand(id), 1) << id;
@@ -154,7 +154,7 @@ TEST_F(SettingsCommands, EveryCommandIsTheBarsAndCancelChangesNothing) {
   }
   EXPECT_EQ(bar.opened.size(), 13u);
   SetResources(previousResources);
-  EXPECT_EQ(host.dialogs, (std::vector<int>{577, 139, 133, 140, 135, 136}));
+  EXPECT_EQ(host.dialogs, (std::vector<int>{577, 139, 133, 140, 135, 136, 523}));
   EXPECT_EQ(CStb::HandlesCommand(32800), 0);
   EXPECT_EQ(bar.OnCommand(32800), 0);
   EXPECT_EQ(doc->front.setup, setupBefore);
@@ -231,7 +231,7 @@ TEST_F(SettingsCommands, AdvancedChoosesByTheKeysHeld) {
   Smoother().arcTolerance = 12.0f;
   Smoother().collinearTolerance = 1.0f;
   float shownArc = 0;
-  bar.answer = [&](TPendingDialog& d) {
+  bar.answerDialog = [&](TDialog& d) {
     auto& arc = dynamic_cast<CDlgArc&>(d);
     shownArc = arc.arcDeviation;
     arc.arcDeviation = 0.25f;
@@ -244,7 +244,7 @@ TEST_F(SettingsCommands, AdvancedChoosesByTheKeysHeld) {
   EXPECT_FLOAT_EQ(Smoother().collinearTolerance, 5.0f);
 
   HoldKeys(0);
-  bar.answer = [](TPendingDialog& d) {
+  bar.answerDialog = [](TDialog& d) {
     auto& scan = dynamic_cast<CDlgScan&>(d);
     scan.scaleX = 100, scan.scaleY = -50, scan.offsetX = 20000, scan.offsetY = -5000;
     return kIdOk;
