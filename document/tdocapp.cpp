@@ -117,6 +117,10 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {122, &TDocApp::ChamferOnLButtonDown},
     {142, &TDocApp::SlotOnLButtonDown},
     {180, &TDocApp::CurveLibraryOnLButtonDown},
+    // split, merge and assemble parts
+    {113, &TDocApp::SplitOnLButtonDown},
+    {114, &TDocApp::MergeOnLButtonDown},
+    {166, &TDocApp::AssembleOnLButtonDown},
 });
 
 // Front-screen right button, states 0 to 195.
