@@ -121,6 +121,10 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {113, &TDocApp::SplitOnLButtonDown},
     {114, &TDocApp::MergeOnLButtonDown},
     {166, &TDocApp::AssembleOnLButtonDown},
+    // stitch-mark tools
+    {124, &TDocApp::StitchMarkLineOnLButtonDown},
+    {130, &TDocApp::NeedleSizeOnLButtonDown},
+    {131, &TDocApp::NeedleOrderOnLButtonDown},
 });
 
 // Front-screen right button, states 0 to 195.
@@ -167,6 +171,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {170, &TDocApp::CancelStepOnRButtonDown},
     {29, &TDocApp::CancelStepOnRButtonDown},
     {180, &TDocApp::CurveLibraryMenu},
+    {130, &TDocApp::NeedleSizeOnRButtonDown},
 });
 
 // Front-screen mouse move, states 0 to 195.

@@ -43,7 +43,21 @@ class TDocEdt4 : public TDocEdt3 {
   // part by two points, Alt moves the current layer by a displacement.
   void AssembleOnLButtonDown(uint32_t flags);
 
-  // ---- editing services (not built yet: each changes nothing and returns its failure value) ----
+  // ---- stitch-mark tools and the motif command (tdocedt4_needles.cpp) ----
+  // Needle diameter (130): a stitch mark opens its attribute dialog; a small closed inner
+  // line becomes a stitch mark.
+  void NeedleSizeOnLButtonDown(uint32_t flags);
+  // The menu of 统一更改, 同档更改 and 针径分档 for the picked part or stitch mark.
+  void NeedleSizeOnRButtonDown(uint32_t flags);
+  // 统一更改: every stitch mark of the part (none: of every visible part) gets one diameter.
+  void ChangeNeedleSizeAll(TPart* part);
+  // 同档更改: every stitch mark of the part with the picked mark's diameter gets the new one.
+  void ChangeNeedleSizeGrade(TDZ& mark, TPart& part);
+  // Needle order (131): the part's stitch marks ordered by nearest neighbour from the
+  // picked one (no undo step).
+  void NeedleOrderOnLButtonDown(uint32_t flags);
+  // Stitch-mark line (124): a row of stitch marks becomes an inner line through them.
+  void StitchMarkLineOnLButtonDown(uint32_t flags);
   // Command 32797 (Ctrl+F5): the selected inner lines become one motif.
   void MakeMotifFromSelectedLines();
 
@@ -53,6 +67,11 @@ class TDocEdt4 : public TDocEdt3 {
   // the two starts are one line, the outline is put back as it was; true when they differ.
   bool SplitOutlineAtCrossings(TPart& part, std::array<TLineCross, 2>& pair, bool keep,
                                std::array<TLine*, 2>& starts);
+  // The stitch-mark line's row: the selected marks of the part go and the buffer becomes
+  // one inner line; one undo step.
+  void MakeStitchMarkLine(TPart& part);
+  // Deselects the part's stitch marks; redraws and presents when any was selected.
+  void DeselectStitchMarks(TPart& part);
   // The markers of the assemble tool's points.
   void DrawAssemblePoints(const TPointF* a, int aCount, const TPointF* b, int bCount);
 };
