@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "dialogs/attrdlgs.h"
@@ -99,7 +100,10 @@ void TDocEdt4::NeedleSizeOnRButtonDown(uint32_t) {
   TDZ* mark = kind == kKindStitchMark ? static_cast<TDZ*>(pick.object) : nullptr;
   if (mark != nullptr) DrawBasePointMarker({mark->x, mark->y});
   const TPointI at = ClientToScreen(canvas, TPointI{cur.lastMouse.x + kMenuOffset, cur.lastMouse.y});
-  const int chosen = TrackPopup(kPopupMenuId, PopupSubmenuIndex("针径"), at, canvas);
+  std::vector<int> greyed;
+  if (part == nullptr) greyed.push_back(kCmdGroupSizes);
+  if (mark == nullptr) greyed.push_back(kCmdSameSize);
+  const int chosen = TrackWithStates(PopupSubmenuIndex("针径"), at, canvas, std::move(greyed));
   switch (chosen) {
     case kCmdGroupSizes:
       if (part != nullptr && UnifySizes(part->stitchMarks)) {
@@ -164,7 +168,7 @@ void TDocEdt4::ChangeNeedleSizeAll(TPart* part) {
 }
 
 void TDocEdt4::ChangeNeedleSizeGrade(TDZ& mark, TPart& part) {
-  const float n = Shell().StitchMarkDiameter(Dat().needleDiameter);
+  float n = Shell().StitchMarkDiameter(Dat().needleDiameter);
   const float o = mark.diameter;
   DrawBasePointMarker({mark.x, mark.y});
   if (IsCtrlDown() != 0) {
@@ -178,6 +182,7 @@ void TDocEdt4::ChangeNeedleSizeGrade(TDZ& mark, TPart& part) {
       Present();
       return;
     }
+    n = dlg.diameter;
   }
   bool changed = false;
   for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next) {

@@ -394,6 +394,8 @@ bool TDocEdt4::MergeParts(TPart& staying, TLine& s, TPart& moving, TLine& m) {
   if (&staying == &moving || &moving == &pattern.first || &staying == &pattern.first) return false;
   if (!Contains(staying.outlineLines, &s) || !Contains(moving.outlineLines, &m)) return false;
   if (s.vertices.size() < 2 || m.vertices.size() < 2) return false;
+  // A ring of one line has nothing to put in place of s.
+  if (staying.outlineLines->next == nullptr || moving.outlineLines->next == nullptr) return false;
   // m runs along s the other way: its last point on s's first.
   const TPointF pivot = m.vertices.back().Pt();
   const TPointF v = Diff(s.vertices.front().Pt(), pivot);

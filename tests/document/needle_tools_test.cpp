@@ -8,6 +8,7 @@
 #include "model/pattern.h"
 #include "model/stitchmark.h"
 #include "platform/resources.h"
+#include "resources/attrdialogs.h"
 #include "tests/document/shape_fixture.h"
 
 namespace {
@@ -16,8 +17,14 @@ class TMenuChoice : public TPopupChooser {
  public:
   TMenuChoice() : previous_(SetPopupChooser(this)) {}
   ~TMenuChoice() override { SetPopupChooser(previous_); }
-  int Choose(std::span<const TPopupItem>) override { return command; }
+  int Choose(std::span<const TPopupItem> items) override {
+    offered.clear();
+    for (const TPopupItem& i : items)
+      if (i.enabled) offered.push_back(i.id);
+    return command;
+  }
   int command = 0;
+  std::vector<int> offered;  // the enabled items
 
  private:
   TPopupChooser* previous_;
@@ -80,7 +87,19 @@ TEST_F(NeedleToolsTest, SameSizeChangeTouchesOnlyMarksOfThatDiameterInThePart) {
   EXPECT_EQ(d->diameter, 100);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "同档更改所有的针径( 1.0 → 1.5 )？");
+  EXPECT_EQ(menu.offered, (std::vector<int>{34094, 34093, 34092}));
   EXPECT_EQ(Snapshots(), 1);
+  // Without Ctrl the attribute dialog shows the old diameter and takes the new one.
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kPtnAtrDiameter, "2");
+    d.UserClick(kIdOk);
+  });
+  ClickAt({3000, 2000}, 0, 'R');
+  Run();
+  EXPECT_EQ(a->diameter, 200);
+  EXPECT_EQ(b->diameter, 200);
+  EXPECT_EQ(c->diameter, 120);
+  EXPECT_EQ(Snapshots(), 2);
 }
 
 TEST_F(NeedleToolsTest, UnifyingWithoutAPartWithCtrlSetsEveryVisibleMark) {
@@ -98,6 +117,7 @@ TEST_F(NeedleToolsTest, UnifyingWithoutAPartWithCtrlSetsEveryVisibleMark) {
   EXPECT_EQ(loose->diameter, 150);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "统一更改所有的针径(1.5)？");
+  EXPECT_EQ(menu.offered, std::vector<int>{34094});  // no part and no mark: the others greyed
   EXPECT_EQ(Snapshots(), 1);
 }
 

@@ -1,6 +1,7 @@
 // The split, merge and assemble tools driven by scripted clicks: every element of the parts
 // ends up in exactly one part, by containment, with what is built on it beside its line;
 // areas add up; each edit is one undo step and each refusal a tone.
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
@@ -172,6 +173,32 @@ TEST_F(PartToolsTest, ALineThatDoesNotCrossTheOutlineTwiceChangesNothing) {
     EXPECT_EQ(Snapshots(), snapshots) << r.name;
     EXPECT_TRUE(PatternIsValid(doc.pattern)) << r.name;
   }
+}
+
+TEST_F(PartToolsTest, ALineCrossingFourTimesCutsAtTheFirstTwoCrossings) {
+  // A U: 40 mm square less the 20 x 30 mm notch between its arms; the cut runs across both.
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({1000, 1000});
+  const TPointF u[] = {{1000, 1000}, {5000, 1000}, {5000, 5000}, {4000, 5000},
+                       {4000, 2000}, {2000, 2000}, {2000, 5000}, {1000, 5000}};
+  for (int i = 0; i < 8; ++i) b.Line({u[i], u[(i + 1) % 8]});
+  b.Closed();
+  TPart& part = b.CurrentPart();
+  for (TLine* l = part.outlineLines; l; l = l->next) {
+    l->SetCurveType(4);
+    Regenerate(*l);
+  }
+  TLine* cut = AddInner(part, {{1200, 3000}, {4800, 3000}});
+  Start(113);
+  ClickAt({1500, 3000}, KeyStateCtrl);
+  Run();
+  ASSERT_EQ(Parts().size(), 2u);
+  // The upper end of the left arm comes off; the cut keeps only its stretch across that arm.
+  EXPECT_NEAR(Area(*Parts()[0]) + Area(*Parts()[1]), 10e6f, 1e3f);
+  EXPECT_NEAR(std::min(Area(*Parts()[0]), Area(*Parts()[1])), 2e6f, 1e3f);
+  ASSERT_EQ(cut->vertices.size(), 2u);
+  EXPECT_NEAR(std::fabs(cut->vertices[1].x - cut->vertices[0].x), 1000, 1.0f);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 TEST_F(PartToolsTest, TheSplitAsksUnlessCtrlIsHeld) {
