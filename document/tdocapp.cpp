@@ -125,6 +125,14 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {105, &TDocApp::CornerCutOnLButtonDown},
     {132, &TDocApp::SeparateBoardsOnLButtonDown},
     {164, &TDocApp::StackBoardsOnLButtonDown},
+    // split, merge and assemble parts
+    {113, &TDocApp::SplitOnLButtonDown},
+    {114, &TDocApp::MergeOnLButtonDown},
+    {166, &TDocApp::AssembleOnLButtonDown},
+    // stitch-mark tools
+    {124, &TDocApp::StitchMarkLineOnLButtonDown},
+    {130, &TDocApp::NeedleSizeOnLButtonDown},
+    {131, &TDocApp::NeedleOrderOnLButtonDown},
 });
 
 // Front-screen right button, states 0 to 195.
@@ -176,6 +184,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {105, &TDocApp::CancelStepOnRButtonDown},
     {132, &TDocApp::SeparateBoardsOnRButtonDown},
     {164, &TDocApp::StackBoardsOnRButtonDown},
+    {130, &TDocApp::NeedleSizeOnRButtonDown},
 });
 
 // Front-screen mouse move, states 0 to 195.

@@ -611,6 +611,8 @@ struct TMergeKinds {
   bool motifs = true;
   bool texts = true;
   bool allBasePoints = false;   // else the base points after the main one
+  bool basePoints = true;       // false: no base point moves
+  const TTakeChoice* choice = nullptr;  // inner lines and positioned elements by choice
 };
 
 // The records moved from `from` into `to`, and keeping both parts whole: a record built on
@@ -640,15 +642,35 @@ class TMerge {
   bool FollowsLine(const TLine* line) const { return line == nullptr || Has(line); }
 
   void MovePrimary(const TMergeKinds& kinds) {
+    if (kinds.choice != nullptr) {
+      MoveChosen(*kinds.choice);
+      return;
+    }
     if (kinds.outlineAsInner) MoveAllOf(from_.outlineLines, to_.innerLines, moved_);
     MoveAllOf(from_.innerLines, to_.innerLines, moved_);
     if (kinds.stitchMarks) MoveAllOf(from_.stitchMarks, to_.stitchMarks, moved_);
     if (kinds.notches) MoveAllOf(from_.notches, to_.notches, moved_);
     if (kinds.motifs) MoveAllOf(from_.motifs, to_.motifs, moved_);
     if (kinds.texts) MoveAllOf(from_.texts, to_.texts, moved_);
+    if (!kinds.basePoints) return;
     const TBasePoint* main = from_.basePoints;
     MoveIf(from_.basePoints, to_.basePoints, moved_,
            [&](const TBasePoint& b) { return kinds.allBasePoints || &b != main; });
+  }
+
+  void MoveChosen(const TTakeChoice& c) {
+    for (const TLine* l : c.linkedLines) moved_.insert(l);
+    auto at = [&](TPointF p) { return !c.inside || c.inside(p); };
+    MoveIf(from_.innerLines, to_.innerLines, moved_,
+           [&](const TLine& l) { return !c.innerLine || c.innerLine(l); });
+    MoveIf(from_.stitchMarks, to_.stitchMarks, moved_, [&](const TDZ& m) { return at({m.x, m.y}); });
+    MoveIf(from_.notches, to_.notches, moved_, [&](const TNotch& n) { return at({n.x, n.y}); });
+    MoveIf(from_.motifs, to_.motifs, moved_, [&](const TMotif& m) { return at({m.x, m.y}); });
+    MoveIf(from_.texts, to_.texts, moved_, [&](const TText& t) { return at({t.x, t.y}); });
+    if (c.basePoints) {
+      const TBasePoint* main = from_.basePoints;
+      MoveIf(from_.basePoints, to_.basePoints, moved_, [&](const TBasePoint& b) { return &b != main; });
+    }
   }
 
   void MoveDependants() {
@@ -674,16 +696,17 @@ class TMerge {
   }
 
   void DropGradedCopiesOfMoved() {
-    for (TLine* l = to_.innerLines; l != nullptr; l = l->next) {
-      if (!Has(l)) continue;
-      TLine* copy = l->graded;
-      l->graded = nullptr;
-      while (copy != nullptr) {
-        TLine* following = copy->graded;
-        if (UnlinkFromList(from_.gradedLines, copy) != 0) DeleteLine(copy);
-        copy = following;
+    for (TLine* list : {to_.outlineLines, to_.innerLines})
+      for (TLine* l = list; l != nullptr; l = l->next) {
+        if (!Has(l)) continue;
+        TLine* copy = l->graded;
+        l->graded = nullptr;
+        while (copy != nullptr) {
+          TLine* following = copy->graded;
+          if (UnlinkFromList(from_.gradedLines, copy) != 0) DeleteLine(copy);
+          copy = following;
+        }
       }
-    }
     for (TDZ* m = to_.stitchMarks; m != nullptr; m = m->next)
       if (Has(m)) DropGradedCopies(*m, from_.gradedStitchMarks);
     for (TMotif* m = to_.motifs; m != nullptr; m = m->next)
@@ -702,12 +725,13 @@ class TMerge {
       RemoveReferencing(from_.symElems, r, pieces_);
       RemoveReferencing(from_.fixDists, r);
     }
-    for (TLine* l = to_.innerLines; l != nullptr; l = l->next) {
-      if (!Has(l)) continue;
-      RemoveReferencing(from_.pointRows, l, pieces_);
-      RemoveReferencing(from_.seamAllows, l, from_, pieces_);
-      RemoveReferencing(from_.shared, l);
-    }
+    for (TLine* list : {to_.outlineLines, to_.innerLines})
+      for (TLine* l = list; l != nullptr; l = l->next) {
+        if (!Has(l)) continue;
+        RemoveReferencing(from_.pointRows, l, pieces_);
+        RemoveReferencing(from_.seamAllows, l, from_, pieces_);
+        RemoveReferencing(from_.shared, l);
+      }
   }
 
   // Links that must stay inside one part: axis lines, base points and parents.
@@ -817,6 +841,13 @@ void TakeLinesAndMarks(TPart& part, TPart& other, TPiece*& pieces) {
 void TakeInnerElements(TPart& part, TPart& other, TPiece*& pieces) {
   if (&part == &other) return;
   TMerge(part, other, pieces).Run(TMergeKinds{});
+}
+
+void TakeChosenElements(TPart& part, TPart& other, TPiece*& pieces, const TTakeChoice& choice) {
+  if (&part == &other) return;
+  TMergeKinds kinds;
+  kinds.choice = &choice;
+  TMerge(part, other, pieces).Run(kinds);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "geometry/types.h"
 #include "model/records.h"
@@ -135,6 +136,23 @@ void TakeAllLists(TPart& part, TPart& other);
 void TakeInnerLists(TPart& part, TPart& other, TPiece*& pieces);
 void TakeLinesAndMarks(TPart& part, TPart& other, TPiece*& pieces);
 void TakeInnerElements(TPart& part, TPart& other, TPiece*& pieces);
+
+// What TakeChosenElements moves: the inner lines innerLine accepts and the stitch marks,
+// notches, motifs and texts whose position (anchor) inside accepts (every one where the
+// function is empty), the base points after the main one when basePoints. Lines the caller
+// has already linked from other into part (linkedLines) count as moved: what is built on
+// them follows them.
+struct TTakeChoice {
+  std::function<bool(const TLine&)> innerLine;
+  std::function<bool(TPointF)> inside;
+  std::vector<const TLine*> linkedLines;
+  bool basePoints = false;
+};
+// Moves the chosen records of other into part with everything built only on moved records;
+// what stays in other and still refers to a moved record goes with what is built on it; the
+// graded copies of moved records are dropped; links across the two parts are cut or put on
+// the part's main base point.
+void TakeChosenElements(TPart& part, TPart& other, TPiece*& pieces, const TTakeChoice& choice);
 
 // Piece numbers of a pattern merged into the current one: the read pattern's pieces are
 // raised past the current ones (OffsetPieceNumbers by the current largest number). A pattern

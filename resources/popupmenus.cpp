@@ -85,6 +85,12 @@ const TMenuRow kPopupMenuRows[] = {
     {34170, "曲线替换", 0},
     {32809, "部位保存", 0},
     {0, nullptr, MenuEnd},
+    // The needle-diameter tool's right button (found by its title).
+    {0, "针径", MenuPopup},
+    {34094, "统一更改", 0},
+    {34093, "同档更改", 0},
+    {34092, "针径分档", 0},
+    {0, nullptr, MenuEnd},
 };
 
 const TMenuRow kPageNodeMenuRows[] = {

@@ -2,5 +2,3 @@
 
 TDocEdt4::TDocEdt4() = default;
 TDocEdt4::~TDocEdt4() = default;
-
-void TDocEdt4::MakeMotifFromSelectedLines() {}

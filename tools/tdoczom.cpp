@@ -140,8 +140,9 @@ class TMenuStates : public TWindow {
   std::vector<int> disabled_;
 };
 
-// Tracks the submenu with the given commands disabled; the chosen id or 0.
-int TrackWithStates(int sub, TPointI screen, TWinHandle canvas, std::vector<int> disabled) {
+}  // namespace
+
+int TDocZom::TrackWithStates(int sub, TPointI screen, TWinHandle canvas, std::vector<int> disabled) {
   if (FindWindowClass(TMenuStates::kClass) == nullptr) {
     TWindowClass c;
     c.name = TMenuStates::kClass;
@@ -154,8 +155,6 @@ int TrackWithStates(int sub, TPointI screen, TWinHandle canvas, std::vector<int>
   states.Destroy();
   return id;
 }
-
-}  // namespace
 
 TDocZom::TDocZom() = default;
 TDocZom::~TDocZom() = default;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tools/tdocatr.h"
 
@@ -25,6 +26,10 @@ class TDocZom : public TDocAtr {
   // Status pane 3: the current node, its displacement from the last node point and the
   // distance; flag 1 makes the node the new last node point.
   void ShowNodeCoords(int flag);
+
+ protected:
+  // Tracks submenu sub of the popup menu with the given commands greyed; the chosen id or 0.
+  static int TrackWithStates(int sub, TPointI screen, TWinHandle canvas, std::vector<int> disabled);
 
  private:
   enum class TNodeKey { None, Left, Right, Up, Down, Previous, Next, Enter, Insert, Delete };

@@ -477,3 +477,32 @@ TEST(PartClone, ReferencesOutsideThePartBecomeNone) {
 }
 
 }  // namespace
+
+TEST(PartMerge, ChosenElementsTakeWhatIsBuiltOnThemAlong) {
+  EveryKind k;
+  TPart& target = SecondPart(k.pattern);
+  // l0 has already gone over to the target's outline; only the stitch mark is inside.
+  UnlinkLine(k.part->outlineLines, k.l0);
+  AppendLine(target.outlineLines, k.l0);
+  TTakeChoice choice;
+  choice.linkedLines = {k.l0};
+  choice.innerLine = [](const TLine&) { return false; };
+  choice.inside = [&](TPointF p) { return p.x == k.stitch->x && p.y == k.stitch->y; };
+  TakeChosenElements(target, *k.part, k.pattern.pieces, choice);
+
+  EXPECT_EQ(target.stitchMarks, k.stitch);
+  EXPECT_EQ(k.part->motifs, k.motif);
+  EXPECT_EQ(k.part->innerLines, k.axis);
+  // Built on l0 alone, or on l0 and the stitch mark: along with them.
+  EXPECT_EQ(target.seamAllows, k.sa);
+  EXPECT_EQ(target.pointRows, k.row);
+  EXPECT_EQ(target.shared, k.shared);
+  EXPECT_EQ(target.fixDists, k.fix);
+  // Built on moved and staying records at once: gone from both.
+  EXPECT_EQ(k.part->marks, nullptr);
+  EXPECT_EQ(k.part->chamfers, nullptr);
+  EXPECT_EQ(k.part->dims, nullptr);
+  EXPECT_EQ(target.marks, nullptr);
+  EXPECT_EQ(ListLength(k.part->basePoints), 2u);
+  EXPECT_TRUE(PatternIsValid(k.pattern));
+}
