@@ -73,6 +73,8 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {154, &TDocApp::FrontSymmetryControlOnLButtonDown},
     {167, &TDocApp::SymmetryAxisOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
+    {193, &TDocApp::PleatOnLButtonDown},
+    {195, &TDocApp::FixedDartOnLButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnLButtonDown},
     {6, &TDocApp::ThreePointArcOnLButtonDown},
@@ -136,6 +138,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {144, &TDocApp::CancelSteppingOnRButtonDown},
     {154, &TDocApp::CancelSteppingOnRButtonDown},
     {194, &TDocApp::CancelStepOnRButtonDown},
+    {195, &TDocApp::CancelStepOnRButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnRButtonDown},
     {6, &TDocApp::ThreePointArcOnRButtonDown},
@@ -207,7 +210,7 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
     {35, &TDocApp::PointOpOnKeyDown},
     {177, &TDocApp::PictureOnKeyDown},
     {194, &TDocApp::SwallowWhileSteppingOnKeyDown},
-    {195, &TDocApp::EscapeCancelsStepOnKeyDown},
+    {195, &TDocApp::FixedDartOnKeyDown},
     // shape tools
     {5, &TDocApp::ArcOnKeyDown},
     {6, &TDocApp::ArcOnKeyDown},

@@ -8,7 +8,9 @@
 #include "resources/attrdialogs.h"
 #include "resources/commdialog.h"
 #include "resources/correctdialog.h"
+#include "resources/colourdialogs.h"
 #include "resources/ctrldialogs.h"
+#include "resources/dartdialogs.h"
 #include "resources/extenddialog.h"
 #include "resources/posdialogs.h"
 #include "resources/setdialogs.h"
@@ -58,7 +60,8 @@ TResourceSet MakeSet() {
     for (std::span<const TDialogTemplate* const> group :
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
           SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates(), PositionDialogTemplates(),
-          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates()})
+          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates(), DartDialogTemplates(),
+          ColourDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();
