@@ -198,6 +198,11 @@ class TDocInp1 : public TDocInp {
   // locate and turn it, the third is its anchor).
   void SaveMotif();
   void ShowDigitizerInfo();
+  // Two points picked with the mouse (left button, at the tracked cursor) or with the
+  // tablet's point button (a packet's press of the front setup's point code, at the packet's
+  // position); each sounds 150 Hz and is marked. 2 with both points, 0 when Esc or
+  // deactivation ends it first. Runs in trace-input state and puts the tool state back.
+  int PickTabletPoint(std::array<TPointF, 2>& picked);
 
   // Field group 20: the tablet words.
   std::array<int32_t, 3> tabletWords{};

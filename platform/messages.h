@@ -95,6 +95,31 @@ struct TMsg {
   std::uint32_t time = 0;    // milliseconds since the platform started
 };
 
+// The tablet packet that a MsgTabletPacket carries: wparam the button word (the button
+// number in the low 16 bits, the change in the high 16: 2 pressed, 1 released), lparam the
+// position (x in the low 32 bits, y in the high 32; 0.01 mm, y up).
+struct TTabletPacket {
+  std::uint32_t buttons = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+inline TMsg TabletPacketMsg(TWinHandle win, const TTabletPacket& p) {
+  TMsg m;
+  m.win = win;
+  m.id = MsgTabletPacket;
+  m.wparam = p.buttons;
+  m.lparam = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32) |
+                                       static_cast<std::uint32_t>(p.x));
+  return m;
+}
+
+inline TTabletPacket TabletPacketOf(const TMsg& m) {
+  const auto bits = static_cast<std::uint64_t>(m.lparam);
+  return {static_cast<std::uint32_t>(m.wparam), static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)),
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32))};
+}
+
 // Posts a message to the end of the queue; safe from any thread, wakes a waiting loop.
 // Returns 1, or 0 when win is not 0 and names no window.
 int PostMsg(TWinHandle win, std::uint32_t id, std::uint64_t wparam = 0, std::int64_t lparam = 0);
