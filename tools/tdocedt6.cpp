@@ -161,6 +161,7 @@ int TDocEdt6::BuildDart(TPart& part, TLine& cutLine, TLine& centreLine, float wi
 
   // 6. The centre line goes, with everything built on it.
   RemoveLineDependants(part, centreLine, pattern.pieces);
+  if (pick.object == &centreLine) pick.object = nullptr;
   RemoveLine(&centreLine, part.innerLines);
 
   // 7. The legs.

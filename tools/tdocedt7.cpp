@@ -159,10 +159,9 @@ TLine* SplitOutlineAt(TPart& part, TPointF p) {
 
 void FreeChain(TLine*& chain) { FreeLineList(chain); }
 
-// The hit index FoldPleat reads for a click at p: 0 when p lies nearer the line's start
-// along the line, the point count when nearer its end. A touched segment alone cannot tell
-// the halves of a line of two or three points apart.
-int HalfOfClick(std::span<const TPointF> points, TPointF p) {
+}  // namespace
+
+int ClickedHalfIndex(std::span<const TPointF> points, TPointF p) {
   if (points.size() < 2) return 0;
   float total = 0, at = 0, best = -1;
   for (std::size_t k = 1; k < points.size(); ++k) {
@@ -181,8 +180,6 @@ int HalfOfClick(std::span<const TPointF> points, TPointF p) {
   return 2 * at >= total ? static_cast<int>(points.size()) : 0;
 }
 
-}  // namespace
-
 TDocEdt7::TDocEdt7() = default;
 TDocEdt7::~TDocEdt7() = default;
 
@@ -198,7 +195,7 @@ void TDocEdt7::PleatOnLButtonDown(uint32_t flags) {
   }
   TPart& part = *pick.part;
   auto& fold = *static_cast<TLine*>(pick.object);
-  const int hitIndex = HalfOfClick(fold.points, cur.world);
+  const int hitIndex = ClickedHalfIndex(fold.points, cur.world);
   const bool ask = (flags & kCtrl) == 0;
   if (kind == kPickOutlineLine) FoldOutlinePleat(part, fold, hitIndex, ask);
   else FoldInnerPleat(part, fold, hitIndex, ask);
@@ -302,7 +299,7 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
     return;
   }
   for (TLine* l = part.innerLines; l != nullptr;) {
-    TLine* next = l->next;  // the pieces of a cut line come before it
+    TLine* next = l->next;  // the pieces a cut leaves after the line are not cut again
     if (l != &fold) CutLinesByPolyline(fold.points, *l);
     l = next;
   }

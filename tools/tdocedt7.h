@@ -5,6 +5,11 @@
 
 #include "tools/tdocedt6.h"
 
+// Which half of the polyline a click at p lies in, as a hit index: 0 when its nearest point
+// lies nearer the start along the polyline, the point count when nearer the end. The
+// touched segment alone cannot tell the halves of a line of two or three points apart.
+int ClickedHalfIndex(std::span<const TPointF> points, TPointF p);
+
 class TDocEdt7 : public TDocEdt6 {
  public:
   TDocEdt7();

@@ -82,7 +82,7 @@ void TDocEdt8::FlattenOnLButtonDown(uint32_t) {
   TPaneKeeper pane(lastPrompt);
   Shell().SetPaneText(3, " 请选择需摆平的部位！");
   // The end nearer the click is the one the line turns about.
-  const bool fromStart = 2 * static_cast<std::size_t>(pick.filter) < line.size();
+  const bool fromStart = ClickedHalfIndex(line, cur.world) == 0;
   const TPointF p0 = fromStart ? line.front() : line.back();
   const TPointF p1 = fromStart ? line.back() : line.front();
   const float theta = SegmentAngle(p0, p1);

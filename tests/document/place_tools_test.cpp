@@ -71,6 +71,20 @@ TEST_F(PlaceToolsTest, FlattenTurnsTheClickedPartsSoTheLineRunsAlongX) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
+// Clicked near its other end, the line turns about that end instead.
+TEST_F(PlaceToolsTest, FlattenTurnsAboutTheEndNearerTheClick) {
+  TPart& part = SquarePart();
+  TLine* line = AddInner(part, {{1000, 1000}, {4000, 3000}});
+  Start(168);
+  ClickAt({1300, 1200});
+  ClickAt({3000, 2333});
+  script.Click(W(), 'R', 400, 100);  // a right click without drag ends it
+  Run();
+  Near(FirstPoint(*line), {1000, 1000});
+  Near(LastPoint(*line), {1000 + Distance({1000, 1000}, {4000, 3000}), 1000}, 1.0f);
+  EXPECT_EQ(Snapshots(), 1);
+}
+
 // ---------------------------------------------------------------------------------------
 // Take out
 
