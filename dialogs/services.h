@@ -1,9 +1,10 @@
 // The modal dialogs the document core and the shell open. Each is built on the caller's
 // stack, given its values through its members, run with DoModal and read back only when it
-// ends with kIdOk. The value, text, settings, serial-port, choice and target dialogs are
-// built (dialogs/valuedlgs.h, dialogs/textdlgs.h, dialogs/setdlgs.h, dialogs/commdlg.h,
-// dialogs/choicedlgs.h, dialogs/targetdlgs.h, dialogs/scandlgs.h); the rest are not yet:
-// their DoModal answers kIdCancel and changes nothing.
+// ends with kIdOk. The value, text, settings, serial-port, choice, target, scan, size and
+// line-colour dialogs are built (dialogs/valuedlgs.h, dialogs/textdlgs.h, dialogs/setdlgs.h,
+// dialogs/commdlg.h, dialogs/choicedlgs.h, dialogs/targetdlgs.h, dialogs/scandlgs.h,
+// dialogs/sizedlgs.h, dialogs/colourdlgs.h); the rest are not yet: their DoModal answers
+// kIdCancel and changes nothing.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@
 #include "model/records.h"
 #include "output/cutsettings.h"
 #include "dialogs/choicedlgs.h"
+#include "dialogs/colourdlgs.h"
 #include "dialogs/commdlg.h"
 #include "dialogs/rowdlgs.h"
 #include "dialogs/scandlgs.h"
@@ -73,12 +75,6 @@ class COutPort : public TPendingDialog {
   int page = 0;
 };
 
-// "笔色定义" (template 527): pen numbers 1..8, one per line colour.
-class CPenClr : public TPendingDialog {
- public:
-  std::array<int32_t, 16> pens{};
-};
-
 // "打印校正" (template 522): four integers, scales as (scale - 1) x 10000 and offsets x
 // 10000.
 class CPrtCrt : public TPendingDialog {
@@ -88,7 +84,4 @@ class CPrtCrt : public TPendingDialog {
   void SetCalibration(float scaleX, float scaleY, float offsetX, float offsetY);
   std::array<int32_t, 4> values{};  // scale x, scale y, offset x, offset y
 };
-
-// The colour-line dialog (template 568); applies its own result.
-class CSelClr : public TPendingDialog {};
 

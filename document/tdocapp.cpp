@@ -72,10 +72,15 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {144, &TDocApp::SymmetryControlOnLButtonDown},
     {154, &TDocApp::FrontSymmetryControlOnLButtonDown},
     {167, &TDocApp::SymmetryAxisOnLButtonDown},
+    {168, &TDocApp::FlattenOnLButtonDown},
+    {169, &TDocApp::TakeOutOnLButtonDown},
+    {104, &TDocApp::CalibrateOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
     {157, &TDocApp::PartOutputOnLButtonDown},
     {172, &TDocApp::SingleOutputOnLButtonDown},
     {177, &TDocApp::PictureOnLButtonDown},
+    {193, &TDocApp::PleatOnLButtonDown},
+    {195, &TDocApp::FixedDartOnLButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnLButtonDown},
     {6, &TDocApp::ThreePointArcOnLButtonDown},
@@ -153,6 +158,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {154, &TDocApp::CancelSteppingOnRButtonDown},
     {177, &TDocApp::CancelSteppingOnRButtonDown},
     {194, &TDocApp::CancelStepOnRButtonDown},
+    {195, &TDocApp::CancelStepOnRButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnRButtonDown},
     {6, &TDocApp::ThreePointArcOnRButtonDown},
@@ -230,7 +236,7 @@ const auto kFrontToolKeys = MakeTable<TDocApp::kFrontStates, TKeyHandler>({
     {35, &TDocApp::PointOpOnKeyDown},
     {177, &TDocApp::PictureOnKeyDown},
     {194, &TDocApp::SwallowWhileSteppingOnKeyDown},
-    {195, &TDocApp::EscapeCancelsStepOnKeyDown},
+    {195, &TDocApp::FixedDartOnKeyDown},
     // shape tools
     {5, &TDocApp::ArcOnKeyDown},
     {6, &TDocApp::ArcOnKeyDown},

@@ -71,7 +71,7 @@ class TDocApp : public TDocRng {
   void MoveRotateOnRButtonDown(uint32_t flags);      // states 20 and 21: the other of the two
   void CancelSteppingOnRButtonDown(uint32_t flags);  // cancel when the step is above 0
   void AlignOnRButtonDown(uint32_t flags);           // state 126: full restore, then cancel
-  int EscapeCancelsStepOnKeyDown(uint32_t key);      // states 0, 20, 195
+  int EscapeCancelsStepOnKeyDown(uint32_t key);      // states 0 and 20
   int SwallowWhileSteppingOnKeyDown(uint32_t key);   // state 194
   int TraceOnKeyDown(uint32_t key);                  // state 1
   int PictureOnKeyDown(uint32_t key);                // state 177

@@ -201,8 +201,11 @@ class TDocInp1 : public TDocInp {
   void RunTablet();
   // F7 with the serial option (io/tdocinp1_serial.cpp): the same from the serial digitizer.
   void RunSerialDigitizer();
-  // Two points picked with the mouse or the tablet cursor: 2 with both filled, 0 when
-  // cancelled (Esc or 0x8001).
+  // Two points picked with the mouse (left button, at the tracked cursor) or with the
+  // tablet's point button (a press of the front setup's point code, at the packet's
+  // position); each sounds 150 Hz and is marked. 2 with both points, 0 when Esc or
+  // deactivation ends it first. Runs in trace-input state and puts the tool state back
+  // without touching the caller's step.
   int PickTabletPoint(std::array<TPointF, 2>& out);
   // A digitizer packet in world units: the button word (number, change in the high half)
   // and the cursor.

@@ -10,6 +10,7 @@
 #include "platform/feedback.h"
 #include "platform/messages.h"
 #include "platform/tablet.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -114,8 +115,9 @@ void TDocInp1::RunDigitizerLoop(
 }
 
 int TDocInp1::PickTabletPoint(std::array<TPointF, 2>& out) {
+  // The state is set and put back directly: a tool change would cancel the caller's step.
   const int32_t keptTool = tool;
-  SetTool(1);
+  tool = 1;
   const bool tablet = OpenTabletContext() != 0;   // the mouse alone serves without it
   cur.backOrigin = cur.lastMouse;
   if (tablet) DrawPageOriginCross();
@@ -130,7 +132,13 @@ int TDocInp1::PickTabletPoint(std::array<TPointF, 2>& out) {
     TMsg m;
     if (!PeekMsg(m, true)) continue;
     if (m.id == MsgDeactivated || (m.id == MsgKeyDown && m.wparam == KeyEscape)) break;
-    if (m.id == MsgTabletPacket) {
+    if (m.id == MsgQuit) {   // kept for the normal loop
+      PostQuit(static_cast<int>(m.wparam));
+      break;
+    }
+    if (m.id == MsgPaint) {
+      DispatchMsg(m);
+    } else if (m.id == MsgTabletPacket) {
       TTabletPacket p;
       if (!tablet || m.lparam != tabletContext || ReadTabletPacket(tabletContext, m.wparam, p) == 0) continue;
       cur.world = TPointF{static_cast<float>(p.x), static_cast<float>(p.y)};
@@ -144,14 +152,14 @@ int TDocInp1::PickTabletPoint(std::array<TPointF, 2>& out) {
       if ((p.buttons >> 16) == kTabletPressed && static_cast<int>(p.buttons & 0xFFFF) == front.setup.buttons[0])
         take();
     } else if (m.id == MsgMouseMove || m.id == MsgLButtonDown) {
-      cur.lastMouse = m.pos;
+      cur.lastMouse = m.win == canvas || canvas == 0 ? m.pos : ScreenToClient(canvas, m.screen);
       TrackCursor();
       if (m.id == MsgLButtonDown) take();
     }
   }
 
   CloseTabletContext();
-  SetTool(keptTool);
+  tool = keptTool;
   return taken == 2 ? 2 : 0;
 }
 

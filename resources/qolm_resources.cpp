@@ -8,7 +8,9 @@
 #include "resources/attrdialogs.h"
 #include "resources/commdialog.h"
 #include "resources/correctdialog.h"
+#include "resources/colourdialogs.h"
 #include "resources/ctrldialogs.h"
+#include "resources/dartdialogs.h"
 #include "resources/extenddialog.h"
 #include "resources/posdialogs.h"
 #include "resources/scandialogs.h"
@@ -62,7 +64,7 @@ TResourceSet MakeSet() {
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
           SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates(), PositionDialogTemplates(),
           ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates(), SizeDialogTemplates(),
-          ScanDialogTemplates()})
+          ScanDialogTemplates(), DartDialogTemplates(), ColourDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

@@ -107,8 +107,8 @@ int CReadDigit::OnCmdMsg(int id, TCmdUI* ui) {
     case 34133:  // 颜色线
       if (ui != nullptr) ui->Enable(FrontScreenOnly());
       else {
-        CSelClr dlg;
-        dlg.DoModal();
+        CSelClr dlg(*doc);
+        dlg.DoModal(Handle());
       }
       return 1;
     case 34100:  // 扫描显示

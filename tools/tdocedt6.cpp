@@ -1,4 +1,190 @@
+// The fixed dart: a V cut into a line where a straight inner line meets it.
 #include "tools/tdocedt6.h"
+
+#include <cmath>
+#include <vector>
+
+#include "dialogs/dartdlgs.h"
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "geometry/intersect.h"
+#include "geometry/measures.h"
+#include "geometry/nearest.h"
+#include "geometry/refine.h"
+#include "geometry/smooth.h"
+#include "geometry/transform.h"
+#include "model/basepoint.h"
+#include "model/line.h"
+#include "model/outline.h"
+#include "model/patternq.h"
+#include "model/propagate.h"
+#include "model/split.h"
+#include "platform/feedback.h"
+
+namespace {
+
+constexpr uint32_t kDartPick = 0x10000u;   // lines
+constexpr int kCutLinePen = 6;
+constexpr float kStraightTolerance = 20.0f;
+
+const auto kGlyph = [](TBasePoint& b) { BuildGlyph(b); };
+
+TPointF Turned(TPointF v, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+TPointF Plus(TPointF a, TPointF b) { return {a.x + b.x, a.y + b.y}; }
+
+bool IsPartLine(int kind) { return kind == TDoc::kPickOutlineLine || kind == TDoc::kPickInnerLine; }
+
+bool InList(const TLine* list, const TLine* line) {
+  for (; list != nullptr; list = list->next)
+    if (list == line) return true;
+  return false;
+}
+
+// Whether SplitLineAtPoint at this index and point leaves a first and a second half.
+bool SplitsInTwo(const std::vector<TVertex>& v, int index, TPointF p) {
+  const int n = static_cast<int>(v.size());
+  if (index <= 0 || index >= n) return false;
+  const TSmooth& smooth = Smoother();
+  if (smooth.PointsNear(p, v[static_cast<std::size_t>(index)].Pt())) return index != n - 1;
+  if (smooth.PointsNear(p, v[static_cast<std::size_t>(index - 1)].Pt())) return index != 1;
+  return true;
+}
+
+}  // namespace
 
 TDocEdt6::TDocEdt6() = default;
 TDocEdt6::~TDocEdt6() = default;
+
+void TDocEdt6::FixedDartOnLButtonDown(uint32_t) {
+  pick.filter = kDartPick;
+  const int kind = HitTest();
+  if (!IsPartLine(kind) || pick.part == nullptr || pick.object == nullptr) {
+    BeepHigh();
+    return;
+  }
+  auto* line = static_cast<TLine*>(pick.object);
+  if (step == 0) {
+    TPickSlot& slot = picks[0];
+    slot.picked = TElemRef(line, static_cast<uint32_t>(kind));
+    slot.part = pick.part;
+    slot.filter = pick.filter;
+    slot.point = cur.world;
+    BeginRubberBand();
+    buffers.work.SelectPen(Dat().PenAt(kCutLinePen));
+    DrawPolylineWork(line->points);
+    EndRubberBand();
+    step = 1;
+    return;
+  }
+  auto* cutLine = static_cast<TLine*>(picks[0].picked.record);
+  TPart* part = picks[0].part;
+  if (kind != kPickInnerLine || pick.part != part || line == cutLine ||
+      IsNearlyStraight(line->points, kStraightTolerance) == 0) {
+    BeepLow();
+    return;
+  }
+  CPrmSheng dlg;
+  dlg.width = Dat().dartWidth;
+  dlg.mode = Dat().dartMode;
+  dlg.position = PromptPosition();
+  if (dlg.DoModal(canvas) == kIdOk && BuildDart(*part, *cutLine, *line, dlg.width, dlg.mode) == 0) BeepHigh();
+  CancelStep();
+}
+
+int TDocEdt6::FixedDartOnKeyDown(uint32_t) {
+  if (step <= 0) return 0;
+  CancelStep();
+  return 1;
+}
+
+int TDocEdt6::BuildDart(TPart& part, TLine& cutLine, TLine& centreLine, float width, int mode) {
+  if (cutLine.points.size() < 2 || centreLine.points.size() < 2 || cutLine.vertices.size() < 2) return 0;
+  const bool outline = InList(part.outlineLines, &cutLine);
+  if (!outline && !InList(part.innerLines, &cutLine)) return 0;
+  if (!InList(part.innerLines, &centreLine)) return 0;
+
+  // 1. The first crossing that is not one of the cut line's own ends.
+  const TPointF q0 = centreLine.points.front(), q1 = centreLine.points.back();
+  const std::vector<TPointF>& pts = cutLine.points;
+  const std::size_t segments = pts.size() - 1;
+  TPointF x{};
+  bool found = false;
+  for (std::size_t i = 0; i < segments && !found; ++i) {
+    TPointF at{};
+    if (IntersectSegments(pts[i], pts[i + 1], at, q0, q1) == 0) continue;
+    if (i == 0 && PtEqual(at, pts.front())) continue;
+    if (i + 1 == segments && PtEqual(at, pts.back())) continue;
+    x = at;
+    found = true;
+  }
+  if (!found) return 0;
+
+  // 2-3. The apex and the half angle; a width beyond the chord 2L has no angle.
+  const TPointF t = Distance(q0, x) >= Distance(q1, x) ? q0 : q1;
+  const float length = Distance(t, x);
+  if (!(length > 0.0f) || !std::isfinite(width)) return 0;
+  const float ratio = width / (2.0f * length);
+  if (!(ratio >= -1.0f && ratio <= 1.0f)) return 0;
+  const TPointF f{cutLine.vertices.front().x, cutLine.vertices.front().y};
+  const TPointF e{cutLine.vertices.back().x, cutLine.vertices.back().y};
+  float alpha = std::asin(ratio);
+  if (IsLeftOf(t, x, e) != 0) alpha = -alpha;
+
+  // 4. The leg ends.
+  const TPointF d{x.x - t.x, x.y - t.y};
+  TPointF k1, k2;
+  switch (mode) {
+    case 1: k1 = Plus(t, Turned(d, 2.0f * alpha)); k2 = x; break;
+    case 2: k1 = x; k2 = Plus(t, Turned(d, -2.0f * alpha)); break;
+    default: k1 = Plus(t, Turned(d, alpha)); k2 = Plus(t, Turned(d, -alpha)); break;
+  }
+
+  // 5. The halves, fitted onto their new chords. A crossing that would leave one half
+  // empty is refused before anything changes.
+  const int index = VertexInsertIndex(cutLine.vertices, x);
+  if (!SplitsInTwo(cutLine.vertices, index, x)) return 0;
+  TLine* first = &cutLine;
+  TLine* second = nullptr;
+  SplitLineAtPoint(first, second, index, x);
+  if (first == nullptr || second == nullptr) return 0;
+  {
+    RotationSaver keep;
+    FitVerticesToChord(first->vertices, f, k1, 0.0f);
+    FitVerticesToChord(second->vertices, k2, e, 0.0f);
+  }
+  Regenerate(*first);
+  Regenerate(*second);
+
+  // 6. The centre line goes, with everything built on it.
+  RemoveLineDependants(part, centreLine, pattern.pieces);
+  if (pick.object == &centreLine) pick.object = nullptr;
+  RemoveLine(&centreLine, part.innerLines);
+
+  // 7. The legs.
+  const TDat& dat = Dat();
+  auto makeLeg = [&](TLine*& list, TPointF a, TPointF b) {
+    TLine* leg = NewLine(list, dat.LineColour(dat.colourIndex));
+    const TPointF ends[2] = {a, b};
+    SetPointBuffer(ends);
+    FillLineFromBuffer(2, part.basePoints, *leg);
+    return leg;
+  };
+  if (outline) {
+    TLine* legs = nullptr;
+    makeLeg(legs, k1, t);
+    TLine* last = makeLeg(legs, t, k2);
+    last->next = second;
+    first->next = legs;
+    UpdateOutline(part, kGlyph);
+  } else {
+    makeLeg(part.innerLines, t, k1);
+    makeLeg(part.innerLines, t, k2);
+  }
+
+  CommitEdit();
+  return 1;
+}

@@ -116,8 +116,6 @@ void MirrorStretch(TLine& line, const std::array<TLinePosition, 4>& pos, TPointF
 TDocEdt8::TDocEdt8() = default;
 TDocEdt8::~TDocEdt8() = default;
 
-void TDocEdt8::RecordPartPositions() {}
-void TDocEdt8::RestorePartPositions() {}
 
 template <class F>
 void TDocEdt8::DrawSymmetryFrame(std::span<const TPointF> axis, bool lastActive, const TPolyline* mirror, F extra) {

@@ -1,4 +1,4 @@
-// Document layer TDocEdt8: calibration, flattening, symmetry axis, part positions.
+// Document layer TDocEdt8: calibration, flattening, taking out, symmetry axis, part positions.
 #pragma once
 
 #include <vector>
@@ -27,11 +27,28 @@ class TDocEdt8 : public TDocEdt7 {
   // undo step.
   void FourPointPosition(TPart& part, TLine& line, TPointF a, TPointF b, const TPolyline* mirror);
 
-  // ---- editing services (not built yet: each changes nothing and returns its failure value) ----
-  // Command 34134: clears the stored position offsets.
+  // ---- flatten, take out, part positions and calibration (tdocedt8_place.cpp) ----
+  // Tool 168: a line picked at one end; until Esc, deactivation or a right click without
+  // drag, each part clicked that has a main base point is turned about that end so that the
+  // line runs along the positive x axis from it (its main base point's axis ends at 0), one
+  // undo step each. A part without a base point, or no part, gets the refusal tone.
+  void FlattenOnLButtonDown(uint32_t flags);
+  // Tool 169: copies the stitch mark, motif, text or line clicked into the loose-lines part,
+  // or the whole part's lines and elements (Alt, or a click on the part); with Ctrl nothing
+  // is asked, and a whole part moves there and is removed. One undo step.
+  void TakeOutOnLButtonDown(uint32_t flags);
+  // Command 34134: the stored offsets of the visible parts become (0, 0); one undo step when
+  // any changed.
   void RecordPartPositions();
-  // Command 34129 (Ctrl+Home): moves the parts back by their stored offsets.
+  // Command 34129 (Ctrl+Home): every visible part of the current layer moves back by its
+  // stored offset, which becomes the opposite offset (so a second restore moves it again);
+  // one undo step when any moved.
   void RestorePartPositions();
+  // Tool 104: two points picked on the screen, then two targets with the mouse or the
+  // tablet; the part holding the first point (on layer 3 the loose-lines part and the labels
+  // and texts of the pieces) is moved and turned so that the first points meet and the
+  // directions agree. One undo step.
+  void CalibrateOnLButtonDown(uint32_t flags);
 
  private:
   // One frame: the scene, the axis in dark cyan with its active end boxed, the mirror chain

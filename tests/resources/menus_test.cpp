@@ -34,7 +34,7 @@ TEST(MainMenu, ItemTextsByCommand) {
   ResourceSetScope scope;
   const struct { int id; const char* text; } rows[] = {
       {32864, "曲线"}, {57601, "打开..."}, {34137, "关闭吸附"}, {34164, "两点圆弧"},
-      {34207, "串口定义"}, {32908, "高级"}, {57664, "关于 QOLM..."},
+      {34207, "串口定义"}, {32908, "高级"}, {57664, "关于 QOLM..."}, {34173, "固定省"}, {34167, "加裥"},
   };
   for (const auto& r : rows) EXPECT_EQ(MenuItemText(kMainMenuId, r.id), r.text) << r.id;
   EXPECT_EQ(MenuItemText(kMainMenuId, 1), "");

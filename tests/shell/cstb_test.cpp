@@ -146,7 +146,7 @@ TEST_F(SettingsCommands, EveryCommandIsTheBarsAndCancelChangesNothing) {
   CStb plain;   // the dialogs as they are: pending ones answer Cancel, built ones are cancelled
   TTestDialogHost host;
   const TResourceSet* previousResources = SetResources(&QolmResources());
-  for (int i = 0; i < 7; ++i) host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
+  for (int i = 0; i < 8; ++i) host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
   for (int id : ids) {
     EXPECT_EQ(CStb::HandlesCommand(id), 1) << id;
     EXPECT_EQ(plain.OnCommand(id), 1) << id;
@@ -154,7 +154,7 @@ TEST_F(SettingsCommands, EveryCommandIsTheBarsAndCancelChangesNothing) {
   }
   EXPECT_EQ(bar.opened.size(), 13u);
   SetResources(previousResources);
-  EXPECT_EQ(host.dialogs, (std::vector<int>{577, 139, 133, 140, 135, 136, 523}));
+  EXPECT_EQ(host.dialogs, (std::vector<int>{577, 527, 139, 133, 140, 135, 136, 523}));
   EXPECT_EQ(CStb::HandlesCommand(32800), 0);
   EXPECT_EQ(bar.OnCommand(32800), 0);
   EXPECT_EQ(doc->front.setup, setupBefore);
@@ -302,8 +302,12 @@ TEST_F(SettingsCommands, FixedFolderResetsTheDataAndScanFolders) {
 }
 
 TEST_F(SettingsCommands, ValuesWrittenBackAfterOk) {
-  bar.answer = [](TPendingDialog& d) {
+  bar.answerDialog = [](TDialog& d) {
     if (auto* pens = dynamic_cast<CPenClr*>(&d)) pens->pens.fill(3);
+    return kIdOk;
+  };
+  bar.OnCommand(kCmdPenColours);
+  bar.answer = [](TPendingDialog& d) {
     if (auto* mms = dynamic_cast<CMms*>(&d)) {
       mms->sets[5][6] = 9;
       mms->names[5] = "new";
@@ -311,7 +315,6 @@ TEST_F(SettingsCommands, ValuesWrittenBackAfterOk) {
     if (auto* port = dynamic_cast<COutPort*>(&d)) port->cut.portIndex = 2;
     return kIdOk;
   };
-  bar.OnCommand(kCmdPenColours);
   bar.OnCommand(kCmdOutputSelection);
   bar.answerDialog = [](TDialog& d) {
     dynamic_cast<COpt&>(d).labelFlags = 0x55;
