@@ -10,3 +10,4 @@ void TDocGrd::OutputPieceSizes(int) {}
 void TDocGrd::OutputLayerAsDrawn() {}
 void TDocGrd::OutputPieceAllSizes(TPiece*) {}
 void TDocGrd::StepLayoutSize(int) {}
+void TDocGrd::RebuildPageForSize() {}

@@ -23,4 +23,6 @@ class TDocGrd : public TDocFil {
   void OutputPieceAllSizes(TPiece* piece);
   // Back screen: the next (+1) or previous (-1) size laid out on the current page.
   void StepLayoutSize(int step);
+  // The current page rebuilt for the current size.
+  void RebuildPageForSize();
 };
