@@ -73,6 +73,7 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {154, &TDocApp::FrontSymmetryControlOnLButtonDown},
     {167, &TDocApp::SymmetryAxisOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
+    {192, &TDocApp::GCodeOnLButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnLButtonDown},
     {6, &TDocApp::ThreePointArcOnLButtonDown},
@@ -554,6 +555,8 @@ void TDocApp::TrajectoryOnLButtonDown(uint32_t) {
   }
   TrajectoryFill();
 }
+
+void TDocApp::GCodeOnLButtonDown(uint32_t) { ExportGCode(); }
 
 int TDocApp::PageItemsKey(uint32_t key) {
   PLTC& page = pages[static_cast<std::size_t>(cur.currentPage == 1 ? 1 : 0)];
