@@ -1,8 +1,6 @@
 #include "dialogs/services.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 void CPartSlct::SetSelection(const TSizeSeries& s, std::span<const uint8_t> bytes) {
   series = &s;
@@ -14,23 +12,4 @@ void CPartSlct::GetSelection(std::vector<uint8_t>& bytes) const {
     bytes.assign(static_cast<size_t>(series->count), 0);
   const size_t n = std::min(bytes.size(), selection.size());
   for (size_t i = 0; i < n; ++i) bytes[i] = selection[i];
-}
-
-namespace {
-
-// Half away from zero; 0 when the value does not fit.
-int32_t RoundToInt(double v) {
-  if (!std::isfinite(v)) return 0;
-  const double r = std::round(v);
-  if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max()) return 0;
-  return static_cast<int32_t>(r);
-}
-
-}  // namespace
-
-void CPrtCrt::SetCalibration(float scaleX, float scaleY, float offsetX, float offsetY) {
-  values = {RoundToInt((static_cast<double>(scaleX) - 1.0) * 10000.0),
-            RoundToInt((static_cast<double>(scaleY) - 1.0) * 10000.0),
-            RoundToInt(static_cast<double>(offsetX) * 10000.0),
-            RoundToInt(static_cast<double>(offsetY) * 10000.0)};
 }

@@ -10,6 +10,7 @@
 #include "resources/correctdialog.h"
 #include "resources/ctrldialogs.h"
 #include "resources/extenddialog.h"
+#include "resources/outdialogs.h"
 #include "resources/posdialogs.h"
 #include "resources/setdialogs.h"
 #include "resources/shelldialogs.h"
@@ -58,7 +59,7 @@ TResourceSet MakeSet() {
     for (std::span<const TDialogTemplate* const> group :
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
           SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates(), PositionDialogTemplates(),
-          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates()})
+          ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates(), OutDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();
