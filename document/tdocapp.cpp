@@ -74,6 +74,7 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {167, &TDocApp::SymmetryAxisOnLButtonDown},
     {175, &TDocApp::TrajectoryOnLButtonDown},
     {192, &TDocApp::GCodeOnLButtonDown},
+    {34, &TDocApp::LineColourOnLButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnLButtonDown},
     {6, &TDocApp::ThreePointArcOnLButtonDown},
@@ -557,6 +558,7 @@ void TDocApp::TrajectoryOnLButtonDown(uint32_t) {
 }
 
 void TDocApp::GCodeOnLButtonDown(uint32_t) { ExportGCode(); }
+void TDocApp::LineColourOnLButtonDown(uint32_t flags) { ApplyLineColour(flags); }
 
 int TDocApp::PageItemsKey(uint32_t key) {
   PLTC& page = pages[static_cast<std::size_t>(cur.currentPage == 1 ? 1 : 0)];

@@ -207,3 +207,79 @@ void TDocTst::ExportGCode() {
   CDlgHelp dlg("G代码", path.c_str());
   dlg.DoModal();
 }
+
+namespace {
+
+constexpr uint32_t kAltFlag = 0x20;
+constexpr uint32_t kCtrlFlag = 0x8;
+constexpr uint32_t kDefaultLineColour = 0x8000;
+
+}  // namespace
+
+void TDocTst::ApplyLineColour(uint32_t flags) {
+  const TDat& dat = Dat();
+  const uint32_t current = dat.LineColour(dat.colourIndex);
+  if ((flags & kAltFlag) != 0) {
+    pick.filter = kHitPartInside;
+    if (HitTest() == 0 || pick.part == nullptr) return;
+    for (TLine* l = pick.part->outlineLines; l != nullptr; l = l->next) l->colour = current;
+    RedrawScene();
+    Present();
+    PushUndo();
+    return;
+  }
+  pick.filter = kHitLines | kHitRefGroups;
+  const int kind = HitTest();
+  if ((kind == kPickOutlineLine || kind == kPickInnerLine) && pick.object != nullptr) {
+    TLine& line = *static_cast<TLine*>(pick.object);
+    if ((flags & kCtrlFlag) != 0) {
+      line.colour = line.colour != current ? current : kDefaultLineColour;
+    } else if ((line.flags & kFlagSelected) != 0) {
+      uint32_t colour = line.colour;
+      if (!ChooseColour(colour) || colour == line.colour) return;
+      // Every selected inner line of the visible parts of the current layer.
+      for (TPart* p = pattern.first.next; p != nullptr; p = p->next) {
+        if (p->Layer() != dat.currentLayer || (p->flags & kFlagHidden) != 0) continue;
+        for (TLine* l = p->innerLines; l != nullptr; l = l->next)
+          if ((l->flags & kFlagSelected) != 0) {
+            l->colour = colour;
+            l->flags &= ~kFlagSelected;
+          }
+      }
+    } else {
+      if (ClearLayerSelection(pattern, dat.currentLayer)) {
+        RedrawScene();
+        Present();
+        return;
+      }
+      HighlightLine(line);
+      uint32_t colour = line.colour;
+      if (!ChooseColour(colour) || colour == line.colour) {
+        Present();
+        return;
+      }
+      line.colour = colour;
+    }
+    RedrawScene();
+    Present();
+    PushUndo();
+    return;
+  }
+  if (kind == kPickRefGroup && pick.group != nullptr) {
+    if (pick.group->colour == current) {
+      BeepHigh();
+      return;
+    }
+    pick.group->colour = current;
+    RedrawScene();
+    Present();
+    PushUndo();
+    return;
+  }
+  if (ClearLayerSelection(pattern, dat.currentLayer)) {
+    RedrawScene();
+    Present();
+  } else {
+    BeepHigh();
+  }
+}

@@ -51,4 +51,9 @@ class TDocTst : public TDocEdt9 {
   // 看程序 (tool state 192): the clicked line as G-code in <data folder>\Qolm.nbc, shown in
   // the help-text dialog.
   void ExportGCode();
+  // 线色 (tool state 34), left click: Alt colours the picked part's outline lines; Ctrl
+  // toggles a line between the current colour and 0x8000; a selected line opens the colour
+  // dialog for every selected inner line, an unselected one for itself; a reference group
+  // takes the current colour. Each change is one undo step.
+  void ApplyLineColour(uint32_t flags);
 };

@@ -231,4 +231,39 @@ TEST_F(CheckTools, TheTrajectoryFillAddsOneAuxiliaryInnerLineAsOneUndoStep) {
   EXPECT_EQ(Tones(500), 1);
 }
 
+TEST_F(CheckTools, LineColourTogglesWithCtrlAndTakesAChosenColourAsOneUndoStepEach) {
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({0, 0})
+      .Line({{1000, 1000}, {6000, 1000}})
+      .Line({{6000, 1000}, {6000, 4000}})
+      .Line({{6000, 4000}, {1000, 4000}})
+      .Line({{1000, 4000}, {1000, 1000}})
+      .Closed();
+  TPart& part = *doc.pattern.first.next;
+  TLine* inner = AddStraightInner(part, {{2000, 2000}, {5000, 2000}});
+  inner->colour = 0x8000;
+  Dat().lineColours[static_cast<std::size_t>(Dat().colourIndex)] = 0x0000FF;
+  const uint32_t current = Dat().LineColour(Dat().colourIndex);
+  ASSERT_EQ(current, 0x0000FFu);
+  const int before = Snapshots();
+  Start(34);
+  ClickAt({3000, 2000}, KeyStateCtrl);
+  EXPECT_EQ(inner->colour, current);
+  ClickAt({3000, 2000}, KeyStateCtrl);
+  EXPECT_EQ(inner->colour, 0x8000u);
+  EXPECT_EQ(Snapshots(), before + 2);
+  // A plain click opens the colour dialog; a new colour is one more step.
+  host.AnswerColour(0x123456);
+  ClickAt({3000, 2000});
+  EXPECT_EQ(inner->colour, 0x123456u);
+  EXPECT_EQ(Snapshots(), before + 3);
+  // Alt: every outline line of the part.
+  ClickAt({3000, 3000}, KeyStateAlt);
+  for (const TLine* l = part.outlineLines; l != nullptr; l = l->next) EXPECT_EQ(l->colour, current);
+  EXPECT_EQ(Snapshots(), before + 4);
+  // Nothing there and nothing selected: refused.
+  ClickAt({7500, 5500});
+  EXPECT_EQ(Tones(500), 1);
+}
+
 }  // namespace
