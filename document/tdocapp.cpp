@@ -170,6 +170,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
 // Front-screen mouse move, states 0 to 195.
 const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {1, &TDocApp::TraceOnMouseMove},
+    {191, &TDocApp::BasePointPathOnMouseMove},
     {28, &TDocApp::TrimOnMouseMove},
     {31, &TDocApp::MeasureOnMouseMove},
     {35, &TDocApp::PointOpOnMouseMove},
@@ -559,6 +560,7 @@ void TDocApp::TrajectoryOnLButtonDown(uint32_t) {
 
 void TDocApp::GCodeOnLButtonDown(uint32_t) { ExportGCode(); }
 void TDocApp::LineColourOnLButtonDown(uint32_t flags) { ApplyLineColour(flags); }
+void TDocApp::BasePointPathOnMouseMove(uint32_t) { ShowBasePointPath(); }
 
 int TDocApp::PageItemsKey(uint32_t key) {
   PLTC& page = pages[static_cast<std::size_t>(cur.currentPage == 1 ? 1 : 0)];

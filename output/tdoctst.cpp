@@ -283,3 +283,32 @@ void TDocTst::ApplyLineColour(uint32_t flags) {
     BeepHigh();
   }
 }
+
+void TDocTst::ShowBasePointPath() {
+  constexpr int kLeave = 16;
+  constexpr int kPathPrompt = 34022;
+  constexpr int kBasePointKind = 7;
+  TPickSlot& slot = picks[0];
+  if (step == 1) {
+    const TPointI at{slot.toolWords[0], slot.toolWords[1]};
+    if (std::abs(cur.lastMouse.x - at.x) > kLeave || std::abs(cur.lastMouse.y - at.y) > kLeave) CancelStep();
+    return;
+  }
+  pick.filter = kHitBasePoints;
+  if (HitTest() != kBasePointKind || pick.object == nullptr) return;
+  auto* base = static_cast<TBasePoint*>(pick.object);
+  std::vector<TVertex> chain;
+  // The parents' chain ends at the root; the guard stops a damaged cycle.
+  for (const TBasePoint* b = base; b != nullptr && chain.size() < 4096; b = b->parent) chain.push_back({b->x, b->y, 0});
+  ReservePoints(static_cast<int32_t>(chain.size()));
+  std::copy(chain.begin(), chain.end(), points.begin());
+  pointCount = static_cast<int32_t>(chain.size());
+  slot.filter = static_cast<uint32_t>(chain.size());
+  slot.part = pick.part;
+  const TPointI screen = WorldToScreen({base->x, base->y});
+  slot.toolWords[0] = screen.x;
+  slot.toolWords[1] = screen.y;
+  step = 1;
+  ShowPrompt(kPathPrompt);
+  Present();
+}

@@ -56,4 +56,8 @@ class TDocTst : public TDocEdt9 {
   // dialog for every selected inner line, an unselected one for itself; a reference group
   // takes the current colour. Each change is one undo step.
   void ApplyLineColour(uint32_t flags);
+  // 基点路径 (tool state 191), mouse move: over a base point the chain of origins from it
+  // to its root goes to the point buffer for the tool overlay (step 1); moving more than 16
+  // pixels away from where it showed ends the display.
+  void ShowBasePointPath();
 };

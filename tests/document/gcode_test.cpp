@@ -266,4 +266,28 @@ TEST_F(CheckTools, LineColourTogglesWithCtrlAndTakesAChosenColourAsOneUndoStepEa
   EXPECT_EQ(Tones(500), 1);
 }
 
+TEST_F(CheckTools, TheBasePointPathShowsTheChainToTheRootUntilTheMouseLeaves) {
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({2000, 2000}).BasePoint({3000, 2500});
+  TPart& part = *doc.pattern.first.next;
+  TBasePoint* child = part.basePoints->next;
+  ASSERT_NE(child, nullptr);
+  child->parent = part.basePoints;
+  Start(191);
+  script.Move(W(), 300, kHeight - 250);
+  Run();
+  EXPECT_EQ(doc.step, 1);
+  ASSERT_EQ(doc.picks[0].filter, 2u);
+  EXPECT_EQ(doc.points[0].x, 3000);
+  EXPECT_EQ(doc.points[1].x, 2000);
+  EXPECT_EQ(shell.Pane(3).back(), "正在查看基点路径！");
+  // Within 16 pixels the display stays; beyond them it ends.
+  script.Move(W(), 312, kHeight - 250);
+  Run();
+  EXPECT_EQ(doc.step, 1);
+  script.Move(W(), 330, kHeight - 250);
+  Run();
+  EXPECT_EQ(doc.step, 0);
+}
+
 }  // namespace
