@@ -115,7 +115,8 @@ bool TDocPlot::OutputWorkerAlive(int page) const {
 int TDocPlot::StopOutputThread(int page) {
   if (page < 0 || page >= static_cast<int>(pages.size())) return 1;
   TOutputWorker* w = workers_[static_cast<std::size_t>(page)].get();
-  if (pages[static_cast<std::size_t>(page)].outputRunning == 0 || w == nullptr) return 1;
+  if (pages[static_cast<std::size_t>(page)].outputRunning == 0) return 1;
+  if (w == nullptr) return 0;
   // The worker goes on writing while the user answers; a Yes makes its next wait end.
   if (MessageBoxId(kMsgAskStop, kBoxAsk) != 0) w->Stop();
   return 0;
