@@ -15,7 +15,9 @@ PACKAGES := cmake ninja-build g++ make pkg-config git \
 CCACHE    = $(shell command -v ccache 2>/dev/null)
 LAUNCHER  = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE),)
 
-.PHONY: deps run build test bench clean fuzz fuzz-build fuzz-brief
+.PHONY: deps run build test tsan bench clean fuzz fuzz-build fuzz-brief
+
+TSAN_BUILD ?= build-tsan
 
 deps:
 	@missing=""; \
@@ -44,7 +46,15 @@ test: deps
 	cmake --build build-test -j $(JOBS)
 	cd build-test && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 QOLM_MAKE_TEST=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(MAKE) --no-print-directory tsan
 	$(MAKE) --no-print-directory fuzz-brief
+
+# The threaded parts (the output worker and its port, the serial port's reader) under
+# ThreadSanitizer, in a small tree of their own.
+tsan: deps
+	cmake -S tests/tsan -B $(TSAN_BUILD) -G Ninja $(LAUNCHER)
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/test_threads
 
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; "$$b"; done
@@ -103,4 +113,4 @@ fuzz: fuzz-build
 	$(call run_fuzz,$(FUZZ_SECONDS))
 
 clean:
-	rm -rf build build-test $(FUZZ_BUILD)
+	rm -rf build build-test $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -81,6 +81,8 @@ const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {177, &TDocApp::PictureOnLButtonDown},
     {193, &TDocApp::PleatOnLButtonDown},
     {195, &TDocApp::FixedDartOnLButtonDown},
+    {192, &TDocApp::GCodeOnLButtonDown},
+    {34, &TDocApp::LineColourOnLButtonDown},
     // shape tools
     {5, &TDocApp::TwoPointArcOnLButtonDown},
     {6, &TDocApp::ThreePointArcOnLButtonDown},
@@ -196,6 +198,7 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
 // Front-screen mouse move, states 0 to 195.
 const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {1, &TDocApp::TraceOnMouseMove},
+    {191, &TDocApp::BasePointPathOnMouseMove},
     {28, &TDocApp::TrimOnMouseMove},
     {31, &TDocApp::MeasureOnMouseMove},
     {35, &TDocApp::PointOpOnMouseMove},
@@ -606,6 +609,10 @@ void TDocApp::TrajectoryOnLButtonDown(uint32_t) {
   }
   TrajectoryFill();
 }
+
+void TDocApp::GCodeOnLButtonDown(uint32_t) { ExportGCode(); }
+void TDocApp::LineColourOnLButtonDown(uint32_t flags) { ApplyLineColour(flags); }
+void TDocApp::BasePointPathOnMouseMove(uint32_t) { ShowBasePointPath(); }
 
 int TDocApp::PageItemsKey(uint32_t key) {
   PLTC& page = pages[static_cast<std::size_t>(cur.currentPage == 1 ? 1 : 0)];

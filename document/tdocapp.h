@@ -76,6 +76,9 @@ class TDocApp : public TDocRng {
   int TraceOnKeyDown(uint32_t key);                  // state 1
   int PictureOnKeyDown(uint32_t key);                // state 177
   void TrajectoryOnLButtonDown(uint32_t flags);      // state 175: needs a knife spacing
+  void GCodeOnLButtonDown(uint32_t flags);           // state 192: the clicked line as G-code
+  void LineColourOnLButtonDown(uint32_t flags);      // state 34: 线色
+  void BasePointPathOnMouseMove(uint32_t flags);     // state 191: 基点路径
   // Screen and common keys.
   int LayerKey(uint32_t key);                        // 1 to 4: that layer; 5 to 9: nothing
   int ArrowKey(uint32_t key);

@@ -159,4 +159,3 @@ void TDocEdt5::AutoLayout() {
   Present();
   if (!cancelled) page.PushSnapshot();
 }
-void TDocEdt5::PreviewPackedLayout() {}

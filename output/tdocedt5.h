@@ -95,9 +95,7 @@ class TDocEdt5 : public TDocEdt4 {
   bool ShapeLoopGoesOn(const TMsg& m);
 
  public:
-  // ---- back-screen services (not built yet: each changes nothing) ----
-  // 排位 on the back screen.
+  // 排位 on the back screen: the page's visible items packed onto the sheet, with progress
+  // and Esc to stop; one page undo step.
   void AutoLayout();
-  // 查正 on the back screen: the items' boxes packed into the sheet width.
-  void PreviewPackedLayout();
 };

@@ -1,24 +1,57 @@
-// Document layer TDocPlot: the output thread.
+// Document layer TDocPlot: the output to the cutting table. The cut commands mark and order
+// the current page's paths and, for a direct-output device, hand a worker thread the bytes
+// of the cutter stream; the worker writes them to the page's parallel port and posts its
+// progress and its end back to the canvas, where the user-interface thread clears the send
+// marks and reports the outcome. A stop is a request the worker sees at its next wait.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "output/outputworker.h"
 #include "output/tdocgrd.h"
+
+class PLTC;
+struct TMsg;
+
+// Posted by an output worker to the canvas: wparam the page, lparam the percent sent.
+inline constexpr std::uint32_t MsgOutputProgress = 0x7FF4;
+// Posted once when a worker has ended: wparam the page, lparam a TOutputEnd.
+inline constexpr std::uint32_t MsgOutputEnded = 0x7FF5;
+
+// The cutter stream of the page's paths that carry the send mark, in list order: 0x03
+// "INZZ", per path a 16-bit count and its float pairs, a 16-bit 0, one tool byte per path
+// and the park command (or "ZE"). A path of more than 65535 points goes as several paths
+// of at most 65535 that share their joining points, each with the path's tool byte. 0 and
+// nothing written when a coordinate to be sent, or the park point, is not a finite number.
+int BuildCutterStream(const PLTC& page, std::vector<std::uint8_t>& out);
+// 0x03 "INPU<x>,<y>ZE" with the point / 2.5 in five decimals; 0 when it is not finite.
+int BuildMoveHeadStream(TPointF point, std::vector<std::uint8_t>& out);
 
 class TDocPlot : public TDocGrd {
  public:
   TDocPlot();
+  // Stops every running output and waits for its worker.
   ~TDocPlot() override;
 
-  // ---- output services (not built yet: each changes nothing and returns its failure value) ----
-  // Slot 5: 0 while the page's output thread still runs, 1 when it is idle. No thread is
-  // started yet, so a page is idle unless its running flag says otherwise.
+  // Slot 5: 1 when the page's output is idle; while it runs asks 33031 and, on Yes, asks
+  // the worker to stop (it ends at its next wait and posts its end); then 0.
   int StopOutputThread(int page) override;
-  // Command 32910: sends the current page to the cutting table.
+  // Command 32910 (切割, Alt+P): the current page to the cutting table; Shift pen paths
+  // only, Alt pen and knife paths, else knife paths only.
   void OnCut();
-  // Command 32853: prints the current page.
+  // Command 32853 (打印): marks and orders the current page's paths for a device that is
+  // not direct output.
   void OnPrint();
-  // Page Up/Down, Home, End: the next size, graded and cut.
+  // Page Up/Down, Home, End: the next size laid out on the current page and sent.
   void RegradeAndCut(int sizeStep);
-  // Marks and orders the current page's paths and starts its output thread; 1 when started.
+  // Alt+click of the back-screen move tool: the head to the world cursor.
+  void StartMoveHead();
+  // Marks and orders the current page's paths and, for a direct-output device, starts the
+  // page's output (job 1); 1 when a worker started.
   int StartOutputThread();
 
   // ---- reference groups (tdocplot_groups.cpp) ----
@@ -26,6 +59,15 @@ class TDocPlot : public TDocGrd {
   // chain and frees those groups; the target loses its selection. 1 when any group was
   // merged, else 0.
   int MergeReferenceGroups(TRefGroup& target);
-  // The move tool's Alt+click: sends the head to the world cursor.
-  void StartMoveHead();
+  // The canvas's handler of MsgOutputProgress and MsgOutputEnded; 1 when it was one.
+  int OnOutputMessage(const TMsg& msg);
+  // True while a worker of that page has not been joined.
+  bool OutputWorkerAlive(int page) const;
+
+ private:
+  // Starts the worker of the current page on the bytes; 1 when it runs.
+  int StartWorker(std::vector<std::uint8_t> bytes, int job);
+  // Joins the page's worker and brings the page back to idle.
+  void FinishOutput(int page, int end);
+  std::array<std::unique_ptr<TOutputWorker>, 2> workers_;
 };

@@ -3,8 +3,16 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "geometry/types.h"
 #include "output/tdoctst.h"
+
+// The zig-zag of the trajectory fill: the polygon inset by the spacing, crossed by columns
+// spacing apart from its left edge; each column's crossings (at most 32, sorted upward) in
+// pairs, low to high in the first column and alternating after it; at most 2047 points.
+// Nothing for a spacing that is not positive or fewer than 3 points.
+void TrajectoryPoints(std::span<const TPointF> polygon, float spacing, std::vector<TPointF>& out);
 
 class TDocRng : public TDocTst {
  public:
@@ -47,9 +55,8 @@ class TDocRng : public TDocTst {
   void ReportTableFrame(TOutNode*& tail, TPointF& origin);
   // The text (GBK) in the stroke font, 3 mm high, from the point raised by 0.5 mm.
   void ReportText(const std::string& text, TPointF at, TOutNode*& tail);
-
-  // ---- not built yet: changes nothing ----
-  // Tool state 175 with a knife spacing of at least 100.
+  // Tool state 175 with a knife spacing of at least 100: the clicked outline or inner line
+  // filled with a zig-zag at the page's knife spacing, as a new auxiliary inner line.
   void TrajectoryFill();
 
   // ---- part order (33) (tdocrng_order.cpp) ----

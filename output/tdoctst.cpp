@@ -1,6 +1,314 @@
 #include "output/tdoctst.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "geometry/measures.h"
+#include "geometry/paths.h"
+#include "geometry/refine.h"
+#include "geometry/arcs.h"
+#include "geometry/smooth.h"
+#include "model/file/xie.h"
+#include "model/patternq.h"
+#include "platform/feedback.h"
+#include "platform/message_box.h"
+#include "shell/help.h"
+#include "shell/units.h"
+
+namespace {
+
+constexpr uint32_t kGCodeLinePick = 0x20010000u;
+
+// Half away from zero to one decimal; never a negative zero.
+double RoundTenth(double v) {
+  const double r = std::round(v * 10.0) / 10.0;
+  return r == 0.0 ? 0.0 : r;
+}
+
+// The tenth at or above v.
+double CeilTenth(double v) { return std::ceil(v * 10.0 - 1e-9) / 10.0; }
+
+double Tidy(double v) { return v == 0.0 ? 0.0 : v; }
+
+}  // namespace
+
+bool GCodeProgram(std::span<const TGCodePiece> pieces, std::string& text) {
+  text.clear();
+  std::string out;
+  double plus = 0, minus = 0;
+  char line[160];
+  int number = 0;
+  for (const TGCodePiece& p : pieces) {
+    ++number;
+    const TThreePointArc& a = p.arc;
+    for (const TPointF q : {a.start, a.middle, a.end})
+      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    // In the program's frame the start is the origin and the end is (U, W).
+    const double u = static_cast<double>(a.start.x) - a.end.x;
+    const double w = static_cast<double>(a.end.y) - a.start.y;
+    TPointF centre;
+    const float radius = p.straight ? 0.0f : CircleFrom3Points(a.start, a.middle, a.end, centre);
+    if (p.straight || !(radius > 0) || !std::isfinite(radius)) {
+      std::snprintf(line, sizeof line, "L%-3d G01 U%-7.1f W%-7.1f\n", number, Tidy(u), Tidy(w));
+      (w > 0 ? plus : minus) += std::fabs(w);
+      out += line;
+      continue;
+    }
+    const double ur = RoundTenth(u);
+    const double wr = RoundTenth(w);
+    const double chord = std::hypot(ur, wr);
+    double r = RoundTenth(radius);
+    if (r < chord / 2) r = CeilTenth(chord / 2);
+    // The circle of radius r through (0, 0) and (ur, wr) whose centre lies on the side of
+    // the true one (in the program's frame, x mirrored).
+    const double tx = static_cast<double>(a.start.x) - centre.x;
+    const double ty = static_cast<double>(centre.y) - a.start.y;
+    double ci = 0, ck = 0;
+    if (chord > 0) {
+      const double mx = ur / 2, my = wr / 2;
+      const double nx = -wr / chord, ny = ur / chord;
+      const double h = std::sqrt(std::max(0.0, r * r - chord * chord / 4));
+      const double side = (tx - mx) * nx + (ty - my) * ny >= 0 ? 1.0 : -1.0;
+      ci = mx + side * h * nx;
+      ck = my + side * h * ny;
+    } else {
+      // Start and end coincide after rounding: the true centre's direction at radius r.
+      const double len = std::hypot(tx, ty);
+      if (len > 0) {
+        ci = tx / len * r;
+        ck = ty / len * r;
+      }
+    }
+    if (!std::isfinite(ci) || !std::isfinite(ck) || !std::isfinite(r)) return false;
+    // Counter-clockwise on the page is clockwise in the mirrored frame: G02.
+    const double turn = (static_cast<double>(a.middle.x) - a.start.x) * (static_cast<double>(a.end.y) - a.middle.y) -
+                        (static_cast<double>(a.middle.y) - a.start.y) * (static_cast<double>(a.end.x) - a.middle.x);
+    const char g = turn > 0 ? '2' : '3';
+    std::snprintf(line, sizeof line, "L%-3d G0%c U%-7.1f W%-7.1f I%-8.3f K%-9.3f R%-7.1f\n", number, g, Tidy(ur),
+                  Tidy(wr), Tidy(std::round(ci * 1000) / 1000), Tidy(std::round(ck * 1000) / 1000), r);
+    (wr > 0 ? plus : minus) += std::fabs(wr);
+    out += line;
+  }
+  std::snprintf(line, sizeof line, "\nW+ = %.1f   W- = %.1f", Tidy(plus), Tidy(minus));
+  out += line;
+  text = std::move(out);
+  return true;
+}
+
+int SkylinePack(std::vector<TPackBox>& boxes, float sheetWidth) {
+  struct TSegment {
+    float x, level, width;
+  };
+  std::vector<TSegment> sky{{0, 0, sheetWidth}};
+  auto lowest = [&](float width) {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(sky.size()); ++i)
+      if (sky[static_cast<size_t>(i)].width >= width && (best < 0 || sky[static_cast<size_t>(i)].level < sky[static_cast<size_t>(best)].level))
+        best = i;
+    return best;
+  };
+  int left = 0;
+  for (TPackBox& b : boxes) {
+    const float longer = std::max(b.w, b.h), shorter = std::min(b.w, b.h);
+    float across = longer;
+    int at = lowest(longer);
+    if (at < 0) {
+      across = shorter;
+      at = lowest(shorter);
+    }
+    if (at < 0) {
+      b.placed = false;
+      ++left;
+      continue;
+    }
+    const float up = across == b.w ? b.h : b.w;
+    TSegment s = sky[static_cast<size_t>(at)];
+    b.x = s.x;
+    b.y = s.level;
+    b.w = across;
+    b.h = up;
+    b.placed = true;
+    sky[static_cast<size_t>(at)] = {s.x, s.level + up, across};
+    sky.insert(sky.begin() + at + 1, TSegment{s.x + across, s.level, s.width - across});
+  }
+  return left;
+}
+
 TDocTst::TDocTst() = default;
 TDocTst::~TDocTst() = default;
 
-void TDocTst::CheckDesign() {}
+void TDocTst::CheckDesign() {
+  const TLine* line = pattern.first.innerLines;
+  BeginRubberBand();
+  if (line != nullptr) DrawVisiblePointsInverted(line->points);
+  EndRubberBand();
+}
+
+void TDocTst::PreviewPackedLayout() {
+  const PLTC& page = CurrentPageOf();
+  std::vector<TPackBox> boxes;
+  for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if (n->Kind() != 8 || n->points.empty()) continue;
+    float x0 = n->points[0].x, y0 = n->points[0].y, x1 = x0, y1 = y0;
+    for (const TPointF& p : n->points) {
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    boxes.push_back({x0, y0, x1 - x0, y1 - y0, false});
+  }
+  const int left = SkylinePack(boxes, page.cut.SheetSize().x);
+  for (int i = 0; i < left; ++i) BeepHigh();
+  for (const TPackBox& b : boxes) {
+    if (!b.placed) continue;
+    const TPointI a = WorldToScreen({b.x, b.y});
+    const TPointI c = WorldToScreen({b.x + b.w, b.y + b.h});
+    DrawScreenRect(TRectI{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)});
+  }
+}
+
+void TDocTst::ExportGCode() {
+  pick.filter = kGCodeLinePick;
+  const int kind = HitTest();
+  if ((kind != kPickOutlineLine && kind != kPickInnerLine) || pick.object == nullptr) {
+    BeepHigh();
+    return;
+  }
+  const TLine& line = *static_cast<const TLine*>(pick.object);
+  std::vector<TPointF> points = line.points;
+  if (points.size() < 2) {
+    BeepHigh();
+    return;
+  }
+  // The path starts at the clicked end.
+  if (static_cast<std::size_t>(pick.filter) > points.size() / 2) std::reverse(points.begin(), points.end());
+  const TSmooth& smooth = Smoother();
+  std::vector<TGCodePiece> pieces;
+  for (const TThreePointArc& a : FitArcsAndLines(points, smooth.arcTolerance)) {
+    TGCodePiece p;
+    p.straight = smooth.Collinear(a) != 0;
+    p.arc = {{ToLengthUnit(a.start.x), ToLengthUnit(a.start.y)},
+             {ToLengthUnit(a.middle.x), ToLengthUnit(a.middle.y)},
+             {ToLengthUnit(a.end.x), ToLengthUnit(a.end.y)}};
+    pieces.push_back(p);
+  }
+  std::string text;
+  if (!GCodeProgram(pieces, text)) {
+    BeepHigh();
+    return;
+  }
+  const std::string path = NativePath(Dat().folders[0] + "\\Qolm.nbc");
+  if (!SaveFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
+    MessageBoxKind(kBoxWarn, "不能建立文件 " + path);
+    return;
+  }
+  CDlgHelp dlg("G代码", path.c_str());
+  dlg.DoModal();
+}
+
+namespace {
+
+constexpr uint32_t kAltFlag = 0x20;
+constexpr uint32_t kCtrlFlag = 0x8;
+constexpr uint32_t kDefaultLineColour = 0x8000;
+
+}  // namespace
+
+void TDocTst::ApplyLineColour(uint32_t flags) {
+  const TDat& dat = Dat();
+  const uint32_t current = dat.LineColour(dat.colourIndex);
+  if ((flags & kAltFlag) != 0) {
+    pick.filter = kHitPartInside;
+    if (HitTest() == 0 || pick.part == nullptr) return;
+    for (TLine* l = pick.part->outlineLines; l != nullptr; l = l->next) l->colour = current;
+    RedrawScene();
+    Present();
+    PushUndo();
+    return;
+  }
+  pick.filter = kHitLines | kHitRefGroups;
+  const int kind = HitTest();
+  if ((kind == kPickOutlineLine || kind == kPickInnerLine) && pick.object != nullptr) {
+    TLine& line = *static_cast<TLine*>(pick.object);
+    if ((flags & kCtrlFlag) != 0) {
+      line.colour = line.colour != current ? current : kDefaultLineColour;
+    } else if ((line.flags & kFlagSelected) != 0) {
+      uint32_t colour = line.colour;
+      if (!ChooseColour(colour) || colour == line.colour) return;
+      // Every selected inner line of the visible parts of the current layer.
+      for (TPart* p = pattern.first.next; p != nullptr; p = p->next) {
+        if (p->Layer() != dat.currentLayer || (p->flags & kFlagHidden) != 0) continue;
+        for (TLine* l = p->innerLines; l != nullptr; l = l->next)
+          if ((l->flags & kFlagSelected) != 0) {
+            l->colour = colour;
+            l->flags &= ~kFlagSelected;
+          }
+      }
+    } else {
+      if (ClearLayerSelection(pattern, dat.currentLayer)) {
+        RedrawScene();
+        Present();
+        return;
+      }
+      HighlightLine(line);
+      uint32_t colour = line.colour;
+      if (!ChooseColour(colour) || colour == line.colour) {
+        Present();
+        return;
+      }
+      line.colour = colour;
+    }
+    RedrawScene();
+    Present();
+    PushUndo();
+    return;
+  }
+  if (kind == kPickRefGroup && pick.group != nullptr) {
+    if (pick.group->colour == current) {
+      BeepHigh();
+      return;
+    }
+    pick.group->colour = current;
+    RedrawScene();
+    Present();
+    PushUndo();
+    return;
+  }
+  if (ClearLayerSelection(pattern, dat.currentLayer)) {
+    RedrawScene();
+    Present();
+  } else {
+    BeepHigh();
+  }
+}
+
+void TDocTst::ShowBasePointPath() {
+  constexpr int kLeave = 16;
+  constexpr int kPathPrompt = 34022;
+  constexpr int kBasePointKind = 7;
+  TPickSlot& slot = picks[0];
+  if (step == 1) {
+    const TPointI at{slot.toolWords[0], slot.toolWords[1]};
+    if (std::abs(cur.lastMouse.x - at.x) > kLeave || std::abs(cur.lastMouse.y - at.y) > kLeave) CancelStep();
+    return;
+  }
+  pick.filter = kHitBasePoints;
+  if (HitTest() != kBasePointKind || pick.object == nullptr) return;
+  auto* base = static_cast<TBasePoint*>(pick.object);
+  std::vector<TVertex> chain;
+  // The parents' chain ends at the root; the guard stops a damaged cycle.
+  for (const TBasePoint* b = base; b != nullptr && chain.size() < 4096; b = b->parent) chain.push_back({b->x, b->y, 0});
+  ReservePoints(static_cast<int32_t>(chain.size()));
+  std::copy(chain.begin(), chain.end(), points.begin());
+  pointCount = static_cast<int32_t>(chain.size());
+  slot.filter = static_cast<uint32_t>(chain.size());
+  slot.part = pick.part;
+  const TPointI screen = WorldToScreen({base->x, base->y});
+  slot.toolWords[0] = screen.x;
+  slot.toolWords[1] = screen.y;
+  step = 1;
+  ShowPrompt(kPathPrompt);
+  Present();
+}

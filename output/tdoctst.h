@@ -1,14 +1,63 @@
-// Document layer TDocTst: check tools and the test page.
+// Document layer TDocTst: the check tools of the test menu and the G-code export.
 #pragma once
 
+#include <span>
+#include <string>
+#include <vector>
+
+#include "geometry/types.h"
 #include "output/tdocedt9.h"
+
+// One piece of a fitted polyline, in the length unit: an arc through start, middle and end,
+// or a straight piece.
+struct TGCodePiece {
+  TThreePointArc arc;
+  bool straight = false;
+};
+
+// The G-code program of the pieces: one numbered line each and the summary line. U = S.x -
+// E.x and W = E.y - S.y (the machine's x runs the other way), so the program's frame is the
+// page mirrored in x. A straight piece gives G01 with U and W to one decimal. An arc gives
+// U, W and R rounded to one decimal (half away from zero; R at least half the chord), G02
+// when it turns clockwise in the program's frame (counter-clockwise on the page), else G03,
+// and I, K the offset from its start to the centre of the circle of radius R through the
+// rounded start and end, on the side of the true centre, so that a reader finds |C - S| =
+// |C - E| = R. Returns false and leaves text empty when a value is not a finite number.
+bool GCodeProgram(std::span<const TGCodePiece> pieces, std::string& text);
+
+// One box of the check view's packing.
+struct TPackBox {
+  float x = 0, y = 0;     // lower left corner
+  float w = 0, h = 0;
+  bool placed = false;
+};
+// Packs the boxes in order on a skyline of the sheet width: the longer side horizontal on
+// the lowest segment at least that wide (the first on a tie), else the shorter side on the
+// lowest one wide enough for it; a box that fits neither stays unplaced. Segments are split,
+// never merged. Returns the number left unplaced.
+int SkylinePack(std::vector<TPackBox>& boxes, float sheetWidth);
 
 class TDocTst : public TDocEdt9 {
  public:
   TDocTst();
   ~TDocTst() override;
 
-  // ---- check services (not built yet: each changes nothing and returns its failure value) ----
-  // 查正 on the front screen: repaints with the check overlay.
+  // 查正 on the front screen: the points of the first inner line of the first part marked
+  // over the scene.
   void CheckDesign();
+  // 查正 on the back screen: the outline boxes of the current page packed on the sheet's
+  // width and drawn on the window; the page does not change.
+  void PreviewPackedLayout();
+  // 看程序 (tool state 192): the clicked line as G-code in <data folder>\Qolm.nbc, shown in
+  // the help-text dialog.
+  void ExportGCode();
+  // 线色 (tool state 34), left click: Alt colours the picked part's outline lines; Ctrl
+  // toggles a line between the current colour and 0x8000; a selected line opens the colour
+  // dialog for every selected inner line, an unselected one for itself; a reference group
+  // takes the current colour. Each change is one undo step.
+  void ApplyLineColour(uint32_t flags);
+  // 基点路径 (tool state 191), mouse move: over a base point the chain of origins from it
+  // to its root goes to the point buffer for the tool overlay (step 1); moving more than 16
+  // pixels away from where it showed ends the display.
+  void ShowBasePointPath();
 };

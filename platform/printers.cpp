@@ -2,8 +2,12 @@
 // device pixels and sends it to the printer at End.
 #include "platform/printers.h"
 
+#include <algorithm>
+
 #include <QPageLayout>
+#include <QFont>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -83,6 +87,14 @@ struct TPrintJob::TImpl {
   QImage page;
   TDC dc;
   bool open = false;
+  // The page's vector drawing, painted after the image.
+  std::vector<QPolygon> lines;
+  struct TText {
+    QPoint at;
+    QString text;
+    int height;
+  };
+  std::vector<TText> texts;
 
   // Draws the page image on the printer's current page.
   bool SendPage() {
@@ -91,6 +103,16 @@ struct TPrintJob::TImpl {
       if (!painter->begin(printer.get())) return false;
     }
     painter->drawImage(0, 0, page);
+    painter->setPen(QPen(Qt::black, 1));
+    for (const QPolygon& l : lines) painter->drawPolyline(l);
+    for (const TText& t : texts) {
+      QFont f(QStringLiteral("WenQuanYi Zen Hei"));
+      f.setPixelSize(std::max(1, t.height));
+      painter->setFont(f);
+      painter->drawText(QRect(t.at, QSize(page.width(), t.height * 2)), Qt::AlignLeft | Qt::AlignTop, t.text);
+    }
+    lines.clear();
+    texts.clear();
     return true;
   }
 };
@@ -123,6 +145,18 @@ int TPrintJob::Begin(std::string_view printerName, std::string_view documentName
 }
 
 TDC& TPrintJob::Dc() { return impl_->dc; }
+
+void TPrintJob::DrawPolyline(std::span<const TPointI> points) {
+  if (!impl_->open || points.size() < 2) return;
+  QPolygon poly;
+  for (const TPointI& p : points) poly << QPoint(p.x, p.y);
+  impl_->lines.push_back(poly);
+}
+
+void TPrintJob::DrawText(int x, int y, std::string_view utf8, int heightPixels) {
+  if (!impl_->open) return;
+  impl_->texts.push_back({QPoint(x, y), QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())), heightPixels});
+}
 
 TSizeI TPrintJob::PageSize() const {
   return impl_->open ? TSizeI{impl_->page.width(), impl_->page.height()} : TSizeI{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,11 @@ class TPrintJob {
   int Begin(std::string_view printerName, std::string_view documentName);
   TDC& Dc();
   TSizeI PageSize() const;
+  // Drawn on the page over what Dc() drew, as the printer's own lines and text (a PDF keeps
+  // the text as text): a polyline in device pixels, and a line of text (UTF-8) whose top
+  // left corner is at (x, y), in type of that many pixels.
+  void DrawPolyline(std::span<const TPointI> points);
+  void DrawText(int x, int y, std::string_view utf8, int heightPixels);
   // Sends the page drawn so far and gives Dc() a blank one; 0 when the job is not open or
   // the printer refused the page.
   int NewPage();

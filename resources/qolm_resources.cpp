@@ -12,6 +12,7 @@
 #include "resources/ctrldialogs.h"
 #include "resources/dartdialogs.h"
 #include "resources/extenddialog.h"
+#include "resources/outdialogs.h"
 #include "resources/posdialogs.h"
 #include "resources/scandialogs.h"
 #include "resources/setdialogs.h"
@@ -64,7 +65,8 @@ TResourceSet MakeSet() {
          {ShellDialogTemplates(), ValueDialogTemplates(), TextDialogTemplates(), AttrDialogTemplates(),
           SetDialogTemplates(), CommDialogTemplates(), CtrlDialogTemplates(), PositionDialogTemplates(),
           ExtendDialogTemplates(), CorrectDialogTemplates(), RowDialogTemplates(), SizeDialogTemplates(),
-          ScanDialogTemplates(), DartDialogTemplates(), ColourDialogTemplates()})
+          ScanDialogTemplates(), DartDialogTemplates(), ColourDialogTemplates(),
+          OutDialogTemplates()})
       all.insert(all.end(), group.begin(), group.end());
     return all;
   }();

@@ -124,6 +124,11 @@ void CStb::OnCutSetup() {
   if (page == nullptr) return;
   const int back = doc->cur.backScreen != 0 ? 1 : 0;
   CCutSetup dlg(&doc->front.setup, &page->cut, back);
+  // 应用 shows the copies on the pattern or the page; the stored settings stay until OK.
+  dlg.apply = [doc, back](const TFrontSetup& setup, const TCutSettings& cut) {
+    TCutSettings trial = cut;
+    doc->ApplyCutSetup(setup.cutFlags, back ? &trial : nullptr);
+  };
   if (RunDialog(dlg) != kIdOk) return;
   if (back) page->cut = dlg.cut;
   else doc->front.setup = dlg.setup;

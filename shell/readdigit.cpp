@@ -302,6 +302,10 @@ std::int64_t CReadDigit::OnMessage(const TMsg& msg) {
     case MsgTabletPacket:
       OnTabletPacket();
       return 0;
+    case MsgOutputProgress:
+    case MsgOutputEnded:
+      if (doc != nullptr) doc->OnOutputMessage(msg);
+      return 0;
     case MsgInitMenu:
       // The items of a tool's popup menu are the tool's to grey.
       if (doc != nullptr) {

@@ -290,14 +290,6 @@ TEST(DocumentPages, SwitchPageAndToggles) {
   EXPECT_EQ(doc.pages[0].cut.flags, kCutDefaultFlags);
 }
 
-TEST(DialogServices, AnswerCancelUntilBuilt) {
-  TCutSettings cut;
-  cut.Reset();
-  CMachine machine(nullptr, &cut, nullptr);
-  EXPECT_EQ(machine.DoModal(), kIdCancel);
-  EXPECT_EQ(machine.cut, cut);
-}
-
 TEST(DialogServices, PrintCalibrationRoundsAwayFromZero) {
   CPrtCrt dlg;
   dlg.SetCalibration(1.5f, 0.75f, -0.00007f, 2.0f);

@@ -146,7 +146,7 @@ TEST_F(SettingsCommands, EveryCommandIsTheBarsAndCancelChangesNothing) {
   CStb plain;   // the dialogs as they are: pending ones answer Cancel, built ones are cancelled
   TTestDialogHost host;
   const TResourceSet* previousResources = SetResources(&QolmResources());
-  for (int i = 0; i < 8; ++i) host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
+  for (int i = 0; i < 13; ++i) host.OnNextDialog([](TDialog& d) { d.UserClick(kIdCancel); });
   for (int id : ids) {
     EXPECT_EQ(CStb::HandlesCommand(id), 1) << id;
     EXPECT_EQ(plain.OnCommand(id), 1) << id;
@@ -154,7 +154,7 @@ TEST_F(SettingsCommands, EveryCommandIsTheBarsAndCancelChangesNothing) {
   }
   EXPECT_EQ(bar.opened.size(), 13u);
   SetResources(previousResources);
-  EXPECT_EQ(host.dialogs, (std::vector<int>{577, 527, 139, 133, 140, 135, 136, 523}));
+  EXPECT_EQ(host.dialogs, (std::vector<int>{525, 522, 577, 527, 526, 558, 139, 133, 140, 134, 135, 136, 523}));
   EXPECT_EQ(CStb::HandlesCommand(32800), 0);
   EXPECT_EQ(bar.OnCommand(32800), 0);
   EXPECT_EQ(doc->front.setup, setupBefore);
@@ -164,7 +164,7 @@ TEST_F(SettingsCommands, EveryCommandIsTheBarsAndCancelChangesNothing) {
 }
 
 TEST_F(SettingsCommands, CutSetupWritesOnlyTheShownScreensRecord) {
-  bar.answer = [](TPendingDialog& d) {
+  bar.answerDialog = [](TDialog& d) {
     auto& cut = dynamic_cast<CCutSetup&>(d);
     cut.setup.cutFlags = 0x3F;
     cut.cut.flags = 0x1234;
@@ -188,7 +188,7 @@ TEST_F(SettingsCommands, PrintCalibrationRoundTrip) {
   TCutSettings& cut = doc->pages[0].cut;
   cut.printScaleX = 1.0f, cut.printScaleY = 1.0f, cut.printOffsetX = 0.0f, cut.printOffsetY = 0.0f;
   std::array<int32_t, 4> shown{};
-  bar.answer = [&](TPendingDialog& d) {
+  bar.answerDialog = [&](TDialog& d) {
     auto& dlg = dynamic_cast<CPrtCrt&>(d);
     shown = dlg.values;
     return kIdOk;
@@ -198,7 +198,7 @@ TEST_F(SettingsCommands, PrintCalibrationRoundTrip) {
   EXPECT_FLOAT_EQ(cut.printScaleX, 1.0f);
   EXPECT_FLOAT_EQ(cut.printScaleY, 1.0f);
 
-  bar.answer = [](TPendingDialog& d) {
+  bar.answerDialog = [](TDialog& d) {
     dynamic_cast<CPrtCrt&>(d).values = {250, -100, 5000, -20000};
     return kIdOk;
   };
@@ -304,22 +304,16 @@ TEST_F(SettingsCommands, FixedFolderResetsTheDataAndScanFolders) {
 TEST_F(SettingsCommands, ValuesWrittenBackAfterOk) {
   bar.answerDialog = [](TDialog& d) {
     if (auto* pens = dynamic_cast<CPenClr*>(&d)) pens->pens.fill(3);
-    return kIdOk;
-  };
-  bar.OnCommand(kCmdPenColours);
-  bar.answer = [](TPendingDialog& d) {
     if (auto* mms = dynamic_cast<CMms*>(&d)) {
       mms->sets[5][6] = 9;
       mms->names[5] = "new";
     }
     if (auto* port = dynamic_cast<COutPort*>(&d)) port->cut.portIndex = 2;
+    if (auto* opt = dynamic_cast<COpt*>(&d)) opt->labelFlags = 0x55;
     return kIdOk;
   };
+  bar.OnCommand(kCmdPenColours);
   bar.OnCommand(kCmdOutputSelection);
-  bar.answerDialog = [](TDialog& d) {
-    dynamic_cast<COpt&>(d).labelFlags = 0x55;
-    return kIdOk;
-  };
   bar.OnCommand(kCmdOptions);
   bar.OnCommand(kCmdOutputPort);
   for (int32_t p : Dat().keptWords) EXPECT_EQ(p, 3);

@@ -1,0 +1,51 @@
+#include "output/outputworker.h"
+
+#include <algorithm>
+#include <utility>
+
+TOutputWorker::TOutputWorker(std::vector<std::uint8_t> bytes, std::string device, int job)
+    : bytes_(std::move(bytes)), device_(std::move(device)), job_(job) {}
+
+TOutputWorker::~TOutputWorker() {
+  Stop();
+  Join();
+}
+
+int TOutputWorker::Start(TPost post) {
+  if (thread_.joinable()) return 0;
+  try {
+    thread_ = std::thread([this, post = std::move(post)] { Run(post); });
+  } catch (...) {
+    return 0;
+  }
+  return 1;
+}
+
+void TOutputWorker::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void TOutputWorker::Run(const TPost& post) {
+  int end = kOutputDone;
+  if (!port_.Open(device_)) {
+    end = kOutputOpenFailed;
+  } else {
+    int lastPercent = -1;
+    for (std::size_t done = 0; done < bytes_.size();) {
+      const std::size_t n = std::min(kWriteBlock, bytes_.size() - done);
+      const TPortWrite w = port_.Write(bytes_.data() + done, n);
+      if (w != kPortWritten) {
+        end = w == kPortStopped ? kOutputStopped : kOutputWriteFailed;
+        break;
+      }
+      done += n;
+      const int percent = static_cast<int>(done * 100 / bytes_.size());
+      if (percent != lastPercent && done < bytes_.size()) {
+        post(false, percent);
+        lastPercent = percent;
+      }
+    }
+    port_.Close();
+  }
+  post(true, end);
+}

@@ -1,0 +1,51 @@
+// The worker of one page's output: it owns a copy of the bytes to send and the port, opens
+// the port on its own thread, writes the bytes in blocks and reports its progress and its
+// end through the post function (which must be safe from any thread). The user-interface
+// thread only asks it to stop, and joins it once it has reported its end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/parport.h"
+
+enum TOutputEnd : int {
+  kOutputDone = 0,
+  kOutputStopped = 1,      // the user stopped it
+  kOutputWriteFailed = 2,  // the port refused the bytes
+  kOutputOpenFailed = 3,   // the port could not be opened
+};
+
+class TOutputWorker {
+ public:
+  // What the worker reports: a percent sent (progress) or its TOutputEnd (end, posted once,
+  // as its last act).
+  using TPost = std::function<void(bool ended, int value)>;
+  // Bytes per write, so that progress shows and a stop is seen between writes.
+  static constexpr std::size_t kWriteBlock = 4096;
+
+  TOutputWorker(std::vector<std::uint8_t> bytes, std::string device, int job);
+  // Stops a worker that still runs and waits for it.
+  ~TOutputWorker();
+  TOutputWorker(const TOutputWorker&) = delete;
+  TOutputWorker& operator=(const TOutputWorker&) = delete;
+
+  // Starts the thread; 0 when it cannot start.
+  int Start(TPost post);
+  // Safe from any thread: the worker ends at its next wait (or before its next write).
+  void Stop() { port_.Cancel(); }
+  // Waits for the thread.
+  void Join();
+  int Job() const { return job_; }
+
+ private:
+  void Run(const TPost& post);
+  std::vector<std::uint8_t> bytes_;
+  std::string device_;
+  int job_;
+  TParallelPort port_;
+  std::thread thread_;
+};

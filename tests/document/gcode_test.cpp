@@ -1,0 +1,293 @@
+// The check tools of the test menu: the G-code export, the trajectory fill and the packed
+// preview of the check view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "output/tdocrng.h"
+#include "shell/help.h"
+#include "tests/document/tool_fixture.h"
+#include "tests/support/pattern_builder.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// One parsed line of a G-code program.
+struct TCode {
+  int g = 0;
+  double u = 0, w = 0, i = 0, k = 0, r = 0;
+};
+
+std::vector<TCode> Parse(const std::string& text) {
+  std::vector<TCode> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != 'L') continue;
+    TCode c;
+    if (std::sscanf(line.c_str(), "L%*d G0%d U%lf W%lf I%lf K%lf R%lf", &c.g, &c.u, &c.w, &c.i, &c.k, &c.r) < 3)
+      continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+TGCodePiece Arc(TPointF s, TPointF m, TPointF e) { return {{s, m, e}, false}; }
+
+// The arc through the angles a0, (a0 + a1) / 2, a1 of a circle, in mm.
+TGCodePiece CircleArc(TPointF c, float r, double a0, double a1) {
+  auto at = [&](double a) { return TPointF{c.x + r * static_cast<float>(std::cos(a)), c.y + r * static_cast<float>(std::sin(a))}; };
+  return Arc(at(a0), at((a0 + a1) / 2), at(a1));
+}
+
+TEST(GCodeProgram, EveryArcsCentreLiesAtItsRadiusFromStartAndEnd) {
+  struct Row {
+    const char* name;
+    TGCodePiece piece;
+    int g;
+  } rows[] = {
+      {"60 degrees of radius 10, counter-clockwise", CircleArc({3, 4}, 10, 0, kPi / 3), 2},
+      {"the same clockwise", CircleArc({3, 4}, 10, kPi / 3, 0), 3},
+      {"a semicircle over a chord along x (W = 0)", Arc({0, 0}, {10, 10}, {20, 0}), 3},
+      {"a semicircle over a chord along y (U = 0)", Arc({0, 0}, {10, 10}, {0, 20}), 2},
+      {"270 degrees, the centre beyond the chord", CircleArc({0, 0}, 12.34f, 0.1, 0.1 + 1.5 * kPi), 2},
+      // The radius rounds below half the rounded chord: asin would be given more than 1.
+      {"a semicircle whose rounded radius is short", Arc({0, 0}, {5.04f, 5.04f}, {10.08f, 0}), 3},
+      {"a tiny arc", CircleArc({50, 50}, 0.3f, 0, 2), 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string text;
+    ASSERT_TRUE(GCodeProgram(std::span(&r.piece, 1), text));
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    const std::vector<TCode> codes = Parse(text);
+    ASSERT_EQ(codes.size(), 1u);
+    const TCode& c = codes[0];
+    EXPECT_EQ(c.g, r.g);
+    // The reader's start is (0, 0), its end (U, W) and its centre (I, K).
+    EXPECT_NEAR(std::hypot(c.i, c.k), c.r, 0.01);
+    EXPECT_NEAR(std::hypot(c.i - c.u, c.k - c.w), c.r, 0.01);
+    EXPECT_NEAR(c.u, r.piece.arc.start.x - r.piece.arc.end.x, 0.051);
+    EXPECT_NEAR(c.w, r.piece.arc.end.y - r.piece.arc.start.y, 0.051);
+  }
+}
+
+TEST(GCodeProgram, ASixtyDegreeArcOfRadiusTenHasItsTrueCentre) {
+  const TGCodePiece p = CircleArc({0, 0}, 10, 0, kPi / 3);
+  std::string text;
+  ASSERT_TRUE(GCodeProgram(std::span(&p, 1), text));
+  // Start (10, 0) and centre (0, 0): the mirrored offset is (10, 0), moved a little to
+  // the circle of R 10.0 through the rounded end (5.0, 8.7).
+  EXPECT_EQ(text, "L1   G02 U5.0     W8.7     I10.000   K0.040     R10.0   \n\nW+ = 8.7   W- = 0.0");
+}
+
+TEST(GCodeProgram, StraightPiecesAndTheSummary) {
+  const TGCodePiece pieces[] = {{{{0, 0}, {0, 0}, {10, 5}}, true}, {{{10, 5}, {10, 5}, {12.25f, -1}}, true}};
+  std::string text;
+  ASSERT_TRUE(GCodeProgram(pieces, text));
+  EXPECT_EQ(text, "L1   G01 U-10.0   W5.0    \nL2   G01 U-2.2    W-6.0   \n\nW+ = 5.0   W- = 6.0");
+  const TGCodePiece bad = Arc({0, 0}, {std::nanf(""), 1}, {2, 0});
+  EXPECT_FALSE(GCodeProgram(std::span(&bad, 1), text));
+  EXPECT_TRUE(text.empty());
+}
+
+TEST(Trajectory, ARectangleInsetByTheSpacingGivesAZigZagOfColumns) {
+  // 100 x 50 mm at 10 mm: inset to 80 x 30, columns from 20 to 80 mm.
+  for (bool clockwise : {true, false}) {
+    std::vector<TPointF> rect = {{0, 0}, {10000, 0}, {10000, 5000}, {0, 5000}, {0, 0}};
+    if (clockwise) std::reverse(rect.begin(), rect.end());
+    std::vector<TPointF> out;
+    TrajectoryPoints(rect, 1000, out);
+    ASSERT_EQ(out.size(), 14u) << clockwise;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      EXPECT_NEAR(out[i].x, 2000 + 1000 * static_cast<float>(i / 2), 0.5f);
+      // Low to high in the first column, then alternating.
+      const bool up = (i / 2) % 2 == 0;
+      EXPECT_NEAR(out[i].y, (i % 2 == 0) == up ? 1000 : 4000, 0.5f);
+    }
+  }
+  std::vector<TPointF> out;
+  TrajectoryPoints(std::vector<TPointF>{{0, 0}, {10000, 0}, {10000, 5000}, {0, 0}}, 0, out);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(SkylinePack, EqualBoxesSideBySideThenOnTheLowestLevelWideEnough) {
+  std::vector<TPackBox> boxes = {{0, 0, 400, 300}, {0, 0, 300, 400}, {0, 0, 400, 100}, {0, 0, 2000, 1500}};
+  EXPECT_EQ(SkylinePack(boxes, 1000), 1);
+  EXPECT_TRUE(boxes[0].placed);
+  EXPECT_EQ(boxes[0].x, 0);
+  EXPECT_EQ(boxes[0].y, 0);
+  EXPECT_EQ(boxes[0].w, 400);
+  // Turned so that its longer side lies along the sheet, beside the first.
+  EXPECT_EQ(boxes[1].x, 400);
+  EXPECT_EQ(boxes[1].y, 0);
+  EXPECT_EQ(boxes[1].w, 400);
+  EXPECT_EQ(boxes[1].h, 300);
+  // The rest of the level-0 segment is 200 wide: the third goes on the lowest wide one.
+  EXPECT_EQ(boxes[2].x, 0);
+  EXPECT_EQ(boxes[2].y, 300);
+  EXPECT_FALSE(boxes[3].placed);
+}
+
+class CheckTools : public TCanvasDocTest {
+ protected:
+  CheckTools() : TCanvasDocTest("CheckToolsCanvas") {}
+  void SetUp() override {
+    TCanvasDocTest::SetUp();
+    Dat().lengthUnit = 2;   // mm
+    Dat().folders[0] = folder.Path();
+  }
+  void ClickAt(TPointF p, uint32_t keys = 0) {
+    script.Click(W(), 'L', static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10)), keys);
+    Run();
+  }
+  std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  TTempProgramFolder folder;
+};
+
+TEST_F(CheckTools, GCodeOfAClickedLineMatchesItsGoldenFileAndShowsIt) {
+  // A straight stretch, a quarter circle of radius 20 mm and another straight stretch.
+  std::vector<TPointF> pts = {{1000, 1000}, {3000, 1000}};
+  for (int i = 1; i <= 24; ++i) {
+    const double a = -kPi / 2 + kPi / 2 * i / 24;
+    pts.push_back({3000 + 2000 * static_cast<float>(std::cos(a)), 3000 + 2000 * static_cast<float>(std::sin(a))});
+  }
+  pts.push_back({5000, 5000});
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({0, 0});
+  TLine* line = AddStraightInner(*doc.pattern.first.next, {});
+  line->points = pts;
+  std::vector<std::string> titles;
+  host.OnNextDialog([&](TDialog& d) {
+    titles.push_back(dynamic_cast<CDlgHelp&>(d).title);
+    d.UserClick(kIdOk);
+  });
+  Start(192);
+  ClickAt({1100, 1000});
+  const std::string got = ReadFile(folder.File("Qolm.nbc"));
+  EXPECT_EQ(got, ReadFile(std::string(QOLM_TEST_DATA) + "/gcode/quarter.nbc"));
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0], "G代码");
+  for (const TCode& c : Parse(got))
+    if (c.g != 1) {
+      EXPECT_NEAR(std::hypot(c.i, c.k), c.r, 0.01);
+      EXPECT_NEAR(std::hypot(c.i - c.u, c.k - c.w), c.r, 0.01);
+    }
+  // From the other end the same line runs backwards: its file starts at (50, 50) mm.
+  host.OnNextDialog([&](TDialog& d) { d.UserClick(kIdOk); });
+  ClickAt({5000, 4900});
+  EXPECT_EQ(ReadFile(folder.File("Qolm.nbc")), ReadFile(std::string(QOLM_TEST_DATA) + "/gcode/quarter_reversed.nbc"));
+  EXPECT_EQ(line->points, pts) << "the line is as it was";
+  // Nothing there: refused.
+  ClickAt({7000, 5500});
+  EXPECT_EQ(Tones(500), 1);
+}
+
+TEST_F(CheckTools, AFolderThatCannotTakeTheFileIsReported) {
+  Dat().folders[0] = folder.File("missing/");
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({0, 0});
+  AddStraightInner(*doc.pattern.first.next, {{1000, 1000}, {3000, 1000}});
+  host.AnswerMessageBox(kIdOk);
+  Start(192);
+  ClickAt({2000, 1000});
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("Qolm.nbc"), std::string::npos);
+  EXPECT_TRUE(host.dialogs.empty());
+}
+
+TEST_F(CheckTools, TheTrajectoryFillAddsOneAuxiliaryInnerLineAsOneUndoStep) {
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({0, 0})
+      .Line({{1000, 1000}, {6000, 1000}})
+      .Line({{6000, 1000}, {6000, 4000}})
+      .Line({{6000, 4000}, {1000, 4000}})
+      .Line({{1000, 4000}, {1000, 1000}})
+      .Closed();
+  TPart& part = *doc.pattern.first.next;
+  doc.pages[0].cut.knifeSpacing = 1000;
+  const int before = Snapshots();
+  Start(175);
+  ClickAt({3000, 1000});
+  ASSERT_NE(part.innerLines, nullptr);
+  const TLine& fill = *part.innerLines;
+  EXPECT_NE(fill.flags & kLineAuxiliary, 0u);
+  // 50 x 30 mm inset to 30 x 10 mm: columns at 30 and 40 mm.
+  ASSERT_EQ(fill.points.size(), 4u);
+  EXPECT_NEAR(fill.points[0].x, 3000, 0.5f);
+  EXPECT_EQ(Snapshots(), before + 1);
+  // The fill itself is auxiliary and cannot be filled again.
+  ClickAt({3000, 3000});
+  EXPECT_EQ(Tones(500), 1);
+}
+
+TEST_F(CheckTools, LineColourTogglesWithCtrlAndTakesAChosenColourAsOneUndoStepEach) {
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({0, 0})
+      .Line({{1000, 1000}, {6000, 1000}})
+      .Line({{6000, 1000}, {6000, 4000}})
+      .Line({{6000, 4000}, {1000, 4000}})
+      .Line({{1000, 4000}, {1000, 1000}})
+      .Closed();
+  TPart& part = *doc.pattern.first.next;
+  TLine* inner = AddStraightInner(part, {{2000, 2000}, {5000, 2000}});
+  inner->colour = 0x8000;
+  Dat().lineColours[static_cast<std::size_t>(Dat().colourIndex)] = 0x0000FF;
+  const uint32_t current = Dat().LineColour(Dat().colourIndex);
+  ASSERT_EQ(current, 0x0000FFu);
+  const int before = Snapshots();
+  Start(34);
+  ClickAt({3000, 2000}, KeyStateCtrl);
+  EXPECT_EQ(inner->colour, current);
+  ClickAt({3000, 2000}, KeyStateCtrl);
+  EXPECT_EQ(inner->colour, 0x8000u);
+  EXPECT_EQ(Snapshots(), before + 2);
+  // A plain click opens the colour dialog; a new colour is one more step.
+  host.AnswerColour(0x123456);
+  ClickAt({3000, 2000});
+  EXPECT_EQ(inner->colour, 0x123456u);
+  EXPECT_EQ(Snapshots(), before + 3);
+  // Alt: every outline line of the part.
+  ClickAt({3000, 3000}, KeyStateAlt);
+  for (const TLine* l = part.outlineLines; l != nullptr; l = l->next) EXPECT_EQ(l->colour, current);
+  EXPECT_EQ(Snapshots(), before + 4);
+  // Nothing there and nothing selected: refused.
+  ClickAt({7500, 5500});
+  EXPECT_EQ(Tones(500), 1);
+}
+
+TEST_F(CheckTools, TheBasePointPathShowsTheChainToTheRootUntilTheMouseLeaves) {
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({2000, 2000}).BasePoint({3000, 2500});
+  TPart& part = *doc.pattern.first.next;
+  TBasePoint* child = part.basePoints->next;
+  ASSERT_NE(child, nullptr);
+  child->parent = part.basePoints;
+  Start(191);
+  script.Move(W(), 300, kHeight - 250);
+  Run();
+  EXPECT_EQ(doc.step, 1);
+  ASSERT_EQ(doc.picks[0].filter, 2u);
+  EXPECT_EQ(doc.points[0].x, 3000);
+  EXPECT_EQ(doc.points[1].x, 2000);
+  EXPECT_EQ(shell.Pane(3).back(), "正在查看基点路径！");
+  // Within 16 pixels the display stays; beyond them it ends.
+  script.Move(W(), 312, kHeight - 250);
+  Run();
+  EXPECT_EQ(doc.step, 1);
+  script.Move(W(), 330, kHeight - 250);
+  Run();
+  EXPECT_EQ(doc.step, 0);
+}
+
+}  // namespace
