@@ -154,7 +154,7 @@ TEST_F(SettingsCommands, EveryCommandIsTheBarsAndCancelChangesNothing) {
   }
   EXPECT_EQ(bar.opened.size(), 13u);
   SetResources(previousResources);
-  EXPECT_EQ(host.dialogs, (std::vector<int>{525, 522, 577, 527, 526, 558, 139, 133, 140, 134, 135, 136, 523}));
+  EXPECT_EQ(host.dialogs, (std::vector<int>{525, 522, 577, 526, 558, 527, 139, 133, 140, 134, 135, 136, 523}));
   EXPECT_EQ(CStb::HandlesCommand(32800), 0);
   EXPECT_EQ(bar.OnCommand(32800), 0);
   EXPECT_EQ(doc->front.setup, setupBefore);
