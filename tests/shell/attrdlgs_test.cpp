@@ -18,43 +18,17 @@
 #include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
 #include "shell/controls.h"
-#include "tests/support/platform/test_dialog_host.h"
+#include "tests/shell/dialog_fixture.h"
 
 namespace {
 
-class AttrDialogs : public ::testing::Test {
+class AttrDialogs : public TDialogTest {
  protected:
-  void SetUp() override {
-    StartPlatform();
-    previousResources = SetResources(&QolmResources());
-  }
-  void TearDown() override { SetResources(previousResources); }
-
-  int Run(TDialog& dlg, const std::function<void(TDialog&)>& step) {
-    host.OnNextDialog([&](TDialog& d) {
-      step(d);
-      if (d.IsRunning()) d.UserClick(kIdCancel);
-    });
-    return dlg.DoModal();
-  }
-
-  static void RegisterControlClasses() {
-    for (const char* name : {kAtrSpinnerClass, kAtrSwatchClass})
-      if (FindWindowClass(name) == nullptr) {
-        TWindowClass c;
-        c.name = name;
-        RegisterWindowClass(c);
-      }
-  }
+  static void RegisterControlClasses() { RegisterPlainClasses({kAtrSpinnerClass, kAtrSwatchClass}); }
   template <class T>
   static T* Control(TDialog& d, int id) {
     return dynamic_cast<T*>(WindowObject(d.ItemWindow(id)));
   }
-
-  TDat dat;
-  DatScope datScope{dat};
-  TTestDialogHost host;
-  const TResourceSet* previousResources = nullptr;
 };
 
 TEST_F(AttrDialogs, TemplatesAreFoundById) {
@@ -67,12 +41,7 @@ TEST_F(AttrDialogs, TemplatesAreFoundById) {
 }
 
 TEST_F(AttrDialogs, LineDialogShowsTheLengthAndReadsTheExtensionInCentimetres) {
-  for (const char* name : {kAtrSpinnerClass, kAtrSwatchClass})
-    if (FindWindowClass(name) == nullptr) {
-      TWindowClass c;
-      c.name = name;
-      RegisterWindowClass(c);
-    }
+  RegisterControlClasses();
   TLine line;
   line.flags = kOutHalfCut | (1u << kLineStyleShift) | (3u << kLineWidthShift) | kLineEndExt;
   line.endExt = 300;

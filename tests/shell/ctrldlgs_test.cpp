@@ -23,31 +23,17 @@
 #include "resources/ctrldialogs.h"
 #include "resources/qolm_resources.h"
 #include "tests/support/platform/fakes.h"
-#include "tests/support/platform/test_dialog_host.h"
+#include "tests/shell/dialog_fixture.h"
 
 namespace {
 
-class CtrlDialogs : public ::testing::Test {
+class CtrlDialogs : public TDialogTest {
  protected:
   void SetUp() override {
-    StartPlatform();
-    previousResources = SetResources(&QolmResources());
-    for (const char* name : {kSizeCellClass, kSizeLabelClass})
-      if (FindWindowClass(name) == nullptr) {
-        TWindowClass c;
-        c.name = name;
-        RegisterWindowClass(c);
-      }
+    TDialogTest::SetUp();
+    RegisterPlainClasses({kSizeCellClass, kSizeLabelClass});
   }
-  void TearDown() override { SetResources(previousResources); }
 
-  int Run(TDialog& dlg, const std::function<void(TDialog&)>& step) {
-    host.OnNextDialog([&](TDialog& d) {
-      step(d);
-      if (d.IsRunning()) d.UserClick(kIdCancel);
-    });
-    return dlg.DoModal();
-  }
   // Sizes smallest.. by step with that base; no count yet.
   void Series(int smallest, int largest, int step, int base) {
     series.smallest = smallest;
@@ -67,11 +53,7 @@ class CtrlDialogs : public ::testing::Test {
     return m;
   }
 
-  TDat dat;
-  DatScope datScope{dat};
-  TTestDialogHost host;
   TSizeSeries series;
-  const TResourceSet* previousResources = nullptr;
 };
 
 TEST_F(CtrlDialogs, TwentySizesGiveTwoRowsOfCellsAndTheBaseLabelInDarkRed) {

@@ -12,35 +12,16 @@
 #include "platform/windows.h"
 #include "resources/dartdialogs.h"
 #include "resources/qolm_resources.h"
-#include "tests/support/platform/test_dialog_host.h"
+#include "tests/shell/dialog_fixture.h"
 
 namespace {
 
-class DartDialogs : public ::testing::Test {
+class DartDialogs : public TDialogTest {
  protected:
   void SetUp() override {
-    StartPlatform();
-    if (FindWindowClass(kDartControlClass) == nullptr) {
-      TWindowClass c;
-      c.name = kDartControlClass;
-      RegisterWindowClass(c);
-    }
-    previousResources = SetResources(&QolmResources());
+    TDialogTest::SetUp();
+    RegisterPlainClasses({kDartControlClass});
   }
-  void TearDown() override { SetResources(previousResources); }
-
-  int Run(TDialog& dlg, const std::function<void(TDialog&)>& step) {
-    host.OnNextDialog([&](TDialog& d) {
-      step(d);
-      if (d.IsRunning()) d.UserClick(kIdCancel);
-    });
-    return dlg.DoModal();
-  }
-
-  TDat dat;
-  DatScope datScope{dat};
-  TTestDialogHost host;
-  const TResourceSet* previousResources = nullptr;
 };
 
 TEST_F(DartDialogs, TemplatesAreFoundById) {

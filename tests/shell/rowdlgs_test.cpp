@@ -16,45 +16,28 @@
 #include "platform/windows.h"
 #include "resources/qolm_resources.h"
 #include "resources/rowdialogs.h"
-#include "tests/support/platform/test_dialog_host.h"
+#include "tests/shell/dialog_fixture.h"
 
 namespace {
 
 constexpr uint32_t kNotInPart = 0x40000000u;
 
-class RowDialogs : public ::testing::Test {
+class RowDialogs : public TDialogTest {
  protected:
   void SetUp() override {
-    StartPlatform();
-    if (FindWindowClass(kRowControlClass) == nullptr) {
-      TWindowClass c;
-      c.name = kRowControlClass;
-      RegisterWindowClass(c);
-    }
-    previousResources = SetResources(&QolmResources());
+    TDialogTest::SetUp();
+    RegisterPlainClasses({kRowControlClass});
     // A straight line of 100 mm.
     line.vertices = {{0, 0, 0}, {10000, 0, 0}};
     line.SetCurveType(4);
     Regenerate(line);
     row.line = &line;
   }
-  void TearDown() override { SetResources(previousResources); }
 
-  int Run(TDialog& dlg, const std::function<void(TDialog&)>& step) {
-    host.OnNextDialog([&](TDialog& d) {
-      step(d);
-      if (d.IsRunning()) d.UserClick(kIdCancel);
-    });
-    return dlg.DoModal();
-  }
   void SetKind(int kind) { row.flags = (row.flags & ~kRowArrangeMask) | (static_cast<uint32_t>(kind) << kRowArrangeShift); }
 
-  TDat dat;
-  DatScope datScope{dat};
-  TTestDialogHost host;
   TLine line;
   TPointRow row;
-  const TResourceSet* previousResources = nullptr;
 };
 
 TEST_F(RowDialogs, TemplatesAreFoundById) {

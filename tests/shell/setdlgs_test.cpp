@@ -20,7 +20,7 @@
 #include "shell/qolmapp.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
-#include "tests/support/platform/test_dialog_host.h"
+#include "tests/shell/dialog_fixture.h"
 
 namespace {
 
@@ -44,33 +44,14 @@ std::vector<uint8_t> Bytes(const TDat& d) {
   return w.data();
 }
 
-class SettingsDialogs : public ::testing::Test {
+class SettingsDialogs : public TDialogTest {
  protected:
   void SetUp() override {
-    StartPlatform();
-    for (const char* name : {kSetSpinnerClass, kSetSwatchClass})
-      if (FindWindowClass(name) == nullptr) {
-        TWindowClass c;
-        c.name = name;
-        RegisterWindowClass(c);
-      }
-    previousResources = SetResources(&QolmResources());
-  }
-  void TearDown() override { SetResources(previousResources); }
-
-  int Run(TDialog& dlg, const std::function<void(TDialog&)>& step) {
-    host.OnNextDialog([&](TDialog& d) {
-      step(d);
-      if (d.IsRunning()) d.UserClick(kIdCancel);
-    });
-    return dlg.DoModal();
+    TDialogTest::SetUp();
+    RegisterPlainClasses({kSetSpinnerClass, kSetSwatchClass});
   }
 
   TTempProgramFolder folder;   // the profile of the recent-file count
-  TDat dat;
-  DatScope datScope{dat};
-  TTestDialogHost host;
-  const TResourceSet* previousResources = nullptr;
 };
 
 TEST_F(SettingsDialogs, TemplatesAreFoundById) {

@@ -19,29 +19,15 @@
 #include "resources/qolm_resources.h"
 #include "resources/sizedialogs.h"
 #include "tests/support/platform/fakes.h"
-#include "tests/support/platform/test_dialog_host.h"
+#include "tests/shell/dialog_fixture.h"
 
 namespace {
 
-class SizeDialogs : public ::testing::Test {
+class SizeDialogs : public TDialogTest {
  protected:
   void SetUp() override {
-    StartPlatform();
-    previousResources = SetResources(&QolmResources());
-    for (const char* name : {kSizeCellClass, kSizeLabelClass})
-      if (FindWindowClass(name) == nullptr) {
-        TWindowClass c;
-        c.name = name;
-        RegisterWindowClass(c);
-      }
-  }
-  void TearDown() override { SetResources(previousResources); }
-  int Run(TDialog& dlg, const std::function<void(TDialog&)>& step) {
-    host.OnNextDialog([&](TDialog& d) {
-      step(d);
-      if (d.IsRunning()) d.UserClick(kIdCancel);
-    });
-    return dlg.DoModal();
+    TDialogTest::SetUp();
+    RegisterPlainClasses({kSizeCellClass, kSizeLabelClass});
   }
   void Series(int smallest, int largest, int step, int base) {
     series.smallest = smallest;
@@ -57,11 +43,7 @@ class SizeDialogs : public ::testing::Test {
     return v;
   }
 
-  TDat dat;
-  DatScope datScope{dat};
-  TTestDialogHost host;
   TSizeSeries series;
-  const TResourceSet* previousResources = nullptr;
 };
 
 TEST_F(SizeDialogs, TwentySizesMakeTwoRowsAndTheDialogIs690Wide) {

@@ -15,7 +15,7 @@
 #include "resources/qolm_resources.h"
 #include "resources/valuedialogs.h"
 #include "tests/support/platform/scripted_messages.h"
-#include "tests/support/platform/test_dialog_host.h"
+#include "tests/shell/dialog_fixture.h"
 
 namespace {
 
@@ -36,35 +36,20 @@ void ReleaseKeys() {
   while (PeekMsg(m, false) && m.id != MsgNone) DispatchMsg(m);
 }
 
-class ValueDialogs : public ::testing::Test {
+class ValueDialogs : public TDialogTest {
  protected:
   void SetUp() override {
-    StartPlatform();
+    TDialogTest::SetUp();
     ReleaseKeys();
     TWindowClass spinner;
     spinner.name = kSpinnerClass;
     RegisterWindowClass(spinner);
-    previousResources = SetResources(&QolmResources());
     CCond::RememberedMode() = 0;
   }
   void TearDown() override {
     CCond::RememberedMode() = 0;
-    SetResources(previousResources);
+    TDialogTest::TearDown();
   }
-
-  // Runs the dialog with the step (which ends it with OK or Cancel); the result.
-  int Run(TDialog& dlg, const std::function<void(TDialog&)>& step) {
-    host.OnNextDialog([&](TDialog& d) {
-      step(d);
-      if (d.IsRunning()) d.UserClick(kIdCancel);
-    });
-    return dlg.DoModal();
-  }
-
-  TDat dat;
-  DatScope datScope{dat};
-  TTestDialogHost host;
-  const TResourceSet* previousResources = nullptr;
 };
 
 TEST_F(ValueDialogs, TemplatesAreFoundById) {
