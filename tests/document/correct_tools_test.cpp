@@ -22,17 +22,10 @@ namespace {
 
 class CorrectToolsTest : public ShapeToolsFixture {
  protected:
-  // The last scripted message may have held modifier keys; the next test starts without.
   void TearDown() override {
-    PostRecord(TMsg{});
-    TMsg m;
-    while (PeekMsg(m, false) && m.id != MsgNone) DispatchMsg(m);
+    ReleaseKeys();
     ShapeToolsFixture::TearDown();
   }
-  static TPointI Px(TPointF p) {
-    return {static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10))};
-  }
-  void ClickAt(TPointF p, uint32_t keys = 0) { script.Click(W(), 'L', Px(p).x, Px(p).y, keys); }
   // The next correction dialog: its caption, then the two values typed and OK.
   void AnswerCorrection(const char* first, const char* second, std::string* caption = nullptr) {
     host.OnNextDialog([=](TDialog& d) {

@@ -72,13 +72,6 @@ std::vector<const TLine*> HalfCuts(const TPart& part) {
 
 class DartPleatTest : public ShapeToolsFixture {
  protected:
-  static TPointI Px(TPointF p) {
-    return {static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10))};
-  }
-  void ClickAt(TPointF world, uint32_t keys = 0) {
-    const TPointI p = Px(world);
-    script.Click(W(), 'L', p.x, p.y, keys);
-  }
   // The dart dialog answers OK with the width typed in millimetres and the mode chosen.
   void AnswerDart(const char* widthMm, int modeItem) {
     host.OnNextDialog([=](TDialog& d) {

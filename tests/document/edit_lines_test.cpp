@@ -25,13 +25,6 @@ TPointF Mid(TPointF a, TPointF b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 class EditLinesTest : public ShapeToolsFixture {
  protected:
-  static TPointI Px(TPointF p) {
-    return {static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10))};
-  }
-  void ClickAt(TPointF world, uint32_t keys = 0) {
-    const TPointI p = Px(world);
-    script.Click(W(), 'L', p.x, p.y, keys);
-  }
   void RightClickAt(TPointF world) {
     const TPointI p = Px(world);
     script.Click(W(), 'R', p.x, p.y);

@@ -25,12 +25,6 @@ TPointF FootOnSegmentLine(TPointF a, TPointF b, TPointF p) {
 
 class LineToolsTest : public ShapeToolsFixture {
  protected:
-  // The pixel of a world point.
-  static TPointI Px(TPointF p) { return {static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10))}; }
-  void ClickAt(TPointF world, uint32_t keys = 0) {
-    const TPointI p = Px(world);
-    script.Click(W(), 'L', p.x, p.y, keys);
-  }
   static float DistanceToLine(TPointF p, const TLine& line) {
     TPointF q = p;
     NearestOnPolyline(q, line.points);

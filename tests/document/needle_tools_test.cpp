@@ -13,33 +13,11 @@
 
 namespace {
 
-class TMenuChoice : public TPopupChooser {
- public:
-  TMenuChoice() : previous_(SetPopupChooser(this)) {}
-  ~TMenuChoice() override { SetPopupChooser(previous_); }
-  int Choose(std::span<const TPopupItem> items) override {
-    offered.clear();
-    for (const TPopupItem& i : items)
-      if (i.enabled) offered.push_back(i.id);
-    return command;
-  }
-  int command = 0;
-  std::vector<int> offered;  // the enabled items
-
- private:
-  TPopupChooser* previous_;
-};
-
 class NeedleToolsTest : public ShapeToolsFixture {
  protected:
   void TearDown() override {
-    PostRecord(TMsg{});
-    TMsg m;
-    while (PeekMsg(m, false) && m.id != MsgNone) DispatchMsg(m);
+    ReleaseKeys();
     ShapeToolsFixture::TearDown();
-  }
-  static TPointI Px(TPointF p) {
-    return {static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10))};
   }
   void ClickAt(TPointF p, uint32_t keys = 0, char button = 'L') {
     script.Click(W(), button, Px(p).x, Px(p).y, keys);

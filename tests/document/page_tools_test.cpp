@@ -58,24 +58,6 @@ TOutNode* AddRect(PLTC& page, float x0, float y0, float x1, float y1, int32_t id
                     id);
 }
 
-// Answers a popup menu with one command and keeps the commands it offered enabled.
-class TMenuAnswer : public TPopupChooser {
- public:
-  TMenuAnswer() : previous_(SetPopupChooser(this)) {}
-  ~TMenuAnswer() override { SetPopupChooser(previous_); }
-  int Choose(std::span<const TPopupItem> items) override {
-    offered.clear();
-    for (const TPopupItem& i : items)
-      if (i.enabled) offered.push_back(i.id);
-    return command;
-  }
-  int command = 0;
-  std::vector<int> offered;
-
- private:
-  TPopupChooser* previous_;
-};
-
 // Page 0 on the back screen at the round view (a pixel is 10 world units, world (0, 0) at
 // the lower left corner), with one snapshot in its ring.
 class PageToolsTest : public TCanvasDocTest {
@@ -660,7 +642,7 @@ TEST_F(PageToolsTest, TheNodeMenuMergesJoinsAndReduces) {
   TOutNode* c = AddPath(page(), {{5000, 5000}, {2020, 980}}, kOutKindInner, kToolTypePen, 3);
   Record(4);
   Start(0);
-  TMenuAnswer menu;
+  TMenuChoice menu;
   // An inner node offers neither 重合 nor 接合.
   At({1500, 1000});
   doc.DispatchBackScreenRButtonDown(kRight);
@@ -699,7 +681,7 @@ TEST_F(PageToolsTest, QuickDrawActsOncePerPath) {
   TOutNode* path = NewOutNode(page().paths, arc, kOutKindInner | (kToolTypePen << kOutToolTypeShift), 1);
   Record(2);
   Start(0);
-  TMenuAnswer menu;
+  TMenuChoice menu;
   menu.command = 32837;
   At(arc[6]);
   doc.DispatchBackScreenRButtonDown(kRight);

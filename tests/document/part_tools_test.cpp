@@ -20,15 +20,9 @@ namespace {
 class PartToolsTest : public ShapeToolsFixture {
  protected:
   void TearDown() override {
-    PostRecord(TMsg{});
-    TMsg m;
-    while (PeekMsg(m, false) && m.id != MsgNone) DispatchMsg(m);
+    ReleaseKeys();
     ShapeToolsFixture::TearDown();
   }
-  static TPointI Px(TPointF p) {
-    return {static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10))};
-  }
-  void ClickAt(TPointF p, uint32_t keys = 0) { script.Click(W(), 'L', Px(p).x, Px(p).y, keys); }
 
   // A counter-clockwise square of straight lines from (x0, y0), side `side`; its base point at
   // the lower left corner.

@@ -23,13 +23,6 @@ TPointF LastPoint(const TLine& l) { return {l.vertices.back().x, l.vertices.back
 
 class PlaceToolsTest : public ShapeToolsFixture {
  protected:
-  static TPointI Px(TPointF p) {
-    return {static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10))};
-  }
-  void ClickAt(TPointF world, uint32_t keys = 0) {
-    const TPointI p = Px(world);
-    script.Click(W(), 'L', p.x, p.y, keys);
-  }
   // A press (change 2) or release (1) of tablet button `button` at a world point.
   // The tablet queues it when the script comes to it.
   void Packet(TPointF at, uint32_t change, int button = 0) {

@@ -36,15 +36,9 @@ class TPopupAnswer : public TPopupChooser {
 
 class PointOpsTest : public ShapeToolsFixture {
  protected:
-  // The last scripted message may have held modifier keys; the next test starts without.
   void TearDown() override {
-    PostRecord(TMsg{});
-    TMsg m;
-    while (PeekMsg(m, false) && m.id != MsgNone) DispatchMsg(m);
+    ReleaseKeys();
     ShapeToolsFixture::TearDown();
-  }
-  static TPointI Px(TPointF p) {
-    return {static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10))};
   }
   // The mouse pixel whose node-pick box holds the world point.
   static TPointI NodeMouse(TPointF p) { return {Px(p).x + 8, Px(p).y + 8}; }

@@ -63,6 +63,22 @@ class ShapeToolsFixture : public ::testing::Test {
   TWinHandle W() const { return canvas.Handle(); }
   // The world point of a client pixel at this view.
   static TPointF P(int x, int y) { return TPointF{x * 10.0f, (kHeight - y) * 10.0f}; }
+  // The client pixel of a world point at this view.
+  static TPointI Px(TPointF p) {
+    return {static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10))};
+  }
+  // A left click at the world point with those keys held.
+  void ClickAt(TPointF world, uint32_t keys = 0) {
+    const TPointI p = Px(world);
+    script.Click(W(), 'L', p.x, p.y, keys);
+  }
+  // Makes a message without keys the current one: the last scripted message may have held
+  // modifier keys, and the next test starts without.
+  static void ReleaseKeys() {
+    PostRecord(TMsg{});
+    TMsg m;
+    while (PeekMsg(m, false) && m.id != MsgNone) DispatchMsg(m);
+  }
   // Snapshots pushed since the pattern's first one.
   int Snapshots() const { return UndoNodes(doc) - 1; }
   int Tones(int frequency) const { return ToneCount(tones, frequency); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "document/tdocapp.h"
@@ -76,6 +77,24 @@ inline void RunCanvasScript(TDocApp& doc, TScriptedMessages& script) {
     }
   }
 }
+
+// Answers a popup menu with one command and keeps the commands it offered enabled.
+class TMenuChoice : public TPopupChooser {
+ public:
+  TMenuChoice() : previous_(SetPopupChooser(this)) {}
+  ~TMenuChoice() override { SetPopupChooser(previous_); }
+  int Choose(std::span<const TPopupItem> items) override {
+    offered.clear();
+    for (const TPopupItem& i : items)
+      if (i.enabled) offered.push_back(i.id);
+    return command;
+  }
+  int command = 0;
+  std::vector<int> offered;
+
+ private:
+  TPopupChooser* previous_;
+};
 
 // The undo ring's nodes from the oldest up to the head.
 inline int UndoNodes(const TDocApp& doc) {
