@@ -151,34 +151,12 @@ std::string TwoDecimals(float v) {
   return text;
 }
 
-void CopyValues(const TSizeSeries& from, TSizeSeries& to) {
-  to.flags = from.flags;
-  to.system = from.system;
-  to.shoeClass = from.shoeClass;
-  to.fitting = from.fitting;
-  to.base = from.base;
-  to.smallest = from.smallest;
-  to.largest = from.largest;
-  to.step = from.step;
-  to.current = from.current;
-  to.count = from.count;
-  to.baseLength = from.baseLength;
-  to.baseGirth = from.baseGirth;
-  to.lengthStep = from.lengthStep;
-  to.widthStep = from.widthStep;
-  to.lengthAdj = from.lengthAdj;
-  to.widthAdj = from.widthAdj;
-  to.labelFlags = from.labelFlags;
-  to.backupNumber = from.backupNumber;
-  to.nameTemplate = from.nameTemplate;
-}
-
 }  // namespace
 
 CCard::CCard(TSizeSeries& s, int targets, int fixedDistanceNotes)
     : TBuiltTemplate(), TDialog(CardLayout(*this, s).tpl), series(&s), hasTargets(targets),
       hasFixedDistanceNotes(fixedDistanceNotes) {
-  CopyValues(s, copy);
+  CopySeriesValues(s, copy);
 }
 
 CCard::~CCard() = default;

@@ -71,6 +71,28 @@ bool IsValid(const TSizeSeries& s) {
 
 void FreeNames(TSizeSeries& s) { FreeList(s.names); }
 
+void CopySeriesValues(const TSizeSeries& from, TSizeSeries& to) {
+  to.flags = from.flags;
+  to.system = from.system;
+  to.shoeClass = from.shoeClass;
+  to.fitting = from.fitting;
+  to.base = from.base;
+  to.smallest = from.smallest;
+  to.largest = from.largest;
+  to.step = from.step;
+  to.current = from.current;
+  to.count = from.count;
+  to.baseLength = from.baseLength;
+  to.baseGirth = from.baseGirth;
+  to.lengthStep = from.lengthStep;
+  to.widthStep = from.widthStep;
+  to.lengthAdj = from.lengthAdj;
+  to.widthAdj = from.widthAdj;
+  to.labelFlags = from.labelFlags;
+  to.backupNumber = from.backupNumber;
+  to.nameTemplate = from.nameTemplate;
+}
+
 void Clear(TSizeSeries& s) {
   std::vector<TPointF>().swap(s.increments);
   std::vector<uint8_t>().swap(s.output);

@@ -45,6 +45,9 @@ bool IsValid(const TSizeSeries& series);
 void Clear(TSizeSeries& series);
 // Frees the name list.
 void FreeNames(TSizeSeries& series);
+// Copies the flags, sizes, base parameters, adjustments, label flags, backup number and name
+// template; the per-size arrays and the name list stay as they are.
+void CopySeriesValues(const TSizeSeries& from, TSizeSeries& to);
 // Fitting, base, smallest, largest and step from the default row system*4 + class, then
 // ComputeIncrements. False (nothing changed) for a system or class outside the table.
 bool LoadSystemDefaults(TSizeSeries& series);

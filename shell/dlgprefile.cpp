@@ -7,6 +7,7 @@
 #include "document/tdat.h"
 #include "geometry/paths.h"
 #include "io/tvector.h"
+#include "model/series.h"
 #include "platform/draw.h"
 #include "platform/system.h"
 #include "resources/menus.h"
@@ -61,29 +62,6 @@ std::string_view ExtensionOf(std::string_view path) {
   const std::string_view name = NameOf(path);
   const std::size_t dot = name.find_last_of('.');
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-}
-
-// The header fields the parameter pane shows, copied from a probed series.
-void CopySeriesFields(const TSizeSeries& from, TSizeSeries& to) {
-  to.flags = from.flags;
-  to.system = from.system;
-  to.shoeClass = from.shoeClass;
-  to.fitting = from.fitting;
-  to.base = from.base;
-  to.smallest = from.smallest;
-  to.largest = from.largest;
-  to.step = from.step;
-  to.current = from.current;
-  to.count = from.count;
-  to.baseLength = from.baseLength;
-  to.baseGirth = from.baseGirth;
-  to.lengthStep = from.lengthStep;
-  to.widthStep = from.widthStep;
-  to.lengthAdj = from.lengthAdj;
-  to.widthAdj = from.widthAdj;
-  to.labelFlags = from.labelFlags;
-  to.backupNumber = from.backupNumber;
-  to.nameTemplate = from.nameTemplate;
 }
 
 bool PreviewFlagOn() { return HasDat() && Dat().Shows(kShowFilePreview); }
@@ -253,7 +231,7 @@ void CDlgPreFile::OnFileNameChange(const std::string& path) {
   picture.OnDestroy();
   picture.caption.clear();
   param.version = version;
-  CopySeriesFields(probe_.series, param.series);
+  CopySeriesValues(probe_.series, param.series);
   if (version != kPreviewUnknown) {
     picture.points = std::move(probe_.outline);
     probe_.outline.clear();
