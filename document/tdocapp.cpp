@@ -198,6 +198,8 @@ const auto kFrontRButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
 // Front-screen mouse move, states 0 to 195.
 const auto kFrontMouseMove = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
     {1, &TDocApp::TraceOnMouseMove},
+    {150, &TDocApp::MasterSlaveOnMouseMove},
+    {190, &TDocApp::BasePointLinksOnMouseMove},
     {191, &TDocApp::BasePointPathOnMouseMove},
     {28, &TDocApp::TrimOnMouseMove},
     {31, &TDocApp::MeasureOnMouseMove},
@@ -613,6 +615,8 @@ void TDocApp::TrajectoryOnLButtonDown(uint32_t) {
 void TDocApp::GCodeOnLButtonDown(uint32_t) { ExportGCode(); }
 void TDocApp::LineColourOnLButtonDown(uint32_t flags) { ApplyLineColour(flags); }
 void TDocApp::BasePointPathOnMouseMove(uint32_t) { ShowBasePointPath(); }
+void TDocApp::MasterSlaveOnMouseMove(uint32_t) { ShowMasterSlave(); }
+void TDocApp::BasePointLinksOnMouseMove(uint32_t) { ShowBasePointLinks(); }
 
 int TDocApp::PageItemsKey(uint32_t key) {
   PLTC& page = pages[static_cast<std::size_t>(cur.currentPage == 1 ? 1 : 0)];

@@ -79,6 +79,8 @@ class TDocApp : public TDocRng {
   void GCodeOnLButtonDown(uint32_t flags);           // state 192: the clicked line as G-code
   void LineColourOnLButtonDown(uint32_t flags);      // state 34: 线色
   void BasePointPathOnMouseMove(uint32_t flags);     // state 191: 基点路径
+  void MasterSlaveOnMouseMove(uint32_t flags);       // state 150: 主从关系
+  void BasePointLinksOnMouseMove(uint32_t flags);    // state 190: 基点关联
   // Screen and common keys.
   int LayerKey(uint32_t key);                        // 1 to 4: that layer; 5 to 9: nothing
   int ArrowKey(uint32_t key);

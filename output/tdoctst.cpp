@@ -8,6 +8,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/measures.h"
+#include "geometry/nearest.h"
 #include "geometry/paths.h"
 #include "geometry/refine.h"
 #include "geometry/arcs.h"
@@ -16,6 +17,7 @@
 #include "model/patternq.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
+#include "platform/messages.h"
 #include "shell/help.h"
 #include "shell/units.h"
 
@@ -311,4 +313,72 @@ void TDocTst::ShowBasePointPath() {
   step = 1;
   ShowPrompt(kPathPrompt);
   Present();
+}
+
+void TDocTst::HoldHighlight(const std::function<bool(TPointI)>& leaves) {
+  for (;;) {
+    TMsg m;
+    if (PeekMsg(m, true) == 0) continue;
+    if (m.id == MsgPaint) {
+      DispatchMsg(m);
+      break;
+    }
+    if (m.id == MsgDeactivated) break;
+    if (m.id == MsgQuit) {   // kept for the normal loop
+      PostQuit(static_cast<int>(m.wparam));
+      break;
+    }
+    if (m.id == MsgMouseMove) {
+      cur.lastMouse = m.pos;
+      if (leaves(m.pos)) break;
+    }
+  }
+  Present();
+}
+
+void TDocTst::ShowBasePointLinks() {
+  constexpr int kLeave = 16;
+  constexpr int kBasePointKind = 7;
+  constexpr TColour kLinkColour = 255;
+  pick.filter = kHitBasePoints;
+  if (HitTest() != kBasePointKind || pick.object == nullptr || pick.part == nullptr) return;
+  const auto* base = static_cast<const TBasePoint*>(pick.object);
+  const TPart& part = *pick.part;
+  Dat().currentColour = kLinkColour;
+  Present();
+  for (const TLine* list : {part.outlineLines, part.innerLines})
+    for (const TLine* l = list; l != nullptr; l = l->next)
+      if (l->basePoint == base) HighlightLine(*l);
+  for (const TDZ* d = part.stitchMarks; d != nullptr; d = d->next)
+    if (d->basePoint == base) DrawHighlightStrokes(d->points);
+  for (const TMotif* m = part.motifs; m != nullptr; m = m->next)
+    if (m->basePoint == base) DrawHighlightStrokeList(m->chain);
+  std::vector<TPointF> piece;
+  for (const TShared* s = part.shared; s != nullptr; s = s->next) {
+    if (s->basePoint != base || s->line == nullptr) continue;
+    piece.clear();
+    if (SubPolyline(s->fraction[0], s->fraction[1], piece, s->line->points) > 0) DrawHighlightStrokes(piece);
+  }
+  const TPointI start = cur.lastMouse;
+  HoldHighlight([&](TPointI p) { return std::abs(p.x - start.x) > kLeave || std::abs(p.y - start.y) > kLeave; });
+}
+
+void TDocTst::ShowMasterSlave() {
+  pick.filter = kHitLines;
+  const int kind = HitTest();
+  if ((kind != kPickOutlineLine && kind != kPickInnerLine) || pick.object == nullptr || pick.part == nullptr) return;
+  const void* line = pick.object;
+  const TLine* master = nullptr;
+  for (const TFixDist* f = pick.part->fixDists; f != nullptr && master == nullptr; f = f->next)
+    if (f->driven.record == line && f->driven.Line() != nullptr) master = f->master;
+  if (master == nullptr) return;
+  Present();
+  HighlightLine(*master);
+  HoldHighlight([&](TPointI p) {
+    cur.lastMouse = p;
+    TrackCursor();
+    pick.filter = kHitLines;
+    const int again = HitTest();
+    return (again != kPickOutlineLine && again != kPickInnerLine) || pick.object != line;
+  });
 }

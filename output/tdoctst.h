@@ -1,6 +1,8 @@
 // Document layer TDocTst: the check tools of the test menu and the G-code export.
 #pragma once
 
+#include <functional>
+
 #include <span>
 #include <string>
 #include <vector>
@@ -60,4 +62,18 @@ class TDocTst : public TDocEdt9 {
   // to its root goes to the point buffer for the tool overlay (step 1); moving more than 16
   // pixels away from where it showed ends the display.
   void ShowBasePointPath();
+  // 基点关联 (tool state 190), mouse move: over a base point, everything tied to it (its
+  // outline and inner lines, stitch marks, motifs and shared segments) is highlighted until
+  // the mouse moves more than 16 pixels away, a paint or deactivation.
+  void ShowBasePointLinks();
+  // 主从关系 (tool state 150), mouse move: over a line driven by a fixed-distance rule of its
+  // part, the rule's master line is highlighted until the mouse leaves the line, a paint or
+  // deactivation.
+  void ShowMasterSlave();
+
+ private:
+  // The viewers' own loop: takes messages without waiting until a paint message (left in
+  // the queue for the canvas), deactivation, or a mouse move for which leaves() is true; then
+  // presents the scene.
+  void HoldHighlight(const std::function<bool(TPointI)>& leaves);
 };

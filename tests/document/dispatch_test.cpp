@@ -88,7 +88,7 @@ TEST(DispatchTables, RouteOnlyWhereTheToolTableHasAHandler) {
       {"front R", Routed(TDocApp::FrontRButtonTable()), TDocApp::FrontRButtonTable().size(), 196,
        false, 'R', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 21, 24, 29, 30, 31, 35, 101, 102, 105, 112, 116, 117, 118, 123, 126, 130, 132, 144, 145, 146, 147, 148, 153, 154, 156, 164, 165, 170, 171, 176, 177, 180, 194, 195}},
       {"front M", Routed(TDocApp::FrontMouseMoveTable()), TDocApp::FrontMouseMoveTable().size(),
-       196, false, 'M', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 28, 29, 31, 35, 101, 103, 112, 117, 118, 123, 145, 147, 148, 156, 176, 177, 191}},
+       196, false, 'M', {1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 28, 29, 31, 35, 101, 103, 112, 117, 118, 123, 145, 147, 148, 150, 156, 176, 177, 190, 191}},
       {"front K", Routed(TDocApp::FrontToolKeyTable()), TDocApp::FrontToolKeyTable().size(), 196,
        false, 'K', {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 31, 35, 101, 123, 145, 148, 153, 156, 164, 165, 171, 177, 194, 195}},
       {"back L", Routed(TDocApp::BackLButtonTable()), TDocApp::BackLButtonTable().size(), 202,

@@ -290,4 +290,60 @@ TEST_F(CheckTools, TheBasePointPathShowsTheChainToTheRootUntilTheMouseLeaves) {
   EXPECT_EQ(doc.step, 0);
 }
 
+// 基点关联: over a base point its own lines show in the highlight pen until the mouse moves
+// more than 16 pixels away; a line of another base point stays as drawn.
+TEST_F(CheckTools, TheBasePointLinksShowWhatHangsOnTheBasePointUntilTheMouseLeaves) {
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({2000, 2000}).Inner({{1000, 4000}, {5000, 4000}});
+  TPart& part = *doc.pattern.first.next;
+  TLine* other = AddStraightInner(part, {{1000, 5000}, {5000, 5000}});
+  other->basePoint = nullptr;
+  const TColour highlight = Dat().PenAt(4).colour;
+  doc.RedrawScene();
+  doc.Present();
+  ASSERT_NE(doc.buffers.window.GetPixel(300, kHeight - 400), highlight);
+  Start(190);
+  script.Move(W(), 200, kHeight - 200);
+  script.Do([&] {
+    EXPECT_EQ(doc.buffers.window.GetPixel(300, kHeight - 400), highlight);
+    EXPECT_NE(doc.buffers.window.GetPixel(300, kHeight - 500), highlight);
+  });
+  script.Move(W(), 212, kHeight - 200);   // within 16 pixels: still shown
+  script.Do([&] { EXPECT_EQ(doc.buffers.window.GetPixel(300, kHeight - 400), highlight); });
+  script.Move(W(), 230, kHeight - 200);   // beyond: the loop ends and the scene comes back
+  Run();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_NE(doc.buffers.window.GetPixel(300, kHeight - 400), highlight);
+  EXPECT_EQ(Dat().currentColour, 255u);
+}
+
+// 主从关系: over a line driven by a fixed-distance rule its master line shows until the
+// mouse leaves the driven line.
+TEST_F(CheckTools, TheMasterOfADrivenLineShowsWhileTheMouseStaysOnIt) {
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({2000, 2000}).Inner({{1000, 4000}, {5000, 4000}});
+  TPart& part = *doc.pattern.first.next;
+  TLine* master = b.LastLine();
+  TLine* driven = AddStraightInner(part, {{1000, 3000}, {5000, 3000}});
+  TFixDist* rule = new TFixDist;
+  rule->driven = TElemRef(driven, kKindLine);
+  rule->master = master;
+  part.fixDists = rule;
+  const TColour highlight = Dat().PenAt(4).colour;
+  doc.RedrawScene();
+  doc.Present();
+  Start(150);
+  script.Move(W(), 200, kHeight - 400);   // the master itself drives nothing: nothing shows
+  Run();
+  EXPECT_NE(doc.buffers.window.GetPixel(300, kHeight - 400), highlight);
+  script.Move(W(), 200, kHeight - 300);   // the driven line
+  script.Do([&] { EXPECT_EQ(doc.buffers.window.GetPixel(300, kHeight - 400), highlight); });
+  script.Move(W(), 400, kHeight - 300);   // still on it
+  script.Do([&] { EXPECT_EQ(doc.buffers.window.GetPixel(300, kHeight - 400), highlight); });
+  script.Move(W(), 400, kHeight - 100);   // off it: the loop ends
+  Run();
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_NE(doc.buffers.window.GetPixel(300, kHeight - 400), highlight);
+}
+
 }  // namespace
