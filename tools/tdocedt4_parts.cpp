@@ -78,18 +78,6 @@ float Angle(const TVertex& from, const TVertex& to) { return SegmentAngle(from.P
 
 TPointF Diff(TPointF a, TPointF b) { return {a.x - b.x, a.y - b.y}; }
 
-// Puts the status pane's prompt back when a loop ends.
-class TPromptKeeper {
- public:
-  explicit TPromptKeeper(int32_t promptId) : promptId_(promptId) {}
-  ~TPromptKeeper() { Shell().SetPaneText(3, LoadString(promptId_)); }
-  TPromptKeeper(const TPromptKeeper&) = delete;
-  TPromptKeeper& operator=(const TPromptKeeper&) = delete;
-
- private:
-  int32_t promptId_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -434,12 +422,8 @@ bool TDocEdt4::MergeParts(TPart& staying, TLine& s, TPart& moving, TLine& m) {
   choice.basePoints = true;
   choice.linkedLines.assign(taken.begin(), taken.end());
   TakeChosenElements(staying, moving, pattern.pieces, choice);
-  UnlinkPartFromPieces(pattern.pieces, moving);
-  if (picks != nullptr)
-    for (int i = 0; i < 6; ++i)
-      if (picks[i].part == &moving) picks[i] = TPickSlot{};
+  DiscardPart(moving);
   pick = TPickState{};
-  RemovePart(pattern.first.next, &moving);
   BindToMainBase(staying);
   UpdateOutline(staying, kGlyph);
   RebuildPart(staying);
@@ -498,7 +482,7 @@ void TDocEdt4::AssembleOnLButtonDown(uint32_t flags) {
   int bCount = 0;
   DrawCircledCross(aPoints[0]);
   Present();
-  TPromptKeeper prompt(lastPrompt);
+  TPaneKeeper prompt(lastPrompt);
   Shell().SetPaneText(3, " 请选择拼板重合点！");
   auto markers = [&] { DrawAssemblePoints(aPoints.data(), aCount, bPoints.data(), bCount); };
   auto cancel = [&] {

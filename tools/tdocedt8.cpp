@@ -33,18 +33,6 @@ constexpr TColour kAxisColour = 0x008080;
 constexpr TColour kMirrorColour = 0x5C5C5C;
 constexpr float kTickLength = 500.0f;
 
-// Puts the prompt back when a loop ends.
-class TPromptKeeper {
- public:
-  explicit TPromptKeeper(int32_t promptId) : promptId_(promptId) {}
-  ~TPromptKeeper() { Shell().SetPaneText(3, LoadString(promptId_)); }
-  TPromptKeeper(const TPromptKeeper&) = delete;
-  TPromptKeeper& operator=(const TPromptKeeper&) = delete;
-
- private:
-  int32_t promptId_;
-};
-
 bool IsPartLine(int kind) { return kind == kKindOutlineLine || kind == kKindInnerLine; }
 
 // The pixel move of an arrow key in world units: Left -x, Right +x, Up +y, Down -y.
@@ -160,7 +148,7 @@ void TDocEdt8::SymmetryAxisOnLButtonDown(uint32_t) {
 }
 
 void TDocEdt8::InspectSymmetry(TPart& part, TLine& axis) {
-  TPromptKeeper keeper(lastPrompt);
+  TPaneKeeper keeper(lastPrompt);
   TShellHooks& shell = Shell();
   shell.SetPaneText(3, " 请选择需考查的线或定针...用光标键移动对称轴的两个端点！");
   const int layer = Dat().currentLayer;
@@ -249,7 +237,7 @@ void TDocEdt8::InspectSymmetry(TPart& part, TLine& axis) {
 }
 
 void TDocEdt8::InspectReferenceSymmetry(TPolyline& axis) {
-  TPromptKeeper keeper(lastPrompt);
+  TPaneKeeper keeper(lastPrompt);
   Shell().SetPaneText(3, " 请选择需考查的白线...用光标键移动对称轴的两个端点！");
   bool lastActive = false;
   TPolyline* inspected = nullptr;
@@ -319,7 +307,7 @@ void TDocEdt8::InspectReferenceSymmetry(TPolyline& axis) {
 }
 
 void TDocEdt8::FourPointPosition(TPart& part, TLine& line, TPointF a, TPointF b, const TPolyline* mirror) {
-  TPromptKeeper keeper(lastPrompt);
+  TPaneKeeper keeper(lastPrompt);
   Shell().SetPaneText(3, " 请选择四个位置点！");
   std::array<TLinePosition, 4> chosen{};
   int count = 0;

@@ -36,18 +36,6 @@ constexpr TColour kFlattenLineColour = 0x008080;
 
 const auto kGlyph = [](TBasePoint& b) { BuildGlyph(b); };
 
-// Puts the prompt of the running tool back when a loop ends.
-class TPaneKeeper {
- public:
-  explicit TPaneKeeper(int32_t promptId) : promptId_(promptId) {}
-  ~TPaneKeeper() { Shell().SetPaneText(3, LoadString(promptId_)); }
-  TPaneKeeper(const TPaneKeeper&) = delete;
-  TPaneKeeper& operator=(const TPaneKeeper&) = delete;
-
- private:
-  int32_t promptId_;
-};
-
 bool Hidden(const TPart& part) { return (part.flags & kFlagHidden) != 0; }
 
 template <class T>

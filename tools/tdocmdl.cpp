@@ -7,12 +7,14 @@
 #include <cstdlib>
 
 #include "document/globals.h"
+#include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "geometry/chain.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/transform.h"
 #include "platform/feedback.h"
+#include "platform/resources.h"
 #include "platform/windows.h"
 
 namespace {
@@ -62,6 +64,8 @@ void ForEachPoint(TPolyline* chain, F f) {
 }
 
 }  // namespace
+
+TPaneKeeper::~TPaneKeeper() { Shell().SetPaneText(3, LoadString(promptId_)); }
 
 TDocMdl::TDocMdl() = default;
 TDocMdl::~TDocMdl() = default;

@@ -52,6 +52,18 @@ struct TLineStretch {
   std::vector<TPointF> points;   // the stretch between start and end
 };
 
+// Puts the prompt pane's text back when a loop ends.
+class TPaneKeeper {
+ public:
+  explicit TPaneKeeper(int32_t promptId) : promptId_(promptId) {}
+  ~TPaneKeeper();
+  TPaneKeeper(const TPaneKeeper&) = delete;
+  TPaneKeeper& operator=(const TPaneKeeper&) = delete;
+
+ private:
+  int32_t promptId_;
+};
+
 class TDocMdl : public TDoc4 {
  public:
   TDocMdl();

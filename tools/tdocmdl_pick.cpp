@@ -23,18 +23,6 @@ constexpr float kNearVertex = 200.0f;  // 2 mm: a click nearer than this edits t
 
 bool Ctrl(const TMsg& m) { return (m.keyState & KeyStateCtrl) != 0; }
 
-// Puts the prompt pane's text back when the loop ends.
-class TPaneKeeper {
- public:
-  explicit TPaneKeeper(int32_t promptId) : promptId_(promptId) {}
-  ~TPaneKeeper() { Shell().SetPaneText(3, LoadString(promptId_)); }
-  TPaneKeeper(const TPaneKeeper&) = delete;
-  TPaneKeeper& operator=(const TPaneKeeper&) = delete;
-
- private:
-  int32_t promptId_;
-};
-
 // The index a piece-segment hit leaves in the pick filter word lies in the first half of
 // the working points.
 int FirstHalf(uint32_t index, std::size_t count) { return static_cast<std::size_t>(index) < count / 2 ? 1 : 0; }
