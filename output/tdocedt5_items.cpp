@@ -83,6 +83,20 @@ void ClearOrRefuse(TDocEdt5& doc) {
   if (!any) BeepHigh();
 }
 
+// The click of the path tools: refuses while the page is being sent, else takes a box
+// selection, else gives the hit path; a click on nothing clears the selection (or
+// refuses). None when the click was used up.
+TOutNode* PathToEdit(TDocEdt5& doc, PLTC& page, uint32_t flags) {
+  if (page.IsSending()) {
+    BeepHigh();
+    return nullptr;
+  }
+  if (doc.SelectItemsByBox(flags) == 1) return nullptr;
+  TOutNode* path = doc.HitTestPath();
+  if (path == nullptr) ClearOrRefuse(doc);
+  return path;
+}
+
 }  // namespace
 
 void TDocEdt5::CommitPage() {
@@ -100,16 +114,8 @@ void TDocEdt5::PageMoveOnLButtonDown(uint32_t flags) {
     StartMoveHead();
     return;
   }
-  if (page.IsSending()) {
-    BeepHigh();
-    return;
-  }
-  if (SelectItemsByBox(flags) == 1) return;
-  TOutNode* path = HitTestPath();
-  if (path == nullptr) {
-    ClearOrRefuse(*this);
-    return;
-  }
+  TOutNode* path = PathToEdit(*this, page, flags);
+  if (path == nullptr) return;
   const float scale = view.scale;
   if ((flags & kShiftFlag) != 0) {
     const bool selected = (path->flags & kOutSelected) != 0;
@@ -241,16 +247,8 @@ void TDocEdt5::PageRotateOnLButtonDown(uint32_t flags) {
 
 void TDocEdt5::PageDeleteOnLButtonDown(uint32_t flags) {
   PLTC& page = CurrentPageOf();
-  if (page.IsSending()) {
-    BeepHigh();
-    return;
-  }
-  if (SelectItemsByBox(flags) == 1) return;
-  TOutNode* path = HitTestPath();
-  if (path == nullptr) {
-    ClearOrRefuse(*this);
-    return;
-  }
+  TOutNode* path = PathToEdit(*this, page, flags);
+  if (path == nullptr) return;
   if ((flags & kShiftFlag) == 0) {
     const int32_t id = path->itemId;
     if (page.IsItemSelected(id)) {
@@ -275,16 +273,8 @@ void TDocEdt5::PageDeleteOnLButtonDown(uint32_t flags) {
 
 void TDocEdt5::PageAttributeOnLButtonDown(uint32_t flags) {
   PLTC& page = CurrentPageOf();
-  if (page.IsSending()) {
-    BeepHigh();
-    return;
-  }
-  if (SelectItemsByBox(flags) == 1) return;
-  TOutNode* path = HitTestPath();
-  if (path == nullptr) {
-    ClearOrRefuse(*this);
-    return;
-  }
+  TOutNode* path = PathToEdit(*this, page, flags);
+  if (path == nullptr) return;
   const bool selected = (path->flags & kOutSelected) != 0;
   if (!selected) DrawHighlightStrokes(path->points);
   CPntAtr dlg(static_cast<int32_t>(path->Kind()), static_cast<int32_t>(path->ToolType()),

@@ -29,36 +29,6 @@ constexpr float kReduceDeviation = 10.0f;
 
 bool Within(TPointF a, TPointF b, float reach) { return std::fabs(a.x - b.x) <= reach && std::fabs(a.y - b.y) <= reach; }
 
-// Answers the menu's item states while it is open: the listed commands greyed.
-class TNodeMenuStates : public TWindow {
- public:
-  static constexpr const char* kClass = "QolmPageNodeMenuStates";
-  explicit TNodeMenuStates(std::vector<int> disabled) : disabled_(std::move(disabled)) {}
-  std::int64_t OnMessage(const TMsg& msg) override {
-    if (msg.id != MsgInitMenu) return DefaultHandling(msg);
-    const int id = static_cast<int>(msg.wparam);
-    const bool off = std::find(disabled_.begin(), disabled_.end(), id) != disabled_.end();
-    return MenuUpdateHandled | (off ? std::int64_t{0} : std::int64_t{MenuUpdateEnabled});
-  }
-
- private:
-  std::vector<int> disabled_;
-};
-
-int TrackNodeMenu(TPointI screen, TWinHandle canvas, std::vector<int> disabled) {
-  if (FindWindowClass(TNodeMenuStates::kClass) == nullptr) {
-    TWindowClass c;
-    c.name = TNodeMenuStates::kClass;
-    RegisterWindowClass(c);
-  }
-  TNodeMenuStates states(std::move(disabled));
-  if (!states.Create(TNodeMenuStates::kClass, "", WinChild, TRectI{0, 0, 0, 0}, canvas, 0))
-    return TrackPopup(kPageNodeMenuId, 0, screen, canvas);
-  const int id = TrackPopup(kPageNodeMenuId, 0, screen, states.Handle());
-  states.Destroy();
-  return id;
-}
-
 }  // namespace
 
 void TDocEdt5::PageSelectOnRButtonDown(uint32_t) {
@@ -74,7 +44,7 @@ void TDocEdt5::PageSelectOnRButtonDown(uint32_t) {
   std::vector<int> disabled;
   if (node > 0 && node < count - 1) disabled = {kCmdMergeEnds, kCmdJoin};
   const TPointI screen = ClientToScreen(canvas, TPointI{cur.lastMouse.x + 8, cur.lastMouse.y});
-  switch (TrackNodeMenu(screen, canvas, std::move(disabled))) {
+  switch (TrackWithStates(kPageNodeMenuId, 0, screen, canvas, std::move(disabled))) {
     case kCmdMergeEnds:
       if (MergeEndsAtNode(*path, node) != 0) CommitPage();
       else BeepHigh();

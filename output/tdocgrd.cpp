@@ -390,6 +390,15 @@ void TDocGrd::OutputLayerAsDrawn() {
 // ---------------------------------------------------------------------------------------
 // Front-screen output tools
 
+bool TDocGrd::HighlightAndGrade(const TPart& part) {
+  HighlightOnWindow(part.outline, kPartOutlinePen);
+  if (EnsureGraded()) return true;
+  Present();
+  BeepHigh();
+  MessageBoxKind(kBoxWarn, "鞋样不能扩缩，没有尺码可输出：请先为部位设置基点。");
+  return false;
+}
+
 void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
   pick.filter = kFilterParts;
   if (HitTest() == 0 || pick.part == nullptr) {
@@ -407,13 +416,7 @@ void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
   }
   {
     TBusyCursor busy;
-    HighlightOnWindow(part.outline, kPartOutlinePen);
-    if (!EnsureGraded()) {
-      Present();
-      BeepHigh();
-      MessageBoxKind(kBoxWarn, "鞋样不能扩缩，没有尺码可输出：请先为部位设置基点。");
-      return;
-    }
+    if (!HighlightAndGrade(part)) return;
     const std::vector<int> sizes = AllSizes(pattern.series);
     OutputPart(part, sizes, angle, drag);
     BeepMid();
@@ -429,13 +432,7 @@ void TDocGrd::SingleOutputOnLButtonDown(uint32_t) {
     TPart& part = *pick.part;
     {
       TBusyCursor busy;
-      HighlightOnWindow(part.outline, kPartOutlinePen);
-      if (!EnsureGraded()) {
-        Present();
-        BeepHigh();
-        MessageBoxKind(kBoxWarn, "鞋样不能扩缩，没有尺码可输出：请先为部位设置基点。");
-        return;
-      }
+      if (!HighlightAndGrade(part)) return;
       const int s = pattern.series.current;
       OutputPart(part, std::span<const int>(&s, 1), 0.0f, 0);
       BeepMid();

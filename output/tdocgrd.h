@@ -101,4 +101,7 @@ class TDocGrd : public TDocFil {
   // Grades the pattern when it is not graded yet (all-sizes display switched off first);
   // true when it is graded afterwards.
   bool EnsureGraded();
+  // The part's outline highlighted and the pattern graded; false, after the refusal tone
+  // and the warning, when it cannot be graded.
+  bool HighlightAndGrade(const TPart& part);
 };

@@ -316,6 +316,12 @@ class TPathBuilder {
     Chain(ToolTypeOfMode(mode), kOutKindLabel, chain);
     FreeChain(chain);
   }
+  // The outline at the outline tool, with the owner's piece count and turning sense.
+  void Outline(uint32_t outlineTool, std::span<const TPointF> points, uint32_t ownerFlags) {
+    TOutNode* outline = Path(kOutKindOutline, ToolTypeOfMode(outlineTool), points);
+    outline->flags |= ownerFlags & kPartPieceCountMask;
+    if ((ownerFlags & kPartCcw) != 0) outline->flags |= 0x80000u;
+  }
   void SlotPaths(const TSlot& slot, uint32_t mode) {
     TOutNode* before = tail_;
     Path(kOutKindSlot, ToolTypeOfMode(mode), slot.points);
@@ -355,6 +361,17 @@ class TPathBuilder {
     }
     return box;
   }
+  // Links the built paths at the end of the page, which is then changed and out of order;
+  // the first of them.
+  TOutNode* AppendToPage() {
+    TOutNode* first = Take();
+    if (first != nullptr) {
+      AppendOutList(page_.paths, first);
+      page_.modified = 1;
+      page_.ordered = 0;
+    }
+    return first;
+  }
   static void MoveAfter(TOutNode* before, float dx, float dy) {
     for (TOutNode* n = before->next; n != nullptr; n = n->next) MovePoints(n->points, dx, dy);
   }
@@ -374,6 +391,28 @@ std::string LabelTemplate(const TSizeSeries& series) {
   std::string t = series.nameTemplate;
   if (t.find("##") != std::string::npos) return t;
   return t.empty() ? std::string("##") : t + ";##";
+}
+
+// The size labels with the owner's label text and the texts, each expanded by expand and
+// placed at size s about the base point.
+template <typename Expand>
+void LabelAndTextPaths(TPathBuilder& b, const TSizeSeries& series, const TSizeLabel* labels, const TText* texts,
+                       const TBasePoint* base, int s, Expand expand) {
+  if (b.On(kSwLabel) && labels != nullptr) {
+    std::string text = LabelTemplate(series);
+    expand(text);
+    for (const TSizeLabel* l = labels; l != nullptr; l = l->next)
+      b.TextPath(text, l->charWidth, l->charHeight, 0, ScaledAtSize(base, s, {l->x, l->y}), l->angle,
+                 l->flags & kElemOutputMask);
+  }
+  if (b.On(kSwText)) {
+    for (const TText* t = texts; t != nullptr; t = t->next) {
+      std::string text = t->text;
+      expand(text);
+      b.TextPath(text, t->charWidth, t->charHeight, (t->flags & kTextHorizontal) != 0 ? 0 : 1,
+                 ScaledAtSize(base, s, {t->x, t->y}), t->angle, t->flags & kElemOutputMask);
+    }
+  }
 }
 
 // Cuts the mark into the polyline, and its mirror image about the axis too when it folds.
@@ -488,9 +527,7 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
       }
     }
 
-    TOutNode* outline = b.Path(kOutKindOutline, ToolTypeOfMode(outlineTool), part.outline);
-    outline->flags |= part.flags & kPartPieceCountMask;
-    if ((part.flags & kPartCcw) != 0) outline->flags |= 0x80000u;
+    b.Outline(outlineTool, part.outline, part.flags);
 
     if ((series.flags & kSeriesPatternKind) == 0) {
       for (const TLine* list : {part.outlineLines, part.innerLines}) {
@@ -540,21 +577,8 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
     }
     for (const TSymElem* e = part.symElems; e != nullptr; e = e->next) b.SymElemPaths(*e, e->flags & kElemOutputMask);
 
-    if (b.On(kSwLabel) && part.sizeLabels != nullptr) {
-      std::string text = LabelTemplate(series);
-      ExpandPartLabel(part, set, s, text);
-      for (const TSizeLabel* l = part.sizeLabels; l != nullptr; l = l->next)
-        b.TextPath(text, l->charWidth, l->charHeight, 0, ScaledAtSize(base, s, {l->x, l->y}), l->angle,
-                   l->flags & kElemOutputMask);
-    }
-    if (b.On(kSwText)) {
-      for (const TText* t = part.texts; t != nullptr; t = t->next) {
-        std::string text = t->text;
-        ExpandPartLabel(part, set, s, text);
-        b.TextPath(text, t->charWidth, t->charHeight, (t->flags & kTextHorizontal) != 0 ? 0 : 1,
-                   ScaledAtSize(base, s, {t->x, t->y}), t->angle, t->flags & kElemOutputMask);
-      }
-    }
+    LabelAndTextPaths(b, series, part.sizeLabels, part.texts, base, s,
+                      [&](std::string& text) { ExpandPartLabel(part, set, s, text); });
     if (b.On(kSwSlot))
       for (const TSlot* sl = part.slots; sl != nullptr; sl = sl->next) b.SlotPaths(*sl, sl->flags & kElemOutputMask);
     if (b.On(kSwBox) && !part.outline.empty()) {
@@ -591,12 +615,7 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
     ++page.nextItemId;
   }
 
-  TOutNode* first = b.Take();
-  if (first != nullptr) {
-    AppendOutList(page.paths, first);
-    page.modified = 1;
-    page.ordered = 0;
-  }
+  TOutNode* first = b.AppendToPage();
   if (angle != 0) page.cursor.y += lastHeight;
   RebuildForOutput(part);
   return first;
@@ -705,9 +724,7 @@ TOutNode* TDocGrd::OutputPiece(TPiece& piece, std::span<const int> sizes) {
       }
     }
 
-    TOutNode* outline = b.Path(kOutKindOutline, ToolTypeOfMode(outlineTool), piece.outline);
-    outline->flags |= piece.flags & kPartPieceCountMask;
-    if ((piece.flags & kPartCcw) != 0) outline->flags |= 0x80000u;
+    b.Outline(outlineTool, piece.outline, piece.flags);
 
     if ((series.flags & kSeriesPatternKind) == 0) {
       for (const TPieceSeg* list : {piece.outlineSegs, piece.innerSegs}) {
@@ -767,21 +784,8 @@ TOutNode* TDocGrd::OutputPiece(TPiece& piece, std::span<const int> sizes) {
     }
 
     const TBasePoint* base = MainBasePoint(piece);
-    if (b.On(kSwLabel) && piece.sizeLabels != nullptr) {
-      std::string text = LabelTemplate(series);
-      ExpandPieceLabel(piece, set, s, text);
-      for (const TSizeLabel* l = piece.sizeLabels; l != nullptr; l = l->next)
-        b.TextPath(text, l->charWidth, l->charHeight, 0, ScaledAtSize(base, s, {l->x, l->y}), l->angle,
-                   l->flags & kElemOutputMask);
-    }
-    if (b.On(kSwText)) {
-      for (const TText* t = piece.texts; t != nullptr; t = t->next) {
-        std::string text = t->text;
-        ExpandPieceLabel(piece, set, s, text);
-        b.TextPath(text, t->charWidth, t->charHeight, (t->flags & kTextHorizontal) != 0 ? 0 : 1,
-                   ScaledAtSize(base, s, {t->x, t->y}), t->angle, t->flags & kElemOutputMask);
-      }
-    }
+    LabelAndTextPaths(b, series, piece.sizeLabels, piece.texts, base, s,
+                      [&](std::string& text) { ExpandPieceLabel(piece, set, s, text); });
     if (b.On(kSwSlot)) {
       for (const TSlot* sl = piece.slots; sl != nullptr; sl = sl->next) {
         TOutNode* at = b.Tail();
@@ -799,12 +803,7 @@ TOutNode* TDocGrd::OutputPiece(TPiece& piece, std::span<const int> sizes) {
     ++page.nextItemId;
   }
 
-  TOutNode* first = b.Take();
-  if (first != nullptr) {
-    AppendOutList(page.paths, first);
-    page.modified = 1;
-    page.ordered = 0;
-  }
+  TOutNode* first = b.AppendToPage();
   RestorePieceAfterOutput(pattern, piece);
   return first;
 }

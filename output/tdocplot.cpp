@@ -122,17 +122,24 @@ int TDocPlot::StopOutputThread(int page) {
   return 0;
 }
 
-void TDocPlot::OnCut() {
+PLTC* TDocPlot::PageToOutput() {
   if (cur.backScreen == 0) {
     BeepLow();
-    return;
+    return nullptr;
   }
   PLTC& page = CurrentPageOf();
-  if (page.paths == nullptr) return;
+  if (page.paths == nullptr) return nullptr;
   if (page.outputRunning != 0) {
     MessageBoxId(kMsgRunning, kBoxWarn);
-    return;
+    return nullptr;
   }
+  return &page;
+}
+
+void TDocPlot::OnCut() {
+  PLTC* ready = PageToOutput();
+  if (ready == nullptr) return;
+  PLTC& page = *ready;
   if ((page.cut.flags & kCutDirect) == 0) {
     MessageBoxId(kMsgNotDirect, kBoxWarn);
     return;
@@ -152,16 +159,9 @@ void TDocPlot::OnPrint() {
     MessageBoxId(kMsgNoPrinter, kBoxWarn);
     return;
   }
-  if (cur.backScreen == 0) {
-    BeepLow();
-    return;
-  }
-  PLTC& page = CurrentPageOf();
-  if (page.paths == nullptr) return;
-  if (page.outputRunning != 0) {
-    MessageBoxId(kMsgRunning, kBoxWarn);
-    return;
-  }
+  PLTC* ready = PageToOutput();
+  if (ready == nullptr) return;
+  PLTC& page = *ready;
   if ((page.cut.flags & kCutDirect) != 0) return;
   page.skipKnife = 0;
   page.skipPen = 0;

@@ -65,6 +65,9 @@ class TDocPlot : public TDocGrd {
   bool OutputWorkerAlive(int page) const;
 
  private:
+  // The current page when it has paths to output: off the back screen the low tone, and
+  // while its output runs the warning; none then.
+  PLTC* PageToOutput();
   // Starts the worker of the current page on the bytes; 1 when it runs.
   int StartWorker(std::vector<std::uint8_t> bytes, int job);
   // Joins the page's worker and brings the page back to idle.

@@ -143,6 +143,10 @@ class TMenuStates : public TWindow {
 }  // namespace
 
 int TDocZom::TrackWithStates(int sub, TPointI screen, TWinHandle canvas, std::vector<int> disabled) {
+  return TrackWithStates(kPopupMenuId, sub, screen, canvas, std::move(disabled));
+}
+
+int TDocZom::TrackWithStates(int menu, int sub, TPointI screen, TWinHandle canvas, std::vector<int> disabled) {
   if (FindWindowClass(TMenuStates::kClass) == nullptr) {
     TWindowClass c;
     c.name = TMenuStates::kClass;
@@ -150,8 +154,8 @@ int TDocZom::TrackWithStates(int sub, TPointI screen, TWinHandle canvas, std::ve
   }
   TMenuStates states(std::move(disabled));
   if (!states.Create(TMenuStates::kClass, "", WinChild, TRectI{0, 0, 0, 0}, canvas, 0))
-    return TrackPopup(kPopupMenuId, sub, screen, canvas);
-  const int id = TrackPopup(kPopupMenuId, sub, screen, states.Handle());
+    return TrackPopup(menu, sub, screen, canvas);
+  const int id = TrackPopup(menu, sub, screen, states.Handle());
   states.Destroy();
   return id;
 }

@@ -30,6 +30,8 @@ class TDocZom : public TDocAtr {
  protected:
   // Tracks submenu sub of the popup menu with the given commands greyed; the chosen id or 0.
   static int TrackWithStates(int sub, TPointI screen, TWinHandle canvas, std::vector<int> disabled);
+  // The same for submenu sub of the given menu.
+  static int TrackWithStates(int menu, int sub, TPointI screen, TWinHandle canvas, std::vector<int> disabled);
 
  private:
   enum class TNodeKey { None, Left, Right, Up, Down, Previous, Next, Enter, Insert, Delete };
