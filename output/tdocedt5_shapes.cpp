@@ -51,17 +51,6 @@ int32_t TakeItemId(PLTC& page) {
 }
 
 // Puts the prompt pane's text back when a loop ends.
-class TPromptKeeper {
- public:
-  explicit TPromptKeeper(int32_t promptId) : promptId_(promptId) {}
-  ~TPromptKeeper() { Shell().SetPaneText(3, LoadString(promptId_)); }
-  TPromptKeeper(const TPromptKeeper&) = delete;
-  TPromptKeeper& operator=(const TPromptKeeper&) = delete;
-
- private:
-  int32_t promptId_;
-};
-
 std::string Printf(const char* format, auto... values) {
   char text[512];
   std::snprintf(text, sizeof text, format, values...);
@@ -114,7 +103,7 @@ void TDocEdt5::PageRectangleOnLButtonDown(uint32_t) {
     return;
   }
   const TPointF start = cur.world;
-  TPromptKeeper prompt(lastPrompt);
+  TPaneKeeper prompt(lastPrompt);
   Shell().SetPaneText(3, " 请选择矩形的长与宽！");
   float length = 0.0f, width = 0.0f;
   TOutNode* added = nullptr;
@@ -186,7 +175,7 @@ void TDocEdt5::PageCircleOnLButtonDown(uint32_t) {
     return;
   }
   const TPointF centre = cur.world;
-  TPromptKeeper prompt(lastPrompt);
+  TPaneKeeper prompt(lastPrompt);
   Shell().SetPaneText(3, " 请选择圆的直径！");
   float diameter = 0.0f;
   TOutNode* added = nullptr;
