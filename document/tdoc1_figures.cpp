@@ -15,7 +15,7 @@ bool SamePoint(TPointF a, TPointF b) { return std::fabs(a.x - b.x) <= kSamePoint
 bool IsClosed(const TOutNode& n) { return n.points.size() >= 2 && SamePoint(n.points.front(), n.points.back()); }
 
 // Appends a copy of the path's points to the chain under construction.
-void AddToChain(TPolyline*& head, TPolyline**& tail, const TOutNode& n) {
+void AddToChain(TPolyline**& tail, const TOutNode& n) {
   if (n.points.empty()) return;
   *tail = NewPolyline(n.points);
   tail = &(*tail)->next;
@@ -41,7 +41,7 @@ TPolyline* TDoc1::ItemsOutlineFigure(std::span<const int32_t> ids, TRectI& box) 
   const PLTC& page = pages[cur.currentPage == 1 ? 1u : 0u];
   for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
     if (n->Kind() != kOutKindOutline || std::find(ids.begin(), ids.end(), n->itemId) == ids.end()) continue;
-    AddToChain(chain, tail, *n);
+    AddToChain(tail, *n);
   }
   return ToFigure(*this, chain, box);
 }
@@ -49,7 +49,7 @@ TPolyline* TDoc1::ItemsOutlineFigure(std::span<const int32_t> ids, TRectI& box) 
 TPolyline* TDoc1::PathFigure(const TOutNode& path, TRectI& box) const {
   TPolyline* chain = nullptr;
   TPolyline** tail = &chain;
-  AddToChain(chain, tail, path);
+  AddToChain(tail, path);
   return ToFigure(*this, chain, box);
 }
 
@@ -58,7 +58,7 @@ TPolyline* TDoc1::SelectedPathsFigure(TRectI& box) const {
   TPolyline** tail = &chain;
   const PLTC& page = pages[cur.currentPage == 1 ? 1u : 0u];
   for (const TOutNode* n = page.paths; n != nullptr; n = n->next)
-    if ((n->flags & kOutSelected) != 0) AddToChain(chain, tail, *n);
+    if ((n->flags & kOutSelected) != 0) AddToChain(tail, *n);
   return ToFigure(*this, chain, box);
 }
 

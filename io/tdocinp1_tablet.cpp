@@ -52,7 +52,6 @@ void TDocInp1::TabletPacketsOf(const TMsg& msg, std::vector<TDigitizerPacket>& o
 
 void TDocInp1::RunTablet() {
   if (OpenTabletContext() == 0) return;
-  std::vector<TDigitizerPacket> packets;
   RunDigitizerLoop([&](const TMsg& m, std::vector<TDigitizerPacket>& out) {
     if (m.id != MsgTabletPacket) return false;
     TabletPacketsOf(m, out);
