@@ -340,6 +340,92 @@ inline int DeviationPoint(const TPointF* points, int start, int end, int splitCh
   return 0;
 }
 
+// The points of one simplification as separate x and y arrays, padded by four zeros so that
+// every four-wide load inside the array is in bounds, with room for the crosses of one chord.
+struct TSimplifyScratch {
+  std::vector<float> xs, ys, crosses;
+  std::vector<int> next;  // kept indices as a linked list; -1 ends it
+};
+
+// Coordinates no larger than this keep every cross product and squared length finite.
+constexpr float kPlainRange = 1e15f;
+
+// DeviationPoint's answer for the chord s-e of points held apart in xs and ys, or -1 where
+// only DeviationPoint can tell. The points must be finite and within kPlainRange, the
+// tolerance and the chord limit finite. Every |cross| is computed as DeviationPoint computes
+// it and stored; the tests against the tolerance and the chord limit compare squares in
+// double, which decides them without a square root or a division unless the two sides lie
+// within 1e-5 of each other. The first point whose distance equals the largest one is among
+// those whose |cross| is within 2^-20 of the largest (equal quotients of normal numbers lie
+// within 2^-22 of each other); when the first of those is the largest itself, it is the one.
+inline int SplitAlongChord(const float* xs, const float* ys, float* crosses, int s, int e,
+                           int splitChords, float maxChord, float tolerance) {
+  const int middle = s + (e - s) / 2;
+  const float ax = xs[s], ay = ys[s];
+  const float dx = xs[e] - ax, dy = ys[e] - ay;
+  if (!(std::fabs(dx) > kEqualTol || std::fabs(dy) > kEqualTol)) return middle;  // !PtDiffer
+  const float square = dx * dx + dy * dy;
+  if (!(square >= 1e-30f)) return -1;
+  const int from = s + 1, n = e - from;
+  const TF4 ax4 = Splat(ax), ay4 = Splat(ay), dx4 = Splat(dx), dy4 = Splat(dy);
+  const TI4 noSign = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+  const TI4 lane = {0, 1, 2, 3};
+  TF4 top4 = {};
+  for (int k = 0; k < n; k += 4) {
+    TF4 x, y;
+    std::memcpy(&x, xs + from + k, sizeof x);
+    std::memcpy(&y, ys + from + k, sizeof y);
+    TI4 bits = reinterpret_cast<TI4>(dx4 * (y - ay4) - dy4 * (x - ax4)) & noSign;
+    bits &= (lane + k) < n;  // lanes past the chord's end count as 0
+    const TF4 c = reinterpret_cast<TF4>(bits);
+    std::memcpy(crosses + k, &c, sizeof c);
+    top4 = c > top4 ? c : top4;
+  }
+  const float top01 = top4[0] > top4[1] ? top4[0] : top4[1];
+  const float top23 = top4[2] > top4[3] ? top4[2] : top4[3];
+  const float top = top23 > top01 ? top23 : top01;
+  const double square2 = square;
+  bool beyond;  // the largest distance exceeds the tolerance
+  if (top == 0.0f) {
+    beyond = tolerance < 0.0f;
+  } else if (!(top >= 1e-10f)) {
+    return -1;
+  } else if (!(tolerance > 0.0f)) {
+    beyond = true;
+  } else {
+    const double top2 = static_cast<double>(top) * top;
+    const double bound = static_cast<double>(tolerance) * tolerance * square2;
+    if (top2 > bound * (1 + 1e-5)) beyond = true;
+    else if (top2 < bound * (1 - 1e-5)) beyond = false;
+    else beyond = top / std::sqrt(square) > tolerance;
+  }
+  if (!beyond) {
+    if (!splitChords) return 0;
+    if (!(maxChord > 0.0f)) return middle;
+    const double limit = static_cast<double>(maxChord) * maxChord;
+    if (square2 > limit * (1 + 1e-5)) return middle;
+    if (square2 < limit * (1 - 1e-5)) return 0;
+    return std::sqrt(square) > maxChord ? middle : 0;
+  }
+  if (top == 0.0f) return from;  // every distance 0, above a negative tolerance
+  const float low = top * (1.0f - 0x1p-20f);
+  const TF4 low4 = Splat(low);
+  int first = 0;
+  for (;; first += 4) {
+    TF4 c;
+    std::memcpy(&c, crosses + first, sizeof c);
+    const TI4 hit = c >= low4;
+    if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0) break;
+  }
+  while (!(crosses[first] >= low)) ++first;
+  if (crosses[first] == top) return from + first;
+  const float len = std::sqrt(square);
+  const float q = top / len;
+  for (int i = first; i < n; ++i)
+    if (crosses[i] >= low && crosses[i] / len == q) return from + i;
+  return -1;
+}
+
 }  // namespace
 
 int MaxDeviationPoint(std::span<const TPointF> points, int start, int end, int splitChords,
@@ -351,14 +437,39 @@ int MaxDeviationPoint(std::span<const TPointF> points, int start, int end, int s
 int SimplifyPolyline(std::span<TPointF> points, int splitChords, float maxChord, float tolerance) {
   const int count = static_cast<int>(points.size());
   if (count < 3) return count;
-  // Kept indices as a linked list through `next`; -1 ends it.
-  thread_local std::vector<int> next;  // kept between calls: no allocation per curve
+  thread_local TSimplifyScratch scratch;  // kept between calls: no allocation per curve
+  std::vector<int>& next = scratch.next;
   next.assign(static_cast<std::size_t>(count), -1);
   next[0] = count - 1;
+  // The split search on separate coordinate arrays where its conditions hold.
+  bool plain = tolerance - tolerance == 0.0f && maxChord - maxChord == 0.0f;
+  if (plain) {
+    scratch.xs.resize(static_cast<std::size_t>(count) + 4);
+    scratch.ys.resize(static_cast<std::size_t>(count) + 4);
+    scratch.crosses.resize(static_cast<std::size_t>(count) + 4);
+    float* xs = scratch.xs.data();
+    float* ys = scratch.ys.data();
+    int outside = 0;  // NaN and infinities fail the range test too
+    for (int i = 0; i < count; ++i) {
+      xs[i] = points[i].x;
+      ys[i] = points[i].y;
+      outside |= static_cast<int>(!(std::fabs(xs[i]) <= kPlainRange)) |
+                 static_cast<int>(!(std::fabs(ys[i]) <= kPlainRange));
+    }
+    for (int i = count; i < count + 4; ++i) xs[i] = ys[i] = 0;
+    plain = outside == 0;
+  }
+  const float* xs = scratch.xs.data();
+  const float* ys = scratch.ys.data();
+  float* crosses = scratch.crosses.data();
   int s = 0;
   while (s >= 0 && next[s] >= 0) {
     const int e = next[s];
-    const int d = e > s + 1 ? DeviationPoint(points.data(), s, e, splitChords, maxChord, tolerance) : 0;
+    int d = 0;
+    if (e > s + 1) {
+      d = plain ? SplitAlongChord(xs, ys, crosses, s, e, splitChords, maxChord, tolerance) : -1;
+      if (d < 0) d = DeviationPoint(points.data(), s, e, splitChords, maxChord, tolerance);
+    }
     if (d > 0) {
       // d lies strictly between s and e, so every split shortens the chord.
       next[d] = e;

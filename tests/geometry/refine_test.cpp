@@ -531,6 +531,24 @@ std::vector<std::vector<TPointF>> VariedPolylines() {
   odd[20] = {std::numeric_limits<float>::quiet_NaN(), 5};
   odd[31] = {3e38f, -3e38f};
   all.push_back(odd);
+  // Points at (nearly) the tolerance from chords of (nearly) the chord limit, in several
+  // directions: the decisions made on squares must agree with the quotients.
+  for (TPointF dir : {TPointF{1, 0}, TPointF{0.6f, 0.8f}, TPointF{-0.28f, 0.96f}}) {
+    for (float length : {1999.999f, 2000.0f, 2000.001f}) {
+      for (float offset : {1.0f - 1e-6f, 1.0f, 1.0f + 1e-6f, 100.0f}) {
+        std::vector<TPointF> band;
+        const TPointF end{dir.x * length + 7, dir.y * length - 3};
+        band.push_back({7, -3});
+        for (int i = 1; i < 6; ++i) {
+          const float t = static_cast<float>(i) / 6;
+          const float side = i % 2 == 0 ? offset : -offset;
+          band.push_back({7 + t * (end.x - 7) - dir.y * side, -3 + t * (end.y + 3) + dir.x * side});
+        }
+        band.push_back(end);
+        all.push_back(band);
+      }
+    }
+  }
   std::vector<TPointF> repeated(20, TPointF{5, 5});
   repeated[9] = {5, 9};
   all.push_back(repeated);
