@@ -369,17 +369,23 @@ inline int SplitAlongChord(const float* xs, const float* ys, float* crosses, int
   const int from = s + 1, n = e - from;
   const TF4 ax4 = Splat(ax), ay4 = Splat(ay), dx4 = Splat(dx), dy4 = Splat(dy);
   const TI4 noSign = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
-  const TI4 lane = {0, 1, 2, 3};
   TF4 top4 = {};
-  for (int k = 0; k < n; k += 4) {
+  auto chunk = [&](int k, TI4 keep) {
     TF4 x, y;
     std::memcpy(&x, xs + from + k, sizeof x);
     std::memcpy(&y, ys + from + k, sizeof y);
-    TI4 bits = reinterpret_cast<TI4>(dx4 * (y - ay4) - dy4 * (x - ax4)) & noSign;
-    bits &= (lane + k) < n;  // lanes past the chord's end count as 0
-    const TF4 c = reinterpret_cast<TF4>(bits);
+    const TF4 c = reinterpret_cast<TF4>(
+        reinterpret_cast<TI4>(dx4 * (y - ay4) - dy4 * (x - ax4)) & keep);
     std::memcpy(crosses + k, &c, sizeof c);
     top4 = c > top4 ? c : top4;
+  };
+  if (n < 4) {
+    const TI4 lane = {0, 1, 2, 3};
+    chunk(0, noSign & (lane < n));  // lanes past the chord's end count as 0
+  } else {
+    // Four at a time, the last four overlapping the ones before.
+    for (int k = 0; k < n - 4; k += 4) chunk(k, noSign);
+    chunk(n - 4, noSign);
   }
   const float top01 = top4[0] > top4[1] ? top4[0] : top4[1];
   const float top23 = top4[2] > top4[3] ? top4[2] : top4[3];
@@ -415,7 +421,9 @@ inline int SplitAlongChord(const float* xs, const float* ys, float* crosses, int
     TF4 c;
     std::memcpy(&c, crosses + first, sizeof c);
     const TI4 hit = c >= low4;
-    if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0) break;
+    using TU2 = uint64_t __attribute__((vector_size(16)));
+    const TU2 halves = reinterpret_cast<TU2>(hit);
+    if ((halves[0] | halves[1]) != 0) break;
   }
   while (!(crosses[first] >= low)) ++first;
   if (crosses[first] == top) return from + first;
