@@ -257,6 +257,15 @@ inline TF4 AbsCross4(const TPointF* p, TF4 ax, TF4 ay, TF4 dx, TF4 dy) {
 
 inline TF4 Splat(float v) { return TF4{v, v, v, v}; }
 
+// Bit j set where lane j of a comparison is true.
+inline int LaneMask(TI4 v) {
+#if defined(__SSE__)
+  return __builtin_ia32_movmskps(reinterpret_cast<TF4>(v));
+#else
+  return (v[0] & 1) | (v[1] & 2) | (v[2] & 4) | (v[3] & 8);
+#endif
+}
+
 // The first index in [from, to) whose distance from the chord a-b exceeds bestDist and every
 // distance before it, as PointLineDistance(a, points[i], b) gives it; bestDist becomes that
 // distance. 0 when none does. len is the chord's length as SqrtF gives it.
@@ -420,12 +429,12 @@ inline int SplitAlongChord(const float* xs, const float* ys, float* crosses, int
   for (;; first += 4) {
     TF4 c;
     std::memcpy(&c, crosses + first, sizeof c);
-    const TI4 hit = c >= low4;
-    using TU2 = uint64_t __attribute__((vector_size(16)));
-    const TU2 halves = reinterpret_cast<TU2>(hit);
-    if ((halves[0] | halves[1]) != 0) break;
+    const int hits = LaneMask(c >= low4);
+    if (hits != 0) {
+      first += __builtin_ctz(static_cast<unsigned>(hits));
+      break;
+    }
   }
-  while (!(crosses[first] >= low)) ++first;
   if (crosses[first] == top) return from + first;
   const float len = std::sqrt(square);
   const float q = top / len;
