@@ -157,7 +157,8 @@ void RegenerateList(TLine* list) {
   // Fewer lines than this are not worth a thread; a chunk is what a thread takes at once.
   constexpr std::size_t kMinParallel = 64;
   constexpr std::size_t kChunk = 16;
-  const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
+  // Asked once: the question reads the system's files.
+  static const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
   const unsigned threads = gRegenerateThreads > 0 ? static_cast<unsigned>(gRegenerateThreads)
                                                   : std::min(hardware, 4u);
   std::vector<TLine*> alone;
