@@ -89,7 +89,7 @@ class TDoc : public TDocBase {
   // The ring starts over with the live pattern as its only snapshot, its modified flag as it
   // is: the next edit can be undone back to it (after start, new, open and save). The
   // snapshot is made with the records of spare, a pattern being dropped (left empty), or
-  // without one with those of the newest snapshot dropped.
+  // without one with those of the current snapshot dropped.
   void RestartUndoRing(TPattern* spare = nullptr);
   // Undo (Ctrl+Z) and redo (Ctrl+Y) of the front screen; a pending trace point is taken back
   // first. A refused step sounds the refusal tone and changes nothing.

@@ -72,11 +72,12 @@ void TDoc::ClearUndoRing() {
 }
 
 void TDoc::RestartUndoRing(TPattern* spare) {
-  // After a save the newest snapshot has the live pattern's shape: its records serve best.
-  TPattern newest;
+  // The current snapshot (after a save, the live pattern itself) has the live pattern's
+  // shape: its records serve best.
+  TPattern current;
   if (spare == nullptr && undo.head != nullptr && undo.head != undo.oldest) {
-    SwapPatterns(newest, undo.current->pattern);
-    spare = &newest;
+    SwapPatterns(current, undo.current->pattern);
+    spare = &current;
   }
   ClearUndoRing();
   PushUndoReusing(false, spare);

@@ -84,7 +84,7 @@ TEST_F(UndoTest, SnapshotsMadeOverDroppedOnesRestoreWhatWasPushed) {
   EXPECT_TRUE(PatternsEqual(doc.pattern, *pushed.back()));
 }
 
-// A restart (after a save or an open) makes its snapshot with the records of the newest
+// A restart (after a save or an open) makes its snapshot with the records of the current
 // snapshot it drops, or of a pattern being dropped: either way the snapshot is the live
 // pattern, field for field, when the shapes differ (lines added and removed, points grown
 // and shrunk), and an undo after the next edit gives it back.
