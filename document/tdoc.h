@@ -81,11 +81,16 @@ class TDoc : public TDocBase {
   // first (an edit); a freshly loaded pattern is pushed with false so that it does not ask
   // to be saved.
   void PushUndo(bool markModified = true);
+  // PushUndo made, when the ring is not full, with the records of spare (a pattern being
+  // dropped; left empty), or none.
+  void PushUndoReusing(bool markModified, TPattern* spare);
   // Drops every snapshot: neither undo nor redo is possible until the next push.
   void ClearUndoRing();
   // The ring starts over with the live pattern as its only snapshot, its modified flag as it
-  // is: the next edit can be undone back to it (after start, new, open and save).
-  void RestartUndoRing();
+  // is: the next edit can be undone back to it (after start, new, open and save). The
+  // snapshot is made with the records of spare, a pattern being dropped (left empty), or
+  // without one with those of the current snapshot dropped.
+  void RestartUndoRing(TPattern* spare = nullptr);
   // Undo (Ctrl+Z) and redo (Ctrl+Y) of the front screen; a pending trace point is taken back
   // first. A refused step sounds the refusal tone and changes nothing.
   void UndoFrontScreen();

@@ -200,7 +200,9 @@ class TDoc1 : public TDoc {
   // The two halves of NewPattern: the question (1 when the pattern may go; the modified
   // flag stays until it is cleared) and the clearing itself.
   int AskDiscardPattern();
-  void ClearPatternState();
+  // keep, when given, receives the old pattern in place of it being freed (an open reuses
+  // its records).
+  void ClearPatternState(TPattern* keep = nullptr);
 
   // ---- back-screen services ----
   // (tdoc1_pages.cpp)

@@ -14,6 +14,7 @@
 #include "io/tpic.h"
 #include "model/elements.h"
 #include "model/features.h"
+#include "model/file/xie.h"
 #include "model/grade.h"
 #include "model/line.h"
 #include "model/pattern.h"
@@ -54,7 +55,7 @@ int TDoc1::AskDiscardPattern() {
   return MessageBoxId(kAskDiscardPattern, kBoxAsk) != 0 ? 1 : 0;
 }
 
-void TDoc1::ClearPatternState() {
+void TDoc1::ClearPatternState(TPattern* keep) {
   TBusyCursor busy;
   pointCount = 0;
   ResetToolTemporaries();
@@ -69,6 +70,7 @@ void TDoc1::ClearPatternState() {
   pick.part = nullptr;
   trace.active = 0;
   trace.part = nullptr;
+  if (keep != nullptr) SwapPatterns(*keep, pattern);
   Clear(pattern);
   TDat& dat = Dat();
   dat.ResetDisplayFlags();

@@ -9,6 +9,7 @@
 #include "document/shellhooks.h"
 #include "document/tdoc.h"
 #include "model/copy.h"
+#include "model/file/xie.h"
 #include "model/kindcopy.h"
 #include "model/pattern.h"
 #include "platform/feedback.h"
@@ -30,7 +31,9 @@ void TDoc::RestoreUndoGroups() {
   pick.group = nullptr;
 }
 
-void TDoc::PushUndo(bool markModified) {
+void TDoc::PushUndo(bool markModified) { PushUndoReusing(markModified, nullptr); }
+
+void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   if (undo.head == nullptr) return;  // no ring (the document's constructor makes it)
   // An undo happened since the last push: the snapshots after current are dropped.
   if (undo.head != undo.oldest && undo.head != undo.current->next) {
@@ -46,6 +49,7 @@ void TDoc::PushUndo(bool markModified) {
   // Full: the oldest snapshot makes room, and the copy reuses its memory.
   const bool full = undo.head->next == undo.oldest;
   if (full) CopyFromReusing(undo.head->pattern, pattern, undo.oldest->pattern);
+  else if (spare != nullptr) CopyFromReusing(undo.head->pattern, pattern, *spare);
   else CopyFrom(undo.head->pattern, pattern);
   FreeRefGroupList(undo.head->groups);
   undo.head->groups = CopyGroups(refGroups);
@@ -67,9 +71,16 @@ void TDoc::ClearUndoRing() {
   undo.current = undo.oldest;
 }
 
-void TDoc::RestartUndoRing() {
+void TDoc::RestartUndoRing(TPattern* spare) {
+  // The current snapshot (after a save, the live pattern itself) has the live pattern's
+  // shape: its records serve best.
+  TPattern current;
+  if (spare == nullptr && undo.head != nullptr && undo.head != undo.oldest) {
+    SwapPatterns(current, undo.current->pattern);
+    spare = &current;
+  }
   ClearUndoRing();
-  PushUndo(false);
+  PushUndoReusing(false, spare);
 }
 
 int TDoc::TakeBackTracePoint() {

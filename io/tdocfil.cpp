@@ -165,6 +165,10 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
   const std::string path = pathIn.empty() ? front.lastSaved : pathIn;
   const std::string native = NativePath(path);
   std::vector<uint8_t> bytes;
+  // Room for the whole file first, so that the read copies its bytes once.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(native, error);
+  if (!error && size <= kMaxPatternFileBytes) bytes.reserve(static_cast<std::size_t>(size));
   if (ReadFileBounded(native, kMaxPatternFileBytes, bytes) != TFileRead::kRead) return 0;
   if (Generation(bytes) == kGenNone) return 0;
   TLoadedXie loaded;
@@ -226,6 +230,7 @@ bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> b
 
 int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge) {
   TPattern& read = loaded.pattern;
+  TPattern old;  // the replaced pattern: its records serve the first snapshot
   if (merge != 0) {
     // The merged records keep their per-size tables; with another size count they would
     // index past the document's sizes.
@@ -247,7 +252,7 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge) {
     AppendEach(refGroups, loaded.groups, [](TRefGroup*& h, TRefGroup* g) { AppendRefGroup(h, g); });
     AppendEach(pictures, loaded.pictures, [](TPIC*& h, TPIC* p) { AppendPicture(h, p); });
   } else {
-    ClearPatternState();
+    ClearPatternState(&old);
     SwapPatterns(pattern, read);
     // Copies of one file must not share a backup file: an opened pattern takes a number
     // of its own at its first backup.
@@ -268,7 +273,7 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge) {
   } else {
     pattern.modified = 0;
   }
-  RestartUndoRing();
+  RestartUndoRing(merge != 0 ? nullptr : &old);
   return 1;
 }
 

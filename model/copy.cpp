@@ -1,11 +1,13 @@
 #include "model/copy.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "geometry/chain.h"
 #include "geometry/list.h"
 #include "model/kindcopy.h"
 #include "model/line.h"
+#include "model/part.h"
 #include "model/pattern.h"
 
 // ---------------------------------------------------------------------------------------
@@ -41,6 +43,7 @@ uint64_t Key(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uint
 TAdr::~TAdr() { Free(); }
 
 void TAdr::Free() {
+  growing_ = false;
   count.fill(0);
   room_.fill(0);
   for (auto& t : tables_) t = TTable();
@@ -48,6 +51,7 @@ void TAdr::Free() {
 }
 
 void TAdr::Alloc() {
+  growing_ = false;
   for (int k = 0; k < kAdrKinds; ++k) {
     room_[k] = count[k] > 0 ? count[k] : 0;
     TTable& t = tables_[k];
@@ -59,6 +63,31 @@ void TAdr::Alloc() {
     t.shift = 64 - bits;
     count[k] = 0;
   }
+}
+
+void TAdr::Restart() {
+  growing_ = true;
+  for (int k = 0; k < kAdrKinds; ++k) {
+    TTable& t = tables_[k];
+    std::fill(t.keys.begin(), t.keys.end(), 0);
+    room_[k] = static_cast<int32_t>(t.keys.size() / 2);
+    count[k] = 0;
+  }
+}
+
+void TAdr::Grow(int kind) {
+  TTable& t = tables_[kind];
+  TTable grown;
+  const std::size_t slots = std::max<std::size_t>(32, 2 * t.keys.size());
+  int bits = 0;
+  while ((std::size_t{1} << bits) < slots) ++bits;
+  grown.keys.assign(slots, 0);
+  grown.records.resize(slots);
+  grown.shift = 64 - bits;
+  for (std::size_t i = 0; i < t.keys.size(); ++i)
+    if (t.keys[i] != 0) Insert(grown, t.keys[i], t.records[i]);
+  t = std::move(grown);
+  room_[kind] = static_cast<int32_t>(slots / 2);
 }
 
 namespace {
@@ -94,7 +123,11 @@ void* TAdr::Find(const TTable& t, uint64_t key) {
 
 bool TAdr::RegisterToken(int kind, uint32_t token, void* record) {
   if (kind < 0 || kind >= kAdrKinds || record == nullptr) return false;
-  if (count[kind] < 0 || count[kind] >= room_[kind]) return false;
+  if (count[kind] < 0) return false;
+  if (count[kind] >= room_[kind]) {
+    if (!growing_) return false;
+    Grow(kind);
+  }
   Insert(tables_[kind], token, record);
   ++count[kind];
   return true;
@@ -102,7 +135,11 @@ bool TAdr::RegisterToken(int kind, uint32_t token, void* record) {
 
 bool TAdr::Register(int kind, const void* old, void* record) {
   if (kind < 0 || kind >= kAdrKinds || record == nullptr) return false;
-  if (count[kind] < 0 || count[kind] >= room_[kind]) return false;
+  if (count[kind] < 0) return false;
+  if (count[kind] >= room_[kind]) {
+    if (!growing_) return false;
+    Grow(kind);
+  }
   if (old != nullptr) Insert(tables_[kind], Key(old), record);
   ++count[kind];
   return true;
@@ -188,14 +225,19 @@ namespace {
 constexpr std::initializer_list<uint8_t> kLineSources = {kKindSeamAllow, kKindSymLine, kKindLine,
                                                          kKindPieceSeg};
 
-void FixSlots(const TAdr& t, TSlot* slots) {
+// The fix-ups below are written once for any fixer F with the two Fix calls of TAdr: the
+// table itself, or the copy's fixer that puts off what is not registered yet.
+
+template <class F>
+void FixSlots(const F& t, TSlot* slots) {
   for (TSlot* s = slots; s != nullptr; s = s->next) {
     t.Fix(s->source, kLineSources);
     t.Fix(kAdrPieceSeg, s->foldSeg);
   }
 }
 
-void FixMarks(const TAdr& t, TMark* marks) {
+template <class F>
+void FixMarks(const F& t, TMark* marks) {
   for (TMark* m = marks; m != nullptr; m = m->next) {
     t.Fix(m->first, kLineSources);
     t.Fix(m->second, kLineSources);
@@ -204,18 +246,21 @@ void FixMarks(const TAdr& t, TMark* marks) {
 }
 
 // Chamfers join ends of lines, allowances, symmetry lines or segments alike.
-void FixChamfers(const TAdr& t, TChamfer* chamfers) {
+template <class F>
+void FixChamfers(const F& t, TChamfer* chamfers) {
   for (TChamfer* c = chamfers; c != nullptr; c = c->next) {
     t.Fix(c->first, kLineSources);
     t.Fix(c->second, kLineSources);
   }
 }
 
-void FixPointRows(const TAdr& t, TPointRow* rows) {
+template <class F>
+void FixPointRows(const F& t, TPointRow* rows) {
   for (TPointRow* r = rows; r != nullptr; r = r->next) t.Fix(kAdrLine, r->line);
 }
 
-void FixSegs(const TAdr& t, TPieceSeg* segs) {
+template <class F>
+void FixSegs(const F& t, TPieceSeg* segs) {
   for (TPieceSeg* s = segs; s != nullptr; s = s->next) {
     t.Fix(s->source, kLineSources);
     t.Fix(kAdrPieceSeg, s->prev);
@@ -224,9 +269,8 @@ void FixSegs(const TAdr& t, TPieceSeg* segs) {
   }
 }
 
-}  // namespace
-
-void FixUpPart(const TAdr& t, TPart& part) {
+template <class F>
+void FixPart(const F& t, TPart& part) {
   for (TLine* list : {part.gradedLines, part.outlineLines, part.innerLines})
     for (TLine* l = list; l != nullptr; l = l->next) {
       t.Fix(kAdrBasePoint, l->basePoint);
@@ -276,7 +320,8 @@ void FixUpPart(const TAdr& t, TPart& part) {
   }
 }
 
-void FixUpPiece(const TAdr& t, TPiece& piece) {
+template <class F>
+void FixPiece(const F& t, TPiece& piece) {
   FixSegs(t, piece.outlineSegs);
   FixSegs(t, piece.innerSegs);
   for (TPieceElem* e = piece.elems; e != nullptr; e = e->next) {
@@ -290,6 +335,12 @@ void FixUpPiece(const TAdr& t, TPiece& piece) {
   FixChamfers(t, piece.chamfers);
 }
 
+}  // namespace
+
+void FixUpPart(const TAdr& t, TPart& part) { FixPart(t, part); }
+
+void FixUpPiece(const TAdr& t, TPiece& piece) { FixPiece(t, piece); }
+
 void FixUp(const TAdr& t, TPattern& pattern) {
   for (TPart* p = &pattern.first; p != nullptr; p = p->next) FixUpPart(t, *p);
   for (TPiece* p = pattern.pieces; p != nullptr; p = p->next) FixUpPiece(t, *p);
@@ -300,20 +351,66 @@ void FixUp(const TAdr& t, TPattern& pattern) {
 
 namespace {
 
-// Line records that CopyFromReusing hands to the copy, in their old list order, so that a
-// line mostly gets a record whose arrays had its size before.
-thread_local TLine* gSpareLines = nullptr;
+// The line records of a dropped pattern, handed to a copy one at a time in the order the
+// copy makes lines (part by part: graded, outline, inner), so that a line mostly gets a
+// record whose arrays had its size before. The parts are walked only as far as the copy
+// takes; the donor owns the parts and frees what is left.
+class TLineDonor {
+ public:
+  TLineDonor() = default;
+  TLineDonor(const TLineDonor&) = delete;
+  TLineDonor& operator=(const TLineDonor&) = delete;
+  ~TLineDonor() {
+    FreePartList(held_.next);  // held_ itself frees the first part's lines
+  }
+
+  // Takes the line lists of every part of pattern, and the parts after the first.
+  void TakeFrom(TPattern& pattern) {
+    held_.gradedLines = std::exchange(pattern.first.gradedLines, nullptr);
+    held_.outlineLines = std::exchange(pattern.first.outlineLines, nullptr);
+    held_.innerLines = std::exchange(pattern.first.innerLines, nullptr);
+    held_.next = std::exchange(pattern.first.next, nullptr);
+  }
+
+  // The next record, unlinked; nullptr when none is left.
+  TLine* Take() {
+    while (part_ != nullptr) {
+      TLine*& head = list_ == 0 ? part_->gradedLines : list_ == 1 ? part_->outlineLines : part_->innerLines;
+      if (TLine* c = head; c != nullptr) {
+        head = c->next;
+        c->next = nullptr;
+        return c;
+      }
+      if (++list_ == 3) {
+        list_ = 0;
+        part_ = part_->next;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  TPart held_;  // the first part's lines, and the rest of the part list as next
+  TPart* part_ = &held_;
+  int list_ = 0;
+};
+
+// The donor of the copy under way on this thread, if any.
+thread_local TLineDonor* gDonor = nullptr;
+
+// gDonor for as long as it lives.
+struct TDonorScope {
+  explicit TDonorScope(TLineDonor& donor) { gDonor = &donor; }
+  ~TDonorScope() { gDonor = nullptr; }
+  TDonorScope(const TDonorScope&) = delete;
+  TDonorScope& operator=(const TDonorScope&) = delete;
+};
 
 }  // namespace
 
 TLine* CopyRecord(const TLine& l) {
-  TLine* c = gSpareLines;
-  if (c != nullptr) {
-    gSpareLines = c->next;
-    c->next = nullptr;
-  } else {
-    c = new TLine;
-  }
+  TLine* c = gDonor != nullptr ? gDonor->Take() : nullptr;
+  if (c == nullptr) c = new TLine;
   c->points = l.points;
   c->offset = l.offset;
   c->vertices = l.vertices;
@@ -601,23 +698,107 @@ void CopySeries(const TSizeSeries& s, TSizeSeries& c) {
 
 }  // namespace
 
-void CopyFrom(TPattern& target, const TPattern& source) {
-  if (&target == &source) return;
-  Clear(target);
+namespace {
+
+// The copy's fixer: a reference whose target is not registered yet (a record of a later
+// part or of a piece) is put off; Finish sets each to its record, or none, once every
+// record is registered. Since a registered key keeps its record, the result is that of one
+// fix-up after the whole copy.
+class TCopyFixer {
+ public:
+  explicit TCopyFixer(const TAdr& table) : table_(table) {}
+
+  template <class T>
+  void Fix(int kind, T*& field) const {
+    if (field == nullptr) return;
+    if (void* r = table_.Lookup(kind, field)) {
+      field = static_cast<T*>(r);
+      return;
+    }
+    pending_.push_back({kind, field, &field, &SetField<T>});
+  }
+  void Fix(TElemRef& ref, std::initializer_list<uint8_t> allowed) const {
+    if (ref.record == nullptr) return;
+    const uint8_t kind = ref.Kind();
+    if (!Allowed(kind, allowed)) {
+      ref.record = nullptr;
+      return;
+    }
+    const int table = AdrTableForKind(kind);
+    if (void* r = table_.Lookup(table, ref.record)) {
+      ref.record = r;
+      return;
+    }
+    pending_.push_back({table, ref.record, &ref, &SetRef});
+  }
+
+  void Start() const { pending_.clear(); }
+  void Finish() const {
+    for (const TPending& p : pending_) p.set(p.field, table_.Lookup(p.kind, p.old));
+    pending_.clear();
+  }
+
+ private:
+  struct TPending {
+    int kind;
+    const void* old;
+    void* field;
+    void (*set)(void* field, void* record);
+  };
+  template <class T>
+  static void SetField(void* field, void* record) {
+    *static_cast<T**>(field) = static_cast<T*>(record);
+  }
+  static void SetRef(void* field, void* record) { static_cast<TElemRef*>(field)->record = record; }
+
+  const TAdr& table_;
+  // Kept per thread between copies, as the table is.
+  static thread_local std::vector<TPending> pending_;
+};
+
+thread_local std::vector<TCopyFixer::TPending> TCopyFixer::pending_;
+
+// The deep copy into a cleared target, taking line records from donor. Each part is fixed
+// up as soon as it is copied, while its records are still in the cache.
+void CopyInto(TPattern& target, const TPattern& source, TLineDonor& donor) {
   target.modified = source.modified;
   CopySeries(source.series, target.series);
 
   // One table per thread, kept between copies: an undo snapshot then allocates nothing
-  // for its address remapping.
+  // for its address remapping. It grows as it fills, so nothing is counted first.
   thread_local TAdr table;
-  table.count.fill(0);
-  CountPattern(table, source);
-  table.Alloc();
-  CopyPartFields(source.first, target.first);
-  CopyPartElements(table, source.first, target.first, source.series.count);
-  target.first.next = CopyPartList(table, source.first.next, source.series.count);
-  target.pieces = CopyPieceList(source.pieces, table, source.series.count);
-  FixUp(table, target);
+  table.Restart();
+  const TCopyFixer fixer(table);
+  fixer.Start();
+  const int count = source.series.count;
+  {
+    const TDonorScope scope(donor);
+    CopyPartFields(source.first, target.first);
+    CopyPartElements(table, source.first, target.first, count);
+    FixPart(fixer, target.first);
+    TPart* tail = &target.first;
+    for (const TPart* p = source.first.next; p != nullptr; p = p->next) {
+      TPart* c = new TPart;
+      CopyPartFields(*p, *c);
+      CopyPartElements(table, *p, *c, count);
+      FixPart(fixer, *c);
+      tail->next = c;
+      tail = c;
+    }
+  }
+  target.pieces = CopyPieceList(source.pieces, table, count);
+  for (TPiece* p = target.pieces; p != nullptr; p = p->next) FixPiece(fixer, *p);
+  fixer.Finish();
+}
+
+}  // namespace
+
+void CopyFrom(TPattern& target, const TPattern& source) {
+  if (&target == &source) return;
+  TLineDonor donor;
+  donor.TakeFrom(target);
+  Clear(target);
+  CopyInto(target, source, donor);
 }
 
 std::unique_ptr<TPattern> CopyPattern(const TPattern& source) {
@@ -631,15 +812,9 @@ void CopyFromReusing(TPattern& target, const TPattern& source, TPattern& spare) 
     CopyFrom(target, source);
     return;
   }
-  TLine* lines = nullptr;
-  TLine** tail = &lines;
-  for (TPart* p = &spare.first; p != nullptr; p = p->next)
-    for (TLine** list : {&p->gradedLines, &p->outlineLines, &p->innerLines}) {  // copy order
-      *tail = std::exchange(*list, nullptr);
-      while (*tail != nullptr) tail = &(*tail)->next;
-    }
+  TLineDonor donor;
+  donor.TakeFrom(spare);
   Clear(spare);
-  gSpareLines = lines;
-  CopyFrom(target, source);
-  FreeLineList(gSpareLines);  // the records the copy did not need
+  Clear(target);
+  CopyInto(target, source, donor);
 }

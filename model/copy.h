@@ -54,6 +54,9 @@ class TAdr {
   // Sizes each table for its count (the most registrations it accepts), then sets every
   // count to 0, ready for registration.
   void Alloc();
+  // Empties every table, keeping its memory, and sets every count to 0; registrations are
+  // then unbounded, each table growing as it fills. For a copy that counts nothing first.
+  void Restart();
 
   // Appends (old, new) to the table of kind. False, and nothing registered, when the table
   // is full, the kind is out of range or the new record is none. A key registered twice
@@ -112,9 +115,12 @@ class TAdr {
   };
   static void Insert(TTable& t, uint64_t key, void* record);
   static void* Find(const TTable& t, uint64_t key);
+  // Doubles the room of table kind (at least 16), keeping what it holds.
+  void Grow(int kind);
 
   std::array<TTable, kAdrKinds> tables_;
   std::array<int32_t, kAdrKinds> room_{};
+  bool growing_ = false;  // Restart's mode: a full table grows instead of refusing
   std::vector<TDeferred> deferred_;
 };
 
@@ -187,7 +193,8 @@ TPiece* CopyPieceList(const TPiece* first, TAdr& table, int count);
 
 // Deep copy of a whole pattern (the undo snapshot): target cleared, then the modified flag,
 // the series (name list included), every part (the first part's fields too) and every
-// piece copied, and every reference redirected into target.
+// piece copied, and every reference redirected into target. Target's old line records
+// are reused for the copy's lines (their arrays' memory with them).
 void CopyFrom(TPattern& target, const TPattern& source);
 // The same copy, made with the line records of spare, a pattern that is being dropped:
 // their point arrays' memory is reused, so a copy like the last one allocates little.

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -151,13 +153,31 @@ bool RegeneratesAlone(const TLine& line) {
 
 }  // namespace
 
+bool TakeRegeneratedPoints(TLine& line, std::span<const TLine* const> fresh) {
+  if (!RegeneratesAlone(line) || fresh.empty()) return false;
+  const std::size_t bytes = line.vertices.size() * sizeof(TVertex);
+  // A chain that comes back on itself ends when it leaves fresh or after as many steps.
+  std::size_t steps = fresh.size();
+  for (const TLine* c = line.graded; c != nullptr && steps-- > 0; c = c->graded) {
+    if (!std::binary_search(fresh.begin(), fresh.end(), c, std::less<const TLine*>())) return false;
+    if (c->CurveType() != line.CurveType() || !RegeneratesAlone(*c) ||
+        c->vertices.size() != line.vertices.size())
+      continue;
+    if (bytes != 0 && std::memcmp(c->vertices.data(), line.vertices.data(), bytes) != 0) continue;
+    line.points = c->points;
+    return true;
+  }
+  return false;
+}
+
 int SetRegenerateThreads(int threads) { return std::exchange(gRegenerateThreads, std::max(threads, 0)); }
 
 void RegenerateList(TLine* list) {
   // Fewer lines than this are not worth a thread; a chunk is what a thread takes at once.
   constexpr std::size_t kMinParallel = 64;
   constexpr std::size_t kChunk = 16;
-  const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
+  // Asked once: the question reads the system's files.
+  static const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
   const unsigned threads = gRegenerateThreads > 0 ? static_cast<unsigned>(gRegenerateThreads)
                                                   : std::min(hardware, 4u);
   std::vector<TLine*> alone;

@@ -59,6 +59,14 @@ void Regenerate(TLine& line);
 // regenerated on several threads, each with its own copy of the shared smoother; the others,
 // and the list's last line, then on the calling thread in list order.
 void RegenerateList(TLine* list);
+// The rendered points of line copied from one of its graded copies that lies in fresh
+// (lines just regenerated, sorted by address), has the line's curve type and its control
+// points bit for bit, where neither line is self-symmetric nor of a type that turns the
+// shared rotation: Regenerate would give the same points, and the sample counts it writes
+// into the control points (a function of their positions) are those they hold already.
+// Unlike Regenerate it leaves the shared smoother's curve type and sample count as they
+// were. False, and line unchanged, when no copy qualifies.
+bool TakeRegeneratedPoints(TLine& line, std::span<const TLine* const> fresh);
 // Threads RegenerateList may use: 0 (the default) as many as the machine offers up to 4,
 // 1 for none but the caller's. Returns the previous setting.
 int SetRegenerateThreads(int threads);

@@ -1,5 +1,7 @@
 #include "model/propagate.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "geometry/list.h"
@@ -152,9 +154,19 @@ int Rebuild(TPart& part, const TSizeSeries& series, TPiece* pieces, const TBaseG
   if (rebuildGlyph) ForEachInList(part.basePoints, [&](TBasePoint* b) { rebuildGlyph(*b); });
   RegenerateList(part.gradedLines);
 
+  // A line whose graded copy at the base size has its control points takes that copy's
+  // fresh points instead of being regenerated again; the last line is regenerated, so the
+  // shared smoother ends as it would.
+  thread_local std::vector<const TLine*> fresh;
+  fresh.clear();
+  ForEachInList(part.gradedLines, [](const TLine* l) { fresh.push_back(l); });
+  std::sort(fresh.begin(), fresh.end(), std::less<const TLine*>());
+  const TLine* last = part.innerLines != nullptr ? LastInList(part.innerLines) : LastInList(part.outlineLines);
   for (TLine* list : {part.outlineLines, part.innerLines}) {
     for (TLine* l = list; l != nullptr; l = l->next) {
-      RegenerateWithOffset(*l);  // a self-symmetric line is made symmetric first
+      // A self-symmetric line is made symmetric first.
+      if (l == last || !TakeRegeneratedPoints(*l, fresh)) Regenerate(*l);
+      RebuildOffset(*l);
       MarkUsingAll(pieces, l);
     }
   }

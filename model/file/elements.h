@@ -99,7 +99,18 @@ class TFileTable {
     uint32_t token;
     FieldType type;
   };
-  std::array<std::unordered_map<uint32_t, void*>, kFileKinds> records_;
+  // Open addressing with linear probing, at most half full (a power of two slots, or none);
+  // token 0 marks a free slot. It grows with the records read, so a file's stated totals
+  // never size it.
+  struct TTable {
+    std::vector<uint32_t> tokens;
+    std::vector<void*> records;
+    std::size_t count = 0;
+    int shift = 64;  // 64 - log2(slots)
+  };
+  static std::size_t Slot(const TTable& t, uint32_t token);
+  static void Grow(TTable& t);
+  std::array<TTable, kFileKinds> records_;
   std::vector<Fix> fixes_;
 };
 

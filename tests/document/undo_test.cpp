@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/tdocapp.h"
+#include "geometry/list.h"
 #include "model/copy.h"
 #include "model/line.h"
 #include "model/pattern.h"
@@ -81,6 +82,47 @@ TEST_F(UndoTest, SnapshotsMadeOverDroppedOnesRestoreWhatWasPushed) {
   }
   for (int step = 1; step <= 30; ++step) doc.RedoFrontScreen();
   EXPECT_TRUE(PatternsEqual(doc.pattern, *pushed.back()));
+}
+
+// A restart (after a save or an open) makes its snapshot with the records of the current
+// snapshot it drops, or of a pattern being dropped: either way the snapshot is the live
+// pattern, field for field, when the shapes differ (lines added and removed, points grown
+// and shrunk), and an undo after the next edit gives it back.
+TEST_F(UndoTest, ARestartedRingHoldsTheLivePatternWhateverRecordsItReuses) {
+  EveryKind fixture;
+  CopyFrom(doc.pattern, fixture.pattern);
+  for (int i = 0; i < 3; ++i) {
+    NewLine(doc.pattern.first.innerLines, 0)->points.assign(static_cast<std::size_t>(10 * i + 5), {1, 2});
+    doc.PushUndo();
+  }
+  auto reshape = [&](int round) {
+    TLine* last = LastInList(doc.pattern.first.innerLines);
+    RemoveLine(last, doc.pattern.first.innerLines);
+    ForEachInList(doc.pattern.first.outlineLines, [&](TLine* l) {
+      l->points.resize(round % 2 == 0 ? l->points.size() * 3 + 1 : l->points.size() / 2);
+    });
+    for (int k = 0; k <= round; ++k) NewLine(doc.pattern.first.outlineLines, 0)->vertices.assign(3, MakeVertex({5, 6}));
+  };
+  EveryKind other;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    reshape(round);
+    TPattern spare;
+    CopyFrom(spare, other.pattern);
+    if (round == 1) {
+      doc.RestartUndoRing(&spare);
+      EXPECT_TRUE(IsEmpty(spare));
+    } else {
+      doc.RestartUndoRing();
+    }
+    EXPECT_EQ(KeptSnapshots(), 1);
+    EXPECT_TRUE(PatternsEqual(doc.undo.current->pattern, doc.pattern));
+    const std::unique_ptr<TPattern> restarted = CopyPattern(doc.pattern);
+    NewLine(doc.pattern.first.innerLines, 0)->points.assign(7, {3, 4});
+    doc.PushUndo();
+    doc.UndoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(doc.pattern, *restarted));
+  }
 }
 
 TEST_F(UndoTest, APushAfterAnUndoDropsTheRedoPart) {

@@ -9,6 +9,7 @@
 #include "geometry/list.h"
 #include "model/elements.h"
 #include "model/line.h"
+#include "model/part.h"
 #include "model/pattern.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/compare.h"
@@ -147,6 +148,202 @@ TEST(DeepCopy, CopyReusingASparePatternEqualsThePlainCopy) {
   EXPECT_TRUE(PatternsEqual(r.pattern, target));
 }
 
+// The deep copy as it was first written, kept to check the faster one against: every record
+// counted, tables sized to the counts, the parts and pieces copied and one fix-up over the
+// whole copy.
+void ReferenceCopyFrom(TPattern& target, const TPattern& source) {
+  if (&target == &source) return;
+  Clear(target);
+  target.modified = source.modified;
+  const TSizeSeries& s = source.series;
+  TSizeSeries& c = target.series;
+  c.increments = s.increments;
+  c.output = s.output;
+  c.flags = s.flags;
+  c.system = s.system;
+  c.shoeClass = s.shoeClass;
+  c.fitting = s.fitting;
+  c.base = s.base;
+  c.smallest = s.smallest;
+  c.largest = s.largest;
+  c.step = s.step;
+  c.current = s.current;
+  c.count = s.count;
+  c.baseLength = s.baseLength;
+  c.baseGirth = s.baseGirth;
+  c.lengthStep = s.lengthStep;
+  c.widthStep = s.widthStep;
+  c.targets = s.targets;
+  c.lengthAdj = s.lengthAdj;
+  c.widthAdj = s.widthAdj;
+  c.labelFlags = s.labelFlags;
+  c.backupNumber = s.backupNumber;
+  c.nameTemplate = s.nameTemplate;
+  for (const TSizeName* n = s.names; n != nullptr; n = n->next) {
+    TSizeName* copy = AppendNew(c.names);
+    copy->value = n->value;
+    copy->text = n->text;
+    copy->words = n->words;
+  }
+  TAdr table;
+  CountPattern(table, source);
+  table.Alloc();
+  const TPart& f = source.first;
+  TPart& t = target.first;
+  t.box = f.box;
+  t.outline = f.outline;
+  t.outward = f.outward;
+  t.flags = f.flags;
+  t.year = f.year;
+  t.month = f.month;
+  t.day = f.day;
+  t.reserved1 = f.reserved1;
+  t.colour = f.colour;
+  t.storedOffset = f.storedOffset;
+  t.reserved2 = f.reserved2;
+  CopyPartElements(table, f, t, s.count);
+  t.next = CopyPartList(table, f.next, s.count);
+  target.pieces = CopyPieceList(source.pieces, table, s.count);
+  FixUp(table, target);
+}
+
+// Rich with references that point forward, into parts copied later: a line's axis, a
+// point row, a dimension anchor, a base point's parent and axis line, a symmetry line's
+// master, a chamfer end, all on the first part and naming records of the second part; and
+// a second-part line whose base point lives on the first part.
+struct Forward : Rich {
+  Forward() {
+    TPart& second = *pattern.first.next;
+    TLine* far = second.outlineLines;
+    part->outlineLines->symAxis = far;
+    part->pointRows->line = far;
+    part->dims->anchor2 = {far, kKindLine};
+    part->basePoints->next->axisLine = far;
+    part->basePoints->next->parent = second.basePoints;
+    part->symLines->master = {far, kKindLine | 0x10000u};
+    part->chamfers->second = {far, kKindLine};
+    far->basePoint = part->basePoints;
+  }
+};
+
+// The copy equals the first-written copy on every fixture, with a spare or not: the same
+// records, fields and references, whatever the spare's or target's old shape.
+TEST(DeepCopy, EqualsTheFirstWrittenCopyOnVariedPatterns) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<EveryKind>()> make;  // shared: deletes the fixture as made
+  };
+  static TLine stray;  // in no list: a stale address
+  static TChamfer chamfer;
+  const Case cases[] = {
+      {"every kind", [] { return std::make_shared<EveryKind>(); }},
+      {"rich", [] { return std::make_shared<Rich>(); }},
+      {"forward references", [] { return std::make_shared<Forward>(); }},
+      {"stale and unregistered references",
+       [] {
+         auto e = std::make_shared<EveryKind>();
+         e->stitch->symAxis = &stray;
+         e->dim->anchor1 = {&chamfer, kKindChamfer};
+         e->mark->second = {e->l1, 0x7F};
+         e->dim->anchor2 = {e->sa, kKindSeamAllow};
+         return e;
+       }},
+      {"empty",
+       [] {
+         auto e = std::make_shared<EveryKind>();
+         Clear(e->pattern);
+         return e;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fixture = c.make();
+    const TPattern* source = &fixture->pattern;
+    TPattern expected;
+    ReferenceCopyFrom(expected, *source);
+
+    TPattern plain;
+    CopyFrom(plain, *source);
+    EXPECT_TRUE(PatternsEqual(expected, plain));
+
+    // Over a target holding another pattern, whose records the copy reuses.
+    Rich other;
+    auto filled = CopyPattern(other.pattern);
+    CopyFrom(*filled, *source);
+    EXPECT_TRUE(PatternsEqual(expected, *filled));
+
+    auto spare = CopyPattern(Forward().pattern);
+    TPattern reusing;
+    CopyFromReusing(reusing, *source, *spare);
+    EXPECT_TRUE(PatternsEqual(expected, reusing));
+    EXPECT_TRUE(IsEmpty(*spare));
+  }
+}
+
+// An undo ring in miniature: each snapshot is made over the oldest one as the pattern
+// changes shape (lines added and removed, points grown and shrunk, a part added and
+// removed), and every snapshot, and every restore over the live pattern, equals the
+// first-written copy of what was snapshot.
+TEST(DeepCopy, SnapshotsOverDroppedOnesFollowShapeChanges) {
+  Rich r;
+  TPattern& live = r.pattern;
+  constexpr int kRing = 4;
+  constexpr uint32_t kAdded = 0x123456;  // the colour of the lines added here
+  TPattern ring[kRing];
+  std::vector<std::unique_ptr<TPattern>> expected;
+  for (int i = 0; i < 14; ++i) {
+    TPart& second = *live.first.next;
+    switch (i % 5) {
+      case 0:
+        for (int k = 0; k < i; ++k)
+          NewLine(live.first.innerLines, kAdded)->points.assign(static_cast<std::size_t>(k + i), {1.0f * k, 2.0f});
+        break;
+      case 1:
+        ForEachInList(live.first.innerLines, [&](TLine* l) { l->points.resize(l->points.size() * 2 + 3, {5, 6}); });
+        break;
+      case 2:
+        for (TLine* l = live.first.innerLines; l != nullptr;) {
+          TLine* next = l->next;
+          if (l->colour == kAdded && (reinterpret_cast<uintptr_t>(l) & 0x10) != 0) RemoveLine(l, live.first.innerLines);
+          l = next;
+        }
+        ForEachInList(second.gradedLines, [](TLine* l) { l->points.resize(l->points.size() / 2); });
+        break;
+      case 3:
+        PatternBuilder(live).Part(2).BasePoint({9000, 0}).Line({{9000, 0}, {9100, 50}}).GradedCopies(live.series.count);
+        break;
+      case 4: {
+        TPart* last = LastInList(live.first.next);
+        if (last != live.first.next) {
+          TPart* before = live.first.next;
+          while (before->next != last) before = before->next;
+          before->next = nullptr;
+          FreePartList(last);
+        }
+        ForEachInList(live.first.outlineLines, [](TLine* l) { l->vertices.push_back(MakeVertex({7, 8})); });
+        break;
+      }
+    }
+    TPattern& slot = ring[i % kRing];
+    TPattern& oldest = ring[(i + 1) % kRing];
+    CopyFromReusing(slot, live, oldest);
+    expected.push_back(std::make_unique<TPattern>());
+    ReferenceCopyFrom(*expected.back(), live);
+    ASSERT_TRUE(PatternsEqual(*expected.back(), slot)) << "snapshot " << i;
+    ASSERT_EQ(ValidatePattern(slot), std::vector<std::string>{}) << "snapshot " << i;
+  }
+  // Restores of the snapshots still kept (the last slot used as a spare is empty), over
+  // a target holding another pattern and over the live pattern.
+  for (int i = 13; i > 13 - (kRing - 1); --i) {
+    TPattern restored;
+    CopyFrom(restored, live);
+    CopyFrom(restored, ring[i % kRing]);
+    EXPECT_TRUE(PatternsEqual(*expected[static_cast<std::size_t>(i)], restored)) << "restore " << i;
+    CopyFrom(live, ring[i % kRing]);
+    EXPECT_TRUE(PatternsEqual(*expected[static_cast<std::size_t>(i)], live)) << "restore " << i;
+  }
+}
+
 // References the tables cannot resolve come out as none, never as the old address.
 TEST(DeepCopy, UnresolvableReferencesBecomeNone) {
   TLine stray;   // in no list of the pattern: a stale address
@@ -222,6 +419,29 @@ TEST(AddressTable, RegistrationIsBoundedAndFirstKeyWins) {
   t.Free();
   EXPECT_EQ(t.LookupToken(kAdrLine, 7), nullptr);
   EXPECT_FALSE(t.RegisterToken(kAdrLine, 7, &a));
+}
+
+// After Restart a table takes as many registrations as come, growing as it fills and
+// keeping what it held; Alloc brings the counted bound back.
+TEST(AddressTable, RestartedTablesGrowAndAllocBoundsThemAgain) {
+  TAdr t;
+  std::vector<int> records(1000);
+  for (int round = 0; round < 2; ++round) {
+    t.Restart();
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(t.Register(kAdrLine, &records[static_cast<std::size_t>(i)] + round, &records[999 - static_cast<std::size_t>(i)]));
+    EXPECT_EQ(t.count[kAdrLine], 1000);
+    for (int i = 0; i < 1000; ++i)
+      ASSERT_EQ(t.Lookup(kAdrLine, &records[static_cast<std::size_t>(i)] + round), &records[999 - static_cast<std::size_t>(i)]);
+  }
+  // A restart forgets the earlier round's keys.
+  t.Restart();
+  EXPECT_EQ(t.Lookup(kAdrLine, &records[5]), nullptr);
+  t.count.fill(0);
+  t.count[kAdrLine] = 1;
+  t.Alloc();
+  int a = 0, b = 0;
+  EXPECT_TRUE(t.Register(kAdrLine, &a, &b));
+  EXPECT_FALSE(t.Register(kAdrLine, &b, &a));
 }
 
 TEST(AddressTable, DeferredFieldsResolveFromTokens) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geometry/chain.h"
@@ -18,6 +21,63 @@ void FreeAll(T*& head) {
     T* next = head->next;
     delete head;
     head = next;
+  }
+}
+
+// The reader's token table as it was first written, on one hash map per kind, to check
+// the open-addressing one against.
+struct ReferenceFileTable {
+  std::array<int64_t, kFileKinds> room;
+  std::array<std::unordered_map<uint32_t, void*>, kFileKinds> records;
+  ReferenceFileTable() { room.fill(-1); }
+  bool Register(int kind, uint32_t token, void* rec) {
+    if (kind < 0 || kind >= kFileKinds || token == 0 || rec == nullptr) return false;
+    auto& map = records[static_cast<std::size_t>(kind)];
+    if (room[static_cast<std::size_t>(kind)] >= 0 &&
+        static_cast<int64_t>(map.size()) >= room[static_cast<std::size_t>(kind)])
+      return false;
+    return map.emplace(token, rec).second;
+  }
+  void* Find(int kind, uint32_t token) const {
+    if (kind < 0 || kind >= kFileKinds || token == 0) return nullptr;
+    const auto& map = records[static_cast<std::size_t>(kind)];
+    const auto it = map.find(token);
+    return it == map.end() ? nullptr : it->second;
+  }
+};
+
+// Registrations, refusals and look-ups agree with the first-written table on runs of
+// tokens that count up, jump, repeat, are 0, name no kind, or pass a kind's room.
+TEST(FileTable, AgreesWithTheFirstWrittenTable) {
+  std::vector<int> records(5000);
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE(run);
+    TFileTable table;
+    ReferenceFileTable reference;
+    table.room[kFileLines] = reference.room[kFileLines] = run == 3 ? 700 : -1;
+    table.room[kFileMotifs] = reference.room[kFileMotifs] = 0;
+    std::vector<std::pair<int, uint32_t>> asked;
+    for (int i = 0; i < 5000; ++i) {
+      const uint32_t r = next();
+      const int kind = run == 5 ? static_cast<int>(r % (kFileKinds + 2)) - 1 : static_cast<int>(r % 3);
+      uint32_t token = 0;
+      switch (run % 3) {
+        case 0: token = static_cast<uint32_t>(i + 1); break;             // as a writer numbers them
+        case 1: token = (r >> 8) % 2000; break;                          // repeats and zeros
+        case 2: token = (r >> 4) | (i % 7 == 0 ? 0x80000000u : 0u); break;  // anywhere
+      }
+      void* rec = i % 97 == 0 ? nullptr : &records[static_cast<std::size_t>(i)];
+      std::vector<uint8_t> none;
+      ByteReader bytes(none);
+      ASSERT_EQ(table.Register(bytes, kind, token, rec), reference.Register(kind, token, rec)) << i;
+      asked.emplace_back(kind, token);
+      asked.emplace_back(kind, token + 1);
+    }
+    for (int k = 0; k < kFileKinds; ++k)
+      EXPECT_EQ(table.Registered(k), static_cast<int64_t>(reference.records[static_cast<std::size_t>(k)].size()));
+    for (const auto& [kind, token] : asked) ASSERT_EQ(table.Find(kind, token), reference.Find(kind, token));
   }
 }
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "geometry/list.h"
+#include "geometry/smooth.h"
 #include "model/elements.h"
 #include "model/line.h"
 #include "model/features.h"
 #include "model/stitchmark.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/model/test_font.h"
+#include "tests/support/pattern_builder.h"
 #include "tests/support/validate.h"
 
 namespace {
@@ -273,6 +275,136 @@ TEST(WholePartRebuild, BuildsEveryDerivedRecord) {
   RebuildForOutput(p);
   EXPECT_FALSE(p.outline.empty());
   EXPECT_TRUE(PatternIsValid(f.pattern));
+}
+
+// The regeneration of a part's lines in Rebuild as it was first written: the graded list,
+// then every outline and inner line regenerated and offset in list order.
+void ReferenceRegenerateLines(TPart& part) {
+  RegenerateList(part.gradedLines);
+  for (TLine* list : {part.outlineLines, part.innerLines})
+    for (TLine* l = list; l != nullptr; l = l->next) {
+      Regenerate(*l);
+      RebuildOffset(*l);
+    }
+}
+
+// One part whose lines, regenerated once, each have eight graded copies, changed as each
+// row says; the copy at index 2 keeps the line's control points unless the row changes it.
+void BuildGradedLines(TPattern& pattern) {
+  struct Row {
+    uint32_t type;
+    bool inner;
+    bool selfSymmetric;
+    bool moveAll;        // every copy moved: none has the line's control points
+    bool typeOfCopy;     // the unmoved copy has another curve type
+    bool negativeZero;   // the unmoved copy differs by the sign of a zero only
+    float offset;
+  };
+  const Row rows[] = {
+      {0, false, false, false, false, false, 0},  {1, false, false, false, false, false, 40},
+      {2, false, false, false, false, false, 0},  {4, false, false, false, false, false, 0},
+      {3, false, false, false, false, false, 0},  {2, false, true, false, false, false, 0},
+      {2, false, false, true, false, false, 0},   {1, true, false, false, true, false, 0},
+      {0, true, false, false, false, true, -25},  {2, true, false, false, false, false, 0},
+  };
+  PatternBuilder b(pattern);
+  b.BasePoint({0, 0});
+  TPart& part = b.CurrentPart();
+  int n = 0;
+  for (const Row& r : rows) {
+    const float y = 700.0f * static_cast<float>(n++);
+    const std::initializer_list<TPointF> points = {{0, y}, {900, y + 300}, {1800, y - 200}, {2600, y + 500}, {3400, y}};
+    if (r.inner) b.Inner(points);
+    else b.Line(points);
+    TLine* line = b.LastLine();
+    line->vertices.back().y = 0.0f;
+    line->SetCurveType(r.type);
+    if (r.selfSymmetric) line->flags |= kLineSelfSymmetric;
+    line->offsetDist = r.offset;
+    Regenerate(*line);  // as a read pattern holds them: the sample counts in the control points
+    b.GradedCopies(8);
+    int k = 0;
+    for (TLine* c = line->graded; c != nullptr; c = c->graded, ++k) {
+      c->SetCurveType(r.type);
+      if (r.selfSymmetric) c->flags |= kLineSelfSymmetric;
+      if (k != 2 || r.moveAll)
+        for (TVertex& v : c->vertices) v.x = v.x * 1.01f + 7.0f * static_cast<float>(k + 1);
+      if (k == 2 && r.typeOfCopy) c->SetCurveType(r.type == 1 ? 2 : 1);
+      if (k == 2 && r.negativeZero) c->vertices.back().y = -0.0f;
+    }
+  }
+  (void)part;
+}
+
+// Rebuild takes a line's points from its unmoved graded copy where regenerating would give
+// them again: every line's points, offset and control points, and the shared smoother's
+// state afterwards, equal those of regenerating every line, on one thread or several.
+TEST(WholePartRebuild, LinesEqualTheirRegenerationAgain) {
+  for (int threads : {1, 0}) {
+    SCOPED_TRACE(threads);
+    const int previous = SetRegenerateThreads(threads);
+    TPattern expected, rebuilt;
+    BuildGradedLines(expected);
+    BuildGradedLines(rebuilt);
+    ReferenceRegenerateLines(expected.first);
+    const TSmooth after = Smoother();
+    Rebuild(rebuilt.first, rebuilt.series, rebuilt.pieces, [](TBasePoint&) {});
+    EXPECT_EQ(Smoother().curveType, after.curveType);
+    // The fixture does give lines whose points come from a copy.
+    TPattern probe;
+    BuildGradedLines(probe);
+    RegenerateList(probe.first.gradedLines);
+    std::vector<const TLine*> fresh;
+    for (const TLine* c = probe.first.gradedLines; c != nullptr; c = c->next) fresh.push_back(c);
+    std::sort(fresh.begin(), fresh.end(), std::less<const TLine*>());
+    int taken = 0;
+    for (TLine* list : {probe.first.outlineLines, probe.first.innerLines})
+      for (TLine* l = list; l != nullptr; l = l->next) taken += TakeRegeneratedPoints(*l, fresh) ? 1 : 0;
+    EXPECT_EQ(taken, 5);
+    EXPECT_EQ(Smoother().samples, after.samples);
+    auto bits = [](const auto& v) {
+      const auto* b = reinterpret_cast<const unsigned char*>(v.data());
+      return std::vector<unsigned char>(b, b + v.size() * sizeof(v[0]));
+    };
+    for (auto list : {&TPart::outlineLines, &TPart::innerLines, &TPart::gradedLines}) {
+      const std::vector<TLine*> a = Records(expected.first.*list);
+      const std::vector<TLine*> b = Records(rebuilt.first.*list);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bits(a[i]->points), bits(b[i]->points));
+        EXPECT_EQ(bits(a[i]->offset), bits(b[i]->offset));
+        EXPECT_EQ(bits(a[i]->vertices), bits(b[i]->vertices));
+      }
+    }
+    SetRegenerateThreads(previous);
+  }
+}
+
+// A copy counts only when it lies among the lines just regenerated; a chain of copies that
+// comes back on itself ends.
+TEST(WholePartRebuild, OnlyFreshCopiesGiveTheirPoints) {
+  TPattern p;
+  BuildGradedLines(p);
+  TLine& line = *p.first.outlineLines;
+  ASSERT_NE(line.graded, nullptr);
+  std::vector<const TLine*> fresh;
+  for (const TLine* c = p.first.gradedLines; c != nullptr; c = c->next) fresh.push_back(c);
+  std::sort(fresh.begin(), fresh.end(), std::less<const TLine*>());
+  line.points.clear();
+  EXPECT_FALSE(TakeRegeneratedPoints(line, {}));
+  const std::vector<const TLine*> firstOnly = {line.graded};  // the moved copy at index 0
+  EXPECT_FALSE(TakeRegeneratedPoints(line, firstOnly));
+  EXPECT_TRUE(line.points.empty());
+  EXPECT_TRUE(TakeRegeneratedPoints(line, fresh));
+  EXPECT_EQ(line.points, line.graded->graded->graded->points);
+
+  TLine& moved = *Records(p.first.outlineLines)[6];  // every copy moved
+  TLine* lastCopy = moved.graded;
+  while (lastCopy->graded != nullptr) lastCopy = lastCopy->graded;
+  lastCopy->graded = moved.graded;  // a loop
+  EXPECT_FALSE(TakeRegeneratedPoints(moved, fresh));
+  lastCopy->graded = nullptr;
 }
 
 TEST(PartCutFlags, OutputModesByKind) {
