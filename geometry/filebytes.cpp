@@ -15,21 +15,25 @@ TFileRead ReadFileBounded(const std::string& path, std::uint64_t maxBytes, std::
   if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes) return TFileRead::kUnreadable;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return TFileRead::kUnreadable;
+  // Read straight into the vector, sized for the file as measured and one byte more: a
+  // file that has grown since goes on in further pieces, up to the limit.
   bytes.clear();
-  std::uint8_t buf[4096];
   bool ok = true;
+  std::size_t room = static_cast<std::size_t>(st.st_size) + 1;
   for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    bytes.insert(bytes.end(), buf, buf + n);
-    // The file may have grown since it was measured.
+    const std::size_t have = bytes.size();
+    bytes.resize(have + room);
+    const std::size_t n = std::fread(bytes.data() + have, 1, room, f);
+    bytes.resize(have + n);
     if (bytes.size() > maxBytes) {
       ok = false;
       break;
     }
-    if (n < sizeof buf) {
+    if (n < room) {
       ok = std::ferror(f) == 0;
       break;
     }
+    room = 65536;
   }
   std::fclose(f);
   return ok ? TFileRead::kRead : TFileRead::kUnreadable;

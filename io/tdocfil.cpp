@@ -165,10 +165,6 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
   const std::string path = pathIn.empty() ? front.lastSaved : pathIn;
   const std::string native = NativePath(path);
   std::vector<uint8_t> bytes;
-  // Room for the whole file first, so that the read copies its bytes once.
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(native, error);
-  if (!error && size <= kMaxPatternFileBytes) bytes.reserve(static_cast<std::size_t>(size));
   if (ReadFileBounded(native, kMaxPatternFileBytes, bytes) != TFileRead::kRead) return 0;
   if (Generation(bytes) == kGenNone) return 0;
   TLoadedXie loaded;
