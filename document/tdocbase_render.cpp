@@ -313,20 +313,11 @@ void DrawRun(TDocBase& doc, std::span<const TPointF> points, bool dropRepeats) {
     DrawClipped(doc, points);
     return;
   }
-  std::size_t n = points.size();
-  if (dropRepeats) {
-    // Each pixel is written after the last one kept and kept by advancing the count, so a
-    // repeat costs no branch.
-    TPointI last = out[0];
-    n = 1;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-      const TPointI q = out[i];
-      out[n] = q;
-      n += static_cast<std::size_t>((q.x != last.x) | (q.y != last.y));
-      last = q;
-    }
-  }
-  doc.buffers.sceneDc.Polyline(std::span<const TPointI>(out, n));
+  const std::span<const TPointI> run(out, points.size());
+  if (dropRepeats)
+    doc.buffers.sceneDc.PolylineWithoutRepeats(run);
+  else
+    doc.buffers.sceneDc.Polyline(run);
 }
 
 }  // namespace

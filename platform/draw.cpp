@@ -14,13 +14,28 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/qt_bridge.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+
+// ---- vector width ----
+
+namespace {
+bool ProcessorHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+std::atomic<bool> gWideVectors{ProcessorHasAvx2()};
+}  // namespace
+
+bool WideVectors() { return gWideVectors.load(std::memory_order_relaxed); }
+bool SetWideVectors(bool on) { return gWideVectors.exchange(on && ProcessorHasAvx2(), std::memory_order_relaxed); }
 
 // ---- bitmaps ----
 
@@ -115,6 +130,7 @@ struct TDC::TImpl {
   TPointI pos;
   int styleStep = 0;            // position in the pen's dash pattern
   TDrawObserver* observer = nullptr;
+  std::vector<TPointI> kept;    // PolylineWithoutRepeats' points
 
   QImage* Target() const {
     if (bitmap != nullptr) return bitmap->Impl()->image.isNull() ? nullptr : &bitmap->Impl()->image;
@@ -463,7 +479,7 @@ static bool SolidThin(const TDC::TImpl& d) {
 // pixel excluded; Clip tests every pixel against the image, which a segment lying inside
 // it does not need.
 template <bool Clip>
-static void WalkSolid(const TRows& rows, int x0, int y0, int x1, int y1, QRgb c) {
+[[gnu::noinline]] static void WalkSolid(const TRows& rows, int x0, int y0, int x1, int y1, QRgb c) {
   WalkBresenham(x0, y0, x1, y1, false, [&](int x, int y) {
     if (!Clip || (static_cast<unsigned>(x) < static_cast<unsigned>(rows.w) &&
                   static_cast<unsigned>(y) < static_cast<unsigned>(rows.h)))
@@ -473,28 +489,131 @@ static void WalkSolid(const TRows& rows, int x0, int y0, int x1, int y1, QRgb c)
 
 // The segments of a polyline as DrawLine draws them with a solid one-pixel copy-mode pen:
 // the image bounds are tested once per segment, and a segment of one step (the common case
-// of a curve drawn at a small scale) sets its one pixel directly.
-static void SolidPolyline(TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
+// of a curve drawn at a small scale) sets its one pixel directly. A segment that stays on
+// its pixel sets it too: a later segment starts there and sets it anyway, once the points
+// repeating the last one are left off. With kBlocks four segments at a time are tested
+// together in eight-lane vectors: when all four are short and start inside, their four
+// pixels are set at once. The walks of longer segments are calls of their own, so that the
+// loop keeps its values in registers.
+template <bool kBlocks>
+[[gnu::always_inline]] inline void SolidPolylineIn(TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
+  using TI8 = int32_t __attribute__((vector_size(32)));
+  using TU8 = uint32_t __attribute__((vector_size(32)));
+  std::size_t n = pts.size();
+  while (n >= 2 && pts[n - 1] == pts[n - 2]) --n;
+  if (n < 2) return;
   const QRgb c = ToQRgb(d.pen.colour);
   const int ox = d.origin.x, oy = d.origin.y;
   const unsigned w = static_cast<unsigned>(rows.w), h = static_cast<unsigned>(rows.h);
+  QRgb* const bits = rows.bits;
+  const qsizetype stride = rows.stride;
+  // Pixel indices of the image fit in 32 bits: it holds at most 2^28 pixels.
+  const int32_t stride32 = static_cast<int32_t>(stride);
+  const TI8 o8 = {ox, oy, ox, oy, ox, oy, ox, oy};
+  const TU8 size8 = {w, h, w, h, w, h, w, h};
+  const TU8 two = {2, 2, 2, 2, 2, 2, 2, 2};
+  TI8 shortSteps = {};
   int steps = 0;
-  for (std::size_t i = 1; i < pts.size(); ++i) {
+  std::size_t i = 1;  // segment i runs from point i - 1 to point i
+  while (i < n) {
+    if (kBlocks && i + 4 <= n) {
+      TI8 p, q;
+      std::memcpy(&p, &pts[i - 1], sizeof p);
+      std::memcpy(&q, &pts[i], sizeof q);
+      p += o8;
+      q += o8;
+      const TI8 delta = q - p;
+      const TI8 bad = reinterpret_cast<TI8>(reinterpret_cast<TU8>(delta + 1) > two) |
+                      reinterpret_cast<TI8>(reinterpret_cast<TU8>(p) >= size8);
+      uint64_t words[4];
+      std::memcpy(words, &bad, sizeof words);
+      if ((words[0] | words[1] | words[2] | words[3]) == 0) {
+        const TI8 ys = __builtin_shuffle(p, TI8{1, 1, 3, 3, 5, 5, 7, 7});
+        const TI8 at = ys * stride32 + p;
+        bits[at[0]] = c;
+        bits[at[2]] = c;
+        bits[at[4]] = c;
+        bits[at[6]] = c;
+        const TI8 moved = delta != 0;  // a short segment takes one step unless it stays
+        shortSteps -= moved | __builtin_shuffle(moved, TI8{1, 0, 3, 2, 5, 4, 7, 6});
+        i += 4;
+        continue;
+      }
+    }
     const int x0 = pts[i - 1].x + ox, y0 = pts[i - 1].y + oy;
     const int x1 = pts[i].x + ox, y1 = pts[i].y + oy;
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    steps += std::max(dx, dy);  // the walk takes one step per pixel of the longer axis
     const bool startInside = static_cast<unsigned>(x0) < w && static_cast<unsigned>(y0) < h;
-    if (dx <= 1 && dy <= 1) {
-      if ((dx | dy) != 0 && startInside) rows.Row(y0)[x0] = c;
-      continue;
-    }
-    if (startInside && static_cast<unsigned>(x1) < w && static_cast<unsigned>(y1) < h)
+    steps += std::max(dx, dy);  // the walk takes one step per pixel of the longer axis
+    if ((dx | dy) <= 1) {
+      if (startInside) bits[y0 * stride + x0] = c;
+    } else if (startInside && static_cast<unsigned>(x1) < w && static_cast<unsigned>(y1) < h) {
       WalkSolid<false>(rows, x0, y0, x1, y1, c);
-    else
+    } else {
       WalkSolid<true>(rows, x0, y0, x1, y1, c);
+    }
+    ++i;
   }
+  steps += shortSteps[0] + shortSteps[2] + shortSteps[4] + shortSteps[6];
   d.styleStep += steps;
+}
+
+__attribute__((target("avx2"))) static void SolidPolylineAvx2(TDC::TImpl& d, const TRows& rows,
+                                                              std::span<const TPointI> pts) {
+  SolidPolylineIn<true>(d, rows, pts);
+}
+
+static void SolidPolyline(TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
+  if (WideVectors())
+    SolidPolylineAvx2(d, rows, pts);
+  else
+    SolidPolylineIn<false>(d, rows, pts);
+}
+
+// The lines of a polyline as DrawLine draws them with a wide copy-mode pen, when every disc
+// lies inside the image. The discs DrawLine stamps along each segment's walk, ends included,
+// are the discs at every point and at the inner pixels of the segments longer than a step:
+// each point is stamped once and only those segments are walked. Copy mode makes the order
+// and the overlaps of the stamps harmless. Returns false, drawing nothing, when a disc would
+// reach out of the image.
+static bool StampPolylineInside(const TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
+  const TDisc& disc = DiscOf(d.pen.width);
+  int minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+  for (const TPointI& p : pts) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const long long ox = d.origin.x, oy = d.origin.y;
+  if (minX + ox + disc.lo < 0 || minY + oy + disc.lo < 0 || maxX + ox + disc.hi >= rows.w ||
+      maxY + oy + disc.hi >= rows.h)
+    return false;
+  const QRgb c = ToQRgb(d.pen.colour);
+  const auto walk = [&](auto&& stamp) {
+    const int dx = static_cast<int>(ox), dy = static_cast<int>(oy);
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      const int x0 = pts[i].x + dx, y0 = pts[i].y + dy;
+      const int x1 = pts[i + 1].x + dx, y1 = pts[i + 1].y + dy;
+      if (std::abs(x1 - x0) <= 1 && std::abs(y1 - y0) <= 1)
+        stamp(x0, y0);
+      else
+        WalkBresenham(x0, y0, x1, y1, false, stamp);
+    }
+    stamp(pts.back().x + dx, pts.back().y + dy);
+  };
+  if (disc.hi - disc.lo == 1) {
+    // Width 2: the disc is the square of two pixels by two, one pair of pixels a row.
+    const uint64_t pair = (static_cast<uint64_t>(c) << 32) | c;
+    walk([&](int x, int y) {
+      QRgb* p = rows.Row(y - 1) + (x - 1);
+      std::memcpy(p, &pair, sizeof pair);
+      std::memcpy(p + rows.stride, &pair, sizeof pair);
+    });
+  } else {
+    walk([&](int x, int y) { StampDiscInside(rows, x, y, disc, c); });
+  }
+  return true;
 }
 
 void TDC::LineTo(int x, int y) {
@@ -513,13 +632,33 @@ void TDC::Polyline(std::span<const TPointI> pts) {
   impl_->styleStep = 0;
   if (im != nullptr) {
     const TRows rows(*im);
-    if (SolidThin(*impl_))
+    if (SolidThin(*impl_)) {
       SolidPolyline(*impl_, rows, pts);
-    else
+    } else if (pts.size() < 2 || !PaintsDirectly(*impl_) || !StampPolylineInside(*impl_, rows, pts)) {
       for (std::size_t i = 1; i < pts.size(); ++i) DrawLine(*impl_, *im, rows, pts[i - 1], pts[i]);
+    }
   }
   impl_->pos = keep;
   impl_->Shown();
+}
+
+void TDC::PolylineWithoutRepeats(std::span<const TPointI> pts) {
+  // A thin pen draws nothing for a segment that stays on its pixel, and a wide copy-mode
+  // pen stamps its disc there once more, which changes nothing unless every point is the
+  // same: those draw the points as they are. Recorders see the points left.
+  const TImpl& d = *impl_;
+  const bool same = d.observer == nullptr &&
+                    (d.pen.width <= 1 ||
+                     (PaintsDirectly(d) && std::adjacent_find(pts.begin(), pts.end(), std::not_equal_to<>()) != pts.end()));
+  if (same || pts.size() < 2) {
+    Polyline(pts);
+    return;
+  }
+  std::vector<TPointI>& kept = impl_->kept;
+  kept.assign(1, pts[0]);
+  for (std::size_t i = 1; i < pts.size(); ++i)
+    if (pts[i] != kept.back()) kept.push_back(pts[i]);
+  Polyline(kept);
 }
 
 static void FillBox(TDC::TImpl& d, QImage& im, int l, int t, int r, int b, const TBrush& br) {
