@@ -547,6 +547,14 @@ template <bool kBlocks>
     steps += std::max(dx, dy);  // the walk takes one step per pixel of the longer axis
     if ((dx | dy) <= 1) {
       if (startInside) bits[y0 * stride + x0] = c;
+    } else if (std::max(dx, dy) == 2 && startInside && static_cast<unsigned>(x1) < w &&
+               static_cast<unsigned>(y1) < h) {
+      // Two steps: the start pixel and the one the walk takes next.
+      const int e2 = 2 * (dx - dy);
+      const int xm = x0 + (e2 >= -dy ? (x0 < x1 ? 1 : -1) : 0);
+      const int ym = y0 + (e2 <= dx ? (y0 < y1 ? 1 : -1) : 0);
+      bits[y0 * stride + x0] = c;
+      bits[ym * stride + xm] = c;
     } else if (startInside && static_cast<unsigned>(x1) < w && static_cast<unsigned>(y1) < h) {
       WalkSolid<false>(rows, x0, y0, x1, y1, c);
     } else {
