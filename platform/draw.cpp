@@ -514,32 +514,8 @@ template <bool kBlocks>
   const TU8 two = {2, 2, 2, 2, 2, 2, 2, 2};
   TI8 shortSteps = {};
   int steps = 0;
-  std::size_t i = 1;  // segment i runs from point i - 1 to point i
-  while (i < n) {
-    if (kBlocks && i + 4 <= n) {
-      TI8 p, q;
-      std::memcpy(&p, &pts[i - 1], sizeof p);
-      std::memcpy(&q, &pts[i], sizeof q);
-      p += o8;
-      q += o8;
-      const TI8 delta = q - p;
-      const TI8 bad = reinterpret_cast<TI8>(reinterpret_cast<TU8>(delta + 1) > two) |
-                      reinterpret_cast<TI8>(reinterpret_cast<TU8>(p) >= size8);
-      uint64_t words[4];
-      std::memcpy(words, &bad, sizeof words);
-      if ((words[0] | words[1] | words[2] | words[3]) == 0) {
-        const TI8 ys = __builtin_shuffle(p, TI8{1, 1, 3, 3, 5, 5, 7, 7});
-        const TI8 at = ys * stride32 + p;
-        bits[at[0]] = c;
-        bits[at[2]] = c;
-        bits[at[4]] = c;
-        bits[at[6]] = c;
-        const TI8 moved = delta != 0;  // a short segment takes one step unless it stays
-        shortSteps -= moved | __builtin_shuffle(moved, TI8{1, 0, 3, 2, 5, 4, 7, 6});
-        i += 4;
-        continue;
-      }
-    }
+  // Segment i, from point i - 1 to point i, on its own.
+  const auto one = [&](std::size_t i) {
     const int x0 = pts[i - 1].x + ox, y0 = pts[i - 1].y + oy;
     const int x1 = pts[i].x + ox, y1 = pts[i].y + oy;
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
@@ -560,8 +536,37 @@ template <bool kBlocks>
     } else {
       WalkSolid<true>(rows, x0, y0, x1, y1, c);
     }
-    ++i;
+  };
+  std::size_t i = 1;
+  if (kBlocks) {
+    // A block with a segment the test refuses goes segment by segment, so that one long
+    // segment costs one refused block, not four.
+    for (; i + 4 <= n; i += 4) {
+      TI8 p, q;
+      std::memcpy(&p, &pts[i - 1], sizeof p);
+      std::memcpy(&q, &pts[i], sizeof q);
+      p += o8;
+      q += o8;
+      const TI8 delta = q - p;
+      const TI8 bad = reinterpret_cast<TI8>(reinterpret_cast<TU8>(delta + 1) > two) |
+                      reinterpret_cast<TI8>(reinterpret_cast<TU8>(p) >= size8);
+      uint64_t words[4];
+      std::memcpy(words, &bad, sizeof words);
+      if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+        for (std::size_t k = i; k < i + 4; ++k) one(k);
+        continue;
+      }
+      const TI8 ys = __builtin_shuffle(p, TI8{1, 1, 3, 3, 5, 5, 7, 7});
+      const TI8 at = ys * stride32 + p;
+      bits[at[0]] = c;
+      bits[at[2]] = c;
+      bits[at[4]] = c;
+      bits[at[6]] = c;
+      const TI8 moved = delta != 0;  // a short segment takes one step unless it stays
+      shortSteps -= moved | __builtin_shuffle(moved, TI8{1, 0, 3, 2, 5, 4, 7, 6});
+    }
   }
+  for (; i < n; ++i) one(i);
   steps += shortSteps[0] + shortSteps[2] + shortSteps[4] + shortSteps[6];
   d.styleStep += steps;
 }
