@@ -434,8 +434,18 @@ void TDocBase::DrawLine(const TLine& line) {
 }
 
 void TDocBase::DrawLines(const TLine* list) {
-  for (const TLine* line = list; line != nullptr; line = line->next)
+  for (const TLine* line = list; line != nullptr; line = line->next) {
+    // The record after the next and the next one's first points are fetched while this
+    // line is drawn: the lines' records and points lie apart in memory.
+    if (const TLine* next = line->next) {
+      const char* after = reinterpret_cast<const char*>(next->next);
+      for (std::size_t k = 0; k < sizeof(TLine); k += 64) __builtin_prefetch(after + k);
+      const char* points = reinterpret_cast<const char*>(next->points.data());
+      const std::size_t bytes = std::min<std::size_t>(next->points.size() * sizeof(TPointF), 4096);
+      for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(points + k);
+    }
     if (!Hidden(line->flags)) DrawLine(*line);
+  }
 }
 
 void TDocBase::DrawBasePoint(const TBasePoint& point) {
