@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -487,100 +489,97 @@ template <bool Clip>
   });
 }
 
-// The segments of a polyline as DrawLine draws them with a solid one-pixel copy-mode pen:
-// the image bounds are tested once per segment, and a segment of one step (the common case
-// of a curve drawn at a small scale) sets its one pixel directly. A segment that stays on
-// its pixel sets it too: a later segment starts there and sets it anyway, once the points
-// repeating the last one are left off. With kBlocks four segments at a time are tested
-// together in eight-lane vectors: when all four are short and start inside, their four
-// pixels are set at once. The walks of longer segments are calls of their own, so that the
-// loop keeps its values in registers.
-template <bool kBlocks>
-[[gnu::always_inline]] inline void SolidPolylineIn(TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
-  using TI8 = int32_t __attribute__((vector_size(32)));
-  using TU8 = uint32_t __attribute__((vector_size(32)));
-  std::size_t n = pts.size();
-  while (n >= 2 && pts[n - 1] == pts[n - 2]) --n;
-  if (n < 2) return;
-  const QRgb c = ToQRgb(d.pen.colour);
-  const int ox = d.origin.x, oy = d.origin.y;
-  const unsigned w = static_cast<unsigned>(rows.w), h = static_cast<unsigned>(rows.h);
-  QRgb* const bits = rows.bits;
-  const qsizetype stride = rows.stride;
-  // Pixel indices of the image fit in 32 bits: it holds at most 2^28 pixels.
-  const int32_t stride32 = static_cast<int32_t>(stride);
-  const TI8 o8 = {ox, oy, ox, oy, ox, oy, ox, oy};
-  const TU8 size8 = {w, h, w, h, w, h, w, h};
-  const TU8 two = {2, 2, 2, 2, 2, 2, 2, 2};
-  TI8 shortSteps = {};
-  int steps = 0;
-  // Segment i, from point i - 1 to point i, on its own.
-  const auto one = [&](std::size_t i) {
+// A polyline with a solid one-pixel copy-mode pen, as DrawLine draws its segments. A
+// segment that stays on its pixel sets it too: a later segment starts there and sets it
+// anyway, once the points repeating the last one are left off. A solid pen has no dash
+// pattern, so the position in one is left as it is.
+struct TSolidRun {
+  const TRows& rows;
+  std::span<const TPointI> pts;  // without the repeats of the last point; two or more
+  QRgb c;
+  int ox, oy;
+
+  TSolidRun(const TDC::TImpl& d, const TRows& r, std::span<const TPointI> points)
+      : rows(r), pts(points), c(ToQRgb(d.pen.colour)), ox(d.origin.x), oy(d.origin.y) {
+    std::size_t n = pts.size();
+    while (n >= 2 && pts[n - 1] == pts[n - 2]) --n;
+    pts = pts.first(n);
+  }
+
+  // Segment i, from point i - 1 to point i: the image bounds are tested once, a segment of
+  // one step (the common case of a curve drawn at a small scale) or two sets its pixels
+  // directly, and longer ones are walked by calls of their own, so that the callers' loops
+  // keep their values in registers.
+  [[gnu::always_inline]] void Segment(std::size_t i) const {
+    const unsigned w = static_cast<unsigned>(rows.w), h = static_cast<unsigned>(rows.h);
     const int x0 = pts[i - 1].x + ox, y0 = pts[i - 1].y + oy;
     const int x1 = pts[i].x + ox, y1 = pts[i].y + oy;
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     const bool startInside = static_cast<unsigned>(x0) < w && static_cast<unsigned>(y0) < h;
-    steps += std::max(dx, dy);  // the walk takes one step per pixel of the longer axis
     if ((dx | dy) <= 1) {
-      if (startInside) bits[y0 * stride + x0] = c;
+      if (startInside) rows.Row(y0)[x0] = c;
     } else if (std::max(dx, dy) == 2 && startInside && static_cast<unsigned>(x1) < w &&
                static_cast<unsigned>(y1) < h) {
-      // Two steps: the start pixel and the one the walk takes next.
+      // The start pixel and the one the walk takes next.
       const int e2 = 2 * (dx - dy);
       const int xm = x0 + (e2 >= -dy ? (x0 < x1 ? 1 : -1) : 0);
       const int ym = y0 + (e2 <= dx ? (y0 < y1 ? 1 : -1) : 0);
-      bits[y0 * stride + x0] = c;
-      bits[ym * stride + xm] = c;
+      rows.Row(y0)[x0] = c;
+      rows.Row(ym)[xm] = c;
     } else if (startInside && static_cast<unsigned>(x1) < w && static_cast<unsigned>(y1) < h) {
       WalkSolid<false>(rows, x0, y0, x1, y1, c);
     } else {
       WalkSolid<true>(rows, x0, y0, x1, y1, c);
     }
-  };
-  std::size_t i = 1;
-  if (kBlocks) {
-    // A block with a segment the test refuses goes segment by segment, so that one long
-    // segment costs one refused block, not four.
-    for (; i + 4 <= n; i += 4) {
-      TI8 p, q;
-      std::memcpy(&p, &pts[i - 1], sizeof p);
-      std::memcpy(&q, &pts[i], sizeof q);
-      p += o8;
-      q += o8;
-      const TI8 delta = q - p;
-      const TI8 bad = reinterpret_cast<TI8>(reinterpret_cast<TU8>(delta + 1) > two) |
-                      reinterpret_cast<TI8>(reinterpret_cast<TU8>(p) >= size8);
-      uint64_t words[4];
-      std::memcpy(words, &bad, sizeof words);
-      if ((words[0] | words[1] | words[2] | words[3]) != 0) {
-        for (std::size_t k = i; k < i + 4; ++k) one(k);
-        continue;
-      }
-      const TI8 ys = __builtin_shuffle(p, TI8{1, 1, 3, 3, 5, 5, 7, 7});
-      const TI8 at = ys * stride32 + p;
-      bits[at[0]] = c;
-      bits[at[2]] = c;
-      bits[at[4]] = c;
-      bits[at[6]] = c;
-      const TI8 moved = delta != 0;  // a short segment takes one step unless it stays
-      shortSteps -= moved | __builtin_shuffle(moved, TI8{1, 0, 3, 2, 5, 4, 7, 6});
-    }
   }
-  for (; i < n; ++i) one(i);
-  steps += shortSteps[0] + shortSteps[2] + shortSteps[4] + shortSteps[6];
-  d.styleStep += steps;
+};
+
+static void SolidPolylinePlain(const TSolidRun& run) {
+  for (std::size_t i = 1; i < run.pts.size(); ++i) run.Segment(i);
 }
 
-__attribute__((target("avx2"))) static void SolidPolylineAvx2(TDC::TImpl& d, const TRows& rows,
-                                                              std::span<const TPointI> pts) {
-  SolidPolylineIn<true>(d, rows, pts);
+// Four segments at a time are tested together in eight-lane vectors: when all four are short
+// and start inside, their four start pixels are set at once. A block the test refuses goes
+// segment by segment, so that one long segment costs one refused block, not four.
+__attribute__((target("avx2"))) static void SolidPolylineAvx2(const TSolidRun& run) {
+  const std::size_t n = run.pts.size();
+  const TPointI* pts = run.pts.data();
+  QRgb* const bits = run.rows.bits;
+  const QRgb c = run.c;
+  const __m256i origin = _mm256_setr_epi32(run.ox, run.oy, run.ox, run.oy, run.ox, run.oy, run.ox, run.oy);
+  const int w1 = run.rows.w - 1, h1 = run.rows.h - 1;
+  const __m256i last = _mm256_setr_epi32(w1, h1, w1, h1, w1, h1, w1, h1);  // the last column and row
+  const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
+  // Pixel indices of the image fit in 32 bits: it holds at most 2^28 pixels.
+  const __m256i stride = _mm256_set1_epi32(static_cast<int32_t>(run.rows.stride));
+  std::size_t i = 1;
+  for (; i + 4 <= n; i += 4) {
+    const __m256i p = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pts + i - 1)), origin);
+    const __m256i q = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pts + i)), origin);
+    // A step of -1, 0 or 1 on both axes, and a start inside (unsigned: negatives are large).
+    const __m256i shifted = _mm256_add_epi32(_mm256_sub_epi32(q, p), one);
+    const __m256i stepOk = _mm256_cmpeq_epi32(_mm256_max_epu32(shifted, two), two);
+    const __m256i insideOk = _mm256_cmpeq_epi32(_mm256_min_epu32(p, last), p);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(stepOk, insideOk))) != 0xFF) {
+      for (std::size_t k = i; k < i + 4; ++k) run.Segment(k);
+      continue;
+    }
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_shuffle_epi32(p, 0xF5), stride), p);
+    bits[_mm256_extract_epi32(at, 0)] = c;
+    bits[_mm256_extract_epi32(at, 2)] = c;
+    bits[_mm256_extract_epi32(at, 4)] = c;
+    bits[_mm256_extract_epi32(at, 6)] = c;
+  }
+  for (; i < n; ++i) run.Segment(i);
 }
 
-static void SolidPolyline(TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
+static void SolidPolyline(const TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
+  const TSolidRun run(d, rows, pts);
+  if (run.pts.size() < 2) return;
   if (WideVectors())
-    SolidPolylineAvx2(d, rows, pts);
+    SolidPolylineAvx2(run);
   else
-    SolidPolylineIn<false>(d, rows, pts);
+    SolidPolylinePlain(run);
 }
 
 // The lines of a polyline as DrawLine draws them with a wide copy-mode pen, when every disc
