@@ -435,8 +435,8 @@ void TDocBase::DrawLine(const TLine& line) {
 
 void TDocBase::DrawLines(const TLine* list) {
   for (const TLine* line = list; line != nullptr; line = line->next) {
-    // The record after the next and the next one's first points are fetched while this
-    // line is drawn: the lines' records and points lie apart in memory.
+    // The record after the next and the next one's points are fetched while this line is
+    // drawn: the lines' records and points lie apart in memory.
     if (const TLine* next = line->next) {
       const char* after = reinterpret_cast<const char*>(next->next);
       for (std::size_t k = 0; k < sizeof(TLine); k += 64) __builtin_prefetch(after + k);

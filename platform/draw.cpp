@@ -603,16 +603,16 @@ static bool StampPolylineInside(const TDC::TImpl& d, const TRows& rows, std::spa
     return false;
   const QRgb c = ToQRgb(d.pen.colour);
   const auto walk = [&](auto&& stamp) {
-    const int dx = static_cast<int>(ox), dy = static_cast<int>(oy);
+    const int offX = static_cast<int>(ox), offY = static_cast<int>(oy);
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-      const int x0 = pts[i].x + dx, y0 = pts[i].y + dy;
-      const int x1 = pts[i + 1].x + dx, y1 = pts[i + 1].y + dy;
+      const int x0 = pts[i].x + offX, y0 = pts[i].y + offY;
+      const int x1 = pts[i + 1].x + offX, y1 = pts[i + 1].y + offY;
       if (std::abs(x1 - x0) <= 1 && std::abs(y1 - y0) <= 1)
         stamp(x0, y0);
       else
         WalkBresenham(x0, y0, x1, y1, false, stamp);
     }
-    stamp(pts.back().x + dx, pts.back().y + dy);
+    stamp(pts.back().x + offX, pts.back().y + offY);
   };
   if (disc.hi - disc.lo == 1) {
     // Width 2: the disc is the square of two pixels by two, one pair of pixels a row.
@@ -659,9 +659,8 @@ void TDC::PolylineWithoutRepeats(std::span<const TPointI> pts) {
   // pen stamps its disc there once more, which changes nothing unless every point is the
   // same: those draw the points as they are. Recorders see the points left.
   const TImpl& d = *impl_;
-  const bool same = d.observer == nullptr &&
-                    (d.pen.width <= 1 ||
-                     (PaintsDirectly(d) && std::adjacent_find(pts.begin(), pts.end(), std::not_equal_to<>()) != pts.end()));
+  const auto moves = [&] { return std::adjacent_find(pts.begin(), pts.end(), std::not_equal_to<>()) != pts.end(); };
+  const bool same = d.observer == nullptr && (d.pen.width <= 1 || (PaintsDirectly(d) && moves()));
   if (same || pts.size() < 2) {
     Polyline(pts);
     return;
