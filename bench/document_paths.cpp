@@ -276,6 +276,8 @@ void BM_RedrawScene(benchmark::State& state) {
   ForEachLine(s.doc.pattern, [&](TLine& line) { points += static_cast<double>(line.points.size()); });
   Paired(state, [&] { s.doc.RedrawScene(); }, [&] { s.doc.ClearScene(); });
   state.counters["points"] = points;
+  // Each round ends with the reference's clear: the sum is of a scene redrawn once more.
+  s.doc.RedrawScene();
   state.counters["sum"] = SceneSum(s.doc.buffers.sceneBitmap);
 }
 BENCHMARK(BM_RedrawScene)->UseManualTime()->Unit(benchmark::kMillisecond);

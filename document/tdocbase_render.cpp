@@ -313,20 +313,11 @@ void DrawRun(TDocBase& doc, std::span<const TPointF> points, bool dropRepeats) {
     DrawClipped(doc, points);
     return;
   }
-  std::size_t n = points.size();
-  if (dropRepeats) {
-    // Each pixel is written after the last one kept and kept by advancing the count, so a
-    // repeat costs no branch.
-    TPointI last = out[0];
-    n = 1;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-      const TPointI q = out[i];
-      out[n] = q;
-      n += static_cast<std::size_t>((q.x != last.x) | (q.y != last.y));
-      last = q;
-    }
-  }
-  doc.buffers.sceneDc.Polyline(std::span<const TPointI>(out, n));
+  const std::span<const TPointI> run(out, points.size());
+  if (dropRepeats)
+    doc.buffers.sceneDc.PolylineWithoutRepeats(run);
+  else
+    doc.buffers.sceneDc.Polyline(run);
 }
 
 }  // namespace
@@ -443,8 +434,18 @@ void TDocBase::DrawLine(const TLine& line) {
 }
 
 void TDocBase::DrawLines(const TLine* list) {
-  for (const TLine* line = list; line != nullptr; line = line->next)
+  for (const TLine* line = list; line != nullptr; line = line->next) {
+    // The record after the next and the next one's points are fetched while this line is
+    // drawn: the lines' records and points lie apart in memory.
+    if (const TLine* next = line->next) {
+      const char* after = reinterpret_cast<const char*>(next->next);
+      for (std::size_t k = 0; k < sizeof(TLine); k += 64) __builtin_prefetch(after + k);
+      const char* points = reinterpret_cast<const char*>(next->points.data());
+      const std::size_t bytes = std::min<std::size_t>(next->points.size() * sizeof(TPointF), 4096);
+      for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(points + k);
+    }
     if (!Hidden(line->flags)) DrawLine(*line);
+  }
 }
 
 void TDocBase::DrawBasePoint(const TBasePoint& point) {

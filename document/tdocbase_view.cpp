@@ -17,6 +17,7 @@
 #include "model/outline.h"
 #include "output/cutsettings.h"
 #include "output/outnode.h"
+#include "platform/draw.h"
 #include "platform/windows.h"
 
 namespace {
@@ -213,11 +214,30 @@ TBoxF TDocBase::ScreenRectToWorld(const TRectI& r) const {
 
 TPointI TDocBase::WorldToBuffer(TPointF p) const { return WorldPixel(p, view.scale, view.bufferOrigin); }
 
-TPixelBounds WorldPixels(std::span<const TPointF> points, float s, TPointI origin, TPointI* out) {
-  using TF4 = float __attribute__((vector_size(16)));
-  using TI4 = int32_t __attribute__((vector_size(16)));
+namespace {
+
+template <int kLanes>
+struct TLanes;
+template <>
+struct TLanes<4> {
+  using F = float __attribute__((vector_size(16)));
+  using I = int32_t __attribute__((vector_size(16)));
+};
+template <>
+struct TLanes<8> {
+  using F = float __attribute__((vector_size(32)));
+  using I = int32_t __attribute__((vector_size(32)));
+};
+
+// WorldPixels in vectors of kLanes floats (kLanes / 2 points at a time).
+template <int kLanes>
+[[gnu::always_inline]] inline TPixelBounds WorldPixelsIn(std::span<const TPointF> points, float s, TPointI origin,
+                                                         TPointI* out) {
+  using TF = typename TLanes<kLanes>::F;
+  using TI = typename TLanes<kLanes>::I;
   constexpr int kBig = 1 << 30;
   constexpr float kLimit = 1073741824.0f;  // 2^30
+  constexpr std::size_t kPoints = kLanes / 2;
   const std::size_t n = points.size();
   TPixelBounds b{{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
                  {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}};
@@ -233,44 +253,60 @@ TPixelBounds WorldPixels(std::span<const TPointF> points, float s, TPointI origi
     scalar(0);
     return b;
   }
-  const TF4 vs = {s, s, s, s};
-  const TI4 signBit = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-  const TI4 half = {0x3F000000, 0x3F000000, 0x3F000000, 0x3F000000};  // 0.5f
-  const TI4 negY = {0, -1, 0, -1};
-  const TI4 o4 = {origin.x, origin.y, origin.x, origin.y};
-  TI4 lo = {b.lo.x, b.lo.y, b.lo.x, b.lo.y}, hi = {b.hi.x, b.hi.y, b.hi.x, b.hi.y};
-  TI4 unfit = {};  // lanes that met a value the vector path cannot take
-  auto pair = [&](std::size_t i) {
-    TF4 p;
+  TF vs;
+  TI signBit, half, negY, o, lo, hi;
+  for (int k = 0; k < kLanes; ++k) {
+    const bool y = k % 2 != 0;
+    vs[k] = s;
+    signBit[k] = INT32_MIN;
+    half[k] = 0x3F000000;  // 0.5f
+    negY[k] = y ? -1 : 0;
+    o[k] = y ? origin.y : origin.x;
+    lo[k] = y ? b.lo.y : b.lo.x;
+    hi[k] = y ? b.hi.y : b.hi.x;
+  }
+  TI unfit = {};  // lanes that met a value the vector path cannot take
+  std::size_t i = 0;
+  for (; i + kPoints <= n; i += kPoints) {
+    TF p;
     std::memcpy(&p, &points[i], sizeof p);
-    const TF4 v = p * vs;
-    TF4 t = v + reinterpret_cast<TF4>((reinterpret_cast<TI4>(v) & signBit) | half);
-    const TI4 fits = (t < kLimit) & (t > -kLimit);  // false for NaN
+    const TF v = p * vs;
+    TF t = v + reinterpret_cast<TF>((reinterpret_cast<TI>(v) & signBit) | half);
+    const TI fits = (t < kLimit) & (t > -kLimit);  // false for NaN
     unfit |= ~fits;
-    t = fits ? t : TF4{};
-    const TI4 r = __builtin_convertvector(t, TI4);
-    const TI4 q = o4 + ((r ^ negY) - negY);  // x: ox + R(x s); y: oy - R(y s)
+    t = fits ? t : TF{};
+    const TI r = __builtin_convertvector(t, TI);
+    const TI q = o + ((r ^ negY) - negY);  // x: ox + R(x s); y: oy - R(y s)
     std::memcpy(static_cast<void*>(&out[i]), &q, sizeof q);
     lo = q < lo ? q : lo;
     hi = q > hi ? q : hi;
-  };
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    pair(i);
-    pair(i + 2);
   }
-  if (i + 2 <= n) {
-    pair(i);
-    i += 2;
-  }
-  if ((unfit[0] | unfit[1] | unfit[2] | unfit[3]) != 0) {
+  int32_t bad = 0;
+  for (int k = 0; k < kLanes; ++k) bad |= unfit[k];
+  if (bad != 0) {
     scalar(0);  // the whole run the plain way
     return b;
   }
-  b.lo = {std::min(lo[0], lo[2]), std::min(lo[1], lo[3])};
-  b.hi = {std::max(hi[0], hi[2]), std::max(hi[1], hi[3])};
+  for (int k = 0; k < kLanes; k += 2) {
+    b.lo = {std::min(b.lo.x, lo[k]), std::min(b.lo.y, lo[k + 1])};
+    b.hi = {std::max(b.hi.x, hi[k]), std::max(b.hi.y, hi[k + 1])};
+  }
   scalar(i);
   return b;
+}
+
+__attribute__((target("avx2"))) TPixelBounds WorldPixelsAvx2(std::span<const TPointF> points, float s,
+                                                               TPointI origin, TPointI* out) {
+  return WorldPixelsIn<8>(points, s, origin, out);
+}
+
+}  // namespace
+
+// Two points at a time in four-lane vectors, or four at a time in eight-lane ones where the
+// processor has AVX2; the arithmetic is the same in both.
+TPixelBounds WorldPixels(std::span<const TPointF> points, float s, TPointI origin, TPointI* out) {
+  if (WideVectors()) return WorldPixelsAvx2(points, s, origin, out);
+  return WorldPixelsIn<4>(points, s, origin, out);
 }
 
 TBoxF TDocBase::BufferRectToWorld(const TRectI& r) const {

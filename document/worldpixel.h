@@ -31,8 +31,8 @@ struct TPixelBounds {
 
 // out[i] = WorldPixel(points[i], s, origin) for every point (out holds points.size()
 // pixels); returns their bounds (lo above hi when there are none). Two points at a time
-// are converted in vector registers where nothing can saturate (every scaled coordinate
-// and the origin below 2^30 in magnitude, none NaN): the rounding is then the same float
-// addition of a half with the value's sign and truncation. A run with a value beyond that
-// takes WorldPixel point by point.
+// (four with wide vectors, platform/draw.h) are converted in vector registers where nothing
+// can saturate (every scaled coordinate and the origin below 2^30 in magnitude, none NaN):
+// the rounding is then the same float addition of a half with the value's sign and
+// truncation. A run with a value beyond that takes WorldPixel point by point.
 TPixelBounds WorldPixels(std::span<const TPointF> points, float s, TPointI origin, TPointI* out);

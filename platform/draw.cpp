@@ -12,15 +12,32 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/qt_bridge.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+
+// ---- vector width ----
+
+namespace {
+bool ProcessorHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+std::atomic<bool> gWideVectors{ProcessorHasAvx2()};
+}  // namespace
+
+bool WideVectors() { return gWideVectors.load(std::memory_order_relaxed); }
+bool SetWideVectors(bool on) { return gWideVectors.exchange(on && ProcessorHasAvx2(), std::memory_order_relaxed); }
 
 // ---- bitmaps ----
 
@@ -115,6 +132,7 @@ struct TDC::TImpl {
   TPointI pos;
   int styleStep = 0;            // position in the pen's dash pattern
   TDrawObserver* observer = nullptr;
+  std::vector<TPointI> kept;    // PolylineWithoutRepeats' points
 
   QImage* Target() const {
     if (bitmap != nullptr) return bitmap->Impl()->image.isNull() ? nullptr : &bitmap->Impl()->image;
@@ -463,7 +481,7 @@ static bool SolidThin(const TDC::TImpl& d) {
 // pixel excluded; Clip tests every pixel against the image, which a segment lying inside
 // it does not need.
 template <bool Clip>
-static void WalkSolid(const TRows& rows, int x0, int y0, int x1, int y1, QRgb c) {
+[[gnu::noinline]] static void WalkSolid(const TRows& rows, int x0, int y0, int x1, int y1, QRgb c) {
   WalkBresenham(x0, y0, x1, y1, false, [&](int x, int y) {
     if (!Clip || (static_cast<unsigned>(x) < static_cast<unsigned>(rows.w) &&
                   static_cast<unsigned>(y) < static_cast<unsigned>(rows.h)))
@@ -471,30 +489,143 @@ static void WalkSolid(const TRows& rows, int x0, int y0, int x1, int y1, QRgb c)
   });
 }
 
-// The segments of a polyline as DrawLine draws them with a solid one-pixel copy-mode pen:
-// the image bounds are tested once per segment, and a segment of one step (the common case
-// of a curve drawn at a small scale) sets its one pixel directly.
-static void SolidPolyline(TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
-  const QRgb c = ToQRgb(d.pen.colour);
-  const int ox = d.origin.x, oy = d.origin.y;
-  const unsigned w = static_cast<unsigned>(rows.w), h = static_cast<unsigned>(rows.h);
-  int steps = 0;
-  for (std::size_t i = 1; i < pts.size(); ++i) {
+// A polyline with a solid one-pixel copy-mode pen, as DrawLine draws its segments. A
+// segment that stays on its pixel sets it too: a later segment starts there and sets it
+// anyway, once the points repeating the last one are left off. A solid pen has no dash
+// pattern, so the position in one is left as it is.
+struct TSolidRun {
+  const TRows& rows;
+  std::span<const TPointI> pts;  // without the repeats of the last point; two or more
+  QRgb c;
+  int ox, oy;
+
+  TSolidRun(const TDC::TImpl& d, const TRows& r, std::span<const TPointI> points)
+      : rows(r), pts(points), c(ToQRgb(d.pen.colour)), ox(d.origin.x), oy(d.origin.y) {
+    std::size_t n = pts.size();
+    while (n >= 2 && pts[n - 1] == pts[n - 2]) --n;
+    pts = pts.first(n);
+  }
+
+  // Segment i, from point i - 1 to point i: the image bounds are tested once, a segment of
+  // one step (the common case of a curve drawn at a small scale) or two sets its pixels
+  // directly, and longer ones are walked by calls of their own, so that the callers' loops
+  // keep their values in registers.
+  [[gnu::always_inline]] void Segment(std::size_t i) const {
+    const unsigned w = static_cast<unsigned>(rows.w), h = static_cast<unsigned>(rows.h);
     const int x0 = pts[i - 1].x + ox, y0 = pts[i - 1].y + oy;
     const int x1 = pts[i].x + ox, y1 = pts[i].y + oy;
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    steps += std::max(dx, dy);  // the walk takes one step per pixel of the longer axis
     const bool startInside = static_cast<unsigned>(x0) < w && static_cast<unsigned>(y0) < h;
-    if (dx <= 1 && dy <= 1) {
-      if ((dx | dy) != 0 && startInside) rows.Row(y0)[x0] = c;
+    if ((dx | dy) <= 1) {
+      if (startInside) rows.Row(y0)[x0] = c;
+    } else if (std::max(dx, dy) == 2 && startInside && static_cast<unsigned>(x1) < w &&
+               static_cast<unsigned>(y1) < h) {
+      // The start pixel and the one the walk takes next.
+      const int e2 = 2 * (dx - dy);
+      const int xm = x0 + (e2 >= -dy ? (x0 < x1 ? 1 : -1) : 0);
+      const int ym = y0 + (e2 <= dx ? (y0 < y1 ? 1 : -1) : 0);
+      rows.Row(y0)[x0] = c;
+      rows.Row(ym)[xm] = c;
+    } else if (startInside && static_cast<unsigned>(x1) < w && static_cast<unsigned>(y1) < h) {
+      WalkSolid<false>(rows, x0, y0, x1, y1, c);
+    } else {
+      WalkSolid<true>(rows, x0, y0, x1, y1, c);
+    }
+  }
+};
+
+static void SolidPolylinePlain(const TSolidRun& run) {
+  for (std::size_t i = 1; i < run.pts.size(); ++i) run.Segment(i);
+}
+
+// Four segments at a time are tested together in eight-lane vectors: when all four are short
+// and start inside, their four start pixels are set at once. A block the test refuses goes
+// segment by segment, so that one long segment costs one refused block, not four.
+__attribute__((target("avx2"))) static void SolidPolylineAvx2(const TSolidRun& run) {
+  const std::size_t n = run.pts.size();
+  const TPointI* pts = run.pts.data();
+  QRgb* const bits = run.rows.bits;
+  const QRgb c = run.c;
+  const __m256i origin = _mm256_setr_epi32(run.ox, run.oy, run.ox, run.oy, run.ox, run.oy, run.ox, run.oy);
+  const int w1 = run.rows.w - 1, h1 = run.rows.h - 1;
+  const __m256i last = _mm256_setr_epi32(w1, h1, w1, h1, w1, h1, w1, h1);  // the last column and row
+  const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
+  // Pixel indices of the image fit in 32 bits: it holds at most 2^28 pixels.
+  const __m256i stride = _mm256_set1_epi32(static_cast<int32_t>(run.rows.stride));
+  std::size_t i = 1;
+  for (; i + 4 <= n; i += 4) {
+    const __m256i p = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pts + i - 1)), origin);
+    const __m256i q = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pts + i)), origin);
+    // A step of -1, 0 or 1 on both axes, and a start inside (unsigned: negatives are large).
+    const __m256i shifted = _mm256_add_epi32(_mm256_sub_epi32(q, p), one);
+    const __m256i stepOk = _mm256_cmpeq_epi32(_mm256_max_epu32(shifted, two), two);
+    const __m256i insideOk = _mm256_cmpeq_epi32(_mm256_min_epu32(p, last), p);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(stepOk, insideOk))) != 0xFF) {
+      for (std::size_t k = i; k < i + 4; ++k) run.Segment(k);
       continue;
     }
-    if (startInside && static_cast<unsigned>(x1) < w && static_cast<unsigned>(y1) < h)
-      WalkSolid<false>(rows, x0, y0, x1, y1, c);
-    else
-      WalkSolid<true>(rows, x0, y0, x1, y1, c);
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_shuffle_epi32(p, 0xF5), stride), p);
+    bits[_mm256_extract_epi32(at, 0)] = c;
+    bits[_mm256_extract_epi32(at, 2)] = c;
+    bits[_mm256_extract_epi32(at, 4)] = c;
+    bits[_mm256_extract_epi32(at, 6)] = c;
   }
-  d.styleStep += steps;
+  for (; i < n; ++i) run.Segment(i);
+}
+
+static void SolidPolyline(const TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
+  const TSolidRun run(d, rows, pts);
+  if (run.pts.size() < 2) return;
+  if (WideVectors())
+    SolidPolylineAvx2(run);
+  else
+    SolidPolylinePlain(run);
+}
+
+// The lines of a polyline as DrawLine draws them with a wide copy-mode pen, when every disc
+// lies inside the image. The discs DrawLine stamps along each segment's walk, ends included,
+// are the discs at every point and at the inner pixels of the segments longer than a step:
+// each point is stamped once and only those segments are walked. Copy mode makes the order
+// and the overlaps of the stamps harmless. Returns false, drawing nothing, when a disc would
+// reach out of the image.
+static bool StampPolylineInside(const TDC::TImpl& d, const TRows& rows, std::span<const TPointI> pts) {
+  const TDisc& disc = DiscOf(d.pen.width);
+  int minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+  for (const TPointI& p : pts) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const long long ox = d.origin.x, oy = d.origin.y;
+  if (minX + ox + disc.lo < 0 || minY + oy + disc.lo < 0 || maxX + ox + disc.hi >= rows.w ||
+      maxY + oy + disc.hi >= rows.h)
+    return false;
+  const QRgb c = ToQRgb(d.pen.colour);
+  const auto walk = [&](auto&& stamp) {
+    const int offX = static_cast<int>(ox), offY = static_cast<int>(oy);
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      const int x0 = pts[i].x + offX, y0 = pts[i].y + offY;
+      const int x1 = pts[i + 1].x + offX, y1 = pts[i + 1].y + offY;
+      if (std::abs(x1 - x0) <= 1 && std::abs(y1 - y0) <= 1)
+        stamp(x0, y0);
+      else
+        WalkBresenham(x0, y0, x1, y1, false, stamp);
+    }
+    stamp(pts.back().x + offX, pts.back().y + offY);
+  };
+  if (disc.hi - disc.lo == 1) {
+    // Width 2: the disc is the square of two pixels by two, one pair of pixels a row.
+    const uint64_t pair = (static_cast<uint64_t>(c) << 32) | c;
+    walk([&](int x, int y) {
+      QRgb* p = rows.Row(y - 1) + (x - 1);
+      std::memcpy(p, &pair, sizeof pair);
+      std::memcpy(p + rows.stride, &pair, sizeof pair);
+    });
+  } else {
+    walk([&](int x, int y) { StampDiscInside(rows, x, y, disc, c); });
+  }
+  return true;
 }
 
 void TDC::LineTo(int x, int y) {
@@ -513,13 +644,32 @@ void TDC::Polyline(std::span<const TPointI> pts) {
   impl_->styleStep = 0;
   if (im != nullptr) {
     const TRows rows(*im);
-    if (SolidThin(*impl_))
+    if (SolidThin(*impl_)) {
       SolidPolyline(*impl_, rows, pts);
-    else
+    } else if (pts.size() < 2 || !PaintsDirectly(*impl_) || !StampPolylineInside(*impl_, rows, pts)) {
       for (std::size_t i = 1; i < pts.size(); ++i) DrawLine(*impl_, *im, rows, pts[i - 1], pts[i]);
+    }
   }
   impl_->pos = keep;
   impl_->Shown();
+}
+
+void TDC::PolylineWithoutRepeats(std::span<const TPointI> pts) {
+  // A thin pen draws nothing for a segment that stays on its pixel, and a wide copy-mode
+  // pen stamps its disc there once more, which changes nothing unless every point is the
+  // same: those draw the points as they are. Recorders see the points left.
+  const TImpl& d = *impl_;
+  const auto moves = [&] { return std::adjacent_find(pts.begin(), pts.end(), std::not_equal_to<>()) != pts.end(); };
+  const bool same = d.observer == nullptr && (d.pen.width <= 1 || (PaintsDirectly(d) && moves()));
+  if (same || pts.size() < 2) {
+    Polyline(pts);
+    return;
+  }
+  std::vector<TPointI>& kept = impl_->kept;
+  kept.assign(1, pts[0]);
+  for (std::size_t i = 1; i < pts.size(); ++i)
+    if (pts[i] != kept.back()) kept.push_back(pts[i]);
+  Polyline(kept);
 }
 
 static void FillBox(TDC::TImpl& d, QImage& im, int l, int t, int r, int b, const TBrush& br) {

@@ -91,6 +91,12 @@ class TDrawObserver {
 
 class TPrintJob;
 
+// Whether the drawing loops (and the view's conversion of points to pixels) use eight-lane
+// vector instructions (AVX2) where the processor has them, else four-lane ones; the pixels
+// are the same. On where the processor allows; tests switch it to check both ways.
+bool WideVectors();
+bool SetWideVectors(bool on);  // returns the previous setting
+
 class TDC {
  public:
   // A context on nothing: every operation does nothing.
@@ -130,6 +136,8 @@ class TDC {
   TPointI CurrentPos() const;
   void LineTo(int x, int y);
   void Polyline(std::span<const TPointI> points);
+  // Polyline of the points without those equal to the point before them.
+  void PolylineWithoutRepeats(std::span<const TPointI> points);
   // Shapes: outline with the pen, inside with the brush (right and bottom exclusive).
   void Rectangle(const TRectI& r);
   void FillRect(const TRectI& r, const TBrush& brush);

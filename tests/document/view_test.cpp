@@ -13,6 +13,7 @@
 #include "geometry/chain.h"
 #include "model/records.h"
 #include "output/cutsettings.h"
+#include "platform/draw.h"
 #include "tests/document/view_fixture.h"
 
 namespace {
@@ -84,50 +85,58 @@ TEST_F(ViewTest, RoundsProductsHalfAwayFromZeroBeforeAddingTheOrigin) {
 
 // Runs converted at once give what each point gives alone: halves of both signs, signed
 // zeros, NaN, infinities, products beyond the int range and origins near it, in runs of
-// odd and even length so that every point meets both the paired and the single path.
+// lengths that meet the vector and the single path, in vectors of both widths.
 TEST(WorldPixels, ARunConvertsEveryPointAsTheSingleMapping) {
-  const float specials[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -2.5f, 0.49999997f, -0.49999997f,
-                            1e9f, -1e9f, 3e9f, -3e9f, NAN, INFINITY, -INFINITY, 1e-40f, 8388607.5f};
-  unsigned seed = 11;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 8;
-  };
-  // Runs of ordinary values with the halves and signed zeros among them, and runs where every
-  // kind of value turns up.
-  auto make = [&](bool any) {
-    std::vector<TPointF> points;
-    for (int i = 0; i < 400; ++i) {
-      auto value = [&] {
-        const unsigned k = next() % 24;
-        if (k < (any ? std::size(specials) : 8)) return specials[k];
-        return (static_cast<float>(next() % 2000001) - 1000000.0f) * (k % 2 == 0 ? 0.37f : 0.01f);
-      };
-      points.push_back({value(), value()});
-    }
-    return points;
-  };
-  const std::vector<TPointF> plain = make(false), mixed = make(true);
-  const TPointI origins[] = {{0, 0}, {800, 1200}, {-5, 7}, {1 << 30, 3}, {2147483000, -2147483000}};
-  for (float s : {1.0f, 0.008f, 0.25f, 3.0f}) {
-    for (TPointI origin : origins) {
-      for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{399},
-                                std::size_t{800}}) {
-        std::vector<TPointF> points(plain.begin(), plain.begin() + std::min<std::size_t>(count, 400));
-        if (count > 400) points.insert(points.end(), mixed.begin(), mixed.end());
-        const std::span<const TPointF> run(points);
-        std::vector<TPointI> out(count);
-        const TPixelBounds b = WorldPixels(run, s, origin, out.data());
-        TPointI lo{INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN};
-        for (std::size_t i = 0; i < count; ++i) {
-          const TPointI want = WorldPixel(run[i], s, origin);
-          ASSERT_EQ(out[i], want) << "point " << i << " (" << run[i].x << ", " << run[i].y << ") scale "
-                                  << s << " origin " << origin.x << ", " << origin.y;
-          lo = {std::min(lo.x, want.x), std::min(lo.y, want.y)};
-          hi = {std::max(hi.x, want.x), std::max(hi.y, want.y)};
+  struct TSaver {
+    bool wide = WideVectors();
+    ~TSaver() { SetWideVectors(wide); }
+  } keep;
+  for (bool wide : {false, true}) {
+    SetWideVectors(wide);
+    SCOPED_TRACE(wide ? "wide" : "narrow");
+    const float specials[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -2.5f, 0.49999997f, -0.49999997f,
+                              1e9f, -1e9f, 3e9f, -3e9f, NAN, INFINITY, -INFINITY, 1e-40f, 8388607.5f};
+    unsigned seed = 11;
+    auto next = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return seed >> 8;
+    };
+    // Runs of ordinary values with the halves and signed zeros among them, and runs where every
+    // kind of value turns up.
+    auto make = [&](bool any) {
+      std::vector<TPointF> points;
+      for (int i = 0; i < 400; ++i) {
+        auto value = [&] {
+          const unsigned k = next() % 24;
+          if (k < (any ? std::size(specials) : 8)) return specials[k];
+          return (static_cast<float>(next() % 2000001) - 1000000.0f) * (k % 2 == 0 ? 0.37f : 0.01f);
+        };
+        points.push_back({value(), value()});
+      }
+      return points;
+    };
+    const std::vector<TPointF> plain = make(false), mixed = make(true);
+    const TPointI origins[] = {{0, 0}, {800, 1200}, {-5, 7}, {1 << 30, 3}, {2147483000, -2147483000}};
+    for (float s : {1.0f, 0.008f, 0.25f, 3.0f}) {
+      for (TPointI origin : origins) {
+        for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                                  std::size_t{7}, std::size_t{399}, std::size_t{800}}) {
+          std::vector<TPointF> points(plain.begin(), plain.begin() + std::min<std::size_t>(count, 400));
+          if (count > 400) points.insert(points.end(), mixed.begin(), mixed.end());
+          const std::span<const TPointF> run(points);
+          std::vector<TPointI> out(count);
+          const TPixelBounds b = WorldPixels(run, s, origin, out.data());
+          TPointI lo{INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN};
+          for (std::size_t i = 0; i < count; ++i) {
+            const TPointI want = WorldPixel(run[i], s, origin);
+            ASSERT_EQ(out[i], want) << "point " << i << " (" << run[i].x << ", " << run[i].y << ") scale "
+                                    << s << " origin " << origin.x << ", " << origin.y;
+            lo = {std::min(lo.x, want.x), std::min(lo.y, want.y)};
+            hi = {std::max(hi.x, want.x), std::max(hi.y, want.y)};
+          }
+          EXPECT_EQ(b.lo, lo);
+          EXPECT_EQ(b.hi, hi);
         }
-        EXPECT_EQ(b.lo, lo);
-        EXPECT_EQ(b.hi, hi);
       }
     }
   }

@@ -326,40 +326,52 @@ void ReferencePolyline(TBitmap& b, std::span<const TPointI> pts, TPointI origin,
   }
 }
 
-// Polylines of random steps, from single pixels and repeated points to long runs that leave
-// the bitmap on every side, with and without an origin.
+// Restores the vector width a test switched.
+struct TWideVectorsSaver {
+  bool saved = WideVectors();
+  ~TWideVectorsSaver() { SetWideVectors(saved); }
+};
+
+// Polylines of random steps, from single pixels and repeated points (at the end too) to
+// long runs that leave the bitmap on every side, with and without an origin, in vectors of
+// both widths.
 TEST(Lines, SolidPolylinesMatchThePlainPixelByPixelWalk) {
-  unsigned seed = 5;
-  auto next = [&seed](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
-  };
-  for (int round = 0; round < 60; ++round) {
-    const int reach = round % 3 == 0 ? 2 : round % 3 == 1 ? 9 : 60;
-    std::vector<TPointI> pts{{next(40) - 5, next(30) - 5}};
-    for (int i = 0; i < 80; ++i)
-      pts.push_back({pts.back().x + next(2 * reach + 1) - reach, pts.back().y + next(2 * reach + 1) - reach});
-    const TPointI origin = round % 2 == 0 ? TPointI{0, 0} : TPointI{next(7) - 3, next(7) - 3};
-    const TBitmap start = Noise(31, 23, static_cast<unsigned>(round));
-    TBitmap want = start;
-    ReferencePolyline(want, pts, origin, kRed);
-    TBitmap got = start;
-    TDC dc(got);
-    dc.SetOrigin(origin);
-    dc.SelectPen(TPen{PenSolid, 1, kRed});
-    dc.Polyline(pts);
-    EXPECT_TRUE(SameImage(got, want)) << "round " << round;
+  const TWideVectorsSaver keep;
+  for (bool wide : {false, true}) {
+    SetWideVectors(wide);
+    unsigned seed = 5;
+    auto next = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int round = 0; round < 80; ++round) {
+      const int reach = round % 4 == 0 ? 2 : round % 4 == 1 ? 9 : round % 4 == 2 ? 60 : 1;
+      std::vector<TPointI> pts{{next(40) - 5, next(30) - 5}};
+      for (int i = 0; i < 80; ++i)
+        pts.push_back({pts.back().x + next(2 * reach + 1) - reach, pts.back().y + next(2 * reach + 1) - reach});
+      if (round % 5 == 0) pts.insert(pts.end(), static_cast<std::size_t>(round % 7), pts.back());
+      const TPointI origin = round % 2 == 0 ? TPointI{0, 0} : TPointI{next(7) - 3, next(7) - 3};
+      const TBitmap start = Noise(31, 23, static_cast<unsigned>(round));
+      TBitmap want = start;
+      ReferencePolyline(want, pts, origin, kRed);
+      TBitmap got = start;
+      TDC dc(got);
+      dc.SetOrigin(origin);
+      dc.SelectPen(TPen{PenSolid, 1, kRed});
+      dc.Polyline(pts);
+      EXPECT_TRUE(SameImage(got, want)) << "round " << round << (wide ? " wide" : " narrow");
+    }
   }
 }
 
 // A wide copy-mode polyline drawn the plain way: a disc of the pen's width stamped at every
 // pixel of each segment's walk, both ends included, every pixel tested against the bitmap.
-void ReferenceWidePolyline(TBitmap& b, std::span<const TPointI> pts, int width, TColour c) {
+void ReferenceWidePolyline(TBitmap& b, std::span<const TPointI> pts, TPointI origin, int width, TColour c) {
   const int lo = -(width / 2), hi = (width - 1) / 2;
   const double centre = (lo + hi) / 2.0, r = width / 2.0;
   for (std::size_t i = 1; i < pts.size(); ++i) {
-    int x0 = pts[i - 1].x, y0 = pts[i - 1].y;
-    const int x1 = pts[i].x, y1 = pts[i].y;
+    int x0 = pts[i - 1].x + origin.x, y0 = pts[i - 1].y + origin.y;
+    const int x1 = pts[i].x + origin.x, y1 = pts[i].y + origin.y;
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
@@ -381,8 +393,9 @@ void ReferenceWidePolyline(TBitmap& b, std::span<const TPointI> pts, int width, 
   }
 }
 
-// Wide pens of even and odd widths on polylines that run inside the bitmap, along its edges
-// and out of it.
+// Wide pens of even and odd widths on polylines that run inside the bitmap (short steps and
+// long ones), along its edges and out of it, with repeated points, a run of one repeated
+// point and an origin.
 TEST(Lines, WidePolylinesMatchThePlainDiscByDiscWalk) {
   unsigned seed = 9;
   auto next = [&seed](int n) {
@@ -390,19 +403,77 @@ TEST(Lines, WidePolylinesMatchThePlainDiscByDiscWalk) {
     return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
   };
   for (int width : {2, 3, 4, 5, 8}) {
-    for (int round = 0; round < 12; ++round) {
-      const int reach = round % 2 == 0 ? 2 : 12;
-      std::vector<TPointI> pts{{next(40) - 5, next(30) - 5}};
-      for (int i = 0; i < 40; ++i)
+    for (int round = 0; round < 16; ++round) {
+      const int reach = round % 4 == 0 ? 2 : round % 4 == 1 ? 12 : 1;
+      const bool inside = round % 4 >= 2;  // a short walk from the middle stays inside
+      std::vector<TPointI> pts{inside ? TPointI{15 + next(3), 11 + next(3)} : TPointI{next(40) - 5, next(30) - 5}};
+      const int count = inside ? 5 : 40;
+      for (int i = 0; i < count; ++i)
         pts.push_back({pts.back().x + next(2 * reach + 1) - reach, pts.back().y + next(2 * reach + 1) - reach});
+      if (round == 7) pts.assign(3, pts.front());
+      if (round % 5 == 1) pts.insert(pts.begin() + 2, 3, pts[2]);
+      const TPointI origin = round % 3 == 0 ? TPointI{next(5) - 2, next(5) - 2} : TPointI{0, 0};
       const TBitmap start = Noise(31, 23, static_cast<unsigned>(round));
       TBitmap want = start;
-      ReferenceWidePolyline(want, pts, width, kBlue);
+      ReferenceWidePolyline(want, pts, origin, width, kBlue);
       TBitmap got = start;
       TDC dc(got);
+      dc.SetOrigin(origin);
       dc.SelectPen(TPen{PenSolid, width, kBlue});
       dc.Polyline(pts);
       EXPECT_TRUE(SameImage(got, want)) << "width " << width << " round " << round;
+    }
+  }
+}
+
+// The points as a polyline is drawn without its repeats: each point equal to the one before
+// it left out.
+std::vector<TPointI> WithoutRepeats(std::span<const TPointI> pts) {
+  std::vector<TPointI> kept;
+  for (const TPointI& p : pts)
+    if (kept.empty() || p != kept.back()) kept.push_back(p);
+  return kept;
+}
+
+// Leaving the repeats to the context draws what the polyline without them draws, for thin,
+// dashed and wide pens in copy and XOR mode, on runs with repeats inside and at the ends,
+// of one point repeated, and of one point; recorders see the points left.
+TEST(Lines, APolylineWithoutRepeatsDrawsAsThePointsLeftOut) {
+  const TPen pens[] = {{PenSolid, 1, kRed}, {PenDash, 1, kRed}, {PenDot, 0, kBlue}, {PenSolid, 2, kBlue},
+                       {PenSolid, 5, kRed}};
+  unsigned seed = 3;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  for (const TPen& pen : pens) {
+    for (TRop rop : {RopCopy, RopXor}) {
+      for (int round = 0; round < 8; ++round) {
+        std::vector<TPointI> pts{{next(31), next(23)}};
+        const int count = round == 6 ? 0 : round == 7 ? 3 : 30;
+        for (int i = 0; i < count; ++i) {
+          const int k = next(3);  // a repeat, a step, or a jump
+          const int reach = k == 0 ? 0 : k == 1 ? 1 : 9;
+          pts.push_back({pts.back().x + next(2 * reach + 1) - reach, pts.back().y + next(2 * reach + 1) - reach});
+        }
+        if (round == 7) pts.assign(4, pts.front());
+        if (round % 2 == 1) pts.insert(pts.end(), 2, pts.back());
+        const std::vector<TPointI> kept = WithoutRepeats(pts);
+        const TBitmap start = Noise(31, 23, static_cast<unsigned>(round));
+        TRecordingDC want(31, 23), got(31, 23);
+        for (TRecordingDC* r : {&want, &got}) {
+          r->bitmap = start;
+          r->dc.SelectPen(pen);
+          r->dc.SetRop(rop);
+          r->dc.SetObserver(round % 3 == 0 ? r : nullptr);
+        }
+        want.dc.Polyline(kept);
+        got.dc.PolylineWithoutRepeats(pts);
+        EXPECT_TRUE(SameImage(got.bitmap, want.bitmap))
+            << "pen " << pen.style << "/" << pen.width << " rop " << rop << " round " << round;
+        ASSERT_EQ(got.records.size(), want.records.size());
+        for (std::size_t i = 0; i < got.records.size(); ++i) EXPECT_EQ(got.records[i].args, want.records[i].args);
+      }
     }
   }
 }
