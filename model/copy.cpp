@@ -176,48 +176,6 @@ void TAdr::ResolveDeferred() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Counting
-
-namespace {
-
-template <class T>
-int32_t Len(const T* list) {
-  int32_t n = 0;
-  for (; list != nullptr; list = list->next) ++n;
-  return n;
-}
-
-}  // namespace
-
-void CountParts(TAdr& table, const TPart* part) {
-  for (; part != nullptr; part = part->next) {
-    table.count[kAdrLine] += Len(part->outlineLines) + Len(part->innerLines) + Len(part->gradedLines);
-    table.count[kAdrStitchMark] += Len(part->stitchMarks) + Len(part->gradedStitchMarks);
-    table.count[kAdrMotif] += Len(part->motifs) + Len(part->gradedMotifs);
-    table.count[kAdrBasePoint] += Len(part->basePoints);
-    table.count[kAdrPointRow] += Len(part->pointRows);
-    table.count[kAdrSeamAllow] += Len(part->seamAllows);
-    table.count[kAdrSymLine] += Len(part->symLines);
-    table.count[kAdrSlot] += Len(part->slots);
-  }
-}
-
-void CountPieces(TAdr& table, const TPiece* piece) {
-  for (; piece != nullptr; piece = piece->next)
-    table.count[kAdrPieceSeg] += Len(piece->outlineSegs) + Len(piece->innerSegs);
-}
-
-void CountSymElems(TAdr& table, const TPart* part) {
-  for (; part != nullptr; part = part->next) table.count[kAdrSymElem] += Len(part->symElems);
-}
-
-void CountPattern(TAdr& table, const TPattern& pattern) {
-  CountParts(table, &pattern.first);
-  CountPieces(table, pattern.pieces);
-  CountSymElems(table, &pattern.first);
-}
-
-// ---------------------------------------------------------------------------------------
 // Fix-up
 
 namespace {

@@ -7,8 +7,9 @@
 // others are copied without registration.
 //
 // Keys are the old addresses for a copy and the file's tokens for a reader. Tables are hash
-// maps, so a fix-up costs one lookup per reference. A table holds at most the number of
-// records counted for it before Alloc: a registration beyond that is refused.
+// maps, so a fix-up costs one lookup per reference. A copy's tables grow as they fill
+// (Restart); after Alloc a table holds at most the records counted for it, and a
+// registration beyond that is refused.
 #pragma once
 
 #include <array>
@@ -123,21 +124,6 @@ class TAdr {
   bool growing_ = false;  // Restart's mode: a full table grows instead of refusing
   std::vector<TDeferred> deferred_;
 };
-
-// ---------------------------------------------------------------------------------------
-// Counting: each adds to table.count the records of the registered kinds.
-
-// For part and every part after it: outline, inner and graded lines; stitch marks and
-// graded stitch marks; motifs and graded motifs; base points; point rows; seam allowances;
-// symmetry lines; slots.
-void CountParts(TAdr& table, const TPart* part);
-// Outline and inner segments of piece and every piece after it.
-void CountPieces(TAdr& table, const TPiece* piece);
-// CountParts from the first part, CountPieces from the first piece, and the symmetry
-// elements of every part.
-void CountPattern(TAdr& table, const TPattern& pattern);
-// The symmetry elements of part and every part after it.
-void CountSymElems(TAdr& table, const TPart* part);
 
 // ---------------------------------------------------------------------------------------
 // Fix-up: every reference of the copies replaced by the registered new record, or none.

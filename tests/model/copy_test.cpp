@@ -18,6 +18,37 @@
 
 namespace {
 
+// What the copy as first written counted before it sized its tables: the records of the
+// registered kinds, added to table.count.
+template <class T>
+int32_t Len(const T* list) {
+  return static_cast<int32_t>(ListLength(list));
+}
+
+void CountParts(TAdr& table, const TPart* part) {
+  for (; part != nullptr; part = part->next) {
+    table.count[kAdrLine] += Len(part->outlineLines) + Len(part->innerLines) + Len(part->gradedLines);
+    table.count[kAdrStitchMark] += Len(part->stitchMarks) + Len(part->gradedStitchMarks);
+    table.count[kAdrMotif] += Len(part->motifs) + Len(part->gradedMotifs);
+    table.count[kAdrBasePoint] += Len(part->basePoints);
+    table.count[kAdrPointRow] += Len(part->pointRows);
+    table.count[kAdrSeamAllow] += Len(part->seamAllows);
+    table.count[kAdrSymLine] += Len(part->symLines);
+    table.count[kAdrSlot] += Len(part->slots);
+  }
+}
+
+void CountSymElems(TAdr& table, const TPart* part) {
+  for (; part != nullptr; part = part->next) table.count[kAdrSymElem] += Len(part->symElems);
+}
+
+void CountPattern(TAdr& table, const TPattern& pattern) {
+  CountParts(table, &pattern.first);
+  for (const TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next)
+    table.count[kAdrPieceSeg] += Len(piece->outlineSegs) + Len(piece->innerSegs);
+  CountSymElems(table, &pattern.first);
+}
+
 // The every-kind pattern, graded, with a second part whose line a piece segment is cut
 // from, a chamfer on an allowance and a symmetry line, a segment cut from a segment,
 // per-size data, chains and the series' name list.
