@@ -5,8 +5,9 @@
 // - BM_OpenPattern: opening the saved pattern from a file in the page cache, against reading
 //   its bytes and EvalCurve of every curve it holds (argument: regeneration threads, 1 or 0
 //   for as many as the machine offers);
-// - BM_RegenerateLines: Regenerate of every line the pattern holds, against EvalCurve of
-//   their control points;
+// - BM_RegenerateLines: every line list of the pattern regenerated, against EvalCurve of the
+//   lines' control points (argument as for BM_OpenPattern; with one thread this is Regenerate
+//   of each line in turn);
 // - BM_Grade: Grade to 20 sizes, against EvalCurve of every graded line (argument as for
 //   BM_OpenPattern);
 // - BM_OutputPaths: the output paths of every part at all 20 sizes on the current page,
@@ -198,17 +199,23 @@ BENCHMARK(BM_OpenPattern)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMil
 
 void BM_RegenerateLines(benchmark::State& state) {
   TPaths& s = ThePaths();
+  const int threads = SetRegenerateThreads(static_cast<int>(state.range(0)));
   TSmooth smooth = Smoother();
   std::vector<TPointF> out;
   int curves = 0;
   ForEachLine(s.doc.pattern, [&](TLine&) { ++curves; });
   Paired(
-      state, [&] { ForEachLine(s.doc.pattern, [](TLine& line) { Regenerate(line); }); },
+      state,
+      [&] {
+        for (TPart* part = &s.doc.pattern.first; part != nullptr; part = part->next)
+          for (TLine* list : {part->outlineLines, part->innerLines, part->gradedLines}) RegenerateList(list);
+      },
       [&] { ForEachLine(s.doc.pattern, [&](TLine& line) { EvalLine(smooth, line, out); }); });
   state.counters["curves"] = curves;
   state.counters["sum"] = PatternSum(s.doc.pattern);
+  SetRegenerateThreads(threads);
 }
-BENCHMARK(BM_RegenerateLines)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegenerateLines)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Grade(benchmark::State& state) {
   TPaths& s = ThePaths();
