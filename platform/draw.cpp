@@ -642,7 +642,8 @@ void TDC::Polyline(std::span<const TPointI> pts) {
   QImage* im = impl_->Target();
   TPointI keep = impl_->pos;
   impl_->styleStep = 0;
-  if (im != nullptr) {
+  // A null pen draws nothing, however wide (the disc stamps below do not look at the style).
+  if (im != nullptr && impl_->pen.style != PenNull) {
     const TRows rows(*im);
     if (SolidThin(*impl_)) {
       SolidPolyline(*impl_, rows, pts);

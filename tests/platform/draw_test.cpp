@@ -74,6 +74,23 @@ TEST(Lines, APolylineUnderXorSetsEverySharedVertexOnce) {
   for (TPointI p : pts) EXPECT_EQ(b.Pixel(p.x, p.y), kBlack);
 }
 
+TEST(Pens, ANullPenDrawsNoLineHoweverWide) {
+  for (int width : {1, 2, 5}) {
+    for (TRop rop : {RopCopy, RopXor}) {
+      TBitmap b(30, 30, kWhite);
+      TDC dc(b);
+      dc.SelectPen(TPen{PenNull, width, kBlack});
+      dc.SetRop(rop);
+      const TPointI pts[] = {{5, 5}, {20, 5}, {20, 20}};
+      dc.Polyline(pts);
+      dc.PolylineWithoutRepeats(pts);
+      dc.MoveTo(5, 25);
+      dc.LineTo(25, 25);
+      EXPECT_EQ(CountColour(b, kWhite, {0, 0, 30, 30}), 900) << "width " << width << ", rop " << rop;
+    }
+  }
+}
+
 TEST(Pens, ADashedPenLeavesGapsThatShowTheBackColourWhenOpaque) {
   TBitmap b(60, 3, kWhite);
   TDC dc(b);
