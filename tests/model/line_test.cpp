@@ -12,6 +12,7 @@
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/smooth.h"
+#include "tests/support/mixed_lines.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/validate.h"
 
@@ -982,21 +983,7 @@ namespace {
 // A list of count lines of every curve type, some self-symmetric, over wavy control points.
 TLine* MixedLines(int count) {
   TLine* list = nullptr;
-  for (int l = 0; l < count; ++l) {
-    TLine* line = NewLine(list, 0);
-    const int type = l % 6;
-    line->SetCurveType(static_cast<uint32_t>(type));
-    if (l % 7 == 3) line->flags |= kLineSelfSymmetric;
-    const int n = type == 3 || type == 5 ? 3 : 12 + l % 29;
-    for (int i = 0; i < n; ++i) {
-      const float t = static_cast<float>(i);
-      TVertex v = MakeVertex({300 * t + 7.0f * l, 900 * std::sin(0.5f * t + 0.3f * l) + 40.0f * l});
-      if (type == 5 && i == 1) v.x = 700 + 3.0f * l;                       // radius
-      if (type == 5 && i == 2) v = MakeVertex({0.1f * l, 2.0f + 0.1f * l});  // angles
-      if (i % 9 == 8) v.flags = kVertexCorner;
-      line->vertices.push_back(v);
-    }
-  }
+  AddMixedLines(list, count);
   return list;
 }
 

@@ -6,33 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "model/basepoint.h"
 #include "model/grade.h"
 #include "model/line.h"
 #include "model/part.h"
 #include "model/records.h"
+#include "tests/support/mixed_lines.h"
+#include "tests/support/pattern_builder.h"
 
 namespace {
-
-// Waves of every curve type; some self-symmetric, which stay on the calling thread.
-void AddLines(TLine*& list, int count, float y0, TBasePoint* base) {
-  for (int l = 0; l < count; ++l) {
-    TLine* line = NewLine(list, 0);
-    line->basePoint = base;
-    const int type = l % 6;
-    line->SetCurveType(static_cast<uint32_t>(type));
-    if (l % 7 == 3) line->flags |= kLineSelfSymmetric;
-    const int n = type == 3 || type == 5 ? 3 : 12 + l % 29;
-    for (int i = 0; i < n; ++i) {
-      const float t = static_cast<float>(i);
-      TVertex v = MakeVertex({300 * t + 7.0f * l, y0 + 900 * std::sin(0.5f * t + 0.3f * l) + 40.0f * l});
-      if (type == 5 && i == 1) v.x = 700 + 3.0f * l;
-      if (type == 5 && i == 2) v = MakeVertex({0.1f * l, 2.0f + 0.1f * l});
-      if (i % 9 == 8) v.flags = kVertexCorner;
-      line->vertices.push_back(v);
-    }
-  }
-}
 
 std::vector<std::vector<TPointF>> PointsOf(const TLine* list) {
   std::vector<std::vector<TPointF>> out;
@@ -50,23 +31,10 @@ void ExpectSamePoints(const std::vector<std::vector<TPointF>>& a, const std::vec
 
 // One part of 30 lines graded to 12 sizes: 360 graded copies.
 void BuildGraded(TPattern& pattern) {
-  TSizeSeries& s = pattern.series;
-  s.smallest = 220;
-  s.largest = 275;
-  s.step = 5;
-  s.base = 245;
-  s.count = 0;
-  s.baseLength = 250;
-  s.baseGirth = 240;
-  s.lengthStep = 6.5f;
-  s.widthStep = 2.5f;
-  TPart& part = pattern.first;
-  part.flags &= ~kPartLayerMask;
-  TBasePoint* bp = NewBasePoint(part.basePoints);
-  bp->x = 100;
-  bp->y = 200;
-  AddLines(part.outlineLines, 10, 0, bp);
-  AddLines(part.innerLines, 20, 5000, bp);
+  PatternBuilder b(pattern);
+  b.Sizes(220, 275, 5, 245).BasePoint({100, 200});
+  AddMixedLines(pattern.first.outlineLines, 10, 0, b.LastBasePoint());
+  AddMixedLines(pattern.first.innerLines, 20, 5000, b.LastBasePoint());
 }
 
 }  // namespace
@@ -74,8 +42,8 @@ void BuildGraded(TPattern& pattern) {
 TEST(Regeneration, AListOnFourThreadsGivesTheOneThreadPoints) {
   TLine* plain = nullptr;
   TLine* threaded = nullptr;
-  AddLines(plain, 300, 0, nullptr);
-  AddLines(threaded, 300, 0, nullptr);
+  AddMixedLines(plain, 300);
+  AddMixedLines(threaded, 300);
   const int previous = SetRegenerateThreads(1);
   RegenerateList(plain);
   SetRegenerateThreads(4);
