@@ -9,6 +9,7 @@
 #include "model/line.h"
 #include "model/part.h"
 #include "model/pattern.h"
+#include "model/series.h"
 
 // ---------------------------------------------------------------------------------------
 // Tables
@@ -46,7 +47,7 @@ void TAdr::Free() {
   growing_ = false;
   count.fill(0);
   room_.fill(0);
-  for (auto& t : tables_) t = TTable();
+  for (auto& t : tables_) t = TProbeTable<uint64_t>();
   std::vector<TDeferred>().swap(deferred_);
 }
 
@@ -54,13 +55,7 @@ void TAdr::Alloc() {
   growing_ = false;
   for (int k = 0; k < kAdrKinds; ++k) {
     room_[k] = count[k] > 0 ? count[k] : 0;
-    TTable& t = tables_[k];
-    int bits = 0;
-    while (room_[k] > 0 && (std::size_t{1} << bits) < 2 * static_cast<std::size_t>(room_[k])) ++bits;
-    const std::size_t slots = room_[k] > 0 ? std::size_t{1} << bits : 0;
-    t.keys.assign(slots, 0);  // keeps the memory of an earlier, larger table
-    t.records.resize(slots);
-    t.shift = 64 - bits;
+    tables_[k].Reset(static_cast<std::size_t>(room_[k]));  // keeps the memory of a larger table
     count[k] = 0;
   }
 }
@@ -68,57 +63,15 @@ void TAdr::Alloc() {
 void TAdr::Restart() {
   growing_ = true;
   for (int k = 0; k < kAdrKinds; ++k) {
-    TTable& t = tables_[k];
-    std::fill(t.keys.begin(), t.keys.end(), 0);
-    room_[k] = static_cast<int32_t>(t.keys.size() / 2);
+    tables_[k].Clear();
+    room_[k] = static_cast<int32_t>(tables_[k].Slots() / 2);
     count[k] = 0;
   }
 }
 
 void TAdr::Grow(int kind) {
-  TTable& t = tables_[kind];
-  TTable grown;
-  const std::size_t slots = std::max<std::size_t>(32, 2 * t.keys.size());
-  int bits = 0;
-  while ((std::size_t{1} << bits) < slots) ++bits;
-  grown.keys.assign(slots, 0);
-  grown.records.resize(slots);
-  grown.shift = 64 - bits;
-  for (std::size_t i = 0; i < t.keys.size(); ++i)
-    if (t.keys[i] != 0) Insert(grown, t.keys[i], t.records[i]);
-  t = std::move(grown);
-  room_[kind] = static_cast<int32_t>(slots / 2);
-}
-
-namespace {
-
-// Fibonacci hashing: the top bits of the key times 2^64 / phi.
-inline std::size_t Slot(uint64_t key, int shift) {
-  return shift >= 64 ? 0 : static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
-}
-
-}  // namespace
-
-void TAdr::Insert(TTable& t, uint64_t key, void* record) {
-  if (key == 0 || t.keys.empty()) return;
-  const std::size_t mask = t.keys.size() - 1;
-  for (std::size_t i = Slot(key, t.shift);; i = (i + 1) & mask) {
-    if (t.keys[i] == key) return;  // a repeated key keeps its first record
-    if (t.keys[i] == 0) {
-      t.keys[i] = key;
-      t.records[i] = record;
-      return;
-    }
-  }
-}
-
-void* TAdr::Find(const TTable& t, uint64_t key) {
-  if (key == 0 || t.keys.empty()) return nullptr;
-  const std::size_t mask = t.keys.size() - 1;
-  for (std::size_t i = Slot(key, t.shift);; i = (i + 1) & mask) {
-    if (t.keys[i] == key) return t.records[i];
-    if (t.keys[i] == 0) return nullptr;
-  }
+  tables_[kind].Grow(32);
+  room_[kind] = static_cast<int32_t>(tables_[kind].Slots() / 2);
 }
 
 bool TAdr::RegisterToken(int kind, uint32_t token, void* record) {
@@ -128,7 +81,7 @@ bool TAdr::RegisterToken(int kind, uint32_t token, void* record) {
     if (!growing_) return false;
     Grow(kind);
   }
-  Insert(tables_[kind], token, record);
+  tables_[kind].Insert(token, record);
   ++count[kind];
   return true;
 }
@@ -140,19 +93,19 @@ bool TAdr::Register(int kind, const void* old, void* record) {
     if (!growing_) return false;
     Grow(kind);
   }
-  if (old != nullptr) Insert(tables_[kind], Key(old), record);
+  if (old != nullptr) tables_[kind].Insert(Key(old), record);
   ++count[kind];
   return true;
 }
 
 void* TAdr::Lookup(int kind, const void* old) const {
   if (old == nullptr || kind < 0 || kind >= kAdrKinds) return nullptr;
-  return Find(tables_[kind], Key(old));
+  return tables_[kind].Find(Key(old));
 }
 
 void* TAdr::LookupToken(int kind, uint32_t token) const {
   if (token == 0 || kind < 0 || kind >= kAdrKinds) return nullptr;
-  return Find(tables_[kind], token);
+  return tables_[kind].Find(token);
 }
 
 void TAdr::Fix(TElemRef& ref, std::initializer_list<uint8_t> allowed) const {
@@ -628,28 +581,10 @@ TSizeName* CopyNames(const TSizeName* names) {
 }
 
 void CopySeries(const TSizeSeries& s, TSizeSeries& c) {
+  CopySeriesValues(s, c);
   c.increments = s.increments;
   c.output = s.output;
-  c.flags = s.flags;
-  c.system = s.system;
-  c.shoeClass = s.shoeClass;
-  c.fitting = s.fitting;
-  c.base = s.base;
-  c.smallest = s.smallest;
-  c.largest = s.largest;
-  c.step = s.step;
-  c.current = s.current;
-  c.count = s.count;
-  c.baseLength = s.baseLength;
-  c.baseGirth = s.baseGirth;
-  c.lengthStep = s.lengthStep;
-  c.widthStep = s.widthStep;
   c.targets = s.targets;
-  c.lengthAdj = s.lengthAdj;
-  c.widthAdj = s.widthAdj;
-  c.labelFlags = s.labelFlags;
-  c.backupNumber = s.backupNumber;
-  c.nameTemplate = s.nameTemplate;
   FreeList(c.names);
   c.names = CopyNames(s.names);  // each copy owns its own name list
 }

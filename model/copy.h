@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/probe_table.h"
 #include "model/records.h"
 
 // The registered kinds, in table order.
@@ -107,19 +108,11 @@ class TAdr {
     static_cast<TElemRef*>(field)->record = record;
   }
 
-  // An open-addressing table of (key, record) with linear probing, at least twice its room
-  // in slots (a power of two); key 0 is never stored, no record or token has it.
-  struct TTable {
-    std::vector<uint64_t> keys;
-    std::vector<void*> records;
-    int shift = 64;  // 64 - log2(slots)
-  };
-  static void Insert(TTable& t, uint64_t key, void* record);
-  static void* Find(const TTable& t, uint64_t key);
   // Doubles the room of table kind (at least 16), keeping what it holds.
   void Grow(int kind);
 
-  std::array<TTable, kAdrKinds> tables_;
+  // Each at least twice its room in slots; no record or token has the key 0.
+  std::array<TProbeTable<uint64_t>, kAdrKinds> tables_;
   std::array<int32_t, kAdrKinds> room_{};
   bool growing_ = false;  // Restart's mode: a full table grows instead of refusing
   std::vector<TDeferred> deferred_;

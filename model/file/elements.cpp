@@ -127,63 +127,28 @@ bool TFileTable::Register(ByteReader& r, int kind, uint32_t token, void* rec) {
     return false;
   }
   const auto k = static_cast<std::size_t>(kind);
-  TTable& t = records_[k];
-  if (room[k] >= 0 && static_cast<int64_t>(t.count) >= room[k]) {
+  TProbeTable<uint32_t>& t = records_[k];
+  if (room[k] >= 0 && static_cast<int64_t>(count_[k]) >= room[k]) {
     r.Fail();
     return false;
   }
-  if (2 * (t.count + 1) > t.tokens.size()) Grow(t);
-  const std::size_t mask = t.tokens.size() - 1;
-  std::size_t i = Slot(t, token);
-  for (; t.tokens[i] != 0; i = (i + 1) & mask)
-    if (t.tokens[i] == token) {
-      r.Fail();
-      return false;
-    }
-  t.tokens[i] = token;
-  t.records[i] = rec;
-  ++t.count;
+  if (2 * (count_[k] + 1) > t.Slots()) t.Grow(64);
+  if (!t.Insert(token, rec)) {  // the token is taken
+    r.Fail();
+    return false;
+  }
+  ++count_[k];
   return true;
 }
 
-// Fibonacci hashing: the top bits of the token times 2^64 / phi.
-std::size_t TFileTable::Slot(const TTable& t, uint32_t token) {
-  return t.shift >= 64 ? 0 : static_cast<std::size_t>((token * 0x9E3779B97F4A7C15ull) >> t.shift);
-}
-
-void TFileTable::Grow(TTable& t) {
-  TTable grown;
-  const std::size_t slots = std::max<std::size_t>(64, 2 * t.tokens.size());
-  int bits = 0;
-  while ((std::size_t{1} << bits) < slots) ++bits;
-  grown.tokens.assign(slots, 0);
-  grown.records.resize(slots);
-  grown.shift = 64 - bits;
-  const std::size_t mask = slots - 1;
-  for (std::size_t j = 0; j < t.tokens.size(); ++j) {
-    if (t.tokens[j] == 0) continue;
-    std::size_t i = Slot(grown, t.tokens[j]);
-    while (grown.tokens[i] != 0) i = (i + 1) & mask;
-    grown.tokens[i] = t.tokens[j];
-    grown.records[i] = t.records[j];
-  }
-  grown.count = t.count;
-  t = std::move(grown);
-}
-
 void* TFileTable::Find(int kind, uint32_t token) const {
-  if (kind < 0 || kind >= kFileKinds || token == 0) return nullptr;
-  const TTable& t = records_[static_cast<std::size_t>(kind)];
-  if (t.tokens.empty()) return nullptr;
-  const std::size_t mask = t.tokens.size() - 1;
-  for (std::size_t i = Slot(t, token); t.tokens[i] != 0; i = (i + 1) & mask)
-    if (t.tokens[i] == token) return t.records[i];
-  return nullptr;
+  if (kind < 0 || kind >= kFileKinds) return nullptr;
+  return records_[static_cast<std::size_t>(kind)].Find(token);
 }
 
 int64_t TFileTable::Registered(int kind) const {
   if (kind < 0 || kind >= kFileKinds) return 0;
-  return static_cast<int64_t>(records_[static_cast<std::size_t>(kind)].count);
+  return static_cast<int64_t>(count_[static_cast<std::size_t>(kind)]);
 }
 
 void TFileTable::Defer(TLine*& field, uint32_t token) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "geometry/bytes.h"
+#include "model/probe_table.h"
 #include "model/records.h"
 
 // The referable kinds, in the order of the file's element totals' tables.
@@ -99,18 +100,10 @@ class TFileTable {
     uint32_t token;
     FieldType type;
   };
-  // Open addressing with linear probing, at most half full (a power of two slots, or none);
-  // token 0 marks a free slot. It grows with the records read, so a file's stated totals
-  // never size it.
-  struct TTable {
-    std::vector<uint32_t> tokens;
-    std::vector<void*> records;
-    std::size_t count = 0;
-    int shift = 64;  // 64 - log2(slots)
-  };
-  static std::size_t Slot(const TTable& t, uint32_t token);
-  static void Grow(TTable& t);
-  std::array<TTable, kFileKinds> records_;
+  // Records by token, at most half full. They grow with the records read, so a file's stated
+  // totals never size them.
+  std::array<TProbeTable<uint32_t>, kFileKinds> records_;
+  std::array<std::size_t, kFileKinds> count_{};
   std::vector<Fix> fixes_;
 };
 

@@ -624,24 +624,6 @@ class TLibraryShell : public TShellRecorder {
   void ToggleBottomStripMode() override { mode = 1 - mode; }
 };
 
-// Answers the popup with an id and keeps which items were enabled.
-class TMenuAnswer : public TPopupChooser {
- public:
-  explicit TMenuAnswer(int id) : id_(id), previous_(SetPopupChooser(this)) {}
-  ~TMenuAnswer() override { SetPopupChooser(previous_); }
-  int Choose(std::span<const TPopupItem> items) override {
-    enabled.clear();
-    for (const TPopupItem& it : items)
-      if (it.enabled) enabled.push_back(it.id);
-    return id_;
-  }
-  std::vector<int> enabled;
-
- private:
-  int id_;
-  TPopupChooser* previous_;
-};
-
 constexpr int kSaveCurve = 34169, kReplaceCurve = 34170, kSavePart = 32809;
 
 class LibraryTest : public FeatureToolsTest {
@@ -657,10 +639,10 @@ TEST_F(LibraryTest, SavingAPartOntoARoleCellTakesTheFirstFreeCell) {
     lib.current = current;
     Cell(7).Clear();
     Start(180);
-    TMenuAnswer answer(kSavePart);
+    TMenuChoice answer(kSavePart);
     script.Click(W(), 'R', 150, 150);  // inside the part, on no line
     Run();
-    EXPECT_EQ(answer.enabled, std::vector<int>{kSavePart}) << current;
+    EXPECT_EQ(answer.offered, std::vector<int>{kSavePart}) << current;
     EXPECT_EQ(lib.current, 7);
     EXPECT_EQ(CountList(Cell(7).lines), CountList(part.outlineLines));
     EXPECT_EQ(CountList(Cell(7).lines2), CountList(part.innerLines));
@@ -670,7 +652,7 @@ TEST_F(LibraryTest, SavingAPartOntoARoleCellTakesTheFirstFreeCell) {
     EXPECT_TRUE(Cell(current).IsEmpty());
   }
   // Cell 7 is current and holds the part: No keeps it, Yes overwrites it.
-  TMenuAnswer answer(kSaveCurve);
+  TMenuChoice answer(kSaveCurve);
   host.AnswerMessageBox(kIdNo);
   script.Click(W(), 'R', 350, 300);  // the inner line
   Run();
@@ -695,10 +677,10 @@ TEST_F(LibraryTest, ReplacingACurveKeepsTheLinesEndPoints) {
   TLine& inner = *part.innerLines;  // (2000, 3000) to (4000, 3000)
   Start(180);
   const int before = Snapshots();
-  TMenuAnswer answer(kReplaceCurve);
+  TMenuChoice answer(kReplaceCurve);
   script.Click(W(), 'R', 350, 300);
   Run();
-  EXPECT_EQ(answer.enabled, (std::vector<int>{kSaveCurve, kReplaceCurve}));
+  EXPECT_EQ(answer.offered, (std::vector<int>{kSaveCurve, kReplaceCurve}));
   ASSERT_EQ(inner.vertices.size(), 3u);
   EXPECT_EQ(inner.vertices.front().x, 2000);
   EXPECT_EQ(inner.vertices.front().y, 3000);
@@ -724,7 +706,7 @@ TEST_F(LibraryTest, ShiftClickOnEmptyCanvasMakesANewPartCentredOnTheCursor) {
   lib.current = 7;
   Start(180);
   {
-    TMenuAnswer answer(kSavePart);
+    TMenuChoice answer(kSavePart);
     script.Click(W(), 'R', 150, 150);
     Run();
   }

@@ -22,6 +22,7 @@
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
 #include "tests/support/platform/fakes.h"
+#include "tests/support/platform/menu_choice.h"
 #include "tests/support/platform/scripted_messages.h"
 #include "tests/support/platform/test_dialog_host.h"
 
@@ -77,24 +78,6 @@ inline void RunCanvasScript(TDocApp& doc, TScriptedMessages& script) {
     }
   }
 }
-
-// Answers a popup menu with one command and keeps the commands it offered enabled.
-class TMenuChoice : public TPopupChooser {
- public:
-  TMenuChoice() : previous_(SetPopupChooser(this)) {}
-  ~TMenuChoice() override { SetPopupChooser(previous_); }
-  int Choose(std::span<const TPopupItem> items) override {
-    offered.clear();
-    for (const TPopupItem& i : items)
-      if (i.enabled) offered.push_back(i.id);
-    return command;
-  }
-  int command = 0;
-  std::vector<int> offered;
-
- private:
-  TPopupChooser* previous_;
-};
 
 // The undo ring's nodes from the oldest up to the head.
 inline int UndoNodes(const TDocApp& doc) {

@@ -11,6 +11,7 @@
 #include "model/line.h"
 #include "model/part.h"
 #include "model/pattern.h"
+#include "model/series.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/compare.h"
 #include "tests/support/pattern_builder.h"
@@ -188,28 +189,10 @@ void ReferenceCopyFrom(TPattern& target, const TPattern& source) {
   target.modified = source.modified;
   const TSizeSeries& s = source.series;
   TSizeSeries& c = target.series;
+  CopySeriesValues(s, c);
   c.increments = s.increments;
   c.output = s.output;
-  c.flags = s.flags;
-  c.system = s.system;
-  c.shoeClass = s.shoeClass;
-  c.fitting = s.fitting;
-  c.base = s.base;
-  c.smallest = s.smallest;
-  c.largest = s.largest;
-  c.step = s.step;
-  c.current = s.current;
-  c.count = s.count;
-  c.baseLength = s.baseLength;
-  c.baseGirth = s.baseGirth;
-  c.lengthStep = s.lengthStep;
-  c.widthStep = s.widthStep;
   c.targets = s.targets;
-  c.lengthAdj = s.lengthAdj;
-  c.widthAdj = s.widthAdj;
-  c.labelFlags = s.labelFlags;
-  c.backupNumber = s.backupNumber;
-  c.nameTemplate = s.nameTemplate;
   for (const TSizeName* n = s.names; n != nullptr; n = n->next) {
     TSizeName* copy = AppendNew(c.names);
     copy->value = n->value;

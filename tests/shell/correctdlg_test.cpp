@@ -17,45 +17,31 @@
 #include "resources/correctdialog.h"
 #include "resources/qolm_resources.h"
 #include "resources/valuedialogs.h"
+#include "tests/shell/dialog_fixture.h"
 #include "tests/support/pattern_builder.h"
-#include "tests/support/platform/test_dialog_host.h"
 
 namespace {
 
-class CorrectDialog : public ::testing::Test {
+class CorrectDialog : public TDialogTest {
  protected:
   void SetUp() override {
-    StartPlatform();
+    TDialogTest::SetUp();
     PostRecord(TMsg{});  // no keys held: the spinner steps by its own step
     TMsg m;
     while (PeekMsg(m, false) && m.id != MsgNone) DispatchMsg(m);
     TWindowClass spinner;
     spinner.name = kSpinnerClass;
     RegisterWindowClass(spinner);
-    previousResources = SetResources(&QolmResources());
     // Sizes 220 to 270 in steps of 5 around the base 240.
     TSizeSeries& s = pattern.series;
     s.smallest = 220, s.largest = 270, s.base = 240, s.step = 5, s.count = 11;
     s.lengthStep = 5, s.widthStep = 2;
   }
-  void TearDown() override { SetResources(previousResources); }
-
-  int Run(CPrmIsd& dlg, const std::function<void(TDialog&)>& step) {
-    host.OnNextDialog([&](TDialog& d) {
-      step(d);
-      if (d.IsRunning()) d.UserClick(kIdCancel);
-    });
-    return dlg.DoModal();
-  }
   static CIntCtrl& Spinner(TDialog& d) {
     return *static_cast<CIntCtrl*>(WindowObject(d.ItemWindow(kCorrectSizeSpinner)));
   }
 
-  TDat dat;
-  DatScope datScope{dat};
-  TTestDialogHost host;
   TPattern pattern;
-  const TResourceSet* previousResources = nullptr;
 };
 
 TEST_F(CorrectDialog, ShowsWhatItIsGivenAndHandsBackWhatWasTyped) {

@@ -30,6 +30,7 @@
 #include "resources/qolm_resources.h"
 #include "resources/textdialogs.h"
 #include "tests/support/platform/fakes.h"
+#include "tests/support/platform/menu_choice.h"
 #include "tests/support/platform/test_dialog_host.h"
 
 namespace {
@@ -565,38 +566,20 @@ TEST(MotifCellShape, FlatAndSizedCells) {
   FreeChain(circle);
 }
 
-// Answers the strip's popup with the first enabled item of an id, and keeps what showed.
-class TMenuAnswer : public TPopupChooser {
- public:
-  explicit TMenuAnswer(int id) : id_(id), previous_(SetPopupChooser(this)) {}
-  ~TMenuAnswer() override { SetPopupChooser(previous_); }
-  int Choose(std::span<const TPopupItem> items) override {
-    enabled.clear();
-    for (const TPopupItem& it : items)
-      if (it.enabled) enabled.push_back(it.id);
-    return id_;
-  }
-  std::vector<int> enabled;
-
- private:
-  int id_;
-  TPopupChooser* previous_;
-};
-
 TEST_F(Strip, TheCellMenuLeavesTheRoleCellsAlone) {
   TTestDialogHost host;
   CPtn& s = Open();
   {
     // Cell 0 offers only the text entry, which does nothing there; so is cell 6.
-    TMenuAnswer answer(kCmdEnterMotifText);
+    TMenuChoice answer(kCmdEnterMotifText);
     s.OnContextMenu(MouseKeyRight, CellPoint(0));
-    EXPECT_EQ(answer.enabled, std::vector<int>{kCmdEnterMotifText});
+    EXPECT_EQ(answer.offered, std::vector<int>{kCmdEnterMotifText});
     s.OnContextMenu(MouseKeyRight, CellPoint(6));
     EXPECT_TRUE(host.dialogs.empty());
     EXPECT_EQ(s.Cell(6).shownWidth, 400.0f);
   }
   {
-    TMenuAnswer answer(kCmdDeleteMotif);
+    TMenuChoice answer(kCmdDeleteMotif);
     s.OnContextMenu(MouseKeyRight, CellPoint(22));
     EXPECT_EQ(s.Cell(22).KindCode(), 1) << "a stitch-mark cell stays";
     s.OnContextMenu(MouseKeyRight, CellPoint(3));
@@ -605,7 +588,7 @@ TEST_F(Strip, TheCellMenuLeavesTheRoleCellsAlone) {
   }
   {
     // A text typed into a free cell becomes its motif.
-    TMenuAnswer answer(kCmdEnterMotifText);
+    TMenuChoice answer(kCmdEnterMotifText);
     host.OnNextDialog([](TDialog& d) {
       EXPECT_EQ(d.ItemText(kTxtInpWidth), "4.0");
       d.UserSetText(kTxtInpText, "AB");
@@ -618,7 +601,7 @@ TEST_F(Strip, TheCellMenuLeavesTheRoleCellsAlone) {
     EXPECT_EQ(s.Cell(11).motifs->flags & 0xF, kOutPen);
   }
   {
-    TMenuAnswer answer(kCmdRestoreMotifSize);
+    TMenuChoice answer(kCmdRestoreMotifSize);
     s.Cell(1).shownWidth = 900;
     s.OnContextMenu(MouseKeyRight, CellPoint(1));
     EXPECT_EQ(s.Cell(1).shownWidth, s.Cell(1).contentWidth);

@@ -5,27 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/resources.h"
-#include "platform/system.h"
 #include "resources/attrdialogs.h"
-#include "resources/qolm_resources.h"
-#include "tests/support/platform/test_dialog_host.h"
+#include "tests/shell/dialog_fixture.h"
 
 namespace {
 
-class OutputAttributeDialog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    StartPlatform();
-    previous_ = SetResources(&QolmResources());
-  }
-  void TearDown() override { SetResources(previous_); }
-
-  TTestDialogHost host;
-
- private:
-  const TResourceSet* previous_ = nullptr;
-};
+class OutputAttributeDialog : public TDialogTest {};
 
 TEST_F(OutputAttributeDialog, ShowsTheToolTypeAndReturnsTheChosenOne) {
   // Tool type 4 opens with 全刀! chosen; 不画 gives 0. The tool number is shown only.
