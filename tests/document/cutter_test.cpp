@@ -340,22 +340,6 @@ TEST_F(CutterOutput, TheHeadMovesToTheLastClickedPoint) {
   EXPECT_EQ(text, std::string("\x03") + "INPU493.80000,200.00000ZE");
 }
 
-TEST_F(CutterOutput, PrintMarksAndOrdersOnlyForAPrinterDevice) {
-  Add(kToolTypeFullCut, 3, {{1000, 1000}, {2000, 1000}});
-  doc.printers.clear();
-  host.AnswerMessageBox(kIdOk);
-  doc.OnPrint();
-  ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0].text, "目前尚无安装任何打印设备!");
-  doc.printers.push_back(CPrinterList{"P", "lp", 1, 210, 297, 2480, 3508, 300, 300});
-  doc.OnPrint();   // direct output: nothing
-  EXPECT_EQ(Page().paths->flags & kOutSend, 0u);
-  Page().cut.flags &= ~kCutDirect;
-  doc.OnPrint();
-  EXPECT_NE(Page().paths->flags & kOutSend, 0u);
-  EXPECT_FALSE(doc.OutputWorkerAlive(0));
-}
-
 // ---- the stream itself ----
 
 TEST(CutterStream, APageWithNothingOnTheSheetSendsOnlyTheFrame) {

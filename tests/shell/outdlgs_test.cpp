@@ -166,6 +166,8 @@ TEST_F(OutputDialogs, DeviceDialogKeepsDirectOutputWithoutPrintersAndTakesAPrint
   EXPECT_EQ(dlg.cut.deviceIndex, 15);
   EXPECT_EQ(dlg.cut.customWidth, 42000.0f);
   EXPECT_EQ(dlg.cut.flags & kCutDirect, 0u);
+  // The printer chosen is the page's printer from now on (the print command's).
+  EXPECT_EQ(dlg.cut.printerIndex, 1);
 }
 
 TEST_F(OutputDialogs, DrawingScaleTexts) {
