@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/colourdlgs.h"
 #include "document/globals.h"
+#include "document/linecolours.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "geometry/polygon.h"
@@ -155,9 +155,8 @@ int PlanPrint(TPointF sheet, const TCutSettings& cut, double paperWidthMm, doubl
 }
 
 TColour PrintPenColour(int32_t pen, const std::array<int32_t, 16>& pens) {
-  const auto& colours = LineColourNames();
   for (std::size_t i = 0; i < pens.size(); ++i)
-    if (pens[i] == pen && colours[i].colour != 0xFFFFFF) return colours[i].colour;
+    if (pens[i] == pen && kLineColours[i].colour != 0xFFFFFF) return kLineColours[i].colour;
   return 0x000000;
 }
 

@@ -17,6 +17,7 @@
 #include "output/tdocplot.h"
 #include "platform/feedback.h"
 #include "platform/system.h"
+#include "tests/document/output_wait.h"
 #include "tests/document/tool_fixture.h"
 
 namespace {
@@ -155,19 +156,7 @@ class CutterOutput : public TCanvasDocTest {
 
   // Hands the worker's messages to the document until the page is idle; false when it is
   // still running after ten seconds.
-  bool WaitIdle() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (doc.OutputWorkerAlive(0) || doc.OutputWorkerAlive(1)) {
-      TMsg m;
-      if (PendingCount() > 0 && PeekMsg(m, false)) {
-        if (doc.OnOutputMessage(m) == 0) DispatchMsg(m);
-        continue;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
+  bool WaitIdle() { return WaitOutputIdle(doc); }
 
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> out;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,33 +11,22 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "output/tdocplot.h"
 #include "output/tdocplot_print.h"
 #include "platform/feedback.h"
 #include "platform/system.h"
+#include "tests/document/output_wait.h"
 #include "tests/document/tool_fixture.h"
 
 namespace {
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 int PdfPages(const std::string& pdf) {
   std::smatch m;
-  const std::string info = Shell("pdfinfo '" + pdf + "' 2>&1");
+  const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>&1");
   return std::regex_search(info, m, std::regex("Pages: +([0-9]+)")) ? std::stoi(m[1]) : -1;
 }
 
@@ -63,7 +51,7 @@ struct TStroke {
 // (absolute path commands, each path with its own transform matrix to points).
 std::vector<TStroke> Strokes(const std::string& pdf, int page) {
   const std::string svg = pdf + "." + std::to_string(page) + ".svg";
-  Shell("pdftocairo -svg -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' '" + svg + "'");
+  CommandOutput("pdftocairo -svg -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' '" + svg + "'");
   std::ifstream in(svg);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<TStroke> out;
@@ -126,7 +114,7 @@ class PagePrint : public TCanvasDocTest {
     doc.printers = {Pdf(pdf)};
   }
   void TearDown() override {
-    for (int i = 0; i < 2; ++i) WaitIdle();
+    WaitOutputIdle(doc);
     TCanvasDocTest::TearDown();
   }
 
@@ -134,8 +122,8 @@ class PagePrint : public TCanvasDocTest {
   PLTC& Page() { return doc.pages[0]; }
 
   TOutNode* Add(uint32_t toolType, uint32_t tool, std::vector<TPointF> pts, int32_t item = 1, uint32_t extra = 0) {
-    TOutNode* n = NewOutNode(Page().paths, pts, (toolType << kOutToolTypeShift) | (tool << kOutToolNumberShift) | 6u | extra, item);
-    return n;
+    const uint32_t flags = (toolType << kOutToolTypeShift) | (tool << kOutToolNumberShift) | kOutKindInner | extra;
+    return NewOutNode(Page().paths, pts, flags, item);
   }
   // A square of side mm with its lower left corner at (x, y) mm, as one pen path.
   TOutNode* Square(float x, float y, float side, uint32_t tool = 2) {
@@ -147,21 +135,6 @@ class PagePrint : public TCanvasDocTest {
       if ((n->flags & (kOutSend | kOutSkip)) != 0) return false;
     return true;
   }
-  // Hands output messages to the document until no worker is left (at most ten seconds).
-  bool WaitIdle() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (doc.OutputWorkerAlive(0) || doc.OutputWorkerAlive(1)) {
-      TMsg m;
-      if (PendingCount() > 0 && PeekMsg(m, false)) {
-        if (doc.OnOutputMessage(m) == 0) DispatchMsg(m);
-        continue;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
   TTempProgramFolder folder;
   std::string pdf = folder.File("page.pdf");
 };
@@ -259,7 +232,7 @@ TEST_F(PagePrint, ASheetLargerThanThePaperIsTiledWithLabelsAndCropMarks) {
     std::remove(pdf.c_str());
     doc.OnPrint();
     ASSERT_EQ(PdfPages(pdf), r.pages);
-    const std::string text = Shell("pdftotext '" + pdf + "' - 2>&1");
+    const std::string text = CommandOutput("pdftotext '" + pdf + "' - 2>&1");
     EXPECT_NE(text.find("第1行 第1列 (共2行3列)"), std::string::npos) << text;
     EXPECT_NE(text.find(r.lastLabel), std::string::npos) << text;
     // The top line's three pieces meet at the tile edges: 10..186, 186..372, 372..390 mm of
@@ -393,7 +366,7 @@ TEST_F(PagePrint, ACutAfterAPrintSendsWhatACutAloneSends) {
     page.cut.portIndex = 1;
     std::ofstream(port, std::ios::trunc).flush();
     doc.OnCut();
-    EXPECT_TRUE(WaitIdle());
+    EXPECT_TRUE(WaitOutputIdle(doc));
     std::ifstream in(port, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
