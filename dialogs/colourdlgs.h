@@ -6,17 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "document/linecolours.h"
 #include "model/patternq.h"
 #include "platform/dialogs.h"
 #include "shell/controls.h"
 
 class TDocBase;
 
-// One of the 16 line colours (0x00BBGGRR) and its display name.
-struct TLineColourName {
-  std::uint32_t colour;
-  const char* name;
-};
+// The 16 line colours with their display names (document/linecolours.h).
 const std::array<TLineColourName, 16>& LineColourNames();
 
 // Pen numbers 1 to 8, one per line colour, copied from the settings at construction; the

@@ -354,6 +354,9 @@ void CMachine::OnOK() {
   if (scaleEdited_) cut.drawingScale = ParseScale(ItemText(kMachineScale));
   SetBit(cut.flags, kCutMirrorX, Check(kMachineMirrorX) != 0);
   SetBit(cut.flags, kCutMirrorY, Check(kMachineMirrorY) != 0);
+  // The printer chosen is the one the print command uses.
+  const int printer = Selection(kMachinePrinter);
+  if (printer >= 0 && printer < PrinterCount()) cut.printerIndex = printer;
   for (int i = 0; i < 5; ++i) setup.buttons[static_cast<std::size_t>(i)] = buttons_[static_cast<std::size_t>(i)].value;
   EndDialog(kIdOk);
 }

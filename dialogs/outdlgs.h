@@ -49,7 +49,8 @@ class CCutSetup : public TDialog {
 // "设备选择": the page's device (a sheet of the table, or a printer with its paper), the
 // custom size, direct output, the mirror flags, the drawing scale and the digitizer's five
 // button codes. 测试页 prints a test page on the chosen printer or, with direct output,
-// sends the work area's rectangle to the page's port from a worker thread.
+// sends the work area's rectangle to the page's port from a worker thread. OK keeps the
+// chosen printer as the page's printer index, for the print command.
 class CMachine : public TDialog {
  public:
   CMachine(const TFrontSetup* setup, const TCutSettings* cut, const std::vector<CPrinterList>* printers);

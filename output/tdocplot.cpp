@@ -166,6 +166,7 @@ void TDocPlot::OnPrint() {
   page.skipKnife = 0;
   page.skipPen = 0;
   StartOutputThread();
+  PrintMarkedPaths();
 }
 
 void TDocPlot::RegradeAndCut(int sizeStep) {

@@ -44,8 +44,12 @@ class TDocPlot : public TDocGrd {
   // only, Alt pen and knife paths, else knife paths only.
   void OnCut();
   // Command 32853 (打印): marks and orders the current page's paths for a device that is
-  // not direct output.
+  // not direct output, and prints them (PrintMarkedPaths).
   void OnPrint();
+  // (tdocplot_print.cpp) Prints the current page's marked paths on the page's printer (the
+  // printer list's entry of its printer index, else the first) and clears the send and skip
+  // marks of every path, whatever the print's end.
+  void PrintMarkedPaths();
   // Page Up/Down, Home, End: the next size laid out on the current page and sent.
   void RegradeAndCut(int sizeStep);
   // Alt+click of the back-screen move tool: the head to the world cursor.

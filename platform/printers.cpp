@@ -1,5 +1,6 @@
-// Printers through Qt PrintSupport. A job draws its one page into an image of the page's
-// device pixels and sends it to the printer at End.
+// Printers through Qt PrintSupport. A job draws each page into an image of the page's
+// device pixels (or, for a job of lines only, keeps no image), paints its lines and texts
+// over it and sends it to the printer at the next page or at End.
 #include "platform/printers.h"
 
 #include <algorithm>
@@ -62,6 +63,15 @@ std::vector<TPrinterInfo> EnumeratePrinters() {
     if (info.isDefault) out.insert(out.begin(), info);
     else out.push_back(info);
   }
+  // A PDF file named in the profile is one more printer, after the system's.
+  const std::string pdf = ProfileString("Printers", "PDF", "");
+  if (!pdf.empty()) {
+    TPrinterInfo info;
+    if (QueryPrinter(kPdfPrefix + pdf, info)) {
+      info.port = "file";
+      out.push_back(info);
+    }
+  }
   return out;
 }
 
@@ -84,11 +94,18 @@ int QueryPrinter(std::string_view name, TPrinterInfo& info) {
 struct TPrintJob::TImpl {
   std::unique_ptr<QPrinter> printer;
   std::unique_ptr<QPainter> painter;   // begun when the first page is sent
-  QImage page;
+  QImage page;                         // none for a job of lines only
+  QSize pageSize;
+  QSizeF paperMm;
+  int dpi = 0;
   TDC dc;
   bool open = false;
   // The page's vector drawing, painted after the image.
-  std::vector<QPolygon> lines;
+  struct TLine {
+    QPolygonF points;
+    QPen pen;
+  };
+  std::vector<TLine> lines;
   struct TText {
     QPoint at;
     QString text;
@@ -102,14 +119,17 @@ struct TPrintJob::TImpl {
       painter = std::make_unique<QPainter>();
       if (!painter->begin(printer.get())) return false;
     }
-    painter->drawImage(0, 0, page);
+    if (!page.isNull()) painter->drawImage(0, 0, page);
+    for (const TLine& l : lines) {
+      painter->setPen(l.pen);
+      painter->drawPolyline(l.points);
+    }
     painter->setPen(QPen(Qt::black, 1));
-    for (const QPolygon& l : lines) painter->drawPolyline(l);
     for (const TText& t : texts) {
       QFont f(QStringLiteral("WenQuanYi Zen Hei"));
       f.setPixelSize(std::max(1, t.height));
       painter->setFont(f);
-      painter->drawText(QRect(t.at, QSize(page.width(), t.height * 2)), Qt::AlignLeft | Qt::AlignTop, t.text);
+      painter->drawText(QRect(t.at, QSize(pageSize.width(), t.height * 2)), Qt::AlignLeft | Qt::AlignTop, t.text);
     }
     lines.clear();
     texts.clear();
@@ -126,7 +146,7 @@ TPrintJob::~TPrintJob() {
   }
 }
 
-int TPrintJob::Begin(std::string_view printerName, std::string_view documentName) {
+int TPrintJob::Begin(std::string_view printerName, std::string_view documentName, TPrintSurface surface) {
   if (impl_->open) return 0;
   TPrinterInfo info;
   if (!QueryPrinter(printerName, info)) return 0;
@@ -134,12 +154,19 @@ int TPrintJob::Begin(std::string_view printerName, std::string_view documentName
   SetUp(*impl_->printer, printerName);
   impl_->printer->setDocName(QString::fromUtf8(documentName.data(), static_cast<int>(documentName.size())));
   QRect px = impl_->printer->pageLayout().fullRectPixels(impl_->printer->resolution());
-  if (px.width() < 1 || px.height() < 1 || static_cast<long long>(px.width()) * px.height() > (1ll << 27)) return 0;
-  impl_->page = QImage(px.size(), QImage::Format_RGB32);
-  if (impl_->page.isNull()) return 0;
-  impl_->page.fill(Qt::white);
+  if (px.width() < 1 || px.height() < 1 || impl_->printer->resolution() < 1) return 0;
+  impl_->page = QImage();
   impl_->dc = TDC();
-  AttachPageImage(impl_->dc, &impl_->page);
+  if (surface == TPrintSurface::ImageAndLines) {
+    if (static_cast<long long>(px.width()) * px.height() > (1ll << 27)) return 0;
+    impl_->page = QImage(px.size(), QImage::Format_RGB32);
+    if (impl_->page.isNull()) return 0;
+    impl_->page.fill(Qt::white);
+    AttachPageImage(impl_->dc, &impl_->page);
+  }
+  impl_->pageSize = px.size();
+  impl_->paperMm = impl_->printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
+  impl_->dpi = impl_->printer->resolution();
   impl_->open = true;
   return 1;
 }
@@ -148,9 +175,18 @@ TDC& TPrintJob::Dc() { return impl_->dc; }
 
 void TPrintJob::DrawPolyline(std::span<const TPointI> points) {
   if (!impl_->open || points.size() < 2) return;
-  QPolygon poly;
-  for (const TPointI& p : points) poly << QPoint(p.x, p.y);
-  impl_->lines.push_back(poly);
+  QPolygonF poly;
+  for (const TPointI& p : points) poly << QPointF(p.x, p.y);
+  impl_->lines.push_back({poly, QPen(Qt::black, 1)});
+}
+
+void TPrintJob::DrawPenLine(std::span<const TPointF> points, TColour colour, double widthPixels) {
+  if (!impl_->open || points.size() < 2) return;
+  QPolygonF poly;
+  poly.reserve(static_cast<qsizetype>(points.size()));
+  for (const TPointF& p : points) poly << QPointF(p.x, p.y);
+  QPen pen(ToQColor(colour), std::max(0.0, widthPixels), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  impl_->lines.push_back({poly, pen});
 }
 
 void TPrintJob::DrawText(int x, int y, std::string_view utf8, int heightPixels) {
@@ -159,13 +195,20 @@ void TPrintJob::DrawText(int x, int y, std::string_view utf8, int heightPixels) 
 }
 
 TSizeI TPrintJob::PageSize() const {
-  return impl_->open ? TSizeI{impl_->page.width(), impl_->page.height()} : TSizeI{};
+  return impl_->open ? TSizeI{impl_->pageSize.width(), impl_->pageSize.height()} : TSizeI{};
+}
+
+int TPrintJob::Dpi() const { return impl_->open ? impl_->dpi : 0; }
+
+TPointF TPrintJob::PaperSizeMm() const {
+  if (!impl_->open) return {};
+  return {static_cast<float>(impl_->paperMm.width()), static_cast<float>(impl_->paperMm.height())};
 }
 
 int TPrintJob::NewPage() {
   if (!impl_->open) return 0;
   if (!impl_->SendPage() || !impl_->printer->newPage()) return 0;
-  impl_->page.fill(Qt::white);
+  if (!impl_->page.isNull()) impl_->page.fill(Qt::white);
   return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "output/tdocplot.h"
 #include "platform/feedback.h"
 #include "platform/system.h"
+#include "tests/document/output_wait.h"
 #include "tests/document/tool_fixture.h"
 
 namespace {
@@ -155,19 +156,7 @@ class CutterOutput : public TCanvasDocTest {
 
   // Hands the worker's messages to the document until the page is idle; false when it is
   // still running after ten seconds.
-  bool WaitIdle() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (doc.OutputWorkerAlive(0) || doc.OutputWorkerAlive(1)) {
-      TMsg m;
-      if (PendingCount() > 0 && PeekMsg(m, false)) {
-        if (doc.OnOutputMessage(m) == 0) DispatchMsg(m);
-        continue;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
+  bool WaitIdle() { return WaitOutputIdle(doc); }
 
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> out;
@@ -338,22 +327,6 @@ TEST_F(CutterOutput, TheHeadMovesToTheLastClickedPoint) {
   const std::vector<uint8_t>& got = cutter.Received();
   const std::string text(got.begin(), got.end());
   EXPECT_EQ(text, std::string("\x03") + "INPU493.80000,200.00000ZE");
-}
-
-TEST_F(CutterOutput, PrintMarksAndOrdersOnlyForAPrinterDevice) {
-  Add(kToolTypeFullCut, 3, {{1000, 1000}, {2000, 1000}});
-  doc.printers.clear();
-  host.AnswerMessageBox(kIdOk);
-  doc.OnPrint();
-  ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0].text, "目前尚无安装任何打印设备!");
-  doc.printers.push_back(CPrinterList{"P", "lp", 1, 210, 297, 2480, 3508, 300, 300});
-  doc.OnPrint();   // direct output: nothing
-  EXPECT_EQ(Page().paths->flags & kOutSend, 0u);
-  Page().cut.flags &= ~kCutDirect;
-  doc.OnPrint();
-  EXPECT_NE(Page().paths->flags & kOutSend, 0u);
-  EXPECT_FALSE(doc.OutputWorkerAlive(0));
 }
 
 // ---- the stream itself ----

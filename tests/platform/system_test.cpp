@@ -155,9 +155,15 @@ TEST(Printing, OneDocumentOfOnePageToPdf) {
   in.read(head.data(), 5);
   EXPECT_EQ(head, "%PDF-");
   EXPECT_FALSE(QueryPrinter("no printer of this name", info));
-  // Whatever printers exist, the default one comes first.
+  // Whatever printers exist, the default one comes first; a PDF file named in the profile
+  // comes last, with its paper.
+  WriteProfileString("Printers", "PDF", pdf);
   std::vector<TPrinterInfo> all = EnumeratePrinters();
   for (std::size_t i = 1; i < all.size(); ++i) EXPECT_FALSE(all[i].isDefault);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back().name, "PDF:" + pdf);
+  EXPECT_EQ(all.back().port, "file");
+  EXPECT_EQ(all.back().paperWidthMm, 210);
 }
 
 TEST(LocalDate, IsAPlausibleCalendarDate) {

@@ -32,17 +32,6 @@
 
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[512];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 class OutputDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,6 +155,8 @@ TEST_F(OutputDialogs, DeviceDialogKeepsDirectOutputWithoutPrintersAndTakesAPrint
   EXPECT_EQ(dlg.cut.deviceIndex, 15);
   EXPECT_EQ(dlg.cut.customWidth, 42000.0f);
   EXPECT_EQ(dlg.cut.flags & kCutDirect, 0u);
+  // The printer chosen is the page's printer from now on (the print command's).
+  EXPECT_EQ(dlg.cut.printerIndex, 1);
 }
 
 TEST_F(OutputDialogs, DrawingScaleTexts) {
@@ -190,10 +181,10 @@ TEST_F(OutputDialogs, TheTestPageOnAPrinterIsAPageOfItsPaperWithItsTexts) {
     EXPECT_EQ(dynamic_cast<CMachine&>(d).OnTestPage(), 1);
     d.UserClick(kIdCancel);
   });
-  const std::string info = Shell("pdfinfo '" + pdf + "' 2>&1");
+  const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>&1");
   EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
   EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +595(\\.[0-9]+)? x 842 pts \\(A4\\)"))) << info;
-  const std::string text = Shell("pdftotext '" + pdf + "' - 2>&1");
+  const std::string text = CommandOutput("pdftotext '" + pdf + "' - 2>&1");
   EXPECT_NE(text.find("SIZE = 210mm, 297mm"), std::string::npos) << text;
   EXPECT_NE(text.find("SCOPE = 2480, 3508"), std::string::npos) << text;
   EXPECT_NE(text.find("RESOLUTION(dpi) = 300, 300"), std::string::npos) << text;

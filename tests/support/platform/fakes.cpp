@@ -1,5 +1,6 @@
 #include "tests/support/platform/fakes.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -22,4 +23,15 @@ TTempProgramFolder::~TTempProgramFolder() {
 
 TRecordingDC::TRecordingDC(int width, int height, TColour fill) : bitmap(width, height, fill), dc(bitmap) {
   dc.SetObserver(this);
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
 }

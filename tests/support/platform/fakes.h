@@ -1,5 +1,6 @@
 // Small fakes of the platform layer: a recording tone sink, a temporary program folder
-// (with its own profile file) and a recording device context on a bitmap.
+// (with its own profile file) and a recording device context on a bitmap; and what an
+// outside program (poppler, ImageMagick) says.
 #pragma once
 
 #include <string>
@@ -44,3 +45,6 @@ class TRecordingDC : public TDrawObserver {
   TDC dc;
   std::vector<TDrawRecord> records;
 };
+
+// What a shell command writes to its standard output; empty when it cannot be run.
+std::string CommandOutput(const std::string& command);
