@@ -235,13 +235,14 @@ std::string CMachine::ScaleText(float scale) {
   return "1:1";
 }
 
+bool CMachine::SizeEditable() const { return (cut.flags & kCutDirect) != 0 && cut.deviceIndex > kLastSheetRow; }
+
 void CMachine::ShowSheetSize() {
   const TPointF size = cut.SheetSize();
   SetItemText(kMachineWidth, LengthText(size.x));
   SetItemText(kMachineHeight, LengthText(size.y));
-  const bool custom = cut.deviceIndex > kLastSheetRow;
-  EnableItem(kMachineWidth, custom);
-  EnableItem(kMachineHeight, custom);
+  EnableItem(kMachineWidth, SizeEditable());
+  EnableItem(kMachineHeight, SizeEditable());
 }
 
 void CMachine::TakePrinterSize() {
@@ -293,7 +294,7 @@ int CMachine::OnInitDialog() {
 }
 
 void CMachine::ReadSize(int id) {
-  if (cut.deviceIndex <= kLastSheetRow) return;
+  if (!SizeEditable()) return;
   double v = 0;
   if (!ReadNumber(ItemText(id), v) || v < 0) return;
   const double units = v * (Centimetres() ? 1000.0 : 100.0);
@@ -322,7 +323,7 @@ int CMachine::OnCommand(int id, int code) {
     case kMachineWidth:
     case kMachineHeight:
       if (code == CodeFocus) {
-        if (cut.deviceIndex <= kLastSheetRow) return 1;
+        if (!SizeEditable()) return 1;
         const TPointF size = cut.SheetSize();
         const float v = id == kMachineWidth ? size.x : size.y;
         SetItemText(id, Fixed(static_cast<double>(v) / (Centimetres() ? 1000.0 : 100.0), 1));
@@ -345,7 +346,10 @@ int CMachine::OnCommand(int id, int code) {
 
 bool CMachine::AskStopTestPage() {
   if (!test_) return false;
+  // The test page is held while the user answers.
+  test_->Hold();
   if (MessageBoxId(33078, kBoxAsk) != 0) test_->Stop();
+  test_->Resume();
   return true;
 }
 

@@ -80,11 +80,14 @@ class CMachine : public TDialog {
 
  private:
   int PrinterCount() const;
+  // The size edits take typing only for the custom size of a direct-output device; a
+  // printer's sheet is its paper.
+  bool SizeEditable() const;
   void ShowSheetSize();
   void ApplyDirectOutput();
   void TakePrinterSize();
   void ReadSize(int id);
-  // While the test worker runs: asks 33078, stops it on Yes; true when it runs.
+  // While the test worker runs: holds it, asks 33078, stops it on Yes; true when it runs.
   bool AskStopTestPage();
   std::array<CInteger, 5> buttons_;
   std::unique_ptr<TCustomControl> watch_;

@@ -206,8 +206,9 @@ class TDoc1 : public TDoc {
 
   // ---- back-screen services ----
   // (tdoc1_pages.cpp)
-  // The new-page command: empties the page unless its output thread still runs or the user
-  // keeps its modified paths (question 33033); 1 cleared, 0 refused.
+  // The new-page command: empties the page (its paths and their knife layouts) unless its
+  // output thread still runs or the user keeps its modified paths (question 33033); 1
+  // cleared, 0 refused.
   int ClearPage(int page);
   // The current page (0 or 1 by the page index).
   PLTC& CurrentPageOf() { return pages[cur.currentPage == 1 ? 1u : 0u]; }

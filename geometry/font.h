@@ -113,6 +113,27 @@ TFont& StrokeFont();
 // replaces. The caller keeps ownership. The document installs its own; tests use FontScope.
 TFont* InstallFont(TFont* font);
 
+// Keeps the font's layout settings (width, height, direction) across layouts of the
+// caller's own: they are the user's text settings, saved with the settings file.
+class FontSettingsKeeper {
+ public:
+  explicit FontSettingsKeeper(TFont& font)
+      : font_(font), width_(font.width), height_(font.height), vertical_(font.vertical) {}
+  ~FontSettingsKeeper() {
+    font_.width = width_;
+    font_.height = height_;
+    font_.vertical = vertical_;
+  }
+  FontSettingsKeeper(const FontSettingsKeeper&) = delete;
+  FontSettingsKeeper& operator=(const FontSettingsKeeper&) = delete;
+
+ private:
+  TFont& font_;
+  float width_;
+  float height_;
+  int32_t vertical_;
+};
+
 // Installs a font for its lifetime and puts the previous one back.
 class FontScope {
  public:

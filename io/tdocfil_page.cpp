@@ -53,11 +53,10 @@ int TDocFil::OpenOut(const std::string& pathIn) {
   page.paths = loaded.paths;
   loaded.paths = nullptr;
   page.nextItemId = loaded.nextItemId;
-  if (loaded.knifeLayouts != nullptr) {
-    FreeKnifeLayoutList(page.knifeLayouts);
-    page.knifeLayouts = loaded.knifeLayouts;
-    loaded.knifeLayouts = nullptr;
-  }
+  // Clearing dropped the old items' knife layouts: the page has the file's, or none.
+  FreeKnifeLayoutList(page.knifeLayouts);
+  page.knifeLayouts = loaded.knifeLayouts;
+  loaded.knifeLayouts = nullptr;
   page.filePath = path;
   page.name = path;
   RestartPageRing(page);

@@ -23,8 +23,9 @@ inline constexpr int kOutPairShift = 12;
 inline constexpr uint32_t kOutNotDrawn = 0x10000u;
 inline constexpr uint32_t kOutSmoothed = 0x20000u;
 inline constexpr uint32_t kOutMaterialNote = 0x40000u;
-// A drawn-only path (a dimension, the symmetry axis, a net line, a pen chamfer, a dash): it
-// shares its kind with cut elements, but the cut flags never put it on a knife.
+// A drawn-only path (a dimension, the symmetry axis, a net line, a pen chamfer, a dash, the
+// material report): it shares its kind with cut elements, but the cut flags never put it on
+// a knife.
 inline constexpr uint32_t kOutDrawnOnly = 0x100000u;
 inline constexpr uint32_t kOutSkip = 0x10000000u;
 inline constexpr uint32_t kOutHidden = 0x20000000u;

@@ -21,6 +21,34 @@ int TOutputWorker::Start(TPost post) {
   return 1;
 }
 
+void TOutputWorker::Stop() {
+  {
+    std::lock_guard<std::mutex> hold(holdLock_);
+    stopped_ = true;
+  }
+  holdChanged_.notify_all();
+  port_.Cancel();
+}
+
+void TOutputWorker::Hold() {
+  std::lock_guard<std::mutex> hold(holdLock_);
+  held_ = true;
+}
+
+void TOutputWorker::Resume() {
+  {
+    std::lock_guard<std::mutex> hold(holdLock_);
+    held_ = false;
+  }
+  holdChanged_.notify_all();
+}
+
+bool TOutputWorker::WaitWhileHeld() {
+  std::unique_lock<std::mutex> hold(holdLock_);
+  holdChanged_.wait(hold, [this] { return !held_ || stopped_; });
+  return !stopped_;
+}
+
 void TOutputWorker::Join() {
   if (thread_.joinable()) thread_.join();
 }
@@ -33,7 +61,7 @@ void TOutputWorker::Run(const TPost& post) {
     int lastPercent = -1;
     for (std::size_t done = 0; done < bytes_.size();) {
       const std::size_t n = std::min(kWriteBlock, bytes_.size() - done);
-      const TPortWrite w = port_.Write(bytes_.data() + done, n);
+      const TPortWrite w = WaitWhileHeld() ? port_.Write(bytes_.data() + done, n) : kPortStopped;
       if (w != kPortWritten) {
         end = w == kPortStopped ? kOutputStopped : kOutputWriteFailed;
         break;

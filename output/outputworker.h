@@ -1,11 +1,14 @@
 // The worker of one page's output: it owns a copy of the bytes to send and the port, opens
 // the port on its own thread, writes the bytes in blocks and reports its progress and its
 // end through the post function (which must be safe from any thread). The user-interface
-// thread only asks it to stop, and joins it once it has reported its end.
+// thread holds it between two blocks while it asks the user, asks it to stop, and joins it
+// once it has reported its end.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,17 +38,28 @@ class TOutputWorker {
 
   // Starts the thread; 0 when it cannot start.
   int Start(TPost post);
-  // Safe from any thread: the worker ends at its next wait (or before its next write).
-  void Stop() { port_.Cancel(); }
+  // Safe from any thread: the worker ends at its next wait (or before its next write),
+  // held or not.
+  void Stop();
+  // Safe from any thread: once the block it is writing has gone, the worker writes nothing
+  // more until Resume (or Stop).
+  void Hold();
+  void Resume();
   // Waits for the thread.
   void Join();
   int Job() const { return job_; }
 
  private:
   void Run(const TPost& post);
+  // Waits while the worker is held; false when it was stopped.
+  bool WaitWhileHeld();
   std::vector<std::uint8_t> bytes_;
   std::string device_;
   int job_;
   TParallelPort port_;
+  std::mutex holdLock_;
+  std::condition_variable holdChanged_;
+  bool held_ = false;
+  bool stopped_ = false;
   std::thread thread_;
 };

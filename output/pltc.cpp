@@ -123,6 +123,8 @@ int PLTC::StepForward() {
 
 void PLTC::FreePaths() {
   FreeOutNodeList(paths);
+  // The records belong to the items just freed; ids start again from 1.
+  FreeKnifeLayoutList(knifeLayouts);
   nextItemId = 1;
   ordered = 0;
   modified = 0;

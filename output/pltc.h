@@ -136,7 +136,8 @@ class PLTC : public PNT {
   int StepBack();
   int StepForward();
 
-  // Empties the path list: next item id 1, ordered 0, modified 0.
+  // Empties the path list and the knife layouts of its items: next item id 1, ordered 0,
+  // modified 0.
   void FreePaths();
   // The page's output thread is sending it: nothing may change its paths.
   bool IsSending() const { return outputRunning != 0; }
@@ -194,9 +195,10 @@ class PLTC : public PNT {
   // its tool number; the page is modified when any changed. True when any changed.
   bool SetSelectedToolType(uint32_t toolType);
 
-  // Adds the skip or send bit to every path that is not hidden: tool type 0, and pens or
-  // knives while their skip switch is on, are skipped; any other path is sent when it has
-  // points and all lie on the sheet. An empty path is never sent.
+  // Clears the skip and send bits of every path, then adds one of them to every path that
+  // is not hidden: tool type 0, and pens or knives while their skip switch is on, are
+  // skipped; any other path is sent when it has points and all lie on the sheet. An empty
+  // path is never sent.
   void MarkPathsToSend();
   // Where the head parks after an output, by the stop position; 0 for no park point.
   int ParkPosition(TPointF& out) const;

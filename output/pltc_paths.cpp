@@ -273,6 +273,9 @@ void TCutSettings::AssignToolTypes(PLTC& page) const {
 void PLTC::MarkPathsToSend() {
   const TPointF sheet = cut.SheetSize();
   for (TOutNode* n = paths; n != nullptr; n = n->next) {
+    // Marks left by an earlier marking that no output cleared (打印 on a printer device)
+    // would send what this output does not.
+    n->flags &= ~(kOutSkip | kOutSend);
     if ((n->flags & kOutHidden) != 0) continue;
     const uint32_t type = n->ToolType();
     const bool skipped = type == kToolTypeNone || (type == kToolTypePen && skipPen != 0) ||

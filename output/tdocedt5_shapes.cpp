@@ -36,11 +36,15 @@ constexpr float kMinSlotLength = 120.0f;
 constexpr TColour kSlotPreviewColour = 0xA000A0;
 constexpr int kDiameterDialogMode = 2;
 
-// The flag word of a new path: kind, tool type and that type's tool number.
-uint32_t NewPathFlags(const TCutSettings& cut, uint32_t kind, uint32_t toolType) {
-  const int32_t number = toolType >= 1 && toolType <= 4 ? cut.PenForToolType(static_cast<int>(toolType) - 1) : 0;
+// The flag word of a new path: kind, tool type and tool number.
+uint32_t PathFlags(uint32_t kind, uint32_t toolType, int32_t number) {
   return kind | ((toolType << kOutToolTypeShift) & kOutToolTypeMask) |
          ((static_cast<uint32_t>(number) << kOutToolNumberShift) & kOutToolNumberMask);
+}
+
+// The same with the tool number of that tool type.
+uint32_t NewPathFlags(const TCutSettings& cut, uint32_t kind, uint32_t toolType) {
+  return PathFlags(kind, toolType, toolType >= 1 && toolType <= 4 ? cut.PenForToolType(static_cast<int>(toolType) - 1) : 0);
 }
 
 // The page's next item id, which then moves on.
@@ -290,7 +294,9 @@ void TDocEdt5::PageSlotLineOnLButtonDown(uint32_t) {
         const TAim a = aim(PixelToWorld(cur.lastMouse));
         running = false;
         if (std::fabs(s0 - a.s1) < kMinSlotLength || a.outline.empty()) break;
-        const uint32_t flags = NewPathFlags(page.cut, kOutKindSlot, static_cast<uint32_t>(dat.NewPathToolType()));
+        // The tool type of new paths, with the full-cut knife whatever that type.
+        const uint32_t flags = PathFlags(kOutKindSlot, static_cast<uint32_t>(dat.NewPathToolType()),
+                                         page.cut.PenForToolType(kToolTypeFullCut - 1));
         added = NewOutNode(page.paths, a.outline, flags, itemId);
         break;
       }
@@ -434,7 +440,6 @@ void TDocEdt5::PageMeasureOnLButtonDown(uint32_t) {
   std::vector<int32_t> ids;
   page.AllItemIds(ids);
   float area = 0.0f, perimeter = 0.0f;
-  int pieces = 0;
   for (int32_t id : ids) {
     const TOutNode* outline = nullptr;
     for (const TOutNode* n = page.paths; n != nullptr && outline == nullptr; n = n->next)
@@ -443,8 +448,8 @@ void TDocEdt5::PageMeasureOnLButtonDown(uint32_t) {
     const int perPair = static_cast<int>((outline->flags & kOutPairMask) >> kOutPairShift) + 1;
     area += PolygonAreaScan(outline->points) * static_cast<float>(perPair);
     perimeter += PolylineLength(outline->points);
-    pieces += perPair;
   }
+  const int pieces = static_cast<int>(ids.size());
   const TPointF sheet = page.cut.SheetSize();
   const float sheetArea = sheet.x * sheet.y;
   const float use = sheetArea > 0.0f ? area / sheetArea : 0.0f;

@@ -123,6 +123,12 @@ void TDocGrd::OnGrade() {
   else if (result == 0) MessageBoxKind(kBoxWarn, "没有可扩缩的部位：请先为部位设置基点。");
 }
 
+bool TDocGrd::RefuseSendingPage() {
+  if (!CurrentPageOf().IsSending()) return false;
+  BeepHigh();
+  return true;
+}
+
 bool TDocGrd::EnsureGraded() {
   if (Graded(pattern.series)) return true;
   {
@@ -150,10 +156,7 @@ std::vector<int> TDocGrd::SelectedSizeIndices() const {
 
 void TDocGrd::OnOutputSizes() {
   const bool all = IsCtrlDown() != 0;
-  if (CurrentPageOf().IsSending()) {
-    BeepHigh();
-    return;
-  }
+  if (RefuseSendingPage()) return;
   if (!EnsureGraded()) {
     MessageBoxKind(kBoxWarn, "鞋样不能扩缩，没有尺码可输出：请先为部位设置基点。");
     return;
@@ -218,6 +221,7 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
 
 void TDocGrd::OutputPieceSizes(int pieceNumber) {
   TSizeSeries& series = pattern.series;
+  if (RefuseSendingPage()) return;
   TPiece* piece = pattern.pieces;
   while (piece != nullptr && piece->number != pieceNumber) piece = piece->next;
   if (piece == nullptr) return;
@@ -247,7 +251,7 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
 }
 
 void TDocGrd::OutputPieceAllSizes(TPiece* piece) {
-  if (piece == nullptr) return;
+  if (piece == nullptr || RefuseSendingPage()) return;
   if (pattern.series.count <= 0) {
     MessageBoxKind(kBoxWarn, "鞋样尚未扩缩，没有尺码可输出：请先执行鞋样扩缩。");
     return;
@@ -287,10 +291,7 @@ void TDocGrd::OutputCurrentSize() {
 void TDocGrd::RebuildPageForSize() {
   PLTC& page = CurrentPageOf();
   if (page.IsSending()) return;
-  FreeOutNodeList(page.paths);
-  page.nextItemId = 1;
-  page.modified = 0;
-  page.ordered = 0;
+  page.FreePaths();
   TSizeSeries& series = pattern.series;
   if (page.cut.outputMode != kOutputModeNested) {
     OutputCurrentSize();
@@ -350,10 +351,7 @@ void TDocGrd::OutputLayerAsDrawn() {
     return;
   }
   TBusyCursor busy;
-  FreeOutNodeList(page.paths);
-  page.nextItemId = 1;
-  page.modified = 0;
-  page.ordered = 0;
+  page.FreePaths();
   TOutNode head;
   TOutNode* tail = &head;
   const int layer = Dat().currentLayer;
@@ -400,6 +398,7 @@ bool TDocGrd::HighlightAndGrade(const TPart& part) {
 }
 
 void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
+  if (RefuseSendingPage()) return;
   pick.filter = kFilterParts;
   if (HitTest() == 0 || pick.part == nullptr) {
     BeepHigh();
@@ -426,6 +425,7 @@ void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
 }
 
 void TDocGrd::SingleOutputOnLButtonDown(uint32_t) {
+  if (RefuseSendingPage()) return;
   pick.filter = kFilterPartsAndGroups;
   const int kind = HitTest();
   if (kind != 0 && kind != kPickRefGroup && pick.part != nullptr) {

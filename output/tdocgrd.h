@@ -98,6 +98,9 @@ class TDocGrd : public TDocFil {
  private:
   int PartPosition(const TPart& part) const;
   void HighlightOnWindow(std::span<const TPointF> outline, int pen);
+  // The refusal tone and true while the current page is being sent: no output may change
+  // its paths then.
+  bool RefuseSendingPage();
   // Grades the pattern when it is not graded yet (all-sizes display switched off first);
   // true when it is graded afterwards.
   bool EnsureGraded();

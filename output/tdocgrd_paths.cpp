@@ -378,6 +378,9 @@ class TPathBuilder {
 
  private:
   PLTC& page_;
+  // The texts and the owner's rebuild lay out at sizes of their own; the user's font
+  // settings come back when the output ends.
+  FontSettingsKeeper font_{StrokeFont()};
   std::array<bool, kOutputSwitchCount> on_{};
   TOutNode head_;
   TOutNode* tail_ = &head_;

@@ -117,8 +117,10 @@ int TDocPlot::StopOutputThread(int page) {
   TOutputWorker* w = workers_[static_cast<std::size_t>(page)].get();
   if (pages[static_cast<std::size_t>(page)].outputRunning == 0) return 1;
   if (w == nullptr) return 0;
-  // The worker goes on writing while the user answers; a Yes makes its next wait end.
+  // The worker writes nothing while the user answers; a Yes makes it end, a No lets it go on.
+  w->Hold();
   if (MessageBoxId(kMsgAskStop, kBoxAsk) != 0) w->Stop();
+  w->Resume();
   return 0;
 }
 
@@ -184,7 +186,11 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
     Present();
   }
   Shell().DrawCurrentSize();
+  // The parts stay where they lie for this rebuild, not at the sheet corner.
+  TDat& dat = Dat();
+  dat.outputBuild = 0;
   RebuildPageForSize();
+  dat.outputBuild = 1;
   if (page.paths != nullptr) {
     page.skipKnife = 0;
     page.skipPen = 0;

@@ -37,8 +37,9 @@ class TDocPlot : public TDocGrd {
   // Stops every running output and waits for its worker.
   ~TDocPlot() override;
 
-  // Slot 5: 1 when the page's output is idle; while it runs asks 33031 and, on Yes, asks
-  // the worker to stop (it ends at its next wait and posts its end); then 0.
+  // Slot 5: 1 when the page's output is idle; while it runs holds the worker between two
+  // writes, asks 33031 and, on Yes, asks it to stop (it ends at its next wait and posts its
+  // end), then lets it go on; 0.
   int StopOutputThread(int page) override;
   // Command 32910 (切割, Alt+P): the current page to the cutting table; Shift pen paths
   // only, Alt pen and knife paths, else knife paths only.

@@ -46,7 +46,7 @@ class TDocRng : public TDocTst {
 
   // ---- material report (tdocrng_report.cpp) ----
   // Command 34112: tables of ten rows, one row per item of the current page, and a total
-  // row, drawn onto the page as pen paths; one undo step of the page.
+  // row, drawn onto the page as drawn-only pen paths; one undo step of the page.
   void OnMaterialReport();
   // One row (item id -1: the total) of the report at the table origin; a new table frame
   // first at every tenth row. New paths go after tail.

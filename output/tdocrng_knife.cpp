@@ -346,8 +346,7 @@ void TDocRng::MaterialUseOnLButtonDown(uint32_t) {
   TBoxF box;
   BoundingBox(box, outline);
   TFont& font = StrokeFont();
-  const float oldWidth = font.width, oldHeight = font.height;
-  const int32_t oldVertical = font.vertical;
+  const FontSettingsKeeper keep(font);
   font.width = W / 60;
   font.height = W / 60;
   font.vertical = 0;
@@ -357,9 +356,6 @@ void TDocRng::MaterialUseOnLButtonDown(uint32_t) {
                                             Ratio(pieces * static_cast<double>(pieceArea), covered)));
   TPointF extent;
   TPolyline* glyphs = font.TextToChain(text, extent);
-  font.width = oldWidth;
-  font.height = oldHeight;
-  font.vertical = oldVertical;
   other.AppendChainPaths(kToolTypePen, kOutKindLabel, glyphs, 0, H + (box.y1 - box.y0), tail);
   FreeChain(glyphs);
   for (TOutNode* n = head.next; n != nullptr; n = n->next) n->flags |= kOutMaterialNote;

@@ -1,6 +1,6 @@
-// 算料报表: the material report drawn onto the current page as pen paths, tables of ten
-// rows with each item's number, picture, pieces per pair, sheet and use per pair, and a
-// total row.
+// 算料报表: the material report drawn onto the current page as drawn-only pen paths, tables
+// of ten rows with each item's number, picture, pieces per pair, sheet and use per pair, and
+// a total row.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -41,16 +41,15 @@ const TKnifeLayout* FindKnifeLayout(const PLTC& page, int32_t itemId) {
 
 void TDocRng::ReportText(const std::string& text, TPointF at, TOutNode*& tail) {
   TFont& font = StrokeFont();
-  const float oldWidth = font.width, oldHeight = font.height;
-  const int32_t oldVertical = font.vertical;
-  font.width = kTextSize;
-  font.height = kTextSize;
-  font.vertical = 0;
-  TPointF extent;
-  TPolyline* chain = font.TextToChain(text, extent);
-  font.width = oldWidth;
-  font.height = oldHeight;
-  font.vertical = oldVertical;
+  TPolyline* chain = nullptr;
+  {
+    const FontSettingsKeeper keep(font);
+    font.width = kTextSize;
+    font.height = kTextSize;
+    font.vertical = 0;
+    TPointF extent;
+    chain = font.TextToChain(text, extent);
+  }
   CurrentPageOf().AppendChainPaths(kToolTypePen, kOutKindLabel, chain, at.x, at.y + kTextRaise, tail);
   FreeChain(chain);
 }
@@ -136,6 +135,8 @@ void TDocRng::OnMaterialReport() {
   drawNew(before);
   // The last table is an item of its own too: the next new item must not join it.
   nextTable();
+  // The report only explains the page: the cut settings never put it on a knife.
+  for (TOutNode* n = head.next; n != nullptr; n = n->next) n->flags |= kOutDrawnOnly;
   AppendOutList(page.paths, head.next);
   head.next = nullptr;
   Present();

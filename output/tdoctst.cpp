@@ -54,14 +54,14 @@ bool GCodeProgram(std::span<const TGCodePiece> pieces, std::string& text) {
     const double w = static_cast<double>(a.end.y) - a.start.y;
     TPointF centre;
     const float radius = p.straight ? 0.0f : CircleFrom3Points(a.start, a.middle, a.end, centre);
-    if (p.straight || !(radius > 0) || !std::isfinite(radius)) {
+    const double ur = RoundTenth(u);
+    const double wr = RoundTenth(w);
+    if (p.straight || ur == 0 || wr == 0 || !(radius > 0) || !std::isfinite(radius)) {
       std::snprintf(line, sizeof line, "L%-3d G01 U%-7.1f W%-7.1f\n", number, Tidy(u), Tidy(w));
       (w > 0 ? plus : minus) += std::fabs(w);
       out += line;
       continue;
     }
-    const double ur = RoundTenth(u);
-    const double wr = RoundTenth(w);
     const double chord = std::hypot(ur, wr);
     double r = RoundTenth(radius);
     if (r < chord / 2) r = CeilTenth(chord / 2);
@@ -69,22 +69,13 @@ bool GCodeProgram(std::span<const TGCodePiece> pieces, std::string& text) {
     // the true one (in the program's frame, x mirrored).
     const double tx = static_cast<double>(a.start.x) - centre.x;
     const double ty = static_cast<double>(centre.y) - a.start.y;
-    double ci = 0, ck = 0;
-    if (chord > 0) {
-      const double mx = ur / 2, my = wr / 2;
-      const double nx = -wr / chord, ny = ur / chord;
-      const double h = std::sqrt(std::max(0.0, r * r - chord * chord / 4));
-      const double side = (tx - mx) * nx + (ty - my) * ny >= 0 ? 1.0 : -1.0;
-      ci = mx + side * h * nx;
-      ck = my + side * h * ny;
-    } else {
-      // Start and end coincide after rounding: the true centre's direction at radius r.
-      const double len = std::hypot(tx, ty);
-      if (len > 0) {
-        ci = tx / len * r;
-        ck = ty / len * r;
-      }
-    }
+    // U and W are not 0 here, so the chord is not either.
+    const double mx = ur / 2, my = wr / 2;
+    const double nx = -wr / chord, ny = ur / chord;
+    const double h = std::sqrt(std::max(0.0, r * r - chord * chord / 4));
+    const double side = (tx - mx) * nx + (ty - my) * ny >= 0 ? 1.0 : -1.0;
+    const double ci = mx + side * h * nx;
+    const double ck = my + side * h * ny;
     if (!std::isfinite(ci) || !std::isfinite(ck) || !std::isfinite(r)) return false;
     // Counter-clockwise on the page is clockwise in the mirrored frame: G02.
     const double turn = (static_cast<double>(a.middle.x) - a.start.x) * (static_cast<double>(a.end.y) - a.middle.y) -

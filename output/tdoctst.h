@@ -19,7 +19,8 @@ struct TGCodePiece {
 
 // The G-code program of the pieces: one numbered line each and the summary line. U = S.x -
 // E.x and W = E.y - S.y (the machine's x runs the other way), so the program's frame is the
-// page mirrored in x. A straight piece gives G01 with U and W to one decimal. An arc gives
+// page mirrored in x. A straight piece, or an arc whose U or W rounds to 0, gives G01 with U
+// and W to one decimal. Any other arc gives
 // U, W and R rounded to one decimal (half away from zero; R at least half the chord), G02
 // when it turns clockwise in the program's frame (counter-clockwise on the page), else G03,
 // and I, K the offset from its start to the centre of the circle of radius R through the

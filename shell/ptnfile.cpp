@@ -42,26 +42,6 @@ int64_t CountList(const T* head) {
 
 bool Finite(float f) { return std::isfinite(f); }
 
-// Keeps the stroke font's layout settings across a layout of the cells' own.
-class FontSettingsKeeper {
- public:
-  explicit FontSettingsKeeper(TFont& font)
-      : font_(font), width_(font.width), height_(font.height), vertical_(font.vertical) {}
-  ~FontSettingsKeeper() {
-    font_.width = width_;
-    font_.height = height_;
-    font_.vertical = vertical_;
-  }
-  FontSettingsKeeper(const FontSettingsKeeper&) = delete;
-  FontSettingsKeeper& operator=(const FontSettingsKeeper&) = delete;
-
- private:
-  TFont& font_;
-  float width_;
-  float height_;
-  int32_t vertical_;
-};
-
 // One cell: counts, record, lists. False when the cell cannot be read whole or does not
 // hold what its counts say; cell then holds whatever was read (the caller drops it).
 bool DecodeCell(ByteReader& r, TMotifCell& cell) {

@@ -6,19 +6,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "model/grade.h"
+#include "model/line.h"
+#include "model/outline.h"
+#include "model/series.h"
 #include "output/tdocplot.h"
 #include "platform/feedback.h"
 #include "platform/system.h"
 #include "tests/document/output_wait.h"
 #include "tests/document/tool_fixture.h"
+#include "tests/support/pattern_builder.h"
 
 namespace {
 
@@ -64,21 +73,40 @@ TDecoded Decode(const std::vector<uint8_t>& b) {
 
 // A FIFO in the temporary program folder with a reader on the test's side. The test holds
 // a writer of its own until the output has ended, so that the reader sees the end of the
-// stream only when both are gone.
+// stream only when both are gone. A slow cutter pauses after every block it reads.
 class TFifoCutter {
  public:
-  explicit TFifoCutter(const std::string& path, bool read = true) : path_(path) {
+  explicit TFifoCutter(const std::string& path, bool read = true,
+                       std::chrono::microseconds pause = std::chrono::microseconds(0))
+      : path_(path) {
     ::mkfifo(path.c_str(), 0600);
     readFd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     holdFd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
     const int flags = ::fcntl(readFd_, F_GETFL);
     ::fcntl(readFd_, F_SETFL, flags & ~O_NONBLOCK);
-    if (read) reader_ = std::thread([this] {
+    if (read) reader_ = std::thread([this, pause] {
         uint8_t buf[4096];
         ssize_t n;
-        while ((n = ::read(readFd_, buf, sizeof buf)) > 0) bytes_.insert(bytes_.end(), buf, buf + n);
+        while ((n = ::read(readFd_, buf, sizeof buf)) > 0) {
+          bytes_.insert(bytes_.end(), buf, buf + n);
+          count_ += static_cast<std::size_t>(n);
+          if (pause.count() > 0) std::this_thread::sleep_for(pause);
+        }
       });
   }
+  // Bytes read so far (safe while the reader runs).
+  std::size_t Count() const { return count_; }
+  // Waits until the reader has read nothing for the time (at most ten seconds in all).
+  void WaitQuiet(std::chrono::milliseconds quiet) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (std::size_t seen = Count(); std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(quiet);
+      if (Count() == seen) return;
+      seen = Count();
+    }
+  }
+  // What the pipe holds at most, unread.
+  std::size_t PipeSize() const { return static_cast<std::size_t>(std::max(0, ::fcntl(readFd_, F_GETPIPE_SZ))); }
   ~TFifoCutter() {
     Release();
     if (reader_.joinable()) reader_.join();
@@ -108,6 +136,31 @@ class TFifoCutter {
   int holdFd_ = -1;
   std::thread reader_;
   std::vector<uint8_t> bytes_;
+  std::atomic<std::size_t> count_{0};
+};
+
+// The test host, with a step that runs while the next message box is open (the user
+// reading it) before the host answers it.
+class TBoxWatch : public TDialogHost {
+ public:
+  TBoxWatch(TTestDialogHost& host, std::function<void()> whileOpen)
+      : host_(host), whileOpen_(std::move(whileOpen)), previous_(SetDialogHost(this)) {}
+  ~TBoxWatch() override { SetDialogHost(previous_); }
+  int Run(TDialog& dlg, TWinHandle owner) override { return host_.Run(dlg, owner); }
+  void ControlChanged(TDialog& dlg, int id) override { host_.ControlChanged(dlg, id); }
+  void EndRun(TDialog& dlg) override { host_.EndRun(dlg); }
+  int MessageBox(std::string_view text, std::string_view caption, TBoxButtons buttons, TBoxIcon icon,
+                 TWinHandle owner) override {
+    if (whileOpen_) std::exchange(whileOpen_, nullptr)();
+    return host_.MessageBox(text, caption, buttons, icon, owner);
+  }
+  int FileDialog(TFileDialogRequest& request, TWinHandle owner) override { return host_.FileDialog(request, owner); }
+  int ColourDialog(TColourRequest& request, TWinHandle owner) override { return host_.ColourDialog(request, owner); }
+
+ private:
+  TTestDialogHost& host_;
+  std::function<void()> whileOpen_;
+  TDialogHost* previous_;
 };
 
 // Makes the modifier keys those of the current message.
@@ -157,6 +210,15 @@ class CutterOutput : public TCanvasDocTest {
   // Hands the worker's messages to the document until the page is idle; false when it is
   // still running after ten seconds.
   bool WaitIdle() { return WaitOutputIdle(doc); }
+
+  // The cut command with the keys held, to a cutter reading the FIFO: what it read.
+  TDecoded CutWithKeys(uint32_t keys, const std::string& fifo) {
+    TFifoCutter cutter(fifo);
+    HoldKeys(keys);
+    doc.OnCut();
+    EXPECT_TRUE(WaitIdle());
+    return Decode(cutter.Received());
+  }
 
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> out;
@@ -216,11 +278,7 @@ TEST_F(CutterOutput, TheMenuSendsKnivesOnlyShiftPensOnlyAndLpt2WithoutParkEndsOn
   Add(kToolTypePen, 2, {{3000, 3000}, {3500, 3500}});
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    TFifoCutter cutter(folder.File("lpt2"));
-    HoldKeys(r.keys);
-    doc.OnCut();
-    ASSERT_TRUE(WaitIdle());
-    const TDecoded d = Decode(cutter.Received());
+    const TDecoded d = CutWithKeys(r.keys, folder.File("lpt2"));
     ASSERT_TRUE(d.ok);
     ASSERT_EQ(d.paths.size(), 1u);
     EXPECT_EQ(d.paths[0].tool, r.sentType == kToolTypePen ? 2 : 5);
@@ -253,6 +311,120 @@ TEST_F(CutterOutput, AStopMidOutputEndsTheWorkerAndSaysSo) {
   EXPECT_EQ(texts[2], "输出已终止，切割台只收到了部分样板！");
   // An idle page lets Esc pass on.
   EXPECT_EQ(doc.StopOutputThread(0), 1);
+}
+
+TEST_F(CutterOutput, TheStopQuestionHoldsTheStreamUntilItIsAnswered) {
+  // Far more than a pipe holds, to a cutter that reads slowly: the worker is mostly waiting.
+  std::vector<TPointF> many;
+  for (int i = 0; i < 150000; ++i) many.push_back({1000.0f + static_cast<float>(i % 1000), 2000});
+  Add(kToolTypeFullCut, 3, many);
+  TFifoCutter cutter(Fifo(), true, std::chrono::microseconds(500));
+  doc.OnCut();
+  ASSERT_EQ(Page().outputRunning, 1);
+  std::vector<uint8_t> stream;
+  std::size_t readWhileAsked = 0;
+  std::size_t readBeforeAnswer = 0;
+  TBoxWatch watch(host, [&] {
+    const std::size_t asked = cutter.Count();
+    ASSERT_EQ(BuildCutterStream(Page(), stream), 1);
+    // What was on its way when the question opened still reaches the cutter; then nothing.
+    cutter.WaitQuiet(std::chrono::milliseconds(200));
+    readBeforeAnswer = cutter.Count();
+    readWhileAsked = readBeforeAnswer - asked;
+  });
+  host.AnswerMessageBox(kIdNo);
+  EXPECT_EQ(doc.StopOutputKey(KeyEscape), 1);
+  ASSERT_FALSE(stream.empty());
+  // At most the pipe's content and the one block being written when the question opened.
+  EXPECT_LE(readWhileAsked, cutter.PipeSize() + TOutputWorker::kWriteBlock);
+  EXPECT_LT(readBeforeAnswer, stream.size());
+  // No lets the whole stream go on.
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(cutter.Received(), stream);
+  EXPECT_EQ(shell.Pane(3).back(), "输出完成");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "正在绘出样片，是否终止该线程？");
+}
+
+TEST_F(CutterOutput, MarksLeftByPrintingAreNotSentByTheNextCut) {
+  Add(kToolTypeFullCut, 3, {{1000, 1000}, {2000, 1000}}, 1);
+  Add(kToolTypePen, 1, {{3000, 3000}, {3500, 3500}}, 2);
+  TOutNode* hidden = Add(kToolTypeFullCut, 3, {{4000, 4000}, {4500, 4000}}, 3);
+  Add(kToolTypeFullCut, 3, {{5000, 5000}, {5500, 5000}}, 4);
+  struct Row {
+    const char* name;
+    uint32_t keys;
+    TPointF sent;   // the first point of the one path sent
+  } rows[] = {{"menu: knives", 0, {1000, 1000}}, {"shift: pens", KeyStateShift, {3000, 3000}}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    // 打印 on a printer device marks pens and knives alike and sends nothing.
+    Page().cut.flags &= ~kCutDirect;
+    Page().skipKnife = 0;
+    Page().skipPen = 0;
+    EXPECT_EQ(doc.StartOutputThread(), 0);
+    EXPECT_NE(Page().paths->flags & kOutSend, 0u);
+    // Then one item is hidden and one moved off the sheet.
+    if ((hidden->flags & kOutHidden) == 0) {
+      hidden->flags |= kOutHidden;
+      Page().MoveItem(4, -10000, 0);
+    }
+    Page().cut.flags |= kCutDirect;
+    const TDecoded d = CutWithKeys(r.keys, Fifo());
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.paths.size(), 1u);
+    ExpectNear(d.paths[0].points[0], r.sent, 0);
+  }
+}
+
+TEST_F(CutterOutput, PageDownWithTheDefaultSettingsSendsEachPartWhereItLies) {
+  // Two parts far apart on layer 0, graded over five sizes.
+  PatternBuilder b(doc.pattern);
+  b.Sizes(200, 240, 10, 220);
+  const TPointF corners[] = {{1000, 1000}, {20000, 10000}};
+  for (TPointF c : corners) {
+    b.Part(0)
+        .BasePoint({c.x + 2000, c.y + 2000})
+        .Line({{c.x, c.y}, {c.x + 4000, c.y}})
+        .Line({{c.x + 4000, c.y}, {c.x + 4000, c.y + 4000}})
+        .Line({{c.x + 4000, c.y + 4000}, {c.x, c.y + 4000}})
+        .Closed();
+    TPart& part = b.CurrentPart();
+    for (TLine* l = part.outlineLines; l != nullptr; l = l->next) {
+      l->flags = (l->flags & ~kLineOutputMask) | kOutFullCut;
+      l->SetCurveType(4);
+      Regenerate(*l);
+    }
+    UpdateOutline(part);
+  }
+  doc.pattern.series.lengthStep = 10;
+  doc.pattern.series.widthStep = 5;
+  doc.pattern.series.baseLength = 250;
+  doc.pattern.series.baseGirth = 250;
+  ASSERT_TRUE(Grade(doc.pattern));
+  ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  ASSERT_EQ(Dat().outputBuild, 1) << "the default places built sizes at the sheet corner";
+  TFifoCutter cutter(Fifo());
+  doc.RegradeAndCut(1);
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(Dat().outputBuild, 1);
+  const TDecoded d = Decode(cutter.Received());
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.paths.size(), 2u);
+  // Each outline lies about its own part (a size up is a little larger), apart from the
+  // other, not both in the sheet's upper right corner.
+  std::vector<TPointF> centres;
+  for (const TDecodedPath& path : d.paths) {
+    TBoxF box;
+    BoundingBox(box, path.points);
+    centres.push_back({(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2});
+  }
+  std::sort(centres.begin(), centres.end(), [](TPointF a, TPointF b) { return a.x < b.x; });
+  for (std::size_t i = 0; i < 2; ++i) ExpectNear(centres[i], {corners[i].x + 2000, corners[i].y + 2000}, 200);
+  // And the page holds what was sent.
+  std::size_t outlines = 0;
+  for (const TOutNode* n = Page().paths; n != nullptr; n = n->next) outlines += n->Kind() == kOutKindOutline;
+  EXPECT_EQ(outlines, 2u);
 }
 
 TEST_F(CutterOutput, ACutterThatGoesAwayMidStreamIsReportedAsAFailedWrite) {

@@ -53,11 +53,10 @@ TEST(GCodeProgram, EveryArcsCentreLiesAtItsRadiusFromStartAndEnd) {
   } rows[] = {
       {"60 degrees of radius 10, counter-clockwise", CircleArc({3, 4}, 10, 0, kPi / 3), 2},
       {"the same clockwise", CircleArc({3, 4}, 10, kPi / 3, 0), 3},
-      {"a semicircle over a chord along x (W = 0)", Arc({0, 0}, {10, 10}, {20, 0}), 3},
-      {"a semicircle over a chord along y (U = 0)", Arc({0, 0}, {10, 10}, {0, 20}), 2},
       {"270 degrees, the centre beyond the chord", CircleArc({0, 0}, 12.34f, 0.1, 0.1 + 1.5 * kPi), 2},
-      // The radius rounds below half the rounded chord: asin would be given more than 1.
-      {"a semicircle whose rounded radius is short", Arc({0, 0}, {5.04f, 5.04f}, {10.08f, 0}), 3},
+      // The radius 5.04 rounds to 5.0, below half the rounded chord (10.1, 0.5): asin would
+      // be given more than 1.
+      {"a semicircle whose rounded radius is short", CircleArc({0, 0}, 5.04f, kPi + 0.05, 0.05), 3},
       {"a tiny arc", CircleArc({50, 50}, 0.3f, 0, 2), 2},
   };
   for (const Row& r : rows) {
@@ -74,6 +73,25 @@ TEST(GCodeProgram, EveryArcsCentreLiesAtItsRadiusFromStartAndEnd) {
     EXPECT_NEAR(std::hypot(c.i - c.u, c.k - c.w), c.r, 0.01);
     EXPECT_NEAR(c.u, r.piece.arc.start.x - r.piece.arc.end.x, 0.051);
     EXPECT_NEAR(c.w, r.piece.arc.end.y - r.piece.arc.start.y, 0.051);
+  }
+}
+
+TEST(GCodeProgram, AnArcWhoseRoundedUOrWIsZeroIsAStraightLine) {
+  struct Row {
+    const char* name;
+    TGCodePiece piece;
+    const char* line;
+  } rows[] = {
+      {"a semicircle over a chord along x", Arc({0, 0}, {10, 10}, {20, 0}), "L1   G01 U-20.0   W0.0    \n"},
+      {"a semicircle over a chord along y", Arc({0, 0}, {10, 10}, {0, 20}), "L1   G01 U0.0     W20.0   \n"},
+      // W is 0.04 before rounding: unrounded it still prints 0.0.
+      {"W rounding to 0", Arc({0, 0}, {10, 10.02f}, {20, 0.04f}), "L1   G01 U-20.0   W0.0    \n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string text;
+    ASSERT_TRUE(GCodeProgram(std::span(&r.piece, 1), text));
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), r.line);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "model/basepoint.h"
+#include "model/elements.h"
 #include "model/features.h"
 #include "model/grade.h"
 #include "model/line.h"
@@ -28,6 +29,7 @@
 #include "resources/ctrldialogs.h"
 #include "resources/sizedialogs.h"
 #include "tests/document/tool_fixture.h"
+#include "tests/model/test_font.h"
 #include "tests/support/pattern_builder.h"
 
 namespace {
@@ -44,7 +46,6 @@ class GradeOutputTest : public TCanvasDocTest {
     RegisterCanvasClass(kSizeLabelClass);
     DefaultOutputSelection(Dat().outputSelection);
     DefaultOutputKindNames(Dat().outputKindNames);
-    Dat().outputBuild = 0;
     page().cut.Reset();
     page().FreePaths();
   }
@@ -202,6 +203,7 @@ TEST_F(GradeOutputTest, ASymmetricPartKeepsEveryPointOfItsTurnedOutlineAndDrawsI
 
   page().nextItemId = 1;
   const int sizes[] = {3};
+  Dat().outputBuild = 0;   // where the part lies, to compare point by point
   doc.OutputPart(part, sizes, 0, 0);
   const auto outline = OfKind(1, kOutKindOutline);
   ASSERT_EQ(outline.size(), 1u);
@@ -301,6 +303,55 @@ TEST_F(GradeOutputTest, AtTheSheetCornerEachSizeMeetsTheUpperRightCorner) {
     EXPECT_NEAR(box.x1, sheet.x, 0.5);
     EXPECT_NEAR(box.y1, sheet.y, 0.5);
   }
+}
+
+TEST_F(GradeOutputTest, OutputtingSizesLeavesTheUsersFontSettingsAsTheyWere) {
+  const FontScope scope(DiagonalFont());
+  TFont& font = StrokeFont();
+  const FontSettingsKeeper shared(font);  // the diagonal font serves every test
+  TPart& part = Square();
+  TSizeLabel* label = NewSizeLabel(part.sizeLabels);
+  label->x = 2500;
+  label->y = 4000;
+  label->flags = kOutPen;
+  TText* text = NewText(part.texts);
+  text->text = "AB";
+  text->x = 2500;
+  text->y = 2500;
+  text->charWidth = 300;
+  text->charHeight = 500;
+  text->flags = kOutPen;   // laid out in a column
+  font.width = 123;
+  font.height = 456;
+  font.vertical = 0;
+  const int sizes[] = {0, 4};
+  doc.OutputPart(part, sizes, 0, 0);
+  EXPECT_FALSE(OfKind(2, kOutKindLabel).empty());
+  EXPECT_EQ(font.width, 123.0f);
+  EXPECT_EQ(font.height, 456.0f);
+  EXPECT_EQ(font.vertical, 0);
+}
+
+TEST_F(GradeOutputTest, TheOutputsRefuseAPageThatIsBeingSent) {
+  Square(false);
+  page().outputRunning = 1;
+  Start(157);
+  Click({1500, 4500});
+  Run();
+  EXPECT_EQ(Tones(kHigh), 1);
+  Start(172);
+  Click({1500, 4500});
+  Run();
+  // The bottom strip's piece outputs.
+  TPiece piece;
+  piece.outline = {{1000, 1000}, {5000, 1000}, {5000, 5000}, {1000, 1000}};
+  doc.OutputPieceAllSizes(&piece);
+  doc.OutputPieceSizes(1);
+  EXPECT_EQ(Tones(kHigh), 3);
+  EXPECT_EQ(page().paths, nullptr);
+  EXPECT_EQ(doc.pattern.series.flags & kSeriesHasGraded, 0u) << "refused before grading";
+  EXPECT_TRUE(host.dialogs.empty());
+  page().outputRunning = 0;
 }
 
 // ---------------------------------------------------------------------------------------

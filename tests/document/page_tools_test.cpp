@@ -443,6 +443,10 @@ TEST_F(PageToolsTest, ASlotJoinsTheClickedItemAndAShortOneIsNoSlot) {
   const TOutNode* slot = page().paths->next;
   EXPECT_EQ(slot->Kind(), kOutKindSlot);
   EXPECT_EQ(slot->itemId, 2);
+  // The new-path tool type (pen by default) with the full-cut knife of the material set.
+  EXPECT_EQ(slot->ToolType(), kToolTypePen);
+  EXPECT_EQ(static_cast<int32_t>((slot->flags & kOutToolNumberMask) >> kOutToolNumberShift), page().cut.PenForToolType(2));
+  ASSERT_NE(page().cut.PenForToolType(2), page().cut.PenForToolType(0));
   EXPECT_EQ(slot->points.front(), slot->points.back());
   const TBoxF b = Box(*slot);
   EXPECT_NEAR(b.x0, 2500, 1.0f);
@@ -550,9 +554,10 @@ TEST_F(PageToolsTest, TheMeasureReportMatchesHandComputedValues) {
 }
 
 TEST_F(PageToolsTest, TheMeasureOfEmptySheetGivesThePageTotals) {
-  // Two items of 10 x 10 mm, one of them a pair; an item without outline is not counted.
+  // Two items of 10 x 10 mm, one of them three a pair, and an item without outline: three
+  // items, whose outlines count their pieces.
   AddRect(page(), 0, 0, 1000, 1000, 1);
-  AddRect(page(), 2000, 0, 3000, 1000, 2, 1u << kOutPairShift);
+  AddRect(page(), 2000, 0, 3000, 1000, 2, 2u << kOutPairShift);
   AddPath(page(), {{4000, 4000}, {4500, 4000}}, kOutKindInner, kToolTypePen, 3);
   page().cut.deviceIndex = 15;  // the custom size
   page().cut.customWidth = 100000;
@@ -565,7 +570,7 @@ TEST_F(PageToolsTest, TheMeasureOfEmptySheetGivesThePageTotals) {
   Click({6000, 5000});
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text,
-            "总净耗料：297.000000 平方毫米\n总片数3\n规格1000.00 x 500.00(毫米)  总用量0.000594\n总周长  80.00 毫米");
+            "总净耗料：396.000000 平方毫米\n总片数3\n规格1000.00 x 500.00(毫米)  总用量0.000792\n总周长  80.00 毫米");
   EXPECT_EQ(PageSnapshots(), 1);
 }
 

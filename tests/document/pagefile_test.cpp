@@ -352,6 +352,24 @@ TEST_F(PageFileCommands, SaveThenOpenGivesThePageBackWithOneCleanSnapshot) {
   EXPECT_EQ(doc.pages[0].paths, nullptr);  // the other page is not touched
 }
 
+TEST_F(PageFileCommands, AFileWithoutKnifeLayoutsLeavesNoneOfTheOldItems) {
+  // A file of one item and no knife layout.
+  AddPath(Page(), {{0, 0}, {1000, 0}, {1000, 800}, {0, 0}}, kOutKindOutline, kToolTypeFullCut, 1);
+  Page().PushSnapshot();
+  const std::string plain = dir + "plain.OUT";
+  ASSERT_EQ(doc.SaveOut(plain, 0), 1);
+  const std::vector<uint8_t> saved = FileBytes(plain);
+  // A page whose item 1 has a knife layout.
+  BuildPage(Page());
+  ASSERT_NE(Page().knifeLayouts, nullptr);
+  Page().PushSnapshot();
+  host.AnswerMessageBox(kIdYes);
+  ASSERT_EQ(doc.OpenFileByType(plain, 0), 1);
+  EXPECT_EQ(Page().knifeLayouts, nullptr);
+  // So the next save holds none either.
+  EXPECT_EQ(Written(Page()), saved);
+}
+
 TEST_F(PageFileCommands, RefusedFilesLeaveThePageAsItWas) {
   BuildPage(Page());
   Page().PushSnapshot();

@@ -82,6 +82,46 @@ TEST_F(ReportTest, TenItemsFillOneTableAndTheTotalStartsASecond) {
   EXPECT_TRUE(Frames().empty());
 }
 
+TEST_F(ReportTest, TheReportStaysPenWorkWhenTheCutSettingsAreApplied) {
+  AddItems(3);
+  const int32_t firstId = page().nextItemId;
+  doc.OnMaterialReport();
+  // Every cut flag ticked (内线 and 号标 among them), applied as the cut settings dialog does.
+  TCutSettings settings = page().cut;
+  settings.flags |= kCutStitchMarks | kCutSizeLabels | kCutMotifs | kCutLines | kCutSlots;
+  doc.ApplyCutSetup(settings.flags, &settings);
+  int report = 0;
+  for (const TOutNode* n = page().paths; n != nullptr; n = n->next) {
+    if (n->itemId < firstId) {
+      // The items' own labels do take the half cut.
+      if (n->Kind() == kOutKindLabel) {
+        EXPECT_EQ(n->ToolType(), kToolTypeHalfCut);
+      }
+      continue;
+    }
+    ++report;
+    EXPECT_EQ(n->ToolType(), kToolTypePen) << n->Kind();
+  }
+  EXPECT_GT(report, 11);
+}
+
+TEST_F(ReportTest, ClearingThePageDropsTheKnifeLayoutsOfItsItems) {
+  AddItems(3);   // item 3 has a knife layout
+  ASSERT_NE(page().knifeLayouts, nullptr);
+  ASSERT_EQ(doc.ClearPage(0), 1);   // 清屏
+  EXPECT_EQ(page().knifeLayouts, nullptr);
+  EXPECT_EQ(page().nextItemId, 1);
+  // The next items 1 to 3 are new: item 3 shows no old sheet and adds nothing to the total.
+  for (int i = 1; i <= 3; ++i) AddItem(page(), ShoeOutline(TShoePart::Vamp, 1, 40000.0f * i, 0), i);
+  TOutNode head;
+  TOutNode* tail = &head;
+  TPointF origin{0, 0};
+  float total = 0;
+  for (int i = 0; i < 3; ++i) doc.ReportRow(origin, i, i + 1, total, tail);
+  EXPECT_EQ(total, 0.0f);
+  FreeOutNodeList(head.next);
+}
+
 TEST_F(ReportTest, TotalSumsTheUsePerPairOfItemsWithAKnifeLayout) {
   AddItems(7);
   TOutNode head;

@@ -135,9 +135,14 @@ TEST_F(OutputDialogs, DeviceDialogKeepsDirectOutputWithoutPrintersAndTakesAPrint
     d.UserClick(kMachineDirect);
     EXPECT_EQ(d.Check(kMachineDirect), 1);
     EXPECT_FALSE(d.IsItemEnabled(kMachinePrinter));
+    // A table's size is its own; the custom entry takes a typed one.
+    EXPECT_EQ(d.UserSetText(kMachineWidth, "500"), 0);
+    d.UserSelect(kMachineModel, 15);
+    EXPECT_EQ(d.UserSetText(kMachineWidth, "500"), 1);
     d.UserClick(kIdOk);
   });
   EXPECT_NE(lone.cut.flags & kCutDirect, 0u);
+  EXPECT_EQ(lone.cut.customWidth, 50000.0f);
 
   std::vector<CPrinterList> printers = {{"A", "lp0", 1, 210, 297, 2480, 3508, 300, 300},
                                         {"B", "lp1", 0, 420, 297, 4960, 3508, 300, 300}};
@@ -150,6 +155,10 @@ TEST_F(OutputDialogs, DeviceDialogKeepsDirectOutputWithoutPrintersAndTakesAPrint
     d.UserSelect(kMachinePrinter, 1);
     EXPECT_EQ(d.ItemText(kMachineWidth), "420.0毫米");
     EXPECT_EQ(d.ItemText(kMachineHeight), "297.0毫米");
+    // A printer's sheet is its paper: the size edits take no typing.
+    EXPECT_EQ(d.UserFocus(kMachineWidth), 0);
+    EXPECT_EQ(d.UserSetText(kMachineWidth, "500"), 0);
+    EXPECT_EQ(d.UserSetText(kMachineHeight, "100"), 0);
     d.UserClick(kIdOk);
   });
   EXPECT_EQ(dlg.cut.deviceIndex, 15);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -40,6 +41,8 @@ class TFifo {
     std::filesystem::remove_all(folder_, ec);
   }
   const std::string& Path() const { return path_; }
+  // What the pipe holds at most, unread.
+  std::size_t PipeSize() const { return static_cast<std::size_t>(std::max(0, ::fcntl(readFd_, F_GETPIPE_SZ))); }
   // Everything readable now, without waiting.
   std::vector<uint8_t> Drain() {
     std::vector<uint8_t> out;
@@ -150,6 +153,52 @@ TEST(OutputWorker, AStopWhileTheCutterIsBusyEndsItStopped) {
   worker.Stop();
   EXPECT_EQ(posts.WaitEnd(5s), kOutputStopped);
   worker.Join();
+}
+
+TEST(OutputWorker, AHeldWorkerWritesNothingMoreUntilItGoesOnOrStops) {
+  TFifo fifo;
+  std::vector<uint8_t> bytes(1 << 20);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13);
+  TPosts posts;
+  TOutputWorker worker(bytes, fifo.Path(), 1);
+  ASSERT_EQ(worker.Start([&](bool ended, int value) { posts.Post(ended, value); }), 1);
+  std::vector<uint8_t> got;
+  auto drainFor = [&](std::chrono::milliseconds quiet) {
+    // Reads until nothing has come for the time (at most ten seconds).
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto last = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - last < quiet && std::chrono::steady_clock::now() < deadline) {
+      const std::vector<uint8_t> part = fifo.Drain();
+      if (!part.empty()) last = std::chrono::steady_clock::now();
+      got.insert(got.end(), part.begin(), part.end());
+      std::this_thread::sleep_for(1ms);
+    }
+  };
+  // The pipe fills up and the worker waits on it.
+  std::this_thread::sleep_for(20ms);
+  worker.Hold();
+  drainFor(200ms);
+  // What was in the pipe and the block being written still came; nothing after them.
+  EXPECT_LE(got.size(), fifo.PipeSize() + TOutputWorker::kWriteBlock);
+  EXPECT_EQ(posts.Ends(), 0u);
+  worker.Resume();
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (got.size() < bytes.size() && std::chrono::steady_clock::now() < deadline) drainFor(5ms);
+  EXPECT_EQ(posts.WaitEnd(10s), kOutputDone);
+  worker.Join();
+  EXPECT_EQ(got, bytes);
+
+  // A worker held before its first write ends stopped as soon as it is asked.
+  TFifo other;
+  TPosts stopped;
+  TOutputWorker held(bytes, other.Path(), 1);
+  held.Hold();
+  ASSERT_EQ(held.Start([&](bool ended, int value) { stopped.Post(ended, value); }), 1);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(other.Drain().empty());
+  held.Stop();
+  EXPECT_EQ(stopped.WaitEnd(5s), kOutputStopped);
+  held.Join();
 }
 
 TEST(OutputWorker, APortThatCannotBeOpenedEndsAtOnce) {
