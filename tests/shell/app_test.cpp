@@ -582,7 +582,9 @@ TEST_F(AppTest, OnlyFilesThatOpenEnterTheRecentList) {
   const std::string damaged = folder_.File("damaged.xie");
   std::ofstream(damaged) << "not a pattern";
   dialogs_.AnswerFileDialog(damaged);
+  dialogs_.AnswerMessageBox(kIdOk);  // not a pattern file of this system
   app_->OnFileOpen(kCmdFileOpen);
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
   dialogs_.AnswerFileDialog(folder_.File("absent.xie"));
   app_->OnFileOpen(kCmdFileOpen);
   app_->OnRevert();
