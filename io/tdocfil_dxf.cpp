@@ -32,8 +32,10 @@ std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead resul
   std::string_view code, value;
   std::size_t lineNo = 0;
   bool entities = false;
+  // The line's first characters as they are, anything but plain ASCII as '?'.
   auto at = [](std::size_t n, const char* what, std::string_view text) {
-    std::string shown(text.substr(0, 40));
+    std::string shown;
+    for (char c : text.substr(0, 40)) shown += c >= ' ' && c <= '~' ? c : '?';
     return "第 " + std::to_string(n) + " 行" + what + "：“" + shown + "”。";
   };
   while (lines.Next(code)) {

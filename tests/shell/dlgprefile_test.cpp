@@ -23,6 +23,7 @@
 #include "platform/testing.h"
 #include "shell/common/controls.h"
 #include "tests/support/pattern_builder.h"
+#include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
 #include "tests/support/preview_files.h"
 
@@ -59,6 +60,8 @@ class TRecorder : public TDrawObserver {
 
 class PreFileDialog : public ::testing::Test {
  protected:
+  // A home folder of the test's own: the start folders are made there.
+  TTempProgramFolder home_;
   void SetUp() override {
     StartPlatform();
     dat.SetDefaults();

@@ -150,11 +150,15 @@ TEST_F(OutputDialogs, DeviceDialogKeepsDirectOutputWithoutPrintersAndTakesAPrint
   });
   EXPECT_NE(lone.cut.flags & kCutDirect, 0u);
 
-  std::vector<CPrinterList> printers = {{"A", "lp0", 1, 210, 297, 2480, 3508, 300, 300},
-                                        {"B", "lp1", 0, 420, 297, 4960, 3508, 300, 300}};
+  // Printers show by their description, not their queue's code name, with their place when
+  // the system knows one.
+  std::vector<CPrinterList> printers = {
+      {"HP_LaserJet_1020", "", 1, 210, 297, 2480, 3508, 300, 300, "HP LaserJet 1020"},
+      {"B", "lp1", 0, 420, 297, 4960, 3508, 300, 300}};
   CMachine dlg(nullptr, &cut, &printers);
   RunDialog(dlg, [&](TDialog& d) {
-    EXPECT_EQ(d.ItemString(kMachinePrinter, 1), "B on lp1");
+    EXPECT_EQ(d.ItemString(kMachinePrinter, 0), "HP LaserJet 1020");
+    EXPECT_EQ(d.ItemString(kMachinePrinter, 1), "B（lp1）");
     d.UserClick(kMachineDirect);
     EXPECT_EQ(d.Selection(kMachineModel), 15);
     EXPECT_EQ(d.ItemText(kMachineWidth), "210.0毫米");
