@@ -430,7 +430,7 @@ void CMachine::OnTestPageEnded(int end) {
   test_.reset();
   EnableItem(kMachineTestPage, true);
   if (end == kOutputOpenFailed) {
-    ShowMessageBox(std::string("Can't open ") + PortName(cut.portIndex) + "!", "Qolm", BoxOk, BoxIconNone);
+    ShowMessageBox(PortOpenFailureText(cut.portIndex) + "！", "Qolm", BoxOk, BoxIconNone);
   } else if (end == kOutputWriteFailed) {
     MessageBoxKind(kBoxWarn, "端口写入出错，测试页没有全部输出！");
   }

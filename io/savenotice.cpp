@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "document/shellhooks.h"
+#include "geometry/filebytes.h"
 #include "geometry/paths.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
@@ -91,6 +92,12 @@ void TellNotRead(const std::string& path, std::string_view why) {
   std::string text = "文件没有读入：" + ShownPath(path);
   if (!why.empty()) text += "\n" + std::string(why);
   MessageBoxKind(kBoxWarn, text);
+}
+
+bool ReadFileOrTell(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes) {
+  const TFileRead read = ReadFileBounded(NativePath(path), maxBytes, bytes);
+  if (read == TFileRead::kUnreadable) TellNotRead(path, kWhyUnreadable);
+  return read == TFileRead::kRead;
 }
 
 bool EndsLinesWithCrOnly(std::span<const std::uint8_t> bytes) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A path as the user reads it: its native form ("d:\pwak\a.XIE" becomes the home folder's
 // "pwak/a.XIE"), in UTF-8. Stored paths are GBK; a path that already is UTF-8 (one that the
@@ -30,5 +31,9 @@ inline constexpr const char* kWhyCrOnly =
 // A warning box: the file at path (GBK or native) was not read, and why; the work in
 // memory is as it was.
 void TellNotRead(const std::string& path, std::string_view why);
+// The file at path (GBK or native) read whole, at most maxBytes, into bytes: true when read.
+// A file that is not there is passed over in silence (a recent entry gone, a pattern never
+// saved); one that is there and cannot be read is named in a warning (TellNotRead).
+bool ReadFileOrTell(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes);
 // Whether a text file's lines end in CR alone (it has CRs and no LF), which reads as one line.
 bool EndsLinesWithCrOnly(std::span<const std::uint8_t> bytes);

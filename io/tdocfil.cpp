@@ -167,13 +167,7 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
   const std::string path = pathIn.empty() ? front.lastSaved : pathIn;
   const std::string native = NativePath(path);
   std::vector<uint8_t> bytes;
-  // A file that is not there (a recent entry gone, a pattern never saved) is passed over;
-  // one that is there and refused says why.
-  const TFileRead read = ReadFileBounded(native, kMaxPatternFileBytes, bytes);
-  if (read != TFileRead::kRead) {
-    if (read == TFileRead::kUnreadable) TellNotRead(path, kWhyUnreadable);
-    return 0;
-  }
+  if (!ReadFileOrTell(path, kMaxPatternFileBytes, bytes)) return 0;
   if (Generation(bytes) == kGenNone) {
     TellNotRead(path, kWhyNotPattern);
     return 0;

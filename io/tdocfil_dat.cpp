@@ -27,11 +27,7 @@ using TReader = TExchangeRead (*)(std::span<const uint8_t>, TLine*&);
 // nothing is named in a warning that says why.
 TLine* ReadLinesFile(const std::string& path, TReader read) {
   std::vector<uint8_t> bytes;
-  const TFileRead got = ReadFileBounded(NativePath(path), kMaxExchangeFileBytes, bytes);
-  if (got != TFileRead::kRead) {
-    if (got == TFileRead::kUnreadable) TellNotRead(path, kWhyUnreadable);
-    return nullptr;
-  }
+  if (!ReadFileOrTell(path, kMaxExchangeFileBytes, bytes)) return nullptr;
   TLine* lines = nullptr;
   const TExchangeRead result = read(bytes, lines);
   if (result == TExchangeRead::kRefused) BeepHigh();

@@ -86,11 +86,7 @@ void PushPageImportSnapshot(PLTC& page, TOutNode* before, int32_t wasModified, i
 
 TPolyline* TDocFil::ReadDxfFile(const std::string& path) {
   std::vector<uint8_t> bytes;
-  const TFileRead read = ReadFileBounded(NativePath(path), kMaxExchangeFileBytes, bytes);
-  if (read != TFileRead::kRead) {
-    if (read == TFileRead::kUnreadable) TellNotRead(path, kWhyUnreadable);
-    return nullptr;
-  }
+  if (!ReadFileOrTell(path, kMaxExchangeFileBytes, bytes)) return nullptr;
   const TDat& dat = Dat();
   TDxfReadOptions options;
   options.unit = DxfUnitFactor(dat.dxfUnit);

@@ -41,11 +41,7 @@ int TDocFil::OpenOut(const std::string& pathIn) {
   const std::string path = pathIn.empty() ? page.filePath : pathIn;
   if (path.empty()) return 0;
   std::vector<uint8_t> bytes;
-  const TFileRead read = ReadFileBounded(NativePath(path), kMaxPageFileBytes, bytes);
-  if (read != TFileRead::kRead) {
-    if (read == TFileRead::kUnreadable) TellNotRead(path, kWhyUnreadable);
-    return 0;
-  }
+  if (!ReadFileOrTell(path, kMaxPageFileBytes, bytes)) return 0;
   if (PageGeneration(bytes) == kPageGenNone) {
     TellNotRead(path, kWhyNotPage);
     return 0;

@@ -785,6 +785,7 @@ TEST_F(AppTest, TheSecondaryMenuIsInTheMenuBarWithItsUpdateRules) {
 // names the folders as they lie on this system.
 TEST_F(AppTest, DefaultFoldersAreMadeAtFirstUseAndMessagesNameTheRealPath) {
   namespace fs = std::filesystem;
+  TToneRecorder tones;
   const std::string pwak = folder_.Home() + "pwak/";
   ASSERT_EQ(Start(), 1);
   Pump();
@@ -823,6 +824,8 @@ TEST_F(AppTest, DefaultFoldersAreMadeAtFirstUseAndMessagesNameTheRealPath) {
   ASSERT_FALSE(dialogs_.boxes.empty());
   EXPECT_NE(dialogs_.boxes.back().text.find(pwak + "DXF/"), std::string::npos) << dialogs_.boxes.back().text;
   EXPECT_EQ(dialogs_.boxes.back().text.find("d:\\"), std::string::npos);
+  ASSERT_FALSE(tones.tones.empty());
+  EXPECT_EQ(tones.tones.back().first, 500);
 }
 
 }  // namespace

@@ -240,6 +240,24 @@ TEST_F(OutputDialogs, TheDirectTestPageGoesToThePagesOwnPortFromAWorker) {
   EXPECT_EQ(got, "\x03INPAPU0.00000,0.00000PD4000.00000,0.00000,4000.00000,2000.00000,0.00000,2000.00000,"
                  "0.00000,0.00000PU;ZE");
   EXPECT_TRUE(host.boxes.empty());
+
+  // A port that does not open is named in Chinese with what stands for it here.
+  cut.portIndex = 1;
+  CMachine lpt1(nullptr, &cut, &none);
+  host.AnswerMessageBox(kIdOk);
+  RunDialog(lpt1, [&](TDialog& d) {
+    auto& m = dynamic_cast<CMachine&>(d);
+    d.UserClick(kMachineTestPage);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((m.TestPageRunning() || host.boxes.empty()) && std::chrono::steady_clock::now() < deadline) {
+      TMsg msg;
+      if (PendingCount() > 0 && PeekMsg(msg, false)) DispatchMsg(msg);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    d.UserClick(kIdOk);
+  });
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "不能打开 LPT1（" + folder.File("nothing") + "）！");
 }
 
 TEST_F(OutputDialogs, PortSchemeShowsThePageAndWritesItsSixValues) {
