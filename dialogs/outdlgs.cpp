@@ -205,6 +205,12 @@ bool ReadNumber(const std::string& text, double& out) {
 
 }  // namespace
 
+std::string PrinterLabel(const CPrinterList& p) {
+  std::string label = p.description.empty() ? p.name : p.description;
+  if (!p.port.empty()) label += "（" + p.port + "）";
+  return label;
+}
+
 CMachine::CMachine(const TFrontSetup* s, const TCutSettings* c, const std::vector<CPrinterList>* p)
     : TDialog(kMachineTemplateId), setup(s != nullptr ? *s : TFrontSetup{}), cut(c != nullptr ? *c : TCutSettings{}), printers(p) {}
 
@@ -277,7 +283,7 @@ int CMachine::OnInitDialog() {
   ShowSheetSize();
   for (int i = 0; i < PrinterCount(); ++i) {
     const CPrinterList& p = (*printers)[static_cast<std::size_t>(i)];
-    AddItem(kMachinePrinter, p.name + " on " + p.port);
+    AddItem(kMachinePrinter, PrinterLabel(p));
   }
   if (cut.printerIndex >= 0 && cut.printerIndex < PrinterCount()) SetSelection(kMachinePrinter, cut.printerIndex);
   else if (PrinterCount() > 0) SetSelection(kMachinePrinter, 0);
@@ -431,7 +437,7 @@ void CMachine::OnTestPageEnded(int end) {
   test_.reset();
   EnableItem(kMachineTestPage, true);
   if (end == kOutputOpenFailed) {
-    ShowMessageBox(std::string("Can't open ") + PortName(cut.portIndex) + "!", "Qolm", BoxOk, BoxIconNone);
+    ShowMessageBox(PortOpenFailureText(cut.portIndex) + "！", "Qolm", BoxOk, BoxIconNone);
   } else if (end == kOutputWriteFailed) {
     MessageBoxKind(kBoxWarn, "端口写入出错，测试页没有全部输出！");
   }

@@ -46,6 +46,10 @@ class CCutSetup : public TDialog {
   CInteger repeat_, spacing_, full_, corner_, half_, pen_;
 };
 
+// A printer as the device dialog lists it: the system's description of it (not its queue's
+// code name), and its place in brackets when the system knows one.
+std::string PrinterLabel(const CPrinterList& printer);
+
 // "设备选择": the page's device (a sheet of the table, or a printer with its paper), the
 // custom size, direct output, the mirror flags, the drawing scale and the digitizer's five
 // button codes. 测试页 prints a test page on the chosen printer or, with direct output,

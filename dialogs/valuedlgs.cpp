@@ -1,10 +1,12 @@
 #include "dialogs/valuedlgs.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "document/globals.h"
 #include "document/tdat.h"
+#include "platform/feedback.h"
 #include "platform/windows.h"
 #include "resources/valuedialogs.h"
 #include "shell/units.h"
@@ -28,6 +30,19 @@ int32_t RoundLength(float v) {
   if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
     return 0;
   return static_cast<int32_t>(r);
+}
+
+// OK with letters in a number field: the refusal tone, that field focused with its text
+// selected, and true, so that the dialog stays open for the user to mend it. An empty field
+// reads as 0, and a field the user cannot type into is not looked at.
+bool RefuseNonNumbers(TDialog& dlg, std::initializer_list<int> ids) {
+  for (int id : ids) {
+    if (dlg.IsItemEnabled(id) == 0 || dlg.ItemIsNumber(id)) continue;
+    BeepHigh();
+    dlg.SelectAllText(id);
+    return true;
+  }
+  return false;
 }
 
 void SetUpSpinner(TDialog& dlg, CIntCtrl& spin, int id, int value, int minimum, int maximum) {
@@ -113,6 +128,7 @@ void CCond::OnDialogClick(TPointI client, int button) {
 }
 
 void CCond::OnOK() {
+  if (RefuseNonNumbers(*this, {kCondDistance, kCondAngle, kCondDx, kCondDy})) return;
   length = ReadLength(*this, kCondDistance);
   angle = ReadAngle(*this, kCondAngle);
   dx = ReadLength(*this, kCondDx);
@@ -141,6 +157,7 @@ int CDist::OnInitDialog() {
 }
 
 void CDist::OnOK() {
+  if (RefuseNonNumbers(*this, {kDistValue})) return;
   value = mode == 1 ? Finite(ItemNumber(kDistValue)) : ReadLength(*this, kDistValue);
   EndDialog(kIdOk);
 }
@@ -157,6 +174,7 @@ int CEliPrm::OnInitDialog() {
 }
 
 void CEliPrm::OnOK() {
+  if (RefuseNonNumbers(*this, {kEliPrmSpacing})) return;
   spacing = ReadLength(*this, kEliPrmSpacing);
   count = repeat_.value;
   EndDialog(kIdOk);
@@ -184,6 +202,7 @@ int CLenWid::OnInitDialog() {
 }
 
 void CLenWid::OnOK() {
+  if (RefuseNonNumbers(*this, {kLenWidLength, kLenWidWidth})) return;
   values = {RoundLength(ReadLength(*this, kLenWidLength)), RoundLength(ReadLength(*this, kLenWidWidth))};
   centreLines = Check(kLenWidCentreLines) != 0 ? 1 : 0;
   if (HasDat()) {

@@ -5,9 +5,10 @@
 // The opener fills the members, calls DoModal and reads the members back only when it
 // answers kIdOk. Lengths are held in 0.01 mm and shown in millimetres (value / 100) or, with
 // the settings' centimetre flag, in centimetres (value / 1000); typed lengths are converted
-// back by the same factor. Angles are held in radians and shown in degrees. Text that is not
-// a number reads as 0 (as far as it reads as a number); the dialogs refuse no value, the
-// openers check what they need. A typed number too large for a float also reads as 0.
+// back by the same factor. Angles are held in radians and shown in degrees. OK with a field
+// that holds anything but a number (letters, "12abc") sounds the refusal tone and keeps the
+// dialog open with that field's text selected; an empty field reads as 0. The dialogs refuse
+// no number, the openers check what they need; one too large for a float reads as 0.
 #pragma once
 
 #include <array>

@@ -55,6 +55,7 @@ void TDoc::EnumeratePrinters() {
   for (const TPrinterInfo& info : ::EnumeratePrinters()) {
     CPrinterList entry;
     entry.name = info.name;
+    entry.description = info.description;
     entry.port = info.port;
     entry.isDefault = info.isDefault ? 1 : 0;
     entry.paperWidthMm = info.paperWidthMm;

@@ -26,6 +26,7 @@ struct CPrinterList {
   int32_t heightPixels = 0;
   int32_t dpiX = 0;
   int32_t dpiY = 0;
+  std::string description;  // what the dialogs show (the name without one)
 };
 
 // Field group 16: a line trace that continues an existing part's line.

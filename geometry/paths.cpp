@@ -51,6 +51,26 @@ std::string NativePath(std::string_view path, std::string_view home) {
 
 std::string NativePath(std::string_view path) { return NativePath(path, HomeFolder()); }
 
+std::string UseFolder(std::string_view folder, std::string_view home) {
+  if (folder.empty()) return {};
+  std::string native = NativePath(folder, home);
+  if (native.back() != '/') native.push_back('/');
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(native, ec)) return native;
+  // Only below the home folder, after "." and ".." are resolved.
+  const fs::path inside = fs::path(native).lexically_normal();
+  const fs::path base = fs::path(std::string(home)).lexically_normal();
+  if (base.empty() || base == base.root_path() || !inside.is_absolute()) return native;
+  auto b = base.begin(), i = inside.begin();
+  for (; b != base.end() && !b->empty(); ++b, ++i)
+    if (i == inside.end() || *i != *b) return native;
+  fs::create_directories(inside, ec);
+  return native;
+}
+
+std::string UseFolder(std::string_view folder) { return UseFolder(folder, HomeFolder()); }
+
 void PathDirectory(const std::string& path, std::string& directory) {
   const std::size_t cut = path.find_last_of("\\/");
   if (cut == std::string::npos) return;

@@ -14,6 +14,13 @@ std::string HomeFolder();
 std::string NativePath(std::string_view path, std::string_view home);
 std::string NativePath(std::string_view path);
 
+// The native form of a folder, with a trailing slash (empty for an empty folder). A folder
+// that does not exist is made, with its parents, when it lies inside the home folder: so the
+// default folders ("d:\pwak\" and its subfolders) come to be at their first use, and nothing
+// is made outside the user's own files.
+std::string UseFolder(std::string_view folder, std::string_view home);
+std::string UseFolder(std::string_view folder);
+
 // directory becomes path up to and including its last separator (a backslash, or a slash
 // in a native path); a path without one leaves directory unchanged.
 void PathDirectory(const std::string& path, std::string& directory);

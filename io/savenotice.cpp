@@ -3,8 +3,55 @@
 #include <cerrno>
 #include <cstring>
 
+#include <filesystem>
+#include <system_error>
+
+#include "document/shellhooks.h"
+#include "geometry/filebytes.h"
+#include "geometry/paths.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
+
+namespace {
+
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool IsUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    unsigned min = 0;
+    unsigned cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 1, min = 0x80, cp = c & 0x1Fu;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2, min = 0x800, cp = c & 0x0Fu;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3, min = 0x10000, cp = c & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + n >= s.size()) return false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      const auto t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ShownPath(std::string_view path) {
+  const std::string native = NativePath(path);
+  return IsUtf8(native) ? native : GbkToUtf8(native);
+}
 
 std::string SaveFailureReason(int error) {
   switch (error) {
@@ -26,8 +73,38 @@ std::string SaveFailureReason(int error) {
 }
 
 void TellNotSaved(const std::string& path, int error) {
-  std::string text = "文件没有保存：" + GbkToUtf8(path);
+  std::string text = "文件没有保存：" + ShownPath(path);
   const std::string reason = SaveFailureReason(error);
   if (!reason.empty()) text += "\n" + reason;
   MessageBoxKind(kBoxWarn, text);
+}
+
+void TellSavedAt(const std::string& path) {
+  constexpr int kPromptPane = 3;
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(NativePath(path), ec);
+  const std::string where = ec ? NativePath(path) : full.lexically_normal().string();
+  Shell().SetPaneText(kPromptPane, "已保存到 " + ShownPath(where));
+  Shell().SetTitle(where);
+}
+
+void TellNotRead(const std::string& path, std::string_view why) {
+  std::string text = "文件没有读入：" + ShownPath(path);
+  if (!why.empty()) text += "\n" + std::string(why);
+  MessageBoxKind(kBoxWarn, text);
+}
+
+bool ReadFileOrTell(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes) {
+  const TFileRead read = ReadFileBounded(NativePath(path), maxBytes, bytes);
+  if (read == TFileRead::kUnreadable) TellNotRead(path, kWhyUnreadable);
+  return read == TFileRead::kRead;
+}
+
+bool EndsLinesWithCrOnly(std::span<const std::uint8_t> bytes) {
+  bool cr = false;
+  for (std::uint8_t b : bytes) {
+    if (b == '\n') return false;
+    cr = cr || b == '\r';
+  }
+  return cr;
 }

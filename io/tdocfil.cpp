@@ -139,8 +139,10 @@ int TDocFil::OpenFileByType(const std::string& path, int merge) {
     done = 1;
   } else if (type == "OUT") {
     if (cur.backScreen != 0) done = OpenOut(path);
+    else TellNotRead(path, "切割文件（.OUT）在后屏打开：请先按 F10 换到后屏。");
   } else if (type == "XIE") {
     if (cur.backScreen == 0) done = OpenXie(path, merge);
+    else TellNotRead(path, "鞋样文件（.XIE）在前屏打开：请先按 F10 换到前屏。");
   }
   if (done != 0) Shell().SetTitle(path);
   return done;
@@ -165,20 +167,34 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
   const std::string path = pathIn.empty() ? front.lastSaved : pathIn;
   const std::string native = NativePath(path);
   std::vector<uint8_t> bytes;
-  if (ReadFileBounded(native, kMaxPatternFileBytes, bytes) != TFileRead::kRead) return 0;
-  if (Generation(bytes) == kGenNone) return 0;
+  if (!ReadFileOrTell(path, kMaxPatternFileBytes, bytes)) return 0;
+  if (Generation(bytes) == kGenNone) {
+    TellNotRead(path, kWhyNotPattern);
+    return 0;
+  }
   TLoadedXie loaded;
+  bool parsed = false;
   {
     TBusyCursor busy;
     // Read before asking: a file that is refused asks nothing and changes nothing.
-    if (!ParseXie(native, bytes, loaded)) return 0;
+    parsed = ParseXie(native, bytes, loaded);
+  }
+  if (!parsed) {
+    TellNotRead(path, kWhyIncomplete);
+    return 0;
   }
   if (merge == 0 && pattern.modified != 0 &&
       MessageBoxId(kAskDiscardPattern, kBoxAsk) == 0)
     return 0;
   if (step > 0) CancelStep();
-  TBusyCursor busy;
-  if (ApplyLoadedXie(loaded, merge) == 0) return 0;
+  const char* refused = nullptr;
+  {
+    TBusyCursor busy;
+    if (ApplyLoadedXie(loaded, merge, refused) == 0) {
+      if (refused != nullptr) TellNotRead(path, refused);
+      return 0;
+    }
+  }
   if (merge == 0) {
     front.lastSaved = path;
     front.name = path;
@@ -224,7 +240,7 @@ bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> b
   return false;
 }
 
-int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge) {
+int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused) {
   TPattern& read = loaded.pattern;
   TPattern old;  // the replaced pattern: its records serve the first snapshot
   if (merge != 0) {
@@ -233,11 +249,13 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge) {
     const bool perSize = !GradingEmpty(read) || HasGradedCopies(read);
     if (perSize && read.series.count != pattern.series.count) {
       BeepHigh();
+      refused = "不能合入：它的号数与当前鞋样不同。";
       return 0;
     }
     // Piece numbers past the largest the file can store would collide.
     if (!RaiseMergedPieceNumbers(read, pattern)) {
       BeepHigh();
+      refused = "不能合入：合入后分片编号超出范围。";
       return 0;
     }
     TakeAllLists(pattern.first, read.first);
@@ -365,8 +383,12 @@ int TDocFil::SaveXie(const std::string& path, int ask) {
 }
 
 void TDocFil::OnSaveXie() {
-  const std::string path = front.name == kUntitledName ? std::string(kUntitledName) + ".xie" : front.name;
-  if (SaveXie(path, 1) != 0) front.lastSaved = path;
+  const bool untitled = front.name == kUntitledName;
+  const std::string path = untitled ? std::string(kUntitledName) + ".xie" : front.name;
+  if (SaveXie(path, 1) == 0) return;
+  front.lastSaved = path;
+  // The user chose no name and no folder: say where the file went.
+  if (untitled) TellSavedAt(path);
 }
 
 void TDocFil::OnSaveXieAs() {

@@ -66,7 +66,8 @@ class TDocFil : public TDocZom {
   int PromptOpenFile(std::string& path, int commandId);
   // By the last three characters, any case: "TXT" in the text viewer, "XIE" on the front
   // screen as a pattern, "OUT" on the back screen as a page; anything else, or a file of
-  // the other screen, 0. On success the main window's title becomes the path.
+  // the other screen (which a warning names), 0. On success the main window's title
+  // becomes the path.
   int OpenFileByType(const std::string& path, int merge);
   // Opens a pattern file (empty path: the front screen's file path). Replace: asks 33032
   // when the pattern is modified; the loaded pattern with its groups and pictures replaces
@@ -74,11 +75,12 @@ class TDocFil : public TDocZom {
   // become the path. Merge: never asks; the loaded parts, pieces (numbers raised past the
   // document's), groups and pictures join the document's, the pattern is modified and keeps
   // its own path. A file of no known signature, or one that cannot be read whole, is
-  // refused with the document unchanged (0).
+  // refused with the document unchanged (0), and a warning says what and why (a file that
+  // does not exist is passed over in silence).
   int OpenXie(const std::string& path, int merge);
   // (tdocfil_page.cpp) Opens a page file into the current page (empty path: the page's file
   // path). The file is read whole first: a file of no known signature, or one that cannot
-  // be read whole, is refused (0) with the page as it was. Then the page is cleared (which
+  // be read whole, is refused (0) with the page as it was, and a warning says why. Then the page is cleared (which
   // may ask 33033 or find its output still running: 0, nothing changed), takes the paths,
   // next item id and knife layouts read, its file path and name become the path, and its
   // undo ring starts anew with one unmodified snapshot; the back screen is redrawn.
@@ -103,10 +105,12 @@ class TDocFil : public TDocZom {
   // is unmodified and its undo ring starts anew with one snapshot; callers set its path.
   int SaveOut(const std::string& path, int ask);
   // F2: the front screen's name as the path ("vudorar.xie" in the current folder while
-  // never saved), asking before replacing; on success the file path becomes it.
+  // never saved), asking before replacing; on success the file path becomes it, and a
+  // never-saved pattern's full path shows in the prompt pane and the title.
   void OnSaveXie();
   // F2 on the back screen: the page's name as the path (the data folder's "Qolm.out" while
-  // never saved), asking before replacing; on success the page's file path becomes it.
+  // never saved, the folder made when missing), asking before replacing; on success the
+  // page's file path becomes it, and the default path shows as for OnSaveXie.
   void OnSaveOut();
   // F4: the Save dialog; on OK the data folder follows unless fixed, the file is written
   // without a further question and the path becomes the front screen's path, name and title.
@@ -136,7 +140,8 @@ class TDocFil : public TDocZom {
 
   // (tdocfil_dxf.cpp) The polylines of a DXF file in the settings' unit (and scan correction
   // with option 0x10000), or none when the file cannot be read or holds nothing usable; a
-  // damaged file sounds the refusal tone. The caller owns the chain.
+  // damaged file sounds the refusal tone, and a warning says why nothing came in (the line
+  // of a bad number, lines ended by CR alone, no entity to import). The caller owns the chain.
   TPolyline* ReadDxfFile(const std::string& path);
   // The file's polylines as a new reference-line group (colour 0x808080) at the end of the
   // groups; the view refits, the scene is redrawn and one undo snapshot is pushed. 1 when
@@ -156,7 +161,8 @@ class TDocFil : public TDocZom {
   // (tdocfil_dat.cpp) The lines of a USM3 or wire-cut file, regenerated, drawn while the
   // front screen is shown and appended to the inner lines of the first part in file order;
   // one undo snapshot. A file that cannot be opened changes nothing; a damaged one is
-  // refused whole with the refusal tone. 1 when lines came in.
+  // refused whole with the refusal tone; a file that gives nothing is named in a warning
+  // that says why. 1 when lines came in.
   int ImportUsm3(const std::string& path);
   int ImportDat(const std::string& path);
   // Command 34210: the graded lines of every visible part as arcs and lines, one file
@@ -174,8 +180,8 @@ class TDocFil : public TDocZom {
   // The file's bytes into loaded; false when refused (loaded then holds nothing).
   bool ParseXie(const std::string& nativePath, std::span<const uint8_t> bytes, TLoadedXie& loaded);
   // The loaded pattern (and its trailers) into the document, replacing or merging; 0 when
-  // a merge is refused.
-  int ApplyLoadedXie(TLoadedXie& loaded, int merge);
+  // a merge is refused, with refused naming why.
+  int ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused);
   // The view, panels and strip after a pattern was opened (layer: the reader's result).
   void AfterPatternOpened(int layer);
   // After an import: with display bit 0x800 the view fits all layers and the groups (front)

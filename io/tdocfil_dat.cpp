@@ -9,6 +9,7 @@
 #include "geometry/smooth.h"
 #include "io/datfile.h"
 #include "io/exportfiles.h"
+#include "io/savenotice.h"
 #include "io/tdocfil.h"
 #include "model/line.h"
 #include "model/series.h"
@@ -22,13 +23,19 @@ constexpr int kAskReplaceFile = 33005;
 
 using TReader = TExchangeRead (*)(std::span<const uint8_t>, TLine*&);
 
-// The file's lines, or none; a damaged file sounds the refusal tone.
+// The file's lines, or none; a damaged file sounds the refusal tone, and a file that gives
+// nothing is named in a warning that says why.
 TLine* ReadLinesFile(const std::string& path, TReader read) {
   std::vector<uint8_t> bytes;
-  if (ReadFileBounded(NativePath(path), kMaxExchangeFileBytes, bytes) != TFileRead::kRead) return nullptr;
+  if (!ReadFileOrTell(path, kMaxExchangeFileBytes, bytes)) return nullptr;
   TLine* lines = nullptr;
-  if (read(bytes, lines) == TExchangeRead::kRefused) BeepHigh();
-  return lines;
+  const TExchangeRead result = read(bytes, lines);
+  if (result == TExchangeRead::kRefused) BeepHigh();
+  if (result == TExchangeRead::kRead) return lines;
+  if (EndsLinesWithCrOnly(bytes)) TellNotRead(path, kWhyCrOnly);
+  else if (result == TExchangeRead::kEmpty) TellNotRead(path, "文件里没有可以转入的线条。");
+  else TellNotRead(path, "文件已损坏，或数值超出范围，什么也没有转入。");
+  return nullptr;
 }
 
 // One question for all the files an export is about to replace: true to go on.

@@ -9,6 +9,7 @@
 #include "geometry/font.h"
 #include "io/dxffile.h"
 #include "io/exportfiles.h"
+#include "io/savenotice.h"
 #include "io/tdocfil.h"
 #include "io/tvector.h"
 #include "model/elements.h"
@@ -20,6 +21,50 @@
 namespace {
 
 constexpr uint32_t kRefGroupColour = 0x808080u;
+
+// Why a DXF file gave nothing, for the user: lines ended by CR alone, nothing importable,
+// or the first line where the reader found no number (a group code that is no integer, or
+// a coordinate, size, angle or flag of an entity that is no number or too large).
+std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead result, double unit) {
+  if (EndsLinesWithCrOnly(bytes)) return kWhyCrOnly;
+  if (result == TExchangeRead::kEmpty) return "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT）。";
+  TTextLines lines(bytes);
+  std::string_view code, value;
+  std::size_t lineNo = 0;
+  bool entities = false;
+  // The line's first characters as they are, anything but plain ASCII as '?'.
+  auto at = [](std::size_t n, const char* what, std::string_view text) {
+    std::string shown;
+    for (char c : text.substr(0, 40)) shown += c >= ' ' && c <= '~' ? c : '?';
+    return "第 " + std::to_string(n) + " 行" + what + "：“" + shown + "”。";
+  };
+  while (lines.Next(code)) {
+    ++lineNo;
+    long long c = 0;
+    if (!ParseInteger(code, -32768, 32767, c)) return at(lineNo, "应当是组码（整数）", Trim(code));
+    if (!lines.Next(value)) break;
+    ++lineNo;
+    if (c == 0) {
+      const std::string_view name = Trim(value);
+      if (name == "ENDSEC" || name == "EOF") entities = false;
+    } else if (c == 2 && Trim(value) == "ENTITIES") {
+      entities = true;
+    }
+    if (!entities) continue;
+    const bool length = c == 10 || c == 11 || c == 20 || c == 21 || c == 40;
+    const bool number = length || c == 50 || c == 51 || c == 230;
+    if (c == 70) {
+      long long flags = 0;
+      if (!ParseInteger(value, -32768, 65535, flags)) return at(lineNo, "应当是整数", Trim(value));
+    } else if (number) {
+      double v = 0;
+      float scaled = 0;
+      if (!ParseNumber(value, v)) return at(lineNo, "应当是数字", Trim(value));
+      if (length && !ScaledCoordinate(v, unit, scaled)) return at(lineNo, "的数值太大", Trim(value));
+    }
+  }
+  return "文件已损坏，或图形的点数太多，什么也没有转入。";
+}
 
 PLTC& CurrentPage(TDocFil& doc) { return doc.pages[static_cast<std::size_t>(doc.cur.currentPage == 1 ? 1 : 0)]; }
 
@@ -41,7 +86,7 @@ void PushPageImportSnapshot(PLTC& page, TOutNode* before, int32_t wasModified, i
 
 TPolyline* TDocFil::ReadDxfFile(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (ReadFileBounded(NativePath(path), kMaxExchangeFileBytes, bytes) != TFileRead::kRead) return nullptr;
+  if (!ReadFileOrTell(path, kMaxExchangeFileBytes, bytes)) return nullptr;
   const TDat& dat = Dat();
   TDxfReadOptions options;
   options.unit = DxfUnitFactor(dat.dxfUnit);
@@ -57,7 +102,9 @@ TPolyline* TDocFil::ReadDxfFile(const std::string& path) {
     options.ky = v.ky;
   }
   TPolyline* chain = nullptr;
-  if (ReadDxf(bytes, options, chain) == TExchangeRead::kRefused) BeepHigh();
+  const TExchangeRead result = ReadDxf(bytes, options, chain);
+  if (result == TExchangeRead::kRefused) BeepHigh();
+  if (result != TExchangeRead::kRead) TellNotRead(path, DxfRefusalReason(bytes, result, options.unit));
   return chain;
 }
 

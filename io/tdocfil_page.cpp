@@ -41,13 +41,22 @@ int TDocFil::OpenOut(const std::string& pathIn) {
   const std::string path = pathIn.empty() ? page.filePath : pathIn;
   if (path.empty()) return 0;
   std::vector<uint8_t> bytes;
-  if (ReadFileBounded(NativePath(path), kMaxPageFileBytes, bytes) != TFileRead::kRead) return 0;
+  if (!ReadFileOrTell(path, kMaxPageFileBytes, bytes)) return 0;
+  if (PageGeneration(bytes) == kPageGenNone) {
+    TellNotRead(path, kWhyNotPage);
+    return 0;
+  }
   // Read whole before the page is cleared: a refused file asks nothing and changes nothing.
   PLTC loaded;
   loaded.FreePaths();
+  TPageGeneration generation = kPageGenNone;
   {
     TBusyCursor busy;
-    if (ReadPageFile(bytes, loaded) == kPageGenNone) return 0;
+    generation = ReadPageFile(bytes, loaded);
+  }
+  if (generation == kPageGenNone) {
+    TellNotRead(path, kWhyIncomplete);
+    return 0;
   }
   if (ClearPage(index) == 0) return 0;
   page.paths = loaded.paths;
@@ -86,12 +95,17 @@ int TDocFil::SaveOut(const std::string& path, int ask) {
 void TDocFil::OnSaveOut() {
   PLTC& page = CurrentPage(*this);
   std::string path = page.name;
-  if (path == kUntitledName) {
+  const bool untitled = path == kUntitledName;
+  if (untitled) {
     path = Dat().folders[kFolderData];
     if (!path.empty() && path.back() != '\\' && path.back() != '/') path.push_back('\\');
+    // The data folder is made at its first use.
+    UseFolder(path);
     path += "Qolm.out";
   }
-  if (SaveOut(path, 1) != 0) page.filePath = path;
+  if (SaveOut(path, 1) == 0) return;
+  page.filePath = path;
+  if (untitled) TellSavedAt(path);
 }
 
 void TDocFil::OnSaveOutAs() {

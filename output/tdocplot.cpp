@@ -104,6 +104,14 @@ int BuildMoveHeadStream(TPointF point, std::vector<std::uint8_t>& out) {
   return 1;
 }
 
+std::string PortOpenFailureText(int32_t portIndex) {
+  const std::string name = PortName(portIndex);
+  std::string text = "不能打开 " + name;
+  const std::string device = ParallelPortDevice(name);
+  if (!name.empty() && !device.empty()) text += "（" + device + "）";
+  return text;
+}
+
 TDocPlot::TDocPlot() = default;
 
 TDocPlot::~TDocPlot() = default;
@@ -285,7 +293,7 @@ void TDocPlot::FinishOutput(int index, int end) {
       break;
     case kOutputOpenFailed:
       Shell().SetPaneText(kPanePrompt, "");
-      MessageBoxKind(0, std::string("不能打开 ") + PortName(page.cut.portIndex));
+      MessageBoxKind(0, PortOpenFailureText(page.cut.portIndex));
       break;
     default:
       break;

@@ -31,6 +31,10 @@ int BuildCutterStream(const PLTC& page, std::vector<std::uint8_t>& out);
 // 0x03 "INPU<x>,<y>ZE" with the point / 2.5 in five decimals; 0 when it is not finite.
 int BuildMoveHeadStream(TPointF point, std::vector<std::uint8_t>& out);
 
+// "不能打开 " and the port's name, with the device or file that stands for it on this system
+// in brackets ("不能打开 LPT1（/dev/lp0）"); only the words for a port index that names none.
+std::string PortOpenFailureText(int32_t portIndex);
+
 class TDocPlot : public TDocGrd {
  public:
   TDocPlot();

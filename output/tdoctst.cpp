@@ -192,7 +192,8 @@ void TDocTst::ExportGCode() {
     BeepHigh();
     return;
   }
-  const std::string path = NativePath(Dat().folders[0] + "\\Qolm.nbc");
+  // The data folder is made at its first use.
+  const std::string path = UseFolder(Dat().folders[0]) + "Qolm.nbc";
   if (!SaveFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
     MessageBoxKind(kBoxWarn, "不能建立文件 " + path);
     return;

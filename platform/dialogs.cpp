@@ -8,6 +8,9 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -134,6 +136,17 @@ double TDialog::ItemNumber(int id) const {
   // Numbers are read in the C locale (the platform keeps LC_NUMERIC at "C").
   double v = std::strtod(t.c_str(), nullptr);
   return std::isfinite(v) ? v : 0.0;
+}
+bool TDialog::ItemIsNumber(int id) const {
+  const std::string t = ItemText(id);
+  const char* begin = t.c_str();
+  while (*begin == ' ' || *begin == '\t') ++begin;
+  if (*begin == '\0') return true;
+  char* end = nullptr;
+  const double v = std::strtod(begin, &end);
+  if (end == begin || !std::isfinite(v)) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == '\0';
 }
 void TDialog::SetItemNumber(int id, double value, int decimals) {
   char buf[64];
@@ -449,6 +462,43 @@ struct TRun {
   bool updating = false;
 };
 
+// The file list's columns as the program's users read them, whatever the system's language:
+// sizes in KB (as the Chinese system shows them, never "KiB"), the type of a file by its
+// extension ("XIE 文件", never the desktop's "unknown"), dates as "2024/5/9 13:05".
+class TChineseFileColumns : public QIdentityProxyModel {
+ public:
+  explicit TChineseFileColumns(QObject* parent) : QIdentityProxyModel(parent) {}
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || files == nullptr || index.column() == 0) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QFileInfo info = files->fileInfo(source);
+    switch (index.column()) {
+      case 1: return info.isDir() ? QString() : FileSizeText(info.size());
+      case 2: return FileTypeText(info);
+      case 3: {
+        const QDateTime t = info.lastModified();
+        return t.isValid() ? t.toString(QStringLiteral("yyyy/M/d H:mm")) : QString();
+      }
+      default: return QIdentityProxyModel::data(index, role);
+    }
+  }
+
+  static QString FileSizeText(qint64 bytes) {
+    // Whole kilobytes, rounded up, with thousands grouped: 1 KB for any file of some bytes.
+    const qint64 kb = bytes <= 0 ? 0 : (bytes + 1023) / 1024;
+    QString digits = QString::number(kb);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
+    return digits + QStringLiteral(" KB");
+  }
+  static QString FileTypeText(const QFileInfo& info) {
+    if (info.isDir()) return QStringLiteral("文件夹");
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty()) return QStringLiteral("文件");
+    return suffix.toUpper() + QStringLiteral(" 文件");
+  }
+};
+
 class TQtHost : public TDialogHost {
  public:
   int Run(TDialog& dlg, TWinHandle owner) override {
@@ -547,17 +597,15 @@ class TQtHost : public TDialogHost {
     }
   }
 
-  // The detail view's date column (the fourth) wide enough for a long date in the
-  // system's format, which in Chinese is wider than the column Qt starts with.
-  static void GiveDateColumnRoom(QFileDialog& fd) {
+  // The detail view's size, type and date columns (the second to the fourth) as wide as
+  // what they show, the names taking the rest; the user may still widen the names.
+  static void GiveColumnsRoom(QFileDialog& fd) {
     auto* tree = fd.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (tree == nullptr || tree->header() == nullptr) return;
-    const QString widest = QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)),
-                                                      QLocale::ShortFormat);
-    constexpr int kColumn = 3;
-    constexpr int kPadding = 24;  // the cell's margins and the sort mark
-    const int need = tree->fontMetrics().horizontalAdvance(widest) + kPadding;
-    if (tree->header()->sectionSize(kColumn) < need) tree->header()->resizeSection(kColumn, need);
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column <= 3; ++column) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   }
 
   int FileDialog(TFileDialogRequest& req, TWinHandle owner) override {
@@ -572,7 +620,9 @@ class TQtHost : public TDialogHost {
     for (auto& [desc, pats] : req.filters) filters << Q(desc) + QStringLiteral(" (") + Q(pats).replace(';', ' ') + QLatin1Char(')');
     if (!filters.isEmpty()) fd.setNameFilters(filters);
     if (!req.fileName.empty()) fd.selectFile(Q(req.fileName));
-    GiveDateColumnRoom(fd);
+    // The dialog's child: it goes after the dialog's views.
+    fd.setProxyModel(new TChineseFileColumns(&fd));
+    GiveColumnsRoom(fd);
     auto* grid = qobject_cast<QGridLayout*>(fd.layout());
     std::vector<QCheckBox*> boxes;
     QLabel* preview = nullptr;

@@ -128,6 +128,8 @@ class TDialog {
   // The text read as a decimal number in the C locale; text that is not a number reads
   // as far as it fits (0 for none).
   double ItemNumber(int id) const;
+  // Whether the whole text (blanks around it aside) is one finite decimal number, or empty.
+  bool ItemIsNumber(int id) const;
   void SetItemNumber(int id, double value, int decimals);
   void SetCheck(int id, int check);
   int Check(int id) const;

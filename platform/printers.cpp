@@ -54,6 +54,7 @@ std::vector<TPrinterInfo> EnumeratePrinters() {
   for (const QPrinterInfo& pi : QPrinterInfo::availablePrinters()) {
     TPrinterInfo info;
     info.name = pi.printerName().toStdString();
+    info.description = pi.description().isEmpty() ? info.name : pi.description().toStdString();
     info.port = pi.location().toStdString();
     info.isDefault = pi.printerName() == def;
     QPrinter p(pi, QPrinter::HighResolution);
@@ -87,6 +88,7 @@ int QueryPrinter(std::string_view name, TPrinterInfo& info) {
   SetUp(p, name);
   info = TPrinterInfo{};
   info.name = std::string(name);
+  info.description = info.name;
   Describe(p, info);
   return 1;
 }

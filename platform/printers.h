@@ -12,7 +12,8 @@
 #include "platform/draw.h"
 
 struct TPrinterInfo {
-  std::string name;
+  std::string name;         // the system's name of the printer, by which it is opened
+  std::string description;  // what the user reads: the printer's own description (the name without one)
   std::string port;
   bool isDefault = false;
   int paperWidthMm = 0;

@@ -24,7 +24,7 @@ void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// The source-choice list of SANE's devices.
+// The source-choice list of SANE's devices, by maker and model.
 constexpr int kSourceList = 1000;
 const TControlTemplate kSourceControls[] = {
     {kSourceList, CtlListBox, "", {10, 10, 290, 150}, CtlStyleTabStop},
@@ -160,11 +160,12 @@ class TSaneService : public TScanService {
 
   int SelectSource(bool askUser, std::string& name) override {
     if (!initialised_) return Fail(1);
-    std::vector<std::string> names = Devices();
+    std::vector<std::string> labels;
+    std::vector<std::string> names = Devices(&labels);
     if (names.empty()) return Fail(3);   // no source
     int index = 0;
     if (askUser) {
-      CSourceChoice dlg(names);
+      CSourceChoice dlg(labels);
       if (dlg.DoModal() != kIdOk || dlg.chosen < 0) return ScanRcCancel;
       index = dlg.chosen;
     }
@@ -265,13 +266,32 @@ class TSaneService : public TScanService {
     return ScanRcFailure;
   }
 
-  std::vector<std::string> Devices() {
+  std::vector<std::string> Devices(std::vector<std::string>* labels = nullptr) {
     const SANE_Device** list = nullptr;
     std::vector<std::string> names;
     if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || list == nullptr) return names;
-    for (int i = 0; list[i] != nullptr; ++i)
-      if (list[i]->name != nullptr) names.emplace_back(list[i]->name);
+    for (int i = 0; list[i] != nullptr; ++i) {
+      if (list[i]->name == nullptr) continue;
+      names.emplace_back(list[i]->name);
+      if (labels != nullptr) labels->push_back(DeviceLabel(*list[i], *labels));
+    }
     return names;
+  }
+  // What the user reads for a device: its maker and model ("Canon LiDE 300"), not the
+  // backend's code name ("pixma:04A91913_..."); a second device of one model is numbered.
+  static std::string DeviceLabel(const SANE_Device& d, const std::vector<std::string>& before) {
+    std::string label;
+    for (const char* part : {d.vendor, d.model}) {
+      if (part == nullptr || *part == '\0') continue;
+      if (!label.empty()) label += ' ';
+      label += part;
+    }
+    if (label.empty()) label = d.name;
+    int same = 1;
+    for (const std::string& b : before)
+      if (b == label || b.rfind(label + " #", 0) == 0) ++same;
+    if (same > 1) label += " #" + std::to_string(same);
+    return label;
   }
 
   int FindOption(const char* name, const SANE_Option_Descriptor** out) {

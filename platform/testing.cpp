@@ -228,21 +228,44 @@ std::vector<std::string> TopFileDialogTexts() {
   return out;
 }
 
-TSizeI TopFileDialogDateColumn() {
+// The detail view of the topmost file dialog once its folder is listed, or null.
+static QTreeView* ListedFileView() {
   QFileDialog* fd = TopFileDialog();
-  if (fd == nullptr) return {};
+  if (fd == nullptr) return nullptr;
   auto* tree = fd->findChild<QTreeView*>(QStringLiteral("treeView"));
-  auto* model = fd->findChild<QFileSystemModel*>();
-  if (tree == nullptr || model == nullptr) return {};
+  if (tree == nullptr || tree->model() == nullptr) return nullptr;
   // The folder is listed by a worker and its rows arrive through queued events: handle
   // events until the listing shows (a bound only for a folder that never lists).
   QElapsedTimer waited;
   waited.start();
-  while (model->rowCount(tree->rootIndex()) == 0 && waited.elapsed() < 20000) {
+  while (tree->model()->rowCount(tree->rootIndex()) == 0 && waited.elapsed() < 20000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(2);
   }
   QCoreApplication::processEvents();
-  constexpr int kDateColumn = 3;
-  return TSizeI{tree->header()->sectionSize(kDateColumn), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(kDateColumn)};
+  return tree;
+}
+
+std::vector<std::vector<std::string>> TopFileDialogRows() {
+  std::vector<std::vector<std::string>> rows;
+  QTreeView* tree = ListedFileView();
+  if (tree == nullptr) return rows;
+  const QAbstractItemModel* model = tree->model();
+  for (int r = 0; r < model->rowCount(tree->rootIndex()); ++r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < model->columnCount(tree->rootIndex()); ++c)
+      cells.push_back(model->index(r, c, tree->rootIndex()).data(Qt::DisplayRole).toString().toStdString());
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+std::vector<TSizeI> TopFileDialogColumns() {
+  std::vector<TSizeI> columns;
+  QTreeView* tree = ListedFileView();
+  if (tree == nullptr) return columns;
+  tree->doItemsLayout();
+  for (int c = 0; c < tree->header()->count(); ++c)
+    columns.push_back(TSizeI{tree->header()->sectionSize(c), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c)});
+  return columns;
 }

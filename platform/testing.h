@@ -43,6 +43,8 @@ int ClickTopFileDialogCheck(std::string_view text);
 int CancelTopFileDialog();
 // The texts of the topmost file dialog's visible labels and buttons.
 std::vector<std::string> TopFileDialogTexts();
-// The topmost file dialog's detail column of dates, once its folder is listed: cx its width,
-// cy the width its entries need. {0, 0} without a file dialog.
-TSizeI TopFileDialogDateColumn();
+// The topmost file dialog's detail view, once its folder is listed: the texts of each
+// listed row (name, size, type, date), and per column its width (cx) and the width its
+// entries need (cy). Empty without a file dialog.
+std::vector<std::vector<std::string>> TopFileDialogRows();
+std::vector<TSizeI> TopFileDialogColumns();

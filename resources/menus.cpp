@@ -1,5 +1,7 @@
-// Menu 131 (the main frame's menu) and accelerator table 131.
+// Menu 131 (the main frame's menu), menu 153 (the back screen's) and accelerator table 131.
 #include "resources/menus.h"
+
+#include <vector>
 
 #include "platform/messages.h"
 
@@ -18,6 +20,24 @@ const TMenuRow kMainMenuRows[] = {
     {34114, "插入背景", 0},
     {32771, "转入DXF", 0},
     {32772, "转入HPGL", 0},
+    {0, "其他文件", MenuPopup},
+    {32773, "USM3", 0},
+    {0, nullptr, MenuSeparator},
+    {0, "转出DXF", MenuPopup},
+    {34208, "线段整合格式", 0},
+    {34209, "线段独立格式", 0},
+    {0, nullptr, MenuEnd},
+    {0, nullptr, MenuEnd},
+    {0, "数控机床", MenuPopup},
+    {34188, "看程序", 0},
+    {34150, "轨迹线", 0},
+    {0, nullptr, MenuSeparator},
+    {32774, "线切割", 0},
+    {0, "转出", MenuPopup},
+    {34210, "圆弧格式", 0},
+    {34211, "直线格式", 0},
+    {0, nullptr, MenuEnd},
+    {0, nullptr, MenuEnd},
     {0, nullptr, MenuSeparator},
     {32913, "保存\tF2", 0},
     {32914, "另存为...\tF4", 0},
@@ -198,6 +218,7 @@ const TMenuRow kMainMenuRows[] = {
     {0, nullptr, MenuEnd},
     {0, "箱包设计", MenuPopup},
     {34167, "加裥", 0},
+    {34157, "生成侧片", 0},
     {0, nullptr, MenuEnd},
     {0, nullptr, MenuEnd},
     {0, "扩缩[&K]", MenuPopup},
@@ -232,6 +253,18 @@ const TMenuRow kMainMenuRows[] = {
     {32895, "顺序", 0},
     {34148, "算料", 0},
     {32776, "排刀", 0},
+    {0, nullptr, MenuSeparator},
+    {0, "鞋样测试", MenuPopup},
+    {34088, "图层", 0},
+    {34126, "线色", 0},
+    {34152, "查正", 0},
+    {0, nullptr, MenuSeparator},
+    {32924, "主从关系", 0},
+    {34042, "基点关联", 0},
+    {34097, "基点路径", 0},
+    {0, nullptr, MenuSeparator},
+    {34112, "算料报表", 0},
+    {0, nullptr, MenuEnd},
     {0, nullptr, MenuEnd},
     {0, "定义[&N]", MenuPopup},
     {32897, "针径", 0},
@@ -314,4 +347,21 @@ const TAccelEntry kMainAccelEntries[] = {
 }  // namespace
 
 std::span<const TMenuRow> MainMenuRows() { return kMainMenuRows; }
+
+std::span<const TMenuRow> BackMenuRows() {
+  static const std::vector<TMenuRow> rows = [] {
+    constexpr int kRectangle = 34072;
+    constexpr int kLastShapeEdit = 34163;  // 截角, the last item of 图形
+    std::vector<TMenuRow> out;
+    for (const TMenuRow& r : kMainMenuRows) {
+      out.push_back(r.id == kRectangle ? TMenuRow{kRectangle, "长方形", 0} : r);
+      if (r.id != kLastShapeEdit) continue;
+      out.push_back({0, nullptr, MenuSeparator});
+      out.push_back({32830, "连角", 0});
+      out.push_back({32831, "指定", 0});
+    }
+    return out;
+  }();
+  return rows;
+}
 std::span<const TAccelEntry> MainAccelerators() { return kMainAccelEntries; }

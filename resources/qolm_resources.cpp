@@ -48,6 +48,7 @@ const TImageResource kBitmaps[] = {
 TResourceSet MakeSet() {
   static TMenuResource menus[] = {
       {kMainMenuId, MainMenuRows()},
+      {kBackMenuId, BackMenuRows()},
       {kPopupMenuId, PopupMenuRows()},
       {kPageNodeMenuId, PageNodeMenuRows()},
   };

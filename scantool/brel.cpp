@@ -119,7 +119,8 @@ int CBrelDlg::OnInitDialog() {
     text << in.rdbuf();
     workingFolder = FolderFromConfig(text.str(), workingFolder);
   }
-  SetItemText(kBrelFolder, workingFolder);
+  // The folder as it lies on this system, made at this first use when it is missing.
+  SetItemText(kBrelFolder, UseFolder(workingFolder));
   FillList("");
   EnableButtons();
   return 1;

@@ -35,10 +35,11 @@ const char* CheckText(int id) {
 
 constexpr char kGradedMark[] = "->带扩缩结果！";
 
-// A folder of the settings (GBK, Windows form) as a native UTF-8 path.
+// A folder of the settings (GBK, Windows form) as a native UTF-8 path, made when it is
+// missing (the dialog starts where the files of the command belong).
 std::string NativeFolder(const std::string& stored) {
   if (stored.empty()) return {};
-  return NativePath(GbkToUtf8(stored));
+  return UseFolder(GbkToUtf8(stored));
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -121,9 +122,12 @@ int PreviewPagesSetting() {
 
 std::string CommandMenuText(int commandId) {
   for (const TMenuRow& row : MainMenuRows()) {
-    if (row.id == commandId && row.text != nullptr &&
-        (row.flags & (MenuPopup | MenuSeparator | MenuEnd)) == 0)
-      return row.text;
+    if (row.id != commandId || row.text == nullptr || (row.flags & (MenuPopup | MenuSeparator | MenuEnd)) != 0)
+      continue;
+    // The key after the tab is the menu's, not the window title's.
+    std::string text = row.text;
+    if (const std::size_t tab = text.find('\t'); tab != std::string::npos) text.erase(tab);
+    return text;
   }
   return {};
 }

@@ -50,9 +50,10 @@ bool CommandUsesTemplate(int commandId);
 // The folder a command's dialog starts in, as a native UTF-8 path: the data, DXF, page or
 // picture folder of the installed settings, the raster tracer's folder for scanned bitmaps,
 // empty (the current folder) for 32801 and commands without a folder of their own, and
-// also when the settings or the tracer are not installed.
+// also when the settings or the tracer are not installed. A missing folder inside the home
+// folder is made (UseFolder).
 std::string StartFolderFor(int commandId);
-// The text of the command's item in the main menu as stored there (key text included);
+// The text of the command's item in the main menu without the key text after its tab;
 // empty when the menu has no such item.
 std::string CommandMenuText(int commandId);
 

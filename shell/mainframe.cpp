@@ -6,10 +6,12 @@
 #include "document/settingsfile.h"
 #include "document/tdat.h"
 #include "document/tdocapp.h"
+#include "io/savenotice.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+#include "resources/menus.h"
 #include "shell/common/korvexapp.h"
 #include "shell/qolmapp.h"
 
@@ -404,11 +406,11 @@ std::string CMainFrame::PaneText(int pane) const {
 }
 
 void CMainFrame::SetTitle(const std::string& text) {
-  // Names and paths of the document are GBK bytes.
-  if (Handle() != 0) SetWinText(Handle(), GbkToUtf8(text));
+  // Names and paths of the document: a path shows where the file really is.
+  if (Handle() != 0) SetWinText(Handle(), ShownPath(text));
 }
 
-std::string CMainFrame::MenuText(int commandId) { return MenuItemText(kMainMenu, commandId); }
+std::string CMainFrame::MenuText(int commandId) { return MenuItemText(menuId_, commandId); }
 
 // ---- the panels ----
 
@@ -424,6 +426,14 @@ void CMainFrame::PressToolButtons(int toolState) {
 
 void CMainFrame::SetScreenMode(int backScreen, int graded) {
   if (toolPanel_.Handle() != 0) toolPanel_.SetScreenMode(backScreen, graded);
+  ShowScreenMenu(backScreen != 0);
+}
+
+void CMainFrame::ShowScreenMenu(bool backScreen) {
+  const int id = backScreen ? kBackMenuId : kMainMenu;
+  if (id == menuId_ || Handle() == 0 || SetWindowMenu(Handle(), id) == 0) return;
+  menuId_ = id;
+  if (CQolmApp* app = QolmApp()) app->UpdateRecentMenu();
 }
 
 void CMainFrame::RebindFirstButton(int commandId) {

@@ -17,6 +17,7 @@
 #include "shell/cmdtarget.h"
 #include "platform/draw.h"
 #include "shell/cmrk.h"
+#include "shell/common/korvexapp.h"
 #include "shell/common/korvexwnd.h"
 #include "shell/cprm.h"
 #include "shell/cptn.h"
@@ -94,13 +95,16 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   // The shell of the document.
   void SetPaneText(int pane, const std::string& text) override;
   void SetTitle(const std::string& text) override;
+  // The item text in the menu bar shown (131, or 153 on the back screen).
   std::string MenuText(int commandId) override;
+  int MenuId() const { return menuId_; }
   // A pane's text as last set (also before the status bar exists).
   std::string PaneText(int pane) const;
 
   // The panels of the document's shell: each forwards to its panel (nothing before the
   // panel's window exists, except the strip's mode, which is kept for its creation).
   void PressToolButtons(int toolState) override;
+  // The tool panel's bindings and the menu bar of the screen.
   void SetScreenMode(int backScreen, int graded) override;
   void RebindFirstButton(int commandId) override;
   void RedrawLogo() override;
@@ -153,6 +157,8 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   static constexpr std::size_t kRoutedChildren = 5;
   int RouteToChild(std::size_t child, int id, TCmdUI* ui);
   bool ShowsBackScreen() const;
+  // Menu 153 on the back screen, 131 on the front; the recent files follow into it.
+  void ShowScreenMenu(bool backScreen);
   // The parameter panel forgets its window and context, and the context goes.
   void ReleaseParameterDc();
 
@@ -167,6 +173,7 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   TShellHooks* previousShell_ = nullptr;
   std::string folder_;
   int settingsRead_ = 0;
+  int menuId_ = kMainMenu;
   TFrameLayout layout_;
   TRectI laidOutFor_;
   // Pane texts, kept also before the bar exists and written to it when it is created.

@@ -60,10 +60,12 @@ class CQolmApp : public CKorvexApp, public CCmdTarget {
   void OnExit();             // 57665: the close request to the main window
   void OnScanSeries(int id); // 32778 .. 32794
 
+  // Shows the recent-file list in the File menu ("最近文件", greyed, when it is empty); also
+  // after the frame changed its menu bar.
+  void UpdateRecentMenu();
+
  private:
   void AddRecent(const std::string& path);
-  // Shows the recent-file list in the File menu ("最近文件", greyed, when it is empty).
-  void UpdateRecentMenu();
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<CRecentFileList> recent_;
 };

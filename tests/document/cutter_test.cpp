@@ -469,7 +469,8 @@ TEST_F(CutterOutput, RefusalsAndAPortThatCannotBeOpened) {
   EXPECT_EQ(host.boxes[0].caption, "警告");
   EXPECT_EQ(texts[1], "不能打开 ");
   EXPECT_EQ(host.boxes[1].caption, "提示");
-  EXPECT_EQ(texts[2], "不能打开 LPT2");
+  // The port by its name and by what stands for it here.
+  EXPECT_EQ(texts[2], "不能打开 LPT2（" + ParallelPortDevice("LPT2") + "）");
   EXPECT_EQ(Page().outputRunning, 0);
 }
 

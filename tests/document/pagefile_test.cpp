@@ -380,13 +380,27 @@ TEST_F(PageFileCommands, RefusedFilesLeaveThePageAsItWas) {
   cut.resize(cut.size() - 2 * 116 - 3);
   const std::string damaged = dir + "damaged.OUT";
   WriteFile(damaged, cut);
-  for (const std::string& path : {unknown, damaged, dir + "missing.OUT"}) {
-    EXPECT_EQ(doc.OpenOut(path), 0) << path;
+  // Nothing is asked; a file that is there and refused is named with why, one that is not
+  // there is passed over.
+  const struct {
+    std::string path;
+    const char* why;
+  } rows[] = {{unknown, "不是本系统的切割文件"}, {damaged, "文件不完整"}, {dir + "missing.OUT", nullptr}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    host.boxes.clear();
+    if (row.why != nullptr) host.AnswerMessageBox(kIdOk);
+    EXPECT_EQ(doc.OpenOut(row.path), 0);
     EXPECT_EQ(Written(Page()), before);
     EXPECT_EQ(Page().modified, 1);
     EXPECT_EQ(Page().name, "vudorar");
+    ASSERT_EQ(host.boxes.size(), row.why != nullptr ? 1u : 0u);
+    if (row.why == nullptr) continue;
+    EXPECT_EQ(host.boxes[0].caption, "警告");
+    EXPECT_NE(host.boxes[0].text.find(row.path), std::string::npos);
+    EXPECT_NE(host.boxes[0].text.find(row.why), std::string::npos) << host.boxes[0].text;
   }
-  EXPECT_TRUE(host.boxes.empty());  // nothing was asked
+  host.boxes.clear();
 
   // Keeping the changes refuses too.
   const std::string good = dir + "good.OUT";
@@ -443,6 +457,10 @@ TEST_F(PageFileCommands, F2AndF4NameTheFile) {
   EXPECT_TRUE(fs::exists(untitled));
   EXPECT_EQ(Page().filePath, untitled);
   EXPECT_EQ(Page().name, "vudorar");
+  // The user named no file: the prompt pane and the title say where it went.
+  EXPECT_EQ(shell.titles.back(), untitled);
+  ASSERT_FALSE(shell.Pane(3).empty());
+  EXPECT_EQ(shell.Pane(3).back(), "已保存到 " + untitled);
 
   const std::string chosen = dir + "sub/chosen.OUT";
   fs::create_directories(dir + "sub");
@@ -473,7 +491,10 @@ TEST_F(PageFileCommands, F2AndF4NameTheFile) {
 TEST_F(PageFileCommands, PageFilesOpenOnlyOnTheBackScreen) {
   const std::string path = SavedPage("c.out");
   doc.cur.backScreen = 0;
+  host.AnswerMessageBox(kIdOk);  // says where page files open
   EXPECT_EQ(doc.OpenFileByType(path, 0), 0);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("后屏"), std::string::npos);
   doc.cur.backScreen = 1;
   host.AnswerFileDialog(path);
   std::string opened;

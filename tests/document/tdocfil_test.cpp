@@ -291,9 +291,11 @@ TEST_F(FileTest, AFileThatDoesNotOpenIsNotTheChosenPath) {
   const std::string damaged = dir + "damaged.XIE";
   WriteFile(damaged, std::vector<uint8_t>(kSignatureV65, kSignatureV65 + 64));
   host.AnswerFileDialog(damaged);
+  host.AnswerMessageBox(kIdOk);  // the file is incomplete
   std::string chosen = "before";
   EXPECT_EQ(doc.PromptOpenFile(chosen, kCmdFileOpen), 0);
   EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(host.boxes.size(), 1u);
 }
 
 TEST_F(FileTest, F2WritesTheNameOrVudorarInTheCurrentFolder) {
@@ -304,15 +306,22 @@ TEST_F(FileTest, F2WritesTheNameOrVudorarInTheCurrentFolder) {
   EXPECT_TRUE(fs::exists(dir + "vudorar.xie"));
   EXPECT_EQ(doc.front.lastSaved, "vudorar.xie");
   EXPECT_EQ(doc.front.name, "vudorar");
+  // The user named no file and no folder: the prompt pane and the title say where it went.
+  ASSERT_FALSE(shell.titles.empty());
+  EXPECT_EQ(shell.titles.back(), dir + "vudorar.xie");
+  ASSERT_FALSE(shell.Pane(3).empty());
+  EXPECT_EQ(shell.Pane(3).back(), "已保存到 " + dir + "vudorar.xie");
   host.AnswerMessageBox(kNo);  // the file is there now: asks
   doc.OnSaveXie();
   EXPECT_EQ(host.boxes.size(), 1u);
   fs::current_path(was);
 
+  shell.Clear();
   doc.front.name = dir + "named.XIE";
   doc.OnSaveXie();
   EXPECT_TRUE(fs::exists(dir + "named.XIE"));
   EXPECT_EQ(doc.front.lastSaved, dir + "named.XIE");
+  EXPECT_TRUE(shell.Pane(3).empty());  // a file the user named needs no word
 }
 
 TEST_F(FileTest, SaveAsTakesTheChosenPathAndFolder) {
@@ -481,15 +490,27 @@ TEST_F(FileTest, ADamagedFileIsRefusedWithTheDocumentUnchanged) {
     SCOPED_TRACE(c.name);
     const std::string path = dir + "bad.XIE";
     WriteFile(path, c.data);
+    host.boxes.clear();
+    host.AnswerMessageBox(kIdOk);
+    host.AnswerMessageBox(kIdOk);
     EXPECT_EQ(doc.OpenXie(path, 0), 0);
     EXPECT_EQ(doc.OpenXie(path, 1), 0);
     EXPECT_TRUE(PatternsEqual(before, doc.pattern));
     EXPECT_EQ(doc.undo.current, current);
     EXPECT_EQ(Snapshots(), 2);
     EXPECT_EQ(doc.front.name, "mine.XIE");
+    // Nothing is asked; each refusal is a warning that names the file and why.
+    const bool foreign = c.data.size() < 64 || c.data == badSignature;
+    ASSERT_EQ(host.boxes.size(), 2u);
+    for (const auto& box : host.boxes) {
+      EXPECT_EQ(box.caption, "警告");
+      EXPECT_NE(box.text.find(path), std::string::npos) << box.text;
+      EXPECT_NE(box.text.find(foreign ? "不是本系统的鞋样文件" : "文件不完整"), std::string::npos) << box.text;
+    }
   }
-  EXPECT_TRUE(host.boxes.empty());
+  host.boxes.clear();
   EXPECT_EQ(doc.OpenXie(dir + "nothing here.XIE", 0), 0);
+  EXPECT_TRUE(host.boxes.empty());  // not there: passed over
 }
 
 // ---- merge ----
@@ -545,8 +566,12 @@ TEST_F(FileTest, MergesThatWouldBreakThePatternAreRefused) {
     doc.PushUndo();
     TPattern before;
     CopyFrom(before, doc.pattern);
+    host.boxes.clear();
+    host.AnswerMessageBox(kIdOk);
     EXPECT_EQ(doc.OpenXie(c.path, 1), 0);
     EXPECT_TRUE(Refused());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find("不能合入"), std::string::npos);
     EXPECT_TRUE(PatternsEqual(before, doc.pattern));
     EXPECT_EQ(Snapshots(), 1);
   }
@@ -580,11 +605,18 @@ TEST_F(FileTest, OpenByTypeRefusesTheOtherScreensFilesAndShowsText) {
   const std::string txt = dir + "notes.txt";
   WriteFile(txt, {'h', 'i'});
 
+  host.AnswerMessageBox(kIdOk);
+  host.AnswerMessageBox(kIdOk);
   EXPECT_EQ(doc.OpenFileByType(out, 0), 0);   // a page file on the front screen
   EXPECT_EQ(doc.OpenFileByType(dir + "x.DXF", 0), 0);
   doc.cur.backScreen = 1;
   EXPECT_EQ(doc.OpenFileByType(xie, 0), 0);   // a pattern file on the back screen
   doc.cur.backScreen = 0;
+  // Each file of the other screen says where it opens.
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_NE(host.boxes[0].text.find("后屏"), std::string::npos);
+  EXPECT_NE(host.boxes[1].text.find("前屏"), std::string::npos);
+  host.boxes.clear();
   EXPECT_TRUE(IsEmpty(doc.pattern));
   EXPECT_TRUE(shell.titles.empty());
 

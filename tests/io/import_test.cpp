@@ -154,18 +154,47 @@ TEST_F(ImportTest, DxfOnTheFrontScreenIsOneReferenceGroupThatOneUndoTakesOut) {
   EXPECT_EQ(doc.refGroups->next, nullptr);
 }
 
-TEST_F(ImportTest, FilesTheDxfImportDoesNotTakeChangeNothing) {
+TEST_F(ImportTest, FilesTheDxfImportDoesNotTakeChangeNothingAndSayWhy) {
   WriteText(dir + "a.txt", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 11\n1\n  0\nENDSEC\n");
-  WriteText(dir + "bad.DXF", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1,5\n  0\nENDSEC\n");
-  WriteText(dir + "empty.dxf", "  0\nEOF\n");
-  Import(kCmdImportDxf, dir + "a.txt");         // not a DXF by its name
-  Import(kCmdImportDxf, dir + "missing.dxf");   // cannot be opened
-  Import(kCmdImportDxf, dir + "empty.dxf");     // nothing usable
-  EXPECT_EQ(Tones(kRefused), 0);
-  Import(kCmdImportDxf, dir + "bad.DXF");       // damaged: refused whole
-  EXPECT_EQ(Tones(kRefused), 1);
-  EXPECT_EQ(doc.refGroups, nullptr);
-  EXPECT_EQ(doc.pattern.modified, 0);
+  Import(kCmdImportDxf, dir + "a.txt");        // not a DXF by its name
+  Import(kCmdImportDxf, dir + "missing.dxf");  // not there
+  EXPECT_TRUE(host.boxes.empty());
+  // Each refused file: one warning naming the file and why, and nothing changed.
+  const std::string entities = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* why;
+    int refusedTones;
+  } rows[] = {
+      {"empty.dxf", "  0\nEOF\n", "没有可以转入的图形", 0},
+      {"comma.DXF", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1,5\n  0\nENDSEC\n", "第 8 行应当是数字：“1,5”", 1},
+      {"code.dxf", entities + "ten\r\n1\r\n", "第 7 行应当是组码（整数）：“ten”", 1},
+      {"huge.dxf", entities + " 20\r\n1e30\r\n", "第 8 行的数值太大", 1},
+      {"cr.dxf", "  0\rSECTION\r  2\rENTITIES\r  0\rLINE\r 10\r1\r 20\r1\r 11\r5\r 21\r5\r  0\rENDSEC\r  0\rEOF\r",
+       "回车符（CR）", 0},
+      {"noise.dxf", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16), "组码", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteText(dir + row.name, row.text);
+    tones.tones.clear();
+    host.boxes.clear();
+    host.AnswerMessageBox(kIdOk);
+    Import(kCmdImportDxf, dir + row.name);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find(dir + row.name), std::string::npos) << host.boxes[0].text;
+    EXPECT_NE(host.boxes[0].text.find(row.why), std::string::npos) << host.boxes[0].text;
+    EXPECT_EQ(Tones(kRefused), row.refusedTones);
+    EXPECT_EQ(doc.refGroups, nullptr);
+    EXPECT_EQ(doc.pattern.modified, 0);
+  }
+  // On the back screen the page keeps its paths and its ring.
+  doc.cur.backScreen = 1;
+  host.AnswerMessageBox(kIdOk);
+  Import(kCmdImportDxf, dir + "comma.DXF");
+  EXPECT_EQ(Page().paths, nullptr);
+  EXPECT_EQ(Page().current, Page().writeCursor);
 }
 
 TEST_F(ImportTest, DxfOnTheBackScreenIsOutlinePathsThatOnePageUndoTakesOut) {
@@ -322,9 +351,19 @@ TEST_F(ImportTest, Usm3AndWireCutLinesJoinTheLooseLinesAsOneUndoStep) {
   EXPECT_EQ(host.files.size(), 2u);
   doc.cur.backScreen = 0;
   WriteText(dir + "bad.3T2", "\"<<LINES>>\"\n1\n2\n0,0\nx,1\n");
+  host.AnswerMessageBox(kIdOk);
   Import(kCmdImportUsm3, dir + "bad.3T2");
   EXPECT_EQ(Tones(kRefused), 1);
   EXPECT_EQ(InnerLines(), 0);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("已损坏"), std::string::npos);
+  // A wire-cut file whose lines end in CR alone reads as nothing: the warning says so.
+  WriteText(dir + "cr.DAT", "L  1 = 0,0,10,0\rL  2 = 10,0,10,10\r");
+  host.AnswerMessageBox(kIdOk);
+  Import(kCmdImportWireCut, dir + "cr.DAT");
+  EXPECT_EQ(InnerLines(), 0);
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_NE(host.boxes[1].text.find("回车符（CR）"), std::string::npos);
 }
 
 TEST_F(ImportTest, WireCutArcExportWritesEverySizeAndAsksBeforeReplacing) {

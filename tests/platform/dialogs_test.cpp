@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dialogs.h"
@@ -264,24 +265,36 @@ TEST_F(DialogsTest, FileAndColourDialogsGoThroughTheHost) {
 
 namespace {
 
-// Qt's own file dialog in Chinese, with room for the dates of its detail view.
-TEST(QtFileDialog, SpeaksChineseAndShowsWholeDates) {
+// Qt's own file dialog in Chinese, its detail view included: sizes in KB, types by the
+// extension (never the desktop's "unknown"), dates in the Chinese order, and every column as
+// wide as what it shows.
+TEST(QtFileDialog, SpeaksChineseAndShowsWholeColumns) {
   StartPlatform();
   char folder[] = "/tmp/qolm-fd-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string file = std::string(folder) + "/样板.XIE";
+  const std::string blob = std::string(folder) + "/数据";
+  const std::string sub = std::string(folder) + "/旧样板";
   std::FILE* f = std::fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
+  for (int i = 0; i < 1500; ++i) std::fputc('x', f);
   std::fclose(f);
+  f = std::fopen(blob.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("\x01\x02", f);
+  std::fclose(f);
+  ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
 
   TFileDialogRequest req;
   req.folder = folder;
-  req.filters = {{"样板文件", "*.XIE"}};
+  req.filters = {{"所有文件", "*"}};
   std::vector<std::string> texts;
-  TSizeI date;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<TSizeI> columns;
   req.opened = [&](TFileDialogView&) {
     texts = TopFileDialogTexts();
-    date = TopFileDialogDateColumn();
+    rows = TopFileDialogRows();
+    columns = TopFileDialogColumns();
     CancelTopFileDialog();
   };
   EXPECT_EQ(RunFileDialog(req), 0);
@@ -293,9 +306,37 @@ TEST(QtFileDialog, SpeaksChineseAndShowsWholeDates) {
   EXPECT_FALSE(texts.empty());
   for (const char* english : {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel"})
     EXPECT_FALSE(has(english)) << english;
-  EXPECT_GT(date.cy, 0);
-  EXPECT_GE(date.cx, date.cy) << "the dates fit their column";
+
+  auto row = [&](const std::string& name) -> std::vector<std::string> {
+    for (const auto& r : rows)
+      if (!r.empty() && r[0] == name) return r;
+    return {};
+  };
+  const std::vector<std::string> pattern = row("样板.XIE"), data = row("数据"), folderRow = row("旧样板");
+  ASSERT_EQ(pattern.size(), 4u);
+  ASSERT_EQ(data.size(), 4u);
+  ASSERT_EQ(folderRow.size(), 4u);
+  EXPECT_EQ(pattern[1], "2 KB");
+  EXPECT_EQ(pattern[2], "XIE 文件");
+  EXPECT_EQ(data[1], "1 KB");
+  EXPECT_EQ(data[2], "文件");
+  EXPECT_EQ(folderRow[1], "");
+  EXPECT_EQ(folderRow[2], "文件夹");
+  // The year first: "2024/5/9 13:05".
+  ASSERT_GE(pattern[3].size(), 12u);
+  EXPECT_EQ(pattern[3][4], '/');
+  for (const auto& r : rows)
+    for (const std::string& cell : r)
+      for (const char* english : {"unknown", "KiB", "bytes", "Folder", "AM", "PM"})
+        EXPECT_EQ(cell.find(english), std::string::npos) << cell;
+  ASSERT_EQ(columns.size(), 4u);
+  for (std::size_t c = 1; c < columns.size(); ++c) {
+    EXPECT_GT(columns[c].cy, 0) << c;
+    EXPECT_GE(columns[c].cx, columns[c].cy) << "column " << c << " shows its entries whole";
+  }
   std::remove(file.c_str());
+  std::remove(blob.c_str());
+  rmdir(sub.c_str());
   rmdir(folder);
 }
 

@@ -17,17 +17,21 @@ struct ResourceSetScope {
 };
 
 TEST(MainMenu, PopupsAreBalancedAndIdsUnique) {
-  int depth = 0;
-  std::vector<int> ids;
-  for (const TMenuRow& r : MainMenuRows()) {
-    if (r.flags & MenuPopup) ++depth;
-    if (r.flags & MenuEnd) --depth;
-    ASSERT_GE(depth, 0);
-    if (r.id != 0) ids.push_back(r.id);
+  for (std::span<const TMenuRow> rows : {MainMenuRows(), BackMenuRows()}) {
+    int depth = 0;
+    std::vector<int> ids;
+    for (const TMenuRow& r : rows) {
+      if (r.flags & MenuPopup) ++depth;
+      if (r.flags & MenuEnd) --depth;
+      ASSERT_GE(depth, 0);
+      if (r.id != 0) ids.push_back(r.id);
+    }
+    EXPECT_EQ(depth, 0);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
   }
-  EXPECT_EQ(depth, 0);
-  std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  // The back screen's menu is the main menu with its own names and two more items.
+  EXPECT_EQ(BackMenuRows().size(), MainMenuRows().size() + 3);
 }
 
 TEST(MainMenu, ItemTextsByCommand) {
@@ -38,6 +42,10 @@ TEST(MainMenu, ItemTextsByCommand) {
   };
   for (const auto& r : rows) EXPECT_EQ(MenuItemText(kMainMenuId, r.id), r.text) << r.id;
   EXPECT_EQ(MenuItemText(kMainMenuId, 1), "");
+  EXPECT_EQ(MenuItemText(kBackMenuId, 34072), "长方形");
+  EXPECT_EQ(MenuItemText(kBackMenuId, 32830), "连角");
+  EXPECT_EQ(MenuItemText(kBackMenuId, 32864), "曲线");
+  EXPECT_EQ(MenuItemText(kMainMenuId, 32830), "");
 }
 
 TEST(MainAccelerators, KeysGiveTheirCommands) {

@@ -77,6 +77,20 @@ class BrelPanel : public ::testing::Test {
   const TResourceSet* previous = nullptr;
 };
 
+// The default folder shows as it lies on this system and is made at this first use.
+TEST_F(BrelPanel, TheDefaultFolderShowsItsRealPathAndIsMade) {
+  CBrelDlg panel;
+  panel.workingFolder = kBrelDefaultFolder;
+  panel.configPath = folder.File("none.cfg");
+  host.OnNextDialog([&](TDialog& d) {
+    EXPECT_EQ(d.ItemText(kBrelFolder), folder.Home() + "pwak/bmp/");
+    d.UserClick(kIdCancel);
+  });
+  panel.DoModal();
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Home() + "pwak/bmp"));
+  EXPECT_EQ(panel.workingFolder, kBrelDefaultFolder);  // the stored form stays
+}
+
 TEST_F(BrelPanel, ScansAreNumberedAndListedAndTheCounterWraps) {
   Run([&](CBrelDlg& p) {
     EXPECT_EQ(p.TwainState(), 3);
@@ -171,7 +185,7 @@ TEST_F(BrelPanel, TheAboutBoxOpens) {
 }
 
 // SANE's virtual scanner, configured by a dll.conf that lists only it.
-TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGrey) {
+TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGreyChosenByItsModel) {
   const std::string config = folder.File("sane");
   std::filesystem::create_directories(config);
   std::ofstream(config + "/dll.conf") << "test\n";
@@ -185,7 +199,17 @@ TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGrey) {
     int mode;
     int depth;
   } rows[] = {{0, 1}, {1, 8}};
+  std::vector<std::string> shown;
   Run([&](CBrelDlg& p) {
+    // The scanner choice names the devices by maker and model, not by their code names
+    // ("test:0"); the first is taken.
+    host.OnNextDialog([&](TDialog& d) {
+      EXPECT_EQ(d.Caption(), "选择扫描仪");
+      for (int i = 0; i < d.ItemCount(1000); ++i) shown.push_back(d.ItemString(1000, i));
+      d.UserClick(kIdOk);
+    });
+    p.UserClick(kBrelSelectScanner);
+    Pump();
     // With 打开预览 the scanner's own settings come first: the mode and resolution there.
     p.UserClick(kBrelPreviewBox);
     for (const Row& r : rows) {
@@ -224,6 +248,7 @@ TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGrey) {
   SetScanService(fake);
   unsetenv("SANE_CONFIG_DIR");
   (void)backend;   // stays loaded until the process ends
+  EXPECT_EQ(shown, (std::vector<std::string>{"Noname frontend-tester", "Noname frontend-tester #2"}));
 }
 
 }  // namespace

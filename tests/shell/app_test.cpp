@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/windows.h"
+#include "resources/menus.h"
 #include "resources/qolm_resources.h"
 #include "shell/common/korvexapp.h"
 #include "shell/cmrk.h"
@@ -582,7 +585,9 @@ TEST_F(AppTest, OnlyFilesThatOpenEnterTheRecentList) {
   const std::string damaged = folder_.File("damaged.xie");
   std::ofstream(damaged) << "not a pattern";
   dialogs_.AnswerFileDialog(damaged);
+  dialogs_.AnswerMessageBox(kIdOk);  // not a pattern file of this system
   app_->OnFileOpen(kCmdFileOpen);
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
   dialogs_.AnswerFileDialog(folder_.File("absent.xie"));
   app_->OnFileOpen(kCmdFileOpen);
   app_->OnRevert();
@@ -683,6 +688,144 @@ TEST_F(AppTest, TheBackScreenShowsItsPageAndPageFilesOpenAndSaveFromTheFileMenu)
   ASSERT_NE(page.paths, nullptr);
   EXPECT_EQ(page.paths->points, points);
   EXPECT_EQ(app_->RecentFiles()->Entries(), (std::vector<std::string>{path}));
+}
+
+// ---- every command reachable ----
+
+// Every command id that some target of the routing chain serves is on a menu (the menu bar
+// of either screen or a popup menu a window tracks), a key of the accelerator table or a
+// tool-panel button of either screen.
+TEST_F(AppTest, EveryServedCommandIsOnAMenuAKeyOrAButton) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  CMainFrame& f = Frame();
+  std::set<int> reachable;
+  for (const TMenuResource& m : QolmResources().menus)
+    for (const TMenuRow& r : m.rows)
+      if (r.id != 0) reachable.insert(r.id);
+  for (const TAccelResource& a : QolmResources().accelerators)
+    for (const TAccelEntry& e : a.entries) reachable.insert(e.command);
+  auto buttons = [&] {
+    for (int i = 0; i < kToolButtonCount; ++i)
+      if (f.ToolPanel().HasButton(i)) reachable.insert(f.ToolPanel().Button(i).CommandId());
+  };
+  buttons();
+  Document().SwitchScreen();
+  buttons();
+  Document().SwitchScreen();
+  // The recent-file list fills the entries after the menu's own one.
+  for (int id = kRecentFileFirst; id < kRecentFileFirst + 16; ++id) reachable.insert(id);
+
+  std::vector<int> served, stranded;
+  for (int id = 1; id <= 0xFFFF; ++id) {
+    if (f.CommandOwner(id) == TCmdOwner::None) continue;
+    served.push_back(id);
+    if (reachable.count(id) == 0) stranded.push_back(id);
+  }
+  EXPECT_GT(served.size(), 200u);
+  // 32770 starts tool state 0, which Esc at step 0 gives; the resources give it no item.
+  EXPECT_EQ(stranded, (std::vector<int>{32770}));
+}
+
+// The secondary menu's commands sit in the menu bar with their texts and their rules; the
+// back screen shows menu 153, whose rectangle is "长方形".
+TEST_F(AppTest, TheSecondaryMenuIsInTheMenuBarWithItsUpdateRules) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  CMainFrame& f = Frame();
+  const TWinHandle frame = f.Handle();
+  const struct {
+    int id;
+    const char* text;
+    bool front, back;
+  } rows[] = {
+      {32773, "USM3", true, false},          {34208, "线段整合格式", false, true},
+      {34209, "线段独立格式", false, true},  {32774, "线切割", true, true},
+      {34210, "圆弧格式", true, false},      {34211, "直线格式", false, true},
+      {34188, "看程序", true, true},         {34150, "轨迹线", true, false},
+      {34088, "图层", true, false},          {34126, "线色", true, false},
+      {34152, "查正", true, true},           {32924, "主从关系", true, false},
+      {34042, "基点关联", true, false},      {34097, "基点路径", true, false},
+      {34112, "算料报表", true, true},       {34167, "加裥", true, false},
+      {34157, "生成侧片", true, false},      {34173, "固定省", true, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.id);
+    EXPECT_EQ(MenuItemText(kMainMenuId, r.id), r.text);
+    EXPECT_EQ(IsMenuCommandEnabled(frame, r.id), r.front ? 1 : 0);
+  }
+  // A tool of the secondary menu names itself in the status bar.
+  ASSERT_EQ(TriggerMenuItem(frame, 34173), 1);
+  Pump();
+  EXPECT_EQ(Document().tool, 195);
+  EXPECT_EQ(f.PaneText(5), "固定省");
+
+  ASSERT_EQ(TriggerMenuItem(frame, 32893), 1);  // 换屏
+  Pump();
+  ASSERT_EQ(Document().cur.backScreen, 1);
+  EXPECT_EQ(f.MenuId(), kBackMenuId);
+  for (const auto& r : rows) EXPECT_EQ(IsMenuCommandEnabled(frame, r.id), r.back ? 1 : 0) << r.id;
+  EXPECT_EQ(f.MenuText(34072), "长方形");
+  EXPECT_EQ(IsMenuCommandEnabled(frame, 32830), 0);  // 连角: no command serves it
+  ASSERT_EQ(TriggerMenuItem(frame, 34072), 1);
+  Pump();
+  EXPECT_EQ(f.PaneText(5), "长方形");
+  // The recent files follow into the back screen's menu.
+  EXPECT_EQ(MenuItemText(kBackMenuId, kRecentFileFirst), "最近文件");
+
+  ASSERT_EQ(TriggerMenuItem(frame, 32893), 1);
+  Pump();
+  EXPECT_EQ(f.MenuId(), kMainMenuId);
+  EXPECT_EQ(f.MenuText(34072), "矩形");
+}
+
+// ---- folders ----
+
+// A fresh home folder gets the default folders at their first use, and what the user reads
+// names the folders as they lie on this system.
+TEST_F(AppTest, DefaultFoldersAreMadeAtFirstUseAndMessagesNameTheRealPath) {
+  namespace fs = std::filesystem;
+  TToneRecorder tones;
+  const std::string pwak = folder_.Home() + "pwak/";
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  EXPECT_EQ(Dat().folders[kFolderData], "d:\\pwak\\");  // the stored form stays
+  EXPECT_FALSE(fs::exists(pwak));
+  const struct {
+    int command;
+    const char* folder;
+  } rows[] = {{kCmdFileOpen, ""},         {kCmdImportDxf, "dxf/"},     {kCmdImportHpgl, "plt/"},
+              {kCmdInsertPicture, "pic/"}, {kCmdScanInput, "bmp/"},     {kCmdImportUsm3, ""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.command);
+    dialogs_.CancelFileDialog();
+    ASSERT_EQ(Frame().OnCmdMsg(r.command, nullptr), 1);
+    ASSERT_FALSE(dialogs_.files.empty());
+    EXPECT_EQ(dialogs_.files.back().folder, pwak + r.folder);
+    EXPECT_TRUE(fs::is_directory(pwak + r.folder));
+  }
+
+  // F2 on a page never saved writes the data folder's Qolm.out and says where.
+  TDocApp& doc = Document();
+  doc.SwitchScreen();
+  PLTC& page = doc.CurrentPageOf();
+  NewOutNode(page.paths, std::vector<TPointF>{{0, 0}, {1000, 0}}, kOutKindInner, page.nextItemId++);
+  page.PushSnapshot();
+  fs::remove_all(pwak);
+  ASSERT_EQ(Frame().OnCmdMsg(32913, nullptr), 1);
+  EXPECT_TRUE(fs::exists(pwak + "Qolm.out"));
+  EXPECT_EQ(Frame().PaneText(kPanePrompt), "已保存到 " + pwak + "Qolm.out");
+
+  // A failed export names the real path.
+  fs::remove_all(pwak + "DXF");
+  std::ofstream(pwak + "DXF") << "a file where the folder should be";
+  dialogs_.AnswerMessageBox(kIdOk);
+  ASSERT_EQ(Frame().OnCmdMsg(34208, nullptr), 1);
+  ASSERT_FALSE(dialogs_.boxes.empty());
+  EXPECT_NE(dialogs_.boxes.back().text.find(pwak + "DXF/"), std::string::npos) << dialogs_.boxes.back().text;
+  EXPECT_EQ(dialogs_.boxes.back().text.find("d:\\"), std::string::npos);
+  ASSERT_FALSE(tones.tones.empty());
+  EXPECT_EQ(tones.tones.back().first, 500);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/testing.h"
 #include "shell/common/controls.h"
 #include "tests/support/pattern_builder.h"
+#include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
 #include "tests/support/preview_files.h"
 
@@ -59,6 +60,8 @@ class TRecorder : public TDrawObserver {
 
 class PreFileDialog : public ::testing::Test {
  protected:
+  // A home folder of the test's own: the start folders are made there.
+  TTempProgramFolder home_;
   void SetUp() override {
     StartPlatform();
     dat.SetDefaults();
@@ -125,12 +128,12 @@ TEST_F(PreFileDialog, FolderKindAndCheckBoxesByCommand) {
     bool preview;
     const char* title;
   } rows[] = {
-      {kCmdFileOpen, false, true, data, {kCheckPreview, kCheckMerge}, true, "打开...\tF3"},
+      {kCmdFileOpen, false, true, data, {kCheckPreview, kCheckMerge}, true, "打开..."},
       // Ctrl+F3: the current folder, otherwise the open command.
-      {kCmdFileOpenHere, false, true, "", {kCheckPreview, kCheckMerge}, true, "打开...\tF3"},
-      {kCmdFileSaveAs, true, false, data, {kCheckPreview}, true, "另存为...\tF4"},
-      {kCmdImportUsm3, false, true, data, {}, false, ""},
-      {kCmdImportWireCut, false, true, data, {}, false, ""},
+      {kCmdFileOpenHere, false, true, "", {kCheckPreview, kCheckMerge}, true, "打开..."},
+      {kCmdFileSaveAs, true, false, data, {kCheckPreview}, true, "另存为..."},
+      {kCmdImportUsm3, false, true, data, {}, false, "USM3"},
+      {kCmdImportWireCut, false, true, data, {}, false, "线切割"},
       {kCmdImportDxf, false, true, NativePath("d:\\pwak\\dxf\\"), {}, false, "转入DXF"},
       {kCmdImportHpgl, false, true, NativePath("d:\\pwak\\plt\\"), {}, false, "转入HPGL"},
       {kCmdScanInput,
@@ -139,9 +142,9 @@ TEST_F(PreFileDialog, FolderKindAndCheckBoxesByCommand) {
        NativePath("d:\\pwak\\bmp\\"),
        {kCheckMirrorX, kCheckMirrorY},
        false,
-       "扫描输入\tCtrl+Ins"},
+       "扫描输入"},
       {kCmdInsertPicture, false, true, NativePath("d:\\pwak\\pic\\"), {}, false, "插入背景"},
-      {32913, false, true, "", {}, false, "保存\tF2"},
+      {32913, false, true, "", {}, false, "保存"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);

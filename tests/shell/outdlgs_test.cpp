@@ -144,11 +144,15 @@ TEST_F(OutputDialogs, DeviceDialogKeepsDirectOutputWithoutPrintersAndTakesAPrint
   EXPECT_NE(lone.cut.flags & kCutDirect, 0u);
   EXPECT_EQ(lone.cut.customWidth, 50000.0f);
 
-  std::vector<CPrinterList> printers = {{"A", "lp0", 1, 210, 297, 2480, 3508, 300, 300},
-                                        {"B", "lp1", 0, 420, 297, 4960, 3508, 300, 300}};
+  // Printers show by their description, not their queue's code name, with their place when
+  // the system knows one.
+  std::vector<CPrinterList> printers = {
+      {"HP_LaserJet_1020", "", 1, 210, 297, 2480, 3508, 300, 300, "HP LaserJet 1020"},
+      {"B", "lp1", 0, 420, 297, 4960, 3508, 300, 300}};
   CMachine dlg(nullptr, &cut, &printers);
   RunDialog(dlg, [&](TDialog& d) {
-    EXPECT_EQ(d.ItemString(kMachinePrinter, 1), "B on lp1");
+    EXPECT_EQ(d.ItemString(kMachinePrinter, 0), "HP LaserJet 1020");
+    EXPECT_EQ(d.ItemString(kMachinePrinter, 1), "B（lp1）");
     d.UserClick(kMachineDirect);
     EXPECT_EQ(d.Selection(kMachineModel), 15);
     EXPECT_EQ(d.ItemText(kMachineWidth), "210.0毫米");
@@ -236,6 +240,24 @@ TEST_F(OutputDialogs, TheDirectTestPageGoesToThePagesOwnPortFromAWorker) {
   EXPECT_EQ(got, "\x03INPAPU0.00000,0.00000PD4000.00000,0.00000,4000.00000,2000.00000,0.00000,2000.00000,"
                  "0.00000,0.00000PU;ZE");
   EXPECT_TRUE(host.boxes.empty());
+
+  // A port that does not open is named in Chinese with what stands for it here.
+  cut.portIndex = 1;
+  CMachine lpt1(nullptr, &cut, &none);
+  host.AnswerMessageBox(kIdOk);
+  RunDialog(lpt1, [&](TDialog& d) {
+    auto& m = dynamic_cast<CMachine&>(d);
+    d.UserClick(kMachineTestPage);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((m.TestPageRunning() || host.boxes.empty()) && std::chrono::steady_clock::now() < deadline) {
+      TMsg msg;
+      if (PendingCount() > 0 && PeekMsg(msg, false)) DispatchMsg(msg);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    d.UserClick(kIdOk);
+  });
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "不能打开 LPT1（" + folder.File("nothing") + "）！");
 }
 
 TEST_F(OutputDialogs, PortSchemeShowsThePageAndWritesItsSixValues) {

@@ -14,6 +14,7 @@
 #include "platform/windows.h"
 #include "resources/qolm_resources.h"
 #include "resources/valuedialogs.h"
+#include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
 #include "tests/shell/dialog_fixture.h"
 
@@ -121,20 +122,65 @@ TEST_F(ValueDialogs, LengthsInTheDisplayUnit) {
   }
 }
 
-TEST_F(ValueDialogs, TextThatIsNoNumberReadsAsZero) {
+// Letters in a number field refuse OK with the tone and keep the dialog open with that
+// field selected; an empty field is 0.
+TEST_F(ValueDialogs, TextThatIsNoNumberRefusesOkAndKeepsTheDialogOpen) {
+  TToneRecorder tones;
   struct Row {
     const char* typed;
+    bool refused;
     float value;
-  } rows[] = {{"abc", 0}, {"", 0}, {"12abc", 1200}, {" 3.5", 350}, {"1e39", 0}, {"nan", 0}, {"-inf", 0}};
+  } rows[] = {{"abc", true, 0},   {"12abc", true, 0}, {"nan", true, 0}, {"-inf", true, 0},
+              {"", false, 0},     {" 3.5 ", false, 350}, {"1e39", false, 0}};
   for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    tones.tones.clear();
     CDist dlg;
     dlg.value = 77;
-    Run(dlg, [&](TDialog& d) {
+    const int result = Run(dlg, [&](TDialog& d) {
       d.UserSetText(kDistValue, r.typed);
       d.UserClick(kIdOk);
+      EXPECT_EQ(d.IsRunning(), r.refused);
+      if (!r.refused) return;
+      EXPECT_EQ(d.FocusedItem(), kDistValue);
+      EXPECT_EQ(d.EditSelection(kDistValue), (std::pair<int, int>{0, static_cast<int>(std::string(r.typed).size())}));
+      d.UserSetText(kDistValue, "4");  // mended: OK goes through
+      d.UserClick(kIdOk);
     });
-    EXPECT_EQ(dlg.value, r.value) << r.typed;
+    EXPECT_EQ(result, kIdOk);
+    EXPECT_EQ(dlg.value, r.refused ? 400.0f : r.value);
+    using TTones = std::vector<std::pair<int, int>>;
+    const TTones refusal = {{500, 80}};
+    EXPECT_EQ(tones.tones, r.refused ? refusal : TTones());
   }
+
+  // The two-field dialogs look at every field the user can type into: CCond's greyed pair
+  // is not looked at, CLenWid's second field is.
+  CCond cond;
+  EXPECT_EQ(Run(cond, [&](TDialog& d) {
+    d.UserSetText(kCondAngle, "九十");
+    d.UserClick(kIdOk);
+    EXPECT_TRUE(d.IsRunning());
+    EXPECT_EQ(d.FocusedItem(), kCondAngle);
+    d.UserClick(kIdCancel);
+  }), kIdCancel);
+  CLenWid lw;
+  lw.values = {1000, 500};
+  EXPECT_EQ(Run(lw, [&](TDialog& d) {
+    d.UserSetText(kLenWidWidth, "x");
+    d.UserClick(kIdOk);
+    EXPECT_EQ(d.FocusedItem(), kLenWidWidth);
+    d.UserSetText(kLenWidWidth, "7");
+    d.UserClick(kIdOk);
+  }), kIdOk);
+  EXPECT_EQ(lw.values[1], 700);
+  CEliPrm eli;
+  eli.count = 2;
+  EXPECT_EQ(Run(eli, [&](TDialog& d) {
+    d.UserSetText(kEliPrmSpacing, "1,5");
+    d.UserClick(kIdOk);
+    EXPECT_TRUE(d.IsRunning());
+  }), kIdCancel);
 }
 
 TEST_F(ValueDialogs, DistanceCaptionsAndThePlainNumberMode) {

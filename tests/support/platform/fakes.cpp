@@ -12,9 +12,21 @@ TTempProgramFolder::TTempProgramFolder() {
   previous_ = ProgramFolder();
   SetProgramFolder(path_);
   SetProfileFile(path_ + "profile.ini");
+  if (const char* home = std::getenv("HOME")) {
+    hadHome_ = true;
+    previousHome_ = home;
+  }
+  if (!path_.empty()) {
+    home_ = path_ + "home/";
+    std::error_code ec;
+    std::filesystem::create_directories(home_, ec);
+    setenv("HOME", home_.substr(0, home_.size() - 1).c_str(), 1);
+  }
 }
 
 TTempProgramFolder::~TTempProgramFolder() {
+  if (hadHome_) setenv("HOME", previousHome_.c_str(), 1);
+  else unsetenv("HOME");
   SetProfileFile("");
   SetProgramFolder(previous_);
   std::error_code ec;

@@ -30,10 +30,16 @@ class TTempProgramFolder {
   ~TTempProgramFolder();
   const std::string& Path() const { return path_; }   // with a trailing slash
   std::string File(const std::string& name) const { return path_ + name; }
+  // The home folder while the object lives ("home/" inside it): the folders the program
+  // makes at their first use ("d:\pwak\" and its subfolders) land there.
+  const std::string& Home() const { return home_; }   // with a trailing slash
 
  private:
   std::string path_;
   std::string previous_;
+  std::string home_;
+  std::string previousHome_;
+  bool hadHome_ = false;
 };
 
 // A device context on a bitmap that keeps a record of every drawing call.
