@@ -154,7 +154,7 @@ TEST(Tracer, AContourStartingAtTheEndOfAStrokeKeepsThatEnd) {
   sheet.width = 260;
   sheet.height = 200;
   for (int k = 0; k < 6; ++k) {
-    drawn::TStroke s{"wave", {}, false, 0};
+    drawn::TStroke s{"wave", {}, false};
     const float y0 = 20 + 30.0f * static_cast<float>(k), slant = (20.0f + 14.0f * static_cast<float>(k)) * kPi / 180;
     const TPointF top{30, y0 + 6 * std::sin(1.2f)};
     drawn::AddSegment(s.line, {top.x - 12 * std::cos(slant), top.y + 12 * std::sin(slant)}, top);
@@ -198,7 +198,7 @@ TEST(Tracer, ACentreLineClosesWhereItsEndsMeetWithinTheStrokeWidth) {
   sheet.height = 30;
   const float gaps[] = {0.2f, 1.5f};
   for (int k = 0; k < 2; ++k) {
-    drawn::TStroke s{"ring", {}, false, 0};
+    drawn::TStroke s{"ring", {}, false};
     const float half = gaps[k] / 20;   // of the angle, radius 10
     for (int i = 0; i <= 400; ++i) {
       const float a = half + (2 * kPi - 2 * half) * static_cast<float>(i) / 400;

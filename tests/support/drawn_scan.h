@@ -23,7 +23,6 @@ struct TStroke {
   const char* name;
   std::vector<TPointF> line;   // the drawn centre line, densely sampled (mm)
   bool closed = false;
-  int corners = 0;             // corners a traced centre line may be split at
 };
 
 struct TDot {
@@ -59,39 +58,39 @@ inline TSheet Pattern(float dx = 0, float dy = 0) {
   TSheet s;
   auto P = [&](float x, float y) { return TPointF{x + dx, y + dy}; };
   // The part's outline: three curves and a straight heel edge, one sharp corner at its foot.
-  TStroke outline{"outline", {}, true, 1};
+  TStroke outline{"outline", {}, true};
   AddBezier(outline.line, P(10, 55), P(12, 25), P(40, 10), P(70, 12));
   AddBezier(outline.line, P(70, 12), P(95, 14), P(105, 40), P(95, 62));
   AddSegment(outline.line, P(95, 62), P(85, 98));
   AddBezier(outline.line, P(85, 98), P(60, 92), P(25, 92), P(10, 55));
   s.strokes.push_back(outline);
   // A style line from the first curve's middle to the second's: it touches the outline twice.
-  TStroke style{"style line", {}, false, 0};
+  TStroke style{"style line", {}, false};
   AddBezier(style.line, Bezier(P(10, 55), P(12, 25), P(40, 10), P(70, 12), 0.5f), P(50, 35), P(75, 35),
             Bezier(P(70, 12), P(95, 14), P(105, 40), P(95, 62), 0.5f));
   s.strokes.push_back(style);
-  TStroke slot{"slot", {}, true, 4};
+  TStroke slot{"slot", {}, true};
   AddSegment(slot.line, P(30, 62), P(60, 62));
   AddSegment(slot.line, P(60, 62), P(60, 68));
   AddSegment(slot.line, P(60, 68), P(30, 68));
   AddSegment(slot.line, P(30, 68), P(30, 62));
   s.strokes.push_back(slot);
   // A zigzag whose lowest pixels are its inner corners, with 45° stretches.
-  TStroke zigzag{"zigzag", {}, false, 3};
+  TStroke zigzag{"zigzag", {}, false};
   const TPointF zig[] = {P(110, 20), P(122, 32), P(134, 20), P(146, 32), P(158, 20)};
   for (int i = 0; i + 1 < 5; ++i) AddSegment(zigzag.line, zig[i], zig[i + 1]);
   s.strokes.push_back(zigzag);
-  TStroke ellipse{"ellipse", {}, true, 0};
+  TStroke ellipse{"ellipse", {}, true};
   for (int i = 0; i <= 400; ++i) {
     const float a = 2 * kPi * static_cast<float>(i) / 400;
     ellipse.line.push_back(P(135 + 22 * std::cos(a), 60 + 10 * std::sin(a)));
   }
   ellipse.line.back() = ellipse.line.front();
   s.strokes.push_back(ellipse);
-  TStroke cross1{"crossing stroke 1", {}, false, 0};
+  TStroke cross1{"crossing stroke 1", {}, false};
   AddSegment(cross1.line, P(110, 80), P(160, 104));
   s.strokes.push_back(cross1);
-  TStroke cross2{"crossing stroke 2", {}, false, 0};
+  TStroke cross2{"crossing stroke 2", {}, false};
   AddSegment(cross2.line, P(110, 104), P(160, 80));
   s.strokes.push_back(cross2);
   // 15 punched holes of 0.1 inch in a row inside the part.
@@ -150,8 +149,8 @@ inline std::string Mvg(const TSheet& s, int dpi) {
   return m;
 }
 
-// Writes the sheet as a 1-bit BMP of dpi (with the resolution in its header); extra draws
-// more on top (ImageMagick -draw arguments, pixels). Returns whether convert succeeded.
+// Writes the sheet as a 1-bit BMP of dpi (with the resolution in its header); extra holds
+// more ImageMagick operations on the drawn sheet. Returns whether convert succeeded.
 inline bool WriteScan(const TSheet& s, int dpi, const std::string& path, const std::string& extra = "") {
   const std::string mvg = path + ".mvg";
   std::ofstream(mvg) << Mvg(s, dpi);
@@ -199,7 +198,8 @@ inline float Distance(TPointF p, const std::vector<std::vector<TPointF>>& lines)
   return best;
 }
 
-// The farthest any point of a lies from b (points of a, the segments of b).
+// The farthest any point of a lies from b (points of a, the segments of b): one side of
+// the Hausdorff distance.
 inline float Farthest(const std::vector<std::vector<TPointF>>& a, const std::vector<std::vector<TPointF>>& b) {
   float worst = 0;
   for (const auto& l : a)
@@ -211,10 +211,6 @@ inline float Farthest(const std::vector<std::vector<TPointF>>& a, const std::vec
       }
     }
   return worst;
-}
-
-inline float Hausdorff(const std::vector<std::vector<TPointF>>& a, const std::vector<std::vector<TPointF>>& b) {
-  return std::max(Farthest(a, b), Farthest(b, a));
 }
 
 inline float Length(const std::vector<TPointF>& l) {
