@@ -19,6 +19,7 @@
 #include "model/part.h"
 #include "model/stitchmark.h"
 #include "platform/feedback.h"
+#include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
@@ -26,6 +27,8 @@
 namespace {
 
 constexpr uint32_t kGroupColour = 0x808080u;
+// "图象中黑色部分太多，没有求出中心线……": a scan whose centre lines were left out.
+constexpr int kTextTooMuchInk = 33090;
 constexpr uint32_t kHeldGroupColour = 0xA000A0u;
 // A traced inner piece counts as a stitch mark when it is a circle whose points lie this
 // close to it (0.01 mm).
@@ -86,6 +89,7 @@ int TDocRef::LoadScanFile(const std::string& path) {
   TPromptPane pane(lastPrompt);
   const int built = TraceAndBuild(path, 1, TPointF{0, 0});
   PushUndo();
+  if (built != 0 && Vector().centreLinesLeftOut) MessageBoxId(kTextTooMuchInk, kBoxInform);
   return built;
 }
 
@@ -107,10 +111,12 @@ void TDocRef::LoadScanSeries(char digit, int all) {
   TPointF offset{0, 0};
   TPointF extent{0, 0};
   int built = 0;
+  bool leftOut = false;
   for (char d = all != 0 ? '1' : digit; d <= digit; ++d) {
     const std::string name = std::string(1, d) + ".bmp";
     const int layer3 = Dat().currentLayer == 3 ? 1 : 0;
     if (tracer.Trace(name, layer3, 0) == 0) continue;
+    leftOut = leftOut || tracer.centreLinesLeftOut;
     // Image rows run along world x, columns along y.
     const float alongX = static_cast<float>(tracer.imageHeight) * tracer.pixelY;
     const float acrossY = static_cast<float>(tracer.imageWidth) * tracer.pixelX;
@@ -128,6 +134,7 @@ void TDocRef::LoadScanSeries(char digit, int all) {
   RedrawScene();
   Present();
   PushUndo();
+  if (leftOut) MessageBoxId(kTextTooMuchInk, kBoxInform);
 }
 
 void TDocRef::TraceToRefLines(TPointF offset) {

@@ -53,10 +53,13 @@ struct TTraceResult {
 };
 
 // A traced piece before grouping: class 1 from a contour of fewer than minPartPixels
-// pixels, else 2.
+// pixels, else 2. A centre line never starts an item of its own; a dot (the outline of a
+// round filled mark) stays inside its item in every mode.
 struct TTracedPiece {
   int cls = 2;
   std::vector<TPointF> points;
+  bool centreLine = false;
+  bool dot = false;
 };
 
 class TVector {
@@ -102,19 +105,37 @@ class TVector {
   // Image size of the last trace (pixels).
   int imageWidth = 0;
   int imageHeight = 0;
+  // Whether the last trace left its centre lines out: in mode 1 a drawing of more ink than
+  // mostThinnedPixels (about a sheet of A3 at 300 dpi all black) is not thinned, so that no
+  // trace takes more than a few seconds (thinning takes time with the ink it removes).
+  bool centreLinesLeftOut = false;
+  std::size_t mostThinnedPixels = std::size_t{24} << 20;
 
   // Stages, on a work image of `stride` columns and `rows` rows with a border of 0.
   // A pixel equal to its four direct neighbours, or whose four are all 0, becomes 0.
   static void EdgeExtract(std::vector<std::uint8_t>& image, int stride, int rows);
   // Every 0 pixel 4-connected to the corner pixel becomes 255.
   static void FloodFillOutside(std::vector<std::uint8_t>& image, int stride, int rows);
-  // Thins the 0 pixels (the drawing) to lines one pixel wide.
-  static void ThinImage(int rows, std::vector<std::uint8_t>& image, int stride);
+  // Thins the 0 pixels (the drawing) to lines one pixel wide and returns what is left (the
+  // skeleton's pixel indices, in scan order); each pixel removed holds the number of the
+  // pass that removed it (1 to 250, later passes 250); other values stay.
+  static std::vector<int> ThinImage(int rows, std::vector<std::uint8_t>& image, int stride);
+  // Follows the skeleton that ThinImage left in strokes into centre lines, split at their
+  // corners, onto pieces.
+  void TraceSkeletons(std::vector<std::uint8_t>& strokes, int stride, std::vector<int> skeleton,
+                      std::vector<TTracedPiece>& pieces) const;
+  // One centre line of work-image points (x column, y row), closed when its last point is
+  // its first, onto pieces.
+  void TraceSkeleton(std::vector<TPointF>& line, bool closed, std::vector<TTracedPiece>& pieces) const;
   // Splits a simplified polyline at its corners (one piece when it has no more than
-  // minPartPixels points).
+  // minPartPixels points). A closed polyline (last point equal to the first) also has a
+  // corner or a smoothed joint where it closes; an open one keeps its ends.
   std::vector<TTracedPiece> SplitAtCorners(std::vector<TPointF> points, int cls) const;
   // Groups pieces in trace order into results: inner pieces stay with their item when
-  // keepInner, else only small circles do.
+  // keepInner, else only small circles and dots do. A centre line goes to the last item
+  // around its middle point, else to the item whose outline passes nearest (within the
+  // larger deviation and two pixels: a thin stroke's simplified outline may cut across its
+  // centre line), else to an item without pieces that collects such lines.
   void GroupPieces(std::vector<TTracedPiece>& pieces, bool keepInner);
 
 };

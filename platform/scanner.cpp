@@ -89,7 +89,8 @@ class CScanSettings : public TDialog {
 // grey with a grey ramp, or 24-bit colour; rows bottom-up, padded to 32 bits.
 class TDibBuilder {
  public:
-  TDibBuilder(int width, int height, int bits, int dpi) : width_(width), height_(height), bits_(bits) {
+  // dpiX and dpiY go into the header as pixels per metre (0 when the device told none).
+  TDibBuilder(int width, int height, int bits, int dpiX, int dpiY) : width_(width), height_(height), bits_(bits) {
     const std::size_t colours = bits == 1 ? 2 : bits == 8 ? 256 : 0;
     stride_ = ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32) * 4;
     offset_ = 40 + 4 * colours;
@@ -100,9 +101,9 @@ class TDibBuilder {
     PutU16(dib_, 12, 1);
     PutU16(dib_, 14, static_cast<std::uint32_t>(bits));
     PutU32(dib_, 20, static_cast<std::uint32_t>(stride_ * static_cast<std::size_t>(height)));
-    const std::uint32_t ppm = static_cast<std::uint32_t>(std::lround(dpi * 10000.0 / 254.0));
-    PutU32(dib_, 24, ppm);
-    PutU32(dib_, 28, ppm);
+    auto ppm = [](int dpi) { return static_cast<std::uint32_t>(std::lround(std::max(dpi, 0) * 10000.0 / 254.0)); };
+    PutU32(dib_, 24, ppm(dpiX));
+    PutU32(dib_, 28, ppm(dpiY));
     PutU32(dib_, 32, static_cast<std::uint32_t>(colours));
     if (bits == 1) {
       PutU32(dib_, 40, 0xFFFFFF);   // 0 white
@@ -294,12 +295,13 @@ class TSaneService : public TScanService {
     return label;
   }
 
-  int FindOption(const char* name, const SANE_Option_Descriptor** out) {
+  // The option of this name that is active (and, unless only read, settable); -1 none.
+  int FindOption(const char* name, const SANE_Option_Descriptor** out, bool read = false) {
     for (SANE_Int i = 1;; ++i) {
       const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, i);
       if (d == nullptr) return -1;
       if (d->name != nullptr && std::strcmp(d->name, name) == 0 && SANE_OPTION_IS_ACTIVE(d->cap) &&
-          SANE_OPTION_IS_SETTABLE(d->cap)) {
+          (read || SANE_OPTION_IS_SETTABLE(d->cap))) {
         *out = d;
         return i;
       }
@@ -327,13 +329,26 @@ class TSaneService : public TScanService {
     if (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) return;
     sane_control_option(handle_, n, SANE_ACTION_SET_VALUE, &w, nullptr);
   }
-  int Resolution() {
+  // A resolution the device reports (dots per inch), also when it cannot be changed; 0 none.
+  int Resolution(const char* name) {
     const SANE_Option_Descriptor* d = nullptr;
-    const int n = FindOption(SANE_NAME_SCAN_RESOLUTION, &d);
-    if (n < 0 || d->size != static_cast<SANE_Int>(sizeof(SANE_Word))) return 0;
+    const int n = FindOption(name, &d, true);
+    if (n < 0 || d->size != static_cast<SANE_Int>(sizeof(SANE_Word)) ||
+        (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED))
+      return 0;
     SANE_Word w = 0;
     if (sane_control_option(handle_, n, SANE_ACTION_GET_VALUE, &w, nullptr) != SANE_STATUS_GOOD) return 0;
-    return d->type == SANE_TYPE_FIXED ? static_cast<int>(std::lround(SANE_UNFIX(w))) : w;
+    const double dpi = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : w;
+    return dpi >= 1 && dpi <= 100000 ? static_cast<int>(std::lround(dpi)) : 0;
+  }
+  // The scan's resolution across and along: one value for both, or (devices that keep the
+  // two apart) the x and y resolutions.
+  void Resolutions(int& x, int& y) {
+    x = y = Resolution(SANE_NAME_SCAN_RESOLUTION);
+    if (x > 0) return;
+    x = Resolution(SANE_NAME_SCAN_X_RESOLUTION);
+    y = Resolution(SANE_NAME_SCAN_Y_RESOLUTION);
+    if (y == 0) y = x;
   }
 
   // The mode by the device's own names: a line-art mode, or grey at one bit.
@@ -385,7 +400,9 @@ class TSaneService : public TScanService {
     const int height = static_cast<int>(lines);
     const int width = p.pixels_per_line;
     const int bits = colour ? 24 : (p.depth == 1 ? 1 : 8);
-    TDibBuilder out(width, height, bits, Resolution());
+    int dpiX = 0, dpiY = 0;
+    Resolutions(dpiX, dpiY);
+    TDibBuilder out(width, height, bits, dpiX, dpiY);
     for (int y = 0; y < height; ++y) {
       const std::span<const std::uint8_t> row(data.data() + bpl * static_cast<std::size_t>(y), bpl);
       std::uint8_t* to = out.Row(y);

@@ -18,6 +18,7 @@
 #include "platform/resources.h"
 #include "shell/dlgprefile.h"
 #include "tests/document/tool_fixture.h"
+#include "tests/support/drawn_scan.h"
 
 namespace {
 
@@ -113,6 +114,62 @@ TEST_F(ScanInputTest, LayerAndModeChooseWhatTheScanBecomes) {
     ASSERT_EQ(CountList(doc.refGroups), r.groups);
     if (r.groups > 0) {
       EXPECT_EQ(doc.refGroups->colour, 0x808080u);
+    }
+  }
+}
+
+// The drawn pattern's 15 punched holes of 2.54 mm: larger than the standard "极大针径" of
+// 2 mm they are inner lines of the part; with 3 mm they are its stitch marks. Its specks of
+// dust of 0.5 to 0.8 mm are neither.
+TEST_F(ScanInputTest, PunchedHolesBecomeStitchMarksUpToTheLargestSizeAndDustNever) {
+  const drawn::TSheet sheet = drawn::Pattern();
+  const std::string path = folder.File("pattern.bmp");
+  ASSERT_TRUE(drawn::WriteScan(sheet, 200, path));
+  for (float largest : {200.0f, 300.0f}) {
+    SCOPED_TRACE(largest);
+    Clear(doc.pattern);
+    Vector().params.maxStitchSize = largest;
+    ASSERT_EQ(doc.LoadScanFile(path), 1);
+    ASSERT_EQ(Parts(doc), 4) << "the part, the zigzag, the ellipse and the crossing strokes";
+    int marks = 0, inner = 0;
+    for (const TPart* p = doc.pattern.first.next; p != nullptr; p = p->next) {
+      marks += CountList(p->stitchMarks);
+      inner += CountList(p->innerLines);
+      for (const TDZ* m = p->stitchMarks; m != nullptr; m = m->next) EXPECT_NEAR(m->diameter, 254, 20);
+    }
+    // Inner lines besides the holes: the inside edges of the closed strokes and the edges
+    // of the style line and the slot.
+    EXPECT_EQ(marks, largest > 254 ? 15 : 0);
+    EXPECT_EQ(inner - (largest > 254 ? 0 : 15), 5);
+  }
+}
+
+// A drawing with more ink than the centre-line pass thins keeps its outline and says that
+// its centre lines were left out; a drawing within the bound is thinned and says nothing.
+// (The bound is about an A3 sheet at 300 dpi all black; here it is a sheet of 200 x 150.)
+TEST_F(ScanInputTest, TooMuchInkForCentreLinesIsSaid) {
+  const std::string path = Scan(folder, "black.bmp", "-draw 'rectangle 1,1 398,298'");
+  Vector().mode = 1;
+  struct TRestore {
+    std::size_t bound = Vector().mostThinnedPixels;
+    ~TRestore() { Vector().mostThinnedPixels = bound; }
+  } restore;
+  for (std::size_t bound : {std::size_t{30000}, std::size_t{200000}}) {
+    SCOPED_TRACE(bound);
+    Clear(doc.pattern);
+    FreeRefGroupList(doc.refGroups);
+    host.boxes.clear();
+    Vector().mostThinnedPixels = bound;
+    if (bound < 398 * 298) host.AnswerMessageBox(kIdOk);
+    ASSERT_EQ(doc.LoadScanFile(path), 1);
+    ASSERT_EQ(Parts(doc), 1) << "the sheet's outline";
+    if (bound < 398 * 298) {
+      ASSERT_EQ(host.boxes.size(), 1u);
+      EXPECT_EQ(host.boxes[0].text, LoadString(33090));
+      EXPECT_EQ(CountList(doc.refGroups), 0) << "no centre lines";
+    } else {
+      EXPECT_TRUE(host.boxes.empty());
+      EXPECT_EQ(CountList(doc.refGroups), 1) << "the centre lines";
     }
   }
 }

@@ -195,10 +195,13 @@ TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGreyChosenByItsModel) {
   for (const char* dir : {"/usr/lib/x86_64-linux-gnu/sane/", "/usr/lib/aarch64-linux-gnu/sane/", "/usr/lib/sane/"})
     if (backend == nullptr) backend = dlopen((std::string(dir) + "libsane-test.so.1").c_str(), RTLD_NOW);
   TScanService* fake = SetScanService(nullptr);
+  // The backend scans 80 x 100 mm; the bitmap's header says at what resolution, so that
+  // the main program takes the scan at its true size.
   struct Row {
     int mode;
     int depth;
-  } rows[] = {{0, 1}, {1, 8}};
+    int dpi;
+  } rows[] = {{0, 1, 300}, {1, 8, 75}};
   std::vector<std::string> shown;
   Run([&](CBrelDlg& p) {
     // The scanner choice names the devices by maker and model, not by their code names
@@ -216,7 +219,7 @@ TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGreyChosenByItsModel) {
       host.OnNextDialog([&](TDialog& d) {
         EXPECT_EQ(d.Caption(), "扫描设置");
         d.UserSelect(1001, r.mode);
-        d.UserSetText(1002, "75");
+        d.UserSetText(1002, std::to_string(r.dpi));
         d.UserClick(kIdOk);
       });
       p.UserClick(kBrelScan);
@@ -228,7 +231,11 @@ TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGreyChosenByItsModel) {
       ASSERT_EQ(dib.Load(path.c_str()), 1);
       EXPECT_EQ(dib.bitsPerPixel, r.depth);
       EXPECT_GT(dib.width, 0);
-      EXPECT_EQ(dib.pixelsPerMetreX, 2953) << "75 dpi";
+      const int ppm = r.dpi == 300 ? 11811 : 2953;
+      EXPECT_EQ(dib.pixelsPerMetreX, ppm) << r.dpi << " dpi";
+      EXPECT_EQ(dib.pixelsPerMetreY, ppm) << r.dpi << " dpi";
+      EXPECT_NEAR(dib.width * 1000.0 / dib.pixelsPerMetreX, 80.0, 1000.0 / ppm) << "mm across";
+      EXPECT_NEAR(dib.height * 1000.0 / dib.pixelsPerMetreY, 100.0, 1000.0 / ppm) << "mm along";
       const std::string cmd = "identify -format '%w %h' '" + path + "'";
       FILE* f = popen(cmd.c_str(), "r");
       char buf[64] = {};
