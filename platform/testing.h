@@ -9,7 +9,7 @@
 
 #include "platform/types.h"
 
-enum TInjectKind : int { InjectPress = 0, InjectRelease = 1, InjectDoubleClick = 2, InjectMove = 3 };
+enum TInjectKind : int { InjectPress = 0, InjectRelease = 1, InjectDoubleClick = 2, InjectMove = 3, InjectLeave = 4 };
 // button 'L', 'R' or 'M'; keyState KeyState* modifier bits. The event goes to the window's
 // client widget through Qt, which queues the translated message.
 void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, std::uint32_t keyState = 0);
@@ -35,6 +35,8 @@ int GrabTopDialogPng(std::string_view path);
 void InjectRestore(TWinHandle frame);
 // Triggers the menu bar item of a command as a click on it would.
 int TriggerMenuItem(TWinHandle frame, int commandId);
+// Highlights the menu bar item of a command as the mouse resting on it does; 1 when found.
+int HoverMenuItem(TWinHandle frame, int commandId);
 // The topmost visible file dialog of the Qt host: reports a selection of path to its hooks
 // as a move in its list does, clicks the extra check box of that text, or cancels it.
 // Each returns 0 when no file dialog shows (or no shown check box has the text).

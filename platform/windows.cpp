@@ -188,6 +188,13 @@ class TClientWidget : public QWidget {
     if (id != 0) Mouse(e, id);
   }
   void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, MsgMouseMove); }
+  void leaveEvent(QEvent*) override {
+    TMsg m;
+    m.win = handle_;
+    m.id = MsgMouseLeave;
+    m.time = TickCount();
+    PostRecord(m);
+  }
   void tabletEvent(QTabletEvent* e) override {
     if (TakeTabletEvent(handle_, e)) e->accept();
     else e->ignore();
