@@ -356,6 +356,11 @@ int TDialog::UserClickDialog(TPointI client, int button) {
   return 1;
 }
 
+int TDialog::UserKey(std::uint32_t key) {
+  if (!running_) return 0;
+  return OnKeyDown(key);
+}
+
 int TDialog::UserSetEditSelection(int id, int start, int end) {
   if (!Takes(controls_, id, running_)) return 0;
   TControlState& s = controls_[id];
@@ -426,7 +431,9 @@ class TQtDialog : public QDialog {
     QDialog::mousePressEvent(e);
   }
   // Enter in a dialog without a default button is its OK, as the platform's dialogs do.
+  // Keys that the focused widget leaves come here and go to the dialog's logic first.
   void keyPressEvent(QKeyEvent* e) override {
+    if (const std::uint32_t key = KeyOfQtKey(e->key()); key != 0 && dlg_.UserKey(key) != 0) return;
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
       bool hasDefault = false;
@@ -441,6 +448,13 @@ class TQtDialog : public QDialog {
   }
   TDialog& dlg_;
 };
+
+bool IsControlOf(const TDialog& dlg, TWinHandle win) {
+  if (win == 0) return false;
+  for (const auto& [id, state] : dlg.Controls())
+    if (state.window == win) return true;
+  return false;
+}
 
 struct TRun {
   TDialog* dlg = nullptr;
@@ -490,6 +504,9 @@ class TQtHost : public TDialogHost {
         dlg.EndDialog(kIdCancel);
         break;
       }
+      // A key on one of the dialog's custom controls reaches the dialog before the control.
+      if (m.id == MsgKeyDown && IsControlOf(dlg, m.win) && dlg.UserKey(static_cast<std::uint32_t>(m.wparam)) != 0)
+        continue;
       DispatchMsg(m);
     }
     w->hide();

@@ -114,6 +114,9 @@ class TDialog {
   virtual int OnCommand(int /*id*/, int /*code*/) { return 0; }
   // A click on the dialog itself (client point) and messages of custom controls.
   virtual void OnDialogClick(TPointI /*client*/, int /*button*/) {}
+  // A key pressed in the dialog, whichever of its controls has the focus, before the
+  // control sees it. 1 when the key is used up; with 0 it is processed as usual.
+  virtual int OnKeyDown(std::uint32_t /*key*/) { return 0; }
   virtual void OnControlMessage(int /*id*/, std::uint32_t /*msg*/, std::int64_t /*param*/) {}
 
   void EndDialog(int result);
@@ -172,6 +175,8 @@ class TDialog {
   int UserClick(int id);          // buttons, check boxes, radios
   int UserSelect(int id, int index);
   int UserClickDialog(TPointI client, int button);
+  // A key (TKey) pressed in the dialog: OnKeyDown's answer, 0 when not running.
+  int UserKey(std::uint32_t key);
   int UserFocus(int id);
   // The user moved the caret or the selection of an edit.
   int UserSetEditSelection(int id, int start, int end);

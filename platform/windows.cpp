@@ -297,6 +297,8 @@ class TFrameWidget : public QWidget {
   static constexpr std::uint64_t kRestoreByCaption = 61728u | 2u;
 };
 
+std::uint32_t KeyOfQtKey(int qtKey) { return TranslateKey(qtKey); }
+
 TWinRecord* FindRecord(TWinHandle win) {
   auto it = g_records.find(win);
   return it == g_records.end() ? nullptr : it->second.get();
