@@ -191,11 +191,26 @@ void UpdateOutlineTool(TPiece& piece) {
   piece.flags = (piece.flags & ~kPartOutlineToolMask) | (tool << kPartOutlineToolShift);
 }
 
+namespace {
+
+// The outline with its first point repeated at the end, as the polygon functions take it.
+std::vector<TPointF> ClosedOutline(const TPiece& piece) {
+  std::vector<TPointF> ring = piece.outline;
+  if (!ring.empty() && !(ring.front().x == ring.back().x && ring.front().y == ring.back().y))
+    ring.push_back(ring.front());
+  return ring;
+}
+
+}  // namespace
+
 bool ContainsAnyPoint(const TPiece& piece, std::span<const TPointF> points) {
   if (piece.outline.size() < 3 || points.empty()) return false;
-  std::vector<TPointF> ring = piece.outline;
-  if (!PtEqual(ring.front(), ring.back())) ring.push_back(ring.front());
-  return AnyPointInside(ring, points) != 0;
+  return AnyPointInside(ClosedOutline(piece), points) != 0;
+}
+
+float OutlineArea(const TPiece& piece) {
+  if (piece.outline.size() < 3) return 0;
+  return PolygonAreaScan(ClosedOutline(piece));
 }
 
 void BuildOutline(TPiece& piece) {

@@ -38,6 +38,9 @@ void UpdateOutlineTool(TPiece& piece);
 // True when one of the points lies inside the outline polygon (winding number not 0); for
 // exactly two points also when their midpoint does.
 bool ContainsAnyPoint(const TPiece& piece, std::span<const TPointF> points);
+// The area of the outline polygon by scan lines (PolygonAreaScan), its closing edge counted
+// whether or not the outline repeats its first point; 0 for fewer than three points.
+float OutlineArea(const TPiece& piece);
 // Outline := the working polylines of the outline segments joined in ring order (each joint
 // once); with a symmetry axis the half is mirrored about it (2n - 1 points) and the axis
 // becomes the head of the outline list.
