@@ -161,10 +161,21 @@ int TDialog::IsItemEnabled(int id) const {
   auto it = controls_.find(id);
   return it != controls_.end() && it->second.enabled ? 1 : 0;
 }
+void TDialog::SetItemBold(int id, bool bold) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  it->second.bold = bold;
+  Notify(id);
+}
+int TDialog::IsItemBold(int id) const {
+  auto it = controls_.find(id);
+  return it != controls_.end() && it->second.bold ? 1 : 0;
+}
 void TDialog::ShowItem(int id, bool show) {
   auto it = controls_.find(id);
   if (it == controls_.end()) return;
   it->second.visible = show;
+  if (TWinHandle w = it->second.window) ShowWin(w, show);
   Notify(id);
 }
 int TDialog::IsItemVisible(int id) const {
@@ -354,6 +365,12 @@ int TDialog::UserClickDialog(TPointI client, int button) {
   if (!running_) return 0;
   OnDialogClick(client, button);
   return 1;
+}
+
+TRectI ShownControlRect(const TControlTemplate& c) {
+  TRectI r = c.rect;
+  if (c.kind == CtlComboBox) r.bottom = std::min(r.bottom, r.top + kClosedComboHeight);
+  return r;
 }
 
 int TDialog::UserKey(std::uint32_t key) {
@@ -726,6 +743,7 @@ class TQtHost : public TDialogHost {
       }
       case CtlCheckBox: {
         auto* b = new QCheckBox(text, parent);
+        if (c.style & CtlStyleLeftText) b->setLayoutDirection(Qt::RightToLeft);
         QObject::connect(b, &QCheckBox::clicked, [&run, id] {
           run.dlg->UserClick(id);
           Sync(run, id);
@@ -774,11 +792,14 @@ class TQtHost : public TDialogHost {
           q->setFocusPolicy(Qt::ClickFocus);
         dlg.SetItemWindow(c.id, h);
         if (h != 0 && (c.style & CtlStyleDisabled)) EnableWin(h, false);
+        if (h != 0 && (c.style & CtlStyleHidden)) ShowWin(h, false);
         return;
       }
     }
     if (made == nullptr) return;
-    made->setGeometry(c.rect.left, c.rect.top, c.rect.Width(), c.rect.Height());
+    made->setObjectName(QString::number(c.id));
+    const TRectI shown = ShownControlRect(c);
+    made->setGeometry(shown.left, shown.top, shown.Width(), shown.Height());
     run.widgets[c.id] = made;
   }
 
@@ -790,6 +811,11 @@ class TQtHost : public TDialogHost {
     run.updating = true;
     w->setEnabled(s->enabled);
     w->setVisible(s->visible);
+    if (w->font().bold() != s->bold) {
+      const TDialogTemplate& tpl = run.dlg->Template();
+      const int height = s->bold && tpl.boldFontHeight > 0 ? tpl.boldFontHeight : tpl.fontHeight;
+      w->setFont(MakeQFont(TFontDesc{tpl.fontFace != nullptr ? tpl.fontFace : "宋体", height, s->bold ? 700 : 400, false}));
+    }
     QString text = Q(s->text);
     if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
     else if (auto* e = qobject_cast<QLineEdit*>(w)) {

@@ -132,6 +132,13 @@ int PressKeyInFocus(std::uint32_t key, std::uint32_t keyState) {
   return PressKeyOn(target, key, keyState);
 }
 
+TShownControl TopDialogControl(int id) {
+  QDialog* top = TopDialog();
+  QWidget* w = top != nullptr ? top->findChild<QWidget*>(QString::number(id)) : nullptr;
+  if (w == nullptr) return {};
+  return {true, w->font().bold() ? 700 : 400, w->font().pixelSize(), w->layoutDirection() == Qt::RightToLeft};
+}
+
 int GrabTopDialogPng(std::string_view path) {
   QDialog* top = TopDialog();
   if (top == nullptr) return 0;

@@ -28,6 +28,16 @@ int PressKeyInFocus(std::uint32_t key, std::uint32_t keyState = 0);
 // Opens the menu under the index-th title of the frame's menu bar as a click on the title
 // does; 1 when it shows.
 int OpenMenuBarMenu(TWinHandle frame, int index);
+// A control of the topmost visible dialog of the Qt dialog host as it shows: its font's
+// weight (400 normal, 700 bold) and pixel height, and whether a check box has its text on
+// the left. found false when no dialog or no such control shows.
+struct TShownControl {
+  bool found = false;
+  int weight = 0;
+  int fontHeight = 0;
+  bool textOnLeft = false;
+};
+TShownControl TopDialogControl(int id);
 // Saves the topmost visible dialog of the Qt dialog host as PNG; 0 when none shows.
 int GrabTopDialogPng(std::string_view path);
 // Takes a maximised frame out of that state as the window manager does on a title-bar
