@@ -668,10 +668,13 @@ void DrawThumbnail(const TPiece& piece, const TRectI& cell, TPainter& painter) {
     painter.Line({cell.left, cell.top}, {cell.right, cell.bottom});
     return;
   }
-  const float sx = static_cast<float>(cell.Width() - 4) / bw;
-  const float sy = static_cast<float>(cell.Height() - 4) / bh;
+  // The cut line of a seam allowance runs outside the outline: it is fitted into the cell too.
+  TBoxF box = piece.box;
+  for (const TPieceSeg* s = piece.outlineSegs; s != nullptr; s = s->next) ExtendBox(box, s->offset);
+  const float sx = static_cast<float>(cell.Width() - 4) / FiniteOr(box.x1 - box.x0, bw);
+  const float sy = static_cast<float>(cell.Height() - 4) / FiniteOr(box.y1 - box.y0, bh);
   const float s = std::max(FiniteOr(std::min(sx, sy), 0), 0.0f);
-  const ThumbnailMapper map(piece.box, cell, s);
+  const ThumbnailMapper map(box, cell, s);
 
   if (!piece.outline.empty()) painter.Polygon(map.Map(piece.outline), piece.colour);
 

@@ -116,6 +116,7 @@ void DropDanglingElements(TPiece& piece);
 // The same over every piece of the list at once, so that references from one piece to the
 // segments of another are followed too.
 void DropDanglingElementsAll(TPiece* list);
-// Draws the piece scaled into the cell (2 pixels margin); a piece with an empty box gives
-// the cell's diagonal. The painter's pen is put back afterwards.
+// Draws the piece scaled into the cell (2 pixels margin), the cut lines of its outline's seam
+// allowances included; a piece with an empty box gives the cell's diagonal. The painter's
+// pen is put back afterwards.
 void DrawThumbnail(const TPiece& piece, const TRectI& cell, TPainter& painter);
