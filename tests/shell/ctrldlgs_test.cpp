@@ -389,29 +389,19 @@ class TShownProbe : public TWindow {
   }
 };
 
-class DialogsOnScreen : public ::testing::Test {
+// The fixture of the test host's dialogs, shown by the Qt host.
+class DialogsOnScreen : public CtrlDialogs {
  protected:
   void SetUp() override {
-    StartPlatform();
-    previous_ = SetResources(&QolmResources());
-    RegisterPlainClasses({kSizeLabelClass});
+    CtrlDialogs::SetUp();
+    SetDialogHost(nullptr);   // the test host puts itself back at the end
   }
-  void TearDown() override { SetResources(previous_); }
-  TDat dat;
-  DatScope datScope{dat};
   TShownProbe probe;
-
- private:
-  const TResourceSet* previous_ = nullptr;
 };
 
 // A changed target value is in the dialog's bold font, 14 pixels high.
 TEST_F(DialogsOnScreen, AChangedTargetValueIsBold) {
-  TSizeSeries series;
-  series.smallest = 200;
-  series.largest = 240;
-  series.step = 10;
-  series.base = 220;
+  Series(200, 240, 10, 220);
   series.lengthStep = 5;
   series.widthStep = 3.5f;
   InitCount(series);
