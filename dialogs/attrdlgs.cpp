@@ -18,6 +18,7 @@
 #include "model/basepoint.h"
 #include "model/outline.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "resources/attrdialogs.h"
 #include "shell/units.h"
 
@@ -110,8 +111,34 @@ void CPlAtr::OnOK() {
 
 // ---- CPtnAtr ----
 
+namespace {
+
+constexpr int kMotifNarrowing = 65;
+
+// Template 537; for a motif without the diameter, narrower and its buttons moved left.
+TBuiltTemplate& PtnAtrLayout(TBuiltTemplate& layout, int mode) {
+  const TDialogTemplate* base = FindDialogTemplate(kPtnAtrTemplateId);
+  if (base == nullptr) return layout;
+  for (TControlTemplate c : base->controls) {
+    if (mode != 1) {
+      if (c.id == kIdOk || c.id == kIdCancel) {
+        c.rect.left -= kMotifNarrowing;
+        c.rect.right -= kMotifNarrowing;
+      }
+      if (c.id == kPtnAtrDiameterLabel || c.id == kPtnAtrDiameter) c.style |= CtlStyleHidden;
+    }
+    layout.controls.push_back(c);
+  }
+  layout.tpl = *base;
+  if (mode != 1) layout.tpl.size.cx -= kMotifNarrowing;
+  layout.tpl.controls = layout.controls;
+  return layout;
+}
+
+}  // namespace
+
 CPtnAtr::CPtnAtr(uint32_t flags, const TBasePoint* basePoint, int highest, int m, TPointI at, float d)
-    : TDialog(kPtnAtrTemplateId),
+    : TBuiltTemplate(), TDialog(PtnAtrLayout(*this, m).tpl),
       selected((flags & kFlagSelected) != 0),
       fold(FoldsBox(flags)),
       cut(FullCutBox(flags)),
@@ -126,10 +153,8 @@ int CPtnAtr::OnInitDialog() {
     SetCaption("定针属性");
     if (!selected) PlaceAtPoint(*this, position);
     ShowLength(*this, kPtnAtrDiameter, diameter, 1);
-  } else {
-    if (!selected) PlaceAtPoint(*this, position);
-    ShowItem(kPtnAtrDiameterLabel, false);
-    ShowItem(kPtnAtrDiameter, false);
+  } else if (!selected) {
+    PlaceAtPoint(*this, position);
   }
   for (const char* entry : {"不变", "删除", "更新"}) AddItem(kAtrChoice, entry);
   SetSelection(kAtrChoice, 0);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/ctrldlgs.h"
 #include "geometry/types.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
@@ -45,10 +46,11 @@ class CPlAtr : public TDialog {
 };
 
 // "图案属性" / "定针属性" (template 537).
-class CPtnAtr : public TDialog {
+class CPtnAtr : private TBuiltTemplate, public TDialog {
  public:
-  // mode 1 a stitch mark (the needle diameter is shown), 0 a motif. at: the mouse on the
-  // screen; a selected element's dialog stays where the host puts it.
+  // mode 1 a stitch mark (the needle diameter is shown), 0 a motif: the dialog is 65 pixels
+  // narrower, its buttons moved left by as much and the diameter hidden. at: the mouse on
+  // the screen; a selected element's dialog stays where the host puts it.
   CPtnAtr(uint32_t flags, const TBasePoint* basePoint, int highestIndex, int mode, TPointI at,
           float diameter = 0);
 

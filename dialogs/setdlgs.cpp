@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "document/tdat.h"
+#include "platform/resources.h"
 #include "platform/system.h"
 #include "resources/setdialogs.h"
 #include "shell/qolmapp.h"
@@ -137,9 +138,22 @@ namespace {
 constexpr uint32_t kLabelStyleMask = 0x7F;
 constexpr uint32_t kLabelHash = 0x80;
 constexpr int kInsertStepGrid = 5;
+
+// Template 136 with, when Shift is held, the insert-point step.
+TBuiltTemplate& OptLayout(TBuiltTemplate& layout, int shiftHeld) {
+  const TDialogTemplate* base = FindDialogTemplate(kOptTemplateId);
+  if (base == nullptr) return layout;
+  layout.controls.assign(base->controls.begin(), base->controls.end());
+  if (shiftHeld != 0)
+    for (const TControlTemplate& c : OptInsertStepControls()) layout.controls.push_back(c);
+  layout.tpl = *base;
+  layout.tpl.controls = layout.controls;
+  return layout;
+}
+
 }  // namespace
 
-COpt::COpt(TDat& dat) : TDialog(kOptTemplateId), dat_(dat) {}
+COpt::COpt(TDat& dat, int shift) : TBuiltTemplate(), TDialog(OptLayout(*this, shift).tpl), shiftHeld(shift), dat_(dat) {}
 
 int COpt::OnInitDialog() {
   FillCombo(*this, kOptLabelStyle, {"1", "2", "3"}, static_cast<int>(labelFlags & kLabelStyleMask));
@@ -153,8 +167,6 @@ int COpt::OnInitDialog() {
   SetUpSpinner(*this, dashLong_, kOptDashLong, dat_.dashLong, 1, 99);
   SetUpSpinner(*this, dashShort_, kOptDashShort, dat_.dashShort, 1, 99);
   if (shiftHeld != 0) {
-    ShowItem(kOptInsertLabel, true);
-    ShowItem(kOptInsertStep, true);
     const int step = std::clamp(dat_.traceSamples, 0, 995);
     SetUpSpinner(*this, insertStep_, kOptInsertStep, step - step % kInsertStepGrid, 0, 995, kInsertStepGrid);
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "dialogs/ctrldlgs.h"
 #include "platform/dialogs.h"
 #include "shell/controls.h"
 
@@ -38,16 +39,17 @@ class CStp : public TDialog {
 // corners and the two base-point sizing options. The opener gives the series' label flags
 // and gets them back after OK; 应用 stores the same (but the sizing options) and calls
 // apply with the label flags, which brings the pattern up to them.
-class COpt : public TDialog {
+class COpt : private TBuiltTemplate, public TDialog {
  public:
-  explicit COpt(TDat& dat);
+  // With Shift held the dialog has the insert-point step as well.
+  explicit COpt(TDat& dat, int shiftHeld = 0);
 
   int OnInitDialog() override;
   void OnOK() override;
   int OnCommand(int id, int code) override;
 
   uint32_t labelFlags = 0;
-  int shiftHeld = 0;             // shows the insert-point step
+  const int shiftHeld;           // the insert-point step is made
   std::function<void(uint32_t labelFlags)> apply;
 
  private:

@@ -8,6 +8,7 @@
 
 #include "model/series.h"
 #include "platform/feedback.h"
+#include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/windows.h"
@@ -195,6 +196,16 @@ int CCard::OnInitDialog() {
   spinner(lengthAdj_, kCardLengthAdj, copy.lengthAdj, -99, 99, 2);
   spinner(widthAdj_, kCardWidthAdj, copy.widthAdj, -99, 99, 2);
   spinner(autoSave_, kCardAutoSave, copy.backupNumber, -1, 9999, 4);
+  spinner(shrinkX_, kCardShrinkX, 0, 0, 0, 1);
+  spinner(shrinkY_, kCardShrinkY, 0, 0, 0, 1);
+  EnableItem(kCardShrinkX, false);
+  EnableItem(kCardShrinkY, false);
+  // Each control shows its focus on the label before it.
+  TLabelledControl* const labelled[kCardLabelCount] = {&class_, &base_, &fitting_, &smallest_, &largest_, &half_};
+  for (int i = 0; i < kCardLabelCount; ++i) {
+    CLabCtrl& label = labels_[static_cast<std::size_t>(i)];
+    if (label.AttachToDialog(*this, kCardFirstLabel + i) != 0) labelled[i]->label = &label;
+  }
 
   SetItemText(kCardTemplate, GbkToUtf8(copy.nameTemplate));
   SetCheck(kCardSaveGraded, (copy.flags & kSeriesSaveGraded) != 0 ? 1 : 0);
@@ -300,6 +311,11 @@ void CCard::ApplySystemDefaults() {
     c->Repaint();
   SetCheck(kCardSaveGraded, 0);
   ShowBaseValues();
+}
+
+int CCard::OnKeyDown(std::uint32_t key) {
+  if (key == KeyF8) OnF8();
+  return 0;
 }
 
 void CCard::OnF8() {

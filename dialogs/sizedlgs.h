@@ -2,6 +2,7 @@
 // selector ("√" chosen, blank not) per size of the series, 16 to a row.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -10,6 +11,7 @@
 #include "dialogs/ctrldlgs.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
+#include "resources/sizedialogs.h"
 #include "shell/controls.h"
 
 class CPartSlct : private TBuiltTemplate, public TDialog {
@@ -55,6 +57,8 @@ class CCard : private TBuiltTemplate, public TDialog {
   void OnOK() override;
   int OnCommand(int id, int code) override;
   void OnControlMessage(int id, std::uint32_t msg, std::int64_t param) override;
+  // F8, whichever control has the focus, goes to OnF8 and on as usual.
+  int OnKeyDown(std::uint32_t key) override;
   // F8 inside the dialog: the size system's defaults (refused with the 500 Hz tone while the
   // series is graded).
   void OnF8();
@@ -72,6 +76,10 @@ class CCard : private TBuiltTemplate, public TDialog {
   CDdlb system_, class_, fitting_, half_;
   CInteger base_, smallest_, largest_;
   CIntCtrl lengthAdj_, widthAdj_, autoSave_;
+  // The label buttons of the class, base size, fitting, range and half-size controls.
+  std::array<CLabCtrl, kCardLabelCount> labels_;
+  // 缩水版比例, shown as locked zeros: nothing reads them.
+  CIntCtrl shrinkX_, shrinkY_;
 
  private:
   void ValueChanged(int id);

@@ -74,6 +74,11 @@ TBuiltTemplate& TargetLayout(TBuiltTemplate& layout, TSizeSeries& series) {
   }
   const int width = std::max(350, std::min(n, kSizesPerRow) * 42 + 110);
   layout.tpl = TDialogTemplate{kDstPrmTemplateId, "目标参数", {width, rows * 70 + 80}, layout.controls};
+  if (base != nullptr) {
+    layout.tpl.fontFace = base->fontFace;
+    layout.tpl.fontHeight = base->fontHeight;
+    layout.tpl.boldFontHeight = base->boldFontHeight;
+  }
   return layout;
 }
 
@@ -105,6 +110,10 @@ int CDstPrm::OnInitDialog() {
     const int id = static_cast<int>(i);
     SetItemText(kTargetLengthId + id, Text("%-.2f", working[i].x));
     SetItemText(kTargetWidthId + id, Text("%-.2f", working[i].y));
+    // A value that differs from the default of the grades shows in bold.
+    const TPointF standard = i < defaults.size() ? defaults[i] : TPointF{};
+    SetItemBold(kTargetLengthId + id, std::fabs(working[i].x - standard.x) > kSame);
+    SetItemBold(kTargetWidthId + id, std::fabs(working[i].y - standard.y) > kSame);
     EnableItem(kTargetLengthId + id, !graded);
     EnableItem(kTargetWidthId + id, !graded);
     auto label = std::make_unique<CLabCtrl>();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 
 #include "document/globals.h"
 #include "document/tdat.h"
@@ -22,14 +21,6 @@ constexpr uint32_t kOptionCentreLines = 0x100;
 float Finite(double v) {
   const float f = static_cast<float>(v);
   return std::isfinite(f) ? f : 0.0f;
-}
-
-// Half away from zero; 0 when it does not fit.
-int32_t RoundLength(float v) {
-  const double r = std::round(static_cast<double>(v));
-  if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
-    return 0;
-  return static_cast<int32_t>(r);
 }
 
 // OK with letters in a number field: the refusal tone, that field focused with its text
@@ -195,15 +186,15 @@ int CLenWid::OnInitDialog() {
     SetItemText(kValueLabel1, "偏离1");
     SetItemText(kValueLabel2, "偏离2");
   }
-  ShowLength(*this, kLenWidLength, static_cast<float>(values[0]), 2);
-  ShowLength(*this, kLenWidWidth, static_cast<float>(values[1]), 2);
+  ShowLength(*this, kLenWidLength, values[0], 2);
+  ShowLength(*this, kLenWidWidth, values[1], 2);
   SetCheck(kLenWidCentreLines, HasDat() && Dat().HasOption(kOptionCentreLines) ? 1 : 0);
   return 1;
 }
 
 void CLenWid::OnOK() {
   if (RefuseNonNumbers(*this, {kLenWidLength, kLenWidWidth})) return;
-  values = {RoundLength(ReadLength(*this, kLenWidLength)), RoundLength(ReadLength(*this, kLenWidWidth))};
+  values = {ReadLength(*this, kLenWidLength), ReadLength(*this, kLenWidWidth)};
   centreLines = Check(kLenWidCentreLines) != 0 ? 1 : 0;
   if (HasDat()) {
     if (centreLines) Dat().optionFlags |= kOptionCentreLines;

@@ -102,7 +102,7 @@ class CLenWid : public TDialog {
   int OnInitDialog() override;
   void OnOK() override;
 
-  std::array<int32_t, 2> values{};  // length and width, 0.01 mm (rounded half away from zero)
+  std::array<float, 2> values{};  // length and width, 0.01 mm
   int mode = 0;
   int32_t centreLines = 0;          // the box's state after OK
   TPointI position;

@@ -11,10 +11,8 @@ struct TLineColourName {
 };
 
 inline constexpr std::array<TLineColourName, 16> kLineColours{{
-    {0x000000, "clBlack 黑色"},   {0x000080, "clMaroon 深红色"}, {0x008000, "clGreen 绿色"},
-    {0x008080, "clOlive 橄榄色"}, {0x800000, "clNavy 藏青色"},   {0x800080, "clPurple 紫色"},
-    {0x808000, "clTeal 青色"},    {0x808080, "clGray 灰色"},     {0xC0C0C0, "clSilver 银灰色"},
-    {0x0000FF, "clRed 红色"},     {0x00FF00, "clLime 浅绿色"},   {0x00FFFF, "clYellow 黄色"},
-    {0xFF0000, "clBlue 蓝色"},    {0xFF00FF, "clFuchsia 紫红色"}, {0xFFFF00, "clAqua 浅蓝色"},
-    {0xFFFFFF, "clWhite 白色"},
+    {0x000000, "黑色"},   {0x000080, "深红色"}, {0x008000, "绿色"},   {0x008080, "橄榄色"},
+    {0x800000, "藏青色"}, {0x800080, "紫色"},   {0x808000, "青色"},   {0x808080, "灰色"},
+    {0xC0C0C0, "银灰色"}, {0x0000FF, "红色"},   {0x00FF00, "浅绿色"}, {0x00FFFF, "黄色"},
+    {0xFF0000, "蓝色"},   {0xFF00FF, "紫红色"}, {0xFFFF00, "浅蓝色"}, {0xFFFFFF, "白色"},
 }};

@@ -101,7 +101,7 @@ class TDoc1 : public TDoc {
   int InputPolarPointFromLine(TPointF& point, TPointF from, TPointF refStart, TPointF refEnd);
   // Length and absolute angle of from->point (or dX, dY); point moves to what was entered.
   int InputPolarPoint(TPointF& point, TPointF from);
-  int InputLengthWidth(std::array<int32_t, 2>& pair, int mode);
+  int InputLengthWidth(std::array<float, 2>& pair, int mode);
   int InputCount(int32_t& count, int mode);
   int InputDistance(float& value, int mode);
   // The platform colour dialog with the settings' 16 line colours as custom colours.

@@ -281,11 +281,12 @@ void TDoc1::ApplyOptionsToPattern(uint32_t labelFlags) {
   }
   const uint32_t segStyle = (static_cast<uint32_t>(dat.defaultLineStyle) & 0xFu) << 4;
   for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next)
-    for (TPieceSeg* s = piece->outlineSegs; s != nullptr; s = s->next) {
-      if ((s->flags & 0xF0u) == segStyle) continue;
-      s->flags = (s->flags & ~0xF0u) | segStyle;
-      changed = true;
-    }
+    for (TPieceSeg* list : {piece->outlineSegs, piece->innerSegs})
+      for (TPieceSeg* s = list; s != nullptr; s = s->next) {
+        if ((s->flags & 0xF0u) == segStyle) continue;
+        s->flags = (s->flags & ~0xF0u) | segStyle;
+        changed = true;
+      }
 
   if (!changed) return;
   if (cur.backScreen == 0) {

@@ -93,7 +93,7 @@ int TDoc1::InputPolarPoint(TPointF& point, TPointF from) {
   return 1;
 }
 
-int TDoc1::InputLengthWidth(std::array<int32_t, 2>& pair, int mode) {
+int TDoc1::InputLengthWidth(std::array<float, 2>& pair, int mode) {
   CLenWid dlg;
   dlg.values = pair;
   dlg.mode = mode;

@@ -418,10 +418,10 @@ void TDocFil::WriteBackup() {
     if (number < 0) number = 0;
     dat.backupCounter = number + 1 >= kBackupNumbers ? 0 : number + 1;
   }
+  // The subfolder "---" is the user's to make: without it no backup is written.
   const std::string native = NativePath(BackupFilePath(folder, number));
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(native).parent_path(), ec);
-  if (ec) return;
+  if (!std::filesystem::is_directory(std::filesystem::path(native).parent_path(), ec)) return;
   ByteWriter w;
   if (!WritePatternFile(pattern, w)) return;
   w.U32(0);

@@ -191,11 +191,26 @@ void UpdateOutlineTool(TPiece& piece) {
   piece.flags = (piece.flags & ~kPartOutlineToolMask) | (tool << kPartOutlineToolShift);
 }
 
+namespace {
+
+// The outline with its first point repeated at the end, as the polygon functions take it.
+std::vector<TPointF> ClosedOutline(const TPiece& piece) {
+  std::vector<TPointF> ring = piece.outline;
+  if (!ring.empty() && !(ring.front().x == ring.back().x && ring.front().y == ring.back().y))
+    ring.push_back(ring.front());
+  return ring;
+}
+
+}  // namespace
+
 bool ContainsAnyPoint(const TPiece& piece, std::span<const TPointF> points) {
   if (piece.outline.size() < 3 || points.empty()) return false;
-  std::vector<TPointF> ring = piece.outline;
-  if (!PtEqual(ring.front(), ring.back())) ring.push_back(ring.front());
-  return AnyPointInside(ring, points) != 0;
+  return AnyPointInside(ClosedOutline(piece), points) != 0;
+}
+
+float OutlineArea(const TPiece& piece) {
+  if (piece.outline.size() < 3) return 0;
+  return PolygonAreaScan(ClosedOutline(piece));
 }
 
 void BuildOutline(TPiece& piece) {
@@ -653,10 +668,13 @@ void DrawThumbnail(const TPiece& piece, const TRectI& cell, TPainter& painter) {
     painter.Line({cell.left, cell.top}, {cell.right, cell.bottom});
     return;
   }
-  const float sx = static_cast<float>(cell.Width() - 4) / bw;
-  const float sy = static_cast<float>(cell.Height() - 4) / bh;
+  // The cut line of a seam allowance runs outside the outline: it is fitted into the cell too.
+  TBoxF box = piece.box;
+  for (const TPieceSeg* s = piece.outlineSegs; s != nullptr; s = s->next) ExtendBox(box, s->offset);
+  const float sx = static_cast<float>(cell.Width() - 4) / FiniteOr(box.x1 - box.x0, bw);
+  const float sy = static_cast<float>(cell.Height() - 4) / FiniteOr(box.y1 - box.y0, bh);
   const float s = std::max(FiniteOr(std::min(sx, sy), 0), 0.0f);
-  const ThumbnailMapper map(piece.box, cell, s);
+  const ThumbnailMapper map(box, cell, s);
 
   if (!piece.outline.empty()) painter.Polygon(map.Map(piece.outline), piece.colour);
 

@@ -38,6 +38,9 @@ void UpdateOutlineTool(TPiece& piece);
 // True when one of the points lies inside the outline polygon (winding number not 0); for
 // exactly two points also when their midpoint does.
 bool ContainsAnyPoint(const TPiece& piece, std::span<const TPointF> points);
+// The area of the outline polygon by scan lines (PolygonAreaScan), its closing edge counted
+// whether or not the outline repeats its first point; 0 for fewer than three points.
+float OutlineArea(const TPiece& piece);
 // Outline := the working polylines of the outline segments joined in ring order (each joint
 // once); with a symmetry axis the half is mirrored about it (2n - 1 points) and the axis
 // becomes the head of the outline list.
@@ -113,6 +116,7 @@ void DropDanglingElements(TPiece& piece);
 // The same over every piece of the list at once, so that references from one piece to the
 // segments of another are followed too.
 void DropDanglingElementsAll(TPiece* list);
-// Draws the piece scaled into the cell (2 pixels margin); a piece with an empty box gives
-// the cell's diagonal. The painter's pen is put back afterwards.
+// Draws the piece scaled into the cell (2 pixels margin), the cut lines of its outline's seam
+// allowances included; a piece with an empty box gives the cell's diagonal. The painter's
+// pen is put back afterwards.
 void DrawThumbnail(const TPiece& piece, const TRectI& cell, TPainter& painter);

@@ -130,9 +130,9 @@ void TDocEdt5::PageRectangleOnLButtonDown(uint32_t) {
       }
       case MsgKeyDown:
         if (m.wparam == KeySpace) {
-          std::array<int32_t, 2> typed{static_cast<int32_t>(std::lround(length)), static_cast<int32_t>(std::lround(width))};
+          std::array<float, 2> typed{length, width};
           if (InputLengthWidth(typed, 0) != 0) {
-            added = AddRectanglePath(static_cast<float>(typed[0]), static_cast<float>(typed[1]), start, cur.world);
+            added = AddRectanglePath(typed[0], typed[1], start, cur.world);
             running = false;
           }
           break;

@@ -174,10 +174,21 @@ int TDialog::IsItemEnabled(int id) const {
   auto it = controls_.find(id);
   return it != controls_.end() && it->second.enabled ? 1 : 0;
 }
+void TDialog::SetItemBold(int id, bool bold) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  it->second.bold = bold;
+  Notify(id);
+}
+int TDialog::IsItemBold(int id) const {
+  auto it = controls_.find(id);
+  return it != controls_.end() && it->second.bold ? 1 : 0;
+}
 void TDialog::ShowItem(int id, bool show) {
   auto it = controls_.find(id);
   if (it == controls_.end()) return;
   it->second.visible = show;
+  if (TWinHandle w = it->second.window) ShowWin(w, show);
   Notify(id);
 }
 int TDialog::IsItemVisible(int id) const {
@@ -369,6 +380,17 @@ int TDialog::UserClickDialog(TPointI client, int button) {
   return 1;
 }
 
+TRectI ShownControlRect(const TControlTemplate& c) {
+  TRectI r = c.rect;
+  if (c.kind == CtlComboBox) r.bottom = std::min(r.bottom, r.top + kClosedComboHeight);
+  return r;
+}
+
+int TDialog::UserKey(std::uint32_t key) {
+  if (!running_) return 0;
+  return OnKeyDown(key);
+}
+
 int TDialog::UserSetEditSelection(int id, int start, int end) {
   if (!Takes(controls_, id, running_)) return 0;
   TControlState& s = controls_[id];
@@ -439,7 +461,9 @@ class TQtDialog : public QDialog {
     QDialog::mousePressEvent(e);
   }
   // Enter in a dialog without a default button is its OK, as the platform's dialogs do.
+  // Keys that the focused widget leaves come here and go to the dialog's logic first.
   void keyPressEvent(QKeyEvent* e) override {
+    if (const std::uint32_t key = KeyOfQtKey(e->key()); key != 0 && dlg_.UserKey(key) != 0) return;
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
       bool hasDefault = false;
@@ -454,6 +478,13 @@ class TQtDialog : public QDialog {
   }
   TDialog& dlg_;
 };
+
+bool IsControlOf(const TDialog& dlg, TWinHandle win) {
+  if (win == 0) return false;
+  for (const auto& [id, state] : dlg.Controls())
+    if (state.window == win) return true;
+  return false;
+}
 
 struct TRun {
   TDialog* dlg = nullptr;
@@ -540,6 +571,9 @@ class TQtHost : public TDialogHost {
         dlg.EndDialog(kIdCancel);
         break;
       }
+      // A key on one of the dialog's custom controls reaches the dialog before the control.
+      if (m.id == MsgKeyDown && IsControlOf(dlg, m.win) && dlg.UserKey(static_cast<std::uint32_t>(m.wparam)) != 0)
+        continue;
       DispatchMsg(m);
     }
     w->hide();
@@ -759,6 +793,7 @@ class TQtHost : public TDialogHost {
       }
       case CtlCheckBox: {
         auto* b = new QCheckBox(text, parent);
+        if (c.style & CtlStyleLeftText) b->setLayoutDirection(Qt::RightToLeft);
         QObject::connect(b, &QCheckBox::clicked, [&run, id] {
           run.dlg->UserClick(id);
           Sync(run, id);
@@ -807,11 +842,14 @@ class TQtHost : public TDialogHost {
           q->setFocusPolicy(Qt::ClickFocus);
         dlg.SetItemWindow(c.id, h);
         if (h != 0 && (c.style & CtlStyleDisabled)) EnableWin(h, false);
+        if (h != 0 && (c.style & CtlStyleHidden)) ShowWin(h, false);
         return;
       }
     }
     if (made == nullptr) return;
-    made->setGeometry(c.rect.left, c.rect.top, c.rect.Width(), c.rect.Height());
+    made->setObjectName(QString::number(c.id));
+    const TRectI shown = ShownControlRect(c);
+    made->setGeometry(shown.left, shown.top, shown.Width(), shown.Height());
     run.widgets[c.id] = made;
   }
 
@@ -823,6 +861,11 @@ class TQtHost : public TDialogHost {
     run.updating = true;
     w->setEnabled(s->enabled);
     w->setVisible(s->visible);
+    if (w->font().bold() != s->bold) {
+      const TDialogTemplate& tpl = run.dlg->Template();
+      const int height = s->bold && tpl.boldFontHeight > 0 ? tpl.boldFontHeight : tpl.fontHeight;
+      w->setFont(MakeQFont(TFontDesc{tpl.fontFace != nullptr ? tpl.fontFace : "宋体", height, s->bold ? 700 : 400, false}));
+    }
     QString text = Q(s->text);
     if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
     else if (auto* e = qobject_cast<QLineEdit*>(w)) {

@@ -49,6 +49,7 @@ enum : std::uint32_t {
   CtlStyleGroup = 0x20,     // starts a group of radio buttons
   CtlStyleCentre = 0x40,
   CtlStyleRight = 0x80,
+  CtlStyleLeftText = 0x100, // a check box with its text on the left of the box
 };
 
 struct TControlTemplate {
@@ -60,6 +61,13 @@ struct TControlTemplate {
   const char* className = nullptr;  // CtlCustom
 };
 
+// The height a drop-down list shows closed; the rest of its template rectangle is where the
+// list drops.
+inline constexpr int kClosedComboHeight = 24;
+// The part of the dialog a control covers while it shows: its rectangle, for a drop-down
+// list the closed box at the top of it.
+TRectI ShownControlRect(const TControlTemplate& control);
+
 struct TDialogTemplate {
   int id;
   const char* caption;
@@ -67,6 +75,9 @@ struct TDialogTemplate {
   std::span<const TControlTemplate> controls;
   const char* fontFace = "宋体";
   int fontHeight = 12;
+  // The dialog's second font, bold, for the controls that ask for it (SetItemBold): of the
+  // same face, this height in pixels (0: fontHeight).
+  int boldFontHeight = 0;
 };
 
 // Notification codes given to TDialog::OnCommand.
@@ -82,6 +93,7 @@ struct TControlState {
   int check = 0;
   bool enabled = true;
   bool visible = true;
+  bool bold = false;       // in the dialog's bold font
   std::vector<std::string> items;
   int selection = -1;
   TWinHandle window = 0;   // custom controls
@@ -114,6 +126,9 @@ class TDialog {
   virtual int OnCommand(int /*id*/, int /*code*/) { return 0; }
   // A click on the dialog itself (client point) and messages of custom controls.
   virtual void OnDialogClick(TPointI /*client*/, int /*button*/) {}
+  // A key pressed in the dialog, whichever of its controls has the focus, before the
+  // control sees it. 1 when the key is used up; with 0 it is processed as usual.
+  virtual int OnKeyDown(std::uint32_t /*key*/) { return 0; }
   virtual void OnControlMessage(int /*id*/, std::uint32_t /*msg*/, std::int64_t /*param*/) {}
 
   void EndDialog(int result);
@@ -134,6 +149,9 @@ class TDialog {
   void SetCheck(int id, int check);
   int Check(int id) const;
   void EnableItem(int id, bool enable);
+  // The control's text in the dialog's bold font, or back in its ordinary one.
+  void SetItemBold(int id, bool bold);
+  int IsItemBold(int id) const;
   int IsItemEnabled(int id) const;
   void ShowItem(int id, bool show);
   int IsItemVisible(int id) const;
@@ -174,6 +192,8 @@ class TDialog {
   int UserClick(int id);          // buttons, check boxes, radios
   int UserSelect(int id, int index);
   int UserClickDialog(TPointI client, int button);
+  // A key (TKey) pressed in the dialog: OnKeyDown's answer, 0 when not running.
+  int UserKey(std::uint32_t key);
   int UserFocus(int id);
   // The user moved the caret or the selection of an edit.
   int UserSetEditSelection(int id, int start, int end);

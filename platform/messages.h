@@ -32,6 +32,8 @@ enum : std::uint32_t {
   MsgSysCommand = 0x0112,    // sent to a frame: wparam the system command; the low 4 bits are the platform's
   MsgTimer = 0x0113,         // wparam timer id
   MsgInitMenu = 0x0116,      // sent before a menu shows; see TMenuUpdate in resources.h
+  MsgMenuSelect = 0x011F,    // sent to the frame while a menu item or a tool button is highlighted:
+                             // wparam its command id (0 a submenu); lparam 1 when none is any more
   MsgMouseMove = 0x0200,     // mouse messages: wparam key flags (MouseKey*), pos client point
   MsgLButtonDown = 0x0201,
   MsgLButtonUp = 0x0202,
@@ -45,6 +47,7 @@ enum : std::uint32_t {
   MsgMouseWheel = 0x020A,    // wparam key flags, lparam signed delta (120 a notch)
   MsgCaptureLost = 0x0215,   // lparam the window that takes the capture (0 none)
   MsgExitMenuLoop = 0x0212,
+  MsgMouseLeave = 0x02A3,    // the mouse left the window
   MsgLatched = 0x0467,       // a latching button tells its parent (sent)
   MsgTabletPacket = 0x7FF0,  // a tablet or serial digitizer packet is waiting
   MsgDeactivated = 0x8001,   // posted when the application is deactivated; a mark toggled

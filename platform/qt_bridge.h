@@ -61,6 +61,8 @@ void RefreshStatusBar(TWinRecord& rec);
 // Renders a record's backing image (creating it when its size changed).
 void EnsureBacking(TWinRecord& rec);
 QWidget* QtWidgetOf(TWinHandle win);
+// The program's key code (TKey) of a Qt key; 0 for a key the program has no code for.
+std::uint32_t KeyOfQtKey(int qtKey);
 
 struct TBitmap::TImpl {
   QImage image;

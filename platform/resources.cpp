@@ -155,6 +155,11 @@ int SetWindowMenu(TWinHandle frame, int menuId) {
   for (QMenu* menu : menus) {
     QObject::connect(menu, &QMenu::aboutToShow, [menu, frame] { Refresh(menu->actions(), frame); });
     QObject::connect(menu, &QMenu::aboutToHide, [frame] { PostMsg(frame, MsgExitMenuLoop); });
+    // While an item is highlighted the frame is told which.
+    QObject::connect(menu, &QMenu::hovered, [frame](QAction* a) {
+      const int id = a->isSeparator() || a->menu() != nullptr ? 0 : a->data().toInt();
+      SendMsg(frame, MsgMenuSelect, static_cast<std::uint64_t>(id), 0);
+    });
   }
   if (auto* lay = qobject_cast<QVBoxLayout*>(rec->top->layout())) {
     lay->setMenuBar(bar);

@@ -24,6 +24,11 @@ static Qt::KeyboardModifiers Mods(std::uint32_t s) {
 void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, std::uint32_t keyState) {
   QWidget* w = QtWidgetOf(win);
   if (w == nullptr) return;
+  if (kind == InjectLeave) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &leave);
+    return;
+  }
   Qt::MouseButton b = button == 'R' ? Qt::RightButton : button == 'M' ? Qt::MiddleButton : Qt::LeftButton;
   QEvent::Type t = kind == InjectPress         ? QEvent::MouseButtonPress
                    : kind == InjectRelease     ? QEvent::MouseButtonRelease
@@ -127,6 +132,13 @@ int PressKeyInFocus(std::uint32_t key, std::uint32_t keyState) {
   return PressKeyOn(target, key, keyState);
 }
 
+TShownControl TopDialogControl(int id) {
+  QDialog* top = TopDialog();
+  QWidget* w = top != nullptr ? top->findChild<QWidget*>(QString::number(id)) : nullptr;
+  if (w == nullptr) return {};
+  return {true, w->font().bold() ? 700 : 400, w->font().pixelSize(), w->layoutDirection() == Qt::RightToLeft};
+}
+
 int GrabTopDialogPng(std::string_view path) {
   QDialog* top = TopDialog();
   if (top == nullptr) return 0;
@@ -137,9 +149,9 @@ int GrabTopDialogPng(std::string_view path) {
 #include <QMenuBar>
 #include <functional>
 
-int TriggerMenuItem(TWinHandle frame, int commandId) {
+static QAction* MenuBarAction(TWinHandle frame, int commandId) {
   TWinRecord* rec = FindRecord(frame);
-  if (rec == nullptr || rec->menuBar == nullptr) return 0;
+  if (rec == nullptr || rec->menuBar == nullptr) return nullptr;
   QAction* found = nullptr;
   std::function<void(QWidget*)> walk = [&](QWidget* w) {
     for (QAction* a : w->actions()) {
@@ -148,8 +160,20 @@ int TriggerMenuItem(TWinHandle frame, int commandId) {
     }
   };
   walk(rec->menuBar);
+  return found;
+}
+
+int TriggerMenuItem(TWinHandle frame, int commandId) {
+  QAction* found = MenuBarAction(frame, commandId);
   if (found == nullptr || !found->isEnabled()) return 0;
   found->trigger();
+  return 1;
+}
+
+int HoverMenuItem(TWinHandle frame, int commandId) {
+  QAction* found = MenuBarAction(frame, commandId);
+  if (found == nullptr) return 0;
+  found->hover();
   return 1;
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/types.h"
 
-enum TInjectKind : int { InjectPress = 0, InjectRelease = 1, InjectDoubleClick = 2, InjectMove = 3 };
+enum TInjectKind : int { InjectPress = 0, InjectRelease = 1, InjectDoubleClick = 2, InjectMove = 3, InjectLeave = 4 };
 // button 'L', 'R' or 'M'; keyState KeyState* modifier bits. The event goes to the window's
 // client widget through Qt, which queues the translated message.
 void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, std::uint32_t keyState = 0);
@@ -28,6 +28,16 @@ int PressKeyInFocus(std::uint32_t key, std::uint32_t keyState = 0);
 // Opens the menu under the index-th title of the frame's menu bar as a click on the title
 // does; 1 when it shows.
 int OpenMenuBarMenu(TWinHandle frame, int index);
+// A control of the topmost visible dialog of the Qt dialog host as it shows: its font's
+// weight (400 normal, 700 bold) and pixel height, and whether a check box has its text on
+// the left. found false when no dialog or no such control shows.
+struct TShownControl {
+  bool found = false;
+  int weight = 0;
+  int fontHeight = 0;
+  bool textOnLeft = false;
+};
+TShownControl TopDialogControl(int id);
 // Saves the topmost visible dialog of the Qt dialog host as PNG; 0 when none shows.
 int GrabTopDialogPng(std::string_view path);
 // Takes a maximised frame out of that state as the window manager does on a title-bar
@@ -35,6 +45,8 @@ int GrabTopDialogPng(std::string_view path);
 void InjectRestore(TWinHandle frame);
 // Triggers the menu bar item of a command as a click on it would.
 int TriggerMenuItem(TWinHandle frame, int commandId);
+// Highlights the menu bar item of a command as the mouse resting on it does; 1 when found.
+int HoverMenuItem(TWinHandle frame, int commandId);
 // The topmost visible file dialog of the Qt host: reports a selection of path to its hooks
 // as a move in its list does, clicks the extra check box of that text, or cancels it.
 // Each returns 0 when no file dialog shows (or no shown check box has the text).

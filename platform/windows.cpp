@@ -188,6 +188,13 @@ class TClientWidget : public QWidget {
     if (id != 0) Mouse(e, id);
   }
   void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, MsgMouseMove); }
+  void leaveEvent(QEvent*) override {
+    TMsg m;
+    m.win = handle_;
+    m.id = MsgMouseLeave;
+    m.time = TickCount();
+    PostRecord(m);
+  }
   void tabletEvent(QTabletEvent* e) override {
     if (TakeTabletEvent(handle_, e)) e->accept();
     else e->ignore();
@@ -289,6 +296,8 @@ class TFrameWidget : public QWidget {
   // A restore as the title-bar double click gives it: the command with the platform's low bits.
   static constexpr std::uint64_t kRestoreByCaption = 61728u | 2u;
 };
+
+std::uint32_t KeyOfQtKey(int qtKey) { return TranslateKey(qtKey); }
 
 TWinRecord* FindRecord(TWinHandle win) {
   auto it = g_records.find(win);
@@ -681,6 +690,30 @@ std::vector<std::unique_ptr<TStatusBarWindow>>& g_statusBars = *new std::vector<
 constexpr int kStatusBarHeight = 19;
 }  // namespace
 
+namespace {
+
+// The panes' frames in a bar of the width and height: a stretching pane (width -1) takes
+// what the fixed panes leave.
+std::vector<TRectI> PaneFrames(const std::vector<int>& widths, int barWidth, int barHeight) {
+  int fixed = 2;
+  for (int w : widths) fixed += (w < 0 ? 0 : w) + 2;
+  const int rest = std::max(0, barWidth - fixed);
+  std::vector<TRectI> frames;
+  int x = 2;
+  for (int width : widths) {
+    const int w = std::max(0, width < 0 ? rest : width);
+    frames.push_back(TRectI{x, 2, x + w, barHeight - 1});
+    x += w + 2;
+  }
+  return frames;
+}
+
+// A pane's text stands 3 pixels right of its frame's left edge and 2 left of its right.
+constexpr int kPaneTextLeft = 3;
+constexpr int kPaneTextRight = 2;
+
+}  // namespace
+
 void RefreshStatusBar(TWinRecord& rec) {
   EnsureBacking(rec);
   QPainter p(&rec.backing);
@@ -690,22 +723,25 @@ void RefreshStatusBar(TWinRecord& rec) {
   p.drawLine(0, 0, all.width(), 0);
   QFont f = MakeQFont(TFontDesc{"宋体", 12, 400, false});
   p.setFont(f);
-  // A stretching pane (width -1) takes what the fixed panes after it leave.
-  int fixed = 2;
-  for (int w : rec.paneWidths) fixed += (w < 0 ? 0 : w) + 2;
-  const int rest = std::max(0, all.width() - fixed);
-  int x = 2;
-  for (std::size_t i = 0; i < rec.paneWidths.size(); ++i) {
-    int w = rec.paneWidths[i] < 0 ? rest : rec.paneWidths[i];
-    QRect pane(x, 2, std::max(0, w), all.height() - 3);
+  const std::vector<TRectI> frames = PaneFrames(rec.paneWidths, all.width(), all.height());
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const TRectI& r = frames[i];
+    QRect pane(r.left, r.top, r.Width(), r.Height());
     p.setPen(QColor(128, 128, 128));
     p.drawRect(pane.adjusted(0, 0, -1, -1));
     p.setPen(Qt::black);
-    p.drawText(pane.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(pane.adjusted(kPaneTextLeft, 0, -kPaneTextRight, 0), Qt::AlignVCenter | Qt::AlignLeft,
                QString::fromStdString(rec.paneTexts[i]));
-    x += w + 2;
   }
   if (rec.client != nullptr) rec.client->update();
+}
+
+TRectI PaneTextRect(TWinHandle bar, int pane) {
+  TWinRecord* rec = FindRecord(bar);
+  if (rec == nullptr || !rec->isStatusBar || pane < 0 || pane >= static_cast<int>(rec->paneWidths.size())) return {};
+  const TRectI c = ClientRect(bar);
+  const TRectI r = PaneFrames(rec->paneWidths, c.Width(), c.Height())[static_cast<std::size_t>(pane)];
+  return TRectI{r.left + kPaneTextLeft, r.top, std::max(r.left + kPaneTextLeft, r.right - kPaneTextRight), r.bottom};
 }
 
 TWinHandle CreateStatusBar(TWinHandle frame, int id, const int* paneWidths, int paneCount) {

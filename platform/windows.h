@@ -149,6 +149,9 @@ int IsTimerRunning(TWinHandle win, int id);
 TWinHandle CreateStatusBar(TWinHandle frame, int id, const int* paneWidths, int paneCount);
 void SetPaneText(TWinHandle bar, int pane, std::string_view utf8);
 std::string PaneText(TWinHandle bar, int pane);
+// Where a pane's text stands in the bar's client area (its 12-pixel "宋体" font); empty for
+// no such pane.
+TRectI PaneTextRect(TWinHandle bar, int pane);
 int StatusBarHeight(TWinHandle bar);
 // The client area of a frame below its menu bar and above its status bar, in the
 // frame's client coordinates.

@@ -46,21 +46,22 @@ const TControlTemplate kObjSelControls[] = {
 };
 
 const TControlTemplate kCleanControls[] = {
-    {kCleanTargets, CtlCheckBox, "目标参数", {16, 10, 116, 28}, CtlStyleTabStop | CtlStyleRight},
-    {kCleanCommonMode, CtlCheckBox, "共模说明", {16, 34, 116, 52}, CtlStyleTabStop | CtlStyleRight},
-    {kCleanSharingNotes, CtlCheckBox, "共用说明", {16, 58, 116, 76}, CtlStyleTabStop | CtlStyleRight},
-    {kCleanFixedNotes, CtlCheckBox, "定距说明", {16, 82, 116, 100}, CtlStyleTabStop | CtlStyleRight},
-    {kCleanShared, CtlCheckBox, "共用指定", {16, 118, 116, 136}, CtlStyleTabStop | CtlStyleRight},
-    {kCleanFixedRules, CtlCheckBox, "定距指定", {16, 142, 116, 160}, CtlStyleTabStop | CtlStyleRight},
+    {kCleanTargets, CtlCheckBox, "目标参数", {16, 10, 116, 28}, CtlStyleTabStop | CtlStyleLeftText},
+    {kCleanCommonMode, CtlCheckBox, "共模说明", {16, 34, 116, 52}, CtlStyleTabStop},
+    {kCleanSharingNotes, CtlCheckBox, "共用说明", {16, 58, 116, 76}, CtlStyleTabStop},
+    {kCleanFixedNotes, CtlCheckBox, "定距说明", {16, 82, 116, 100}, CtlStyleTabStop},
+    {kCleanShared, CtlCheckBox, "共用指定", {16, 118, 116, 136}, CtlStyleTabStop},
+    {kCleanFixedRules, CtlCheckBox, "定距指定", {16, 142, 116, 160}, CtlStyleTabStop},
     {kIdOk, CtlDefaultButton, "确定", {136, 10, 196, 34}, CtlStyleTabStop},
     {kIdCancel, CtlButton, "取消", {136, 42, 196, 66}, CtlStyleTabStop},
 };
 
-// The buttons of 目标参数; the dialog moves them below its rows.
+// The buttons of 目标参数, where one row of sizes leaves them; the dialog moves them below
+// its rows.
 const TControlTemplate kDstPrmControls[] = {
-    {kIdOk, CtlDefaultButton, "确认", {110, 138, 170, 162}, CtlStyleTabStop},
-    {kIdCancel, CtlButton, "取消", {180, 138, 240, 162}, CtlStyleTabStop},
-    {kRestore, CtlButton, "恢复", {250, 138, 310, 162}, CtlStyleTabStop},
+    {kIdOk, CtlDefaultButton, "确认", {110, 88, 170, 112}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {180, 88, 240, 112}, CtlStyleTabStop},
+    {kRestore, CtlButton, "恢复", {250, 88, 310, 112}, CtlStyleTabStop},
 };
 
 const TControlTemplate kDlgStdControls[] = {
@@ -91,10 +92,12 @@ const TDialogTemplate kShade{kShadeTemplateId, "接顺区大小", {226, 70}, kSh
 const TDialogTemplate kPrmSlave{kPrmSlaveTemplateId, "定距参数", {300, 135}, kPrmSlaveControls};
 const TDialogTemplate kPrmSha{kPrmShaTemplateId, "基点共用说明", {280, 140}, kPrmShaControls};
 
-const TDialogTemplate kObjSel{kObjSelTemplateId, "多元选取", {272, 72}, kObjSelControls, "宋体", 9};
-const TDialogTemplate kClean{kCleanTemplateId, "全清方案", {206, 170}, kCleanControls, "宋体", 9};
+// Their font of 9 points is 12 pixels high on the screen.
+const TDialogTemplate kObjSel{kObjSelTemplateId, "多元选取", {272, 72}, kObjSelControls, "宋体", 12};
+const TDialogTemplate kClean{kCleanTemplateId, "全清方案", {206, 170}, kCleanControls, "宋体", 12};
 
-const TDialogTemplate kDstPrm{kDstPrmTemplateId, "目标参数", {350, 150}, kDstPrmControls};
+// Changed values show in the bold font, 宋体 14 pixels high.
+const TDialogTemplate kDstPrm{kDstPrmTemplateId, "目标参数", {350, 150}, kDstPrmControls, "宋体", 12, 14};
 const TDialogTemplate kDlgStd{kDlgStdTemplateId, "各国等差标准", {314, 190}, kDlgStdControls};
 
 const TDialogTemplate* const kAll[] = {&kScnAtr, &kShade, &kPrmSlave, &kPrmSha, &kObjSel,

@@ -63,9 +63,6 @@ const TControlTemplate kOptControls[] = {
     {2105, CtlComboBox, "", {76, 40, 146, 64}, kTab},
     {-3, CtlStatic, "描点方法", {10, 73, 74, 91}},
     {2194, CtlComboBox, "", {76, 70, 146, 94}, kTab},
-    // The insert-point step: at 160,60 when the dialog opens with Shift held.
-    {2196, CtlStatic, "插点", {160, 60, 190, 80}, CtlStyleHidden},
-    {2197, CtlCustom, "", {195, 60, 232, 78}, kTab | CtlStyleHidden, kSetSpinnerClass},
     {2021, CtlCheckBox, "槽线尖角", {160, 40, 260, 58}, kTab},
     {-4, CtlGroupBox, "鞋底扩缩却省指定", {8, 102, 262, 158}},
     {2022, CtlCheckBox, "长度按实际底长", {16, 116, 254, 134}, kTab},
@@ -80,6 +77,12 @@ const TControlTemplate kOptControls[] = {
     {2057, CtlButton, "应用", {10, 234, 80, 260}, kTab},
     {kIdOk, CtlDefaultButton, "确认", {100, 234, 170, 260}, kTab},
     {kIdCancel, CtlButton, "取消", {190, 234, 260, 260}, kTab},
+};
+
+// The insert-point step under 槽线尖角, made only when the dialog opens with Shift held.
+const TControlTemplate kOptInsertControls[] = {
+    {kOptInsertLabel, CtlStatic, "插点", {160, 62, 190, 80}},
+    {kOptInsertStep, CtlCustom, "", {195, 60, 232, 78}, kTab, kSetSpinnerClass},
 };
 
 // A swatch with its label to the right, in the display-colour dialog's two columns.
@@ -119,3 +122,4 @@ const TDialogTemplate* const kAll[] = {&kStp, &kOpt, &kDisplay};
 }  // namespace
 
 std::span<const TDialogTemplate* const> SetDialogTemplates() { return kAll; }
+std::span<const TControlTemplate> OptInsertStepControls() { return kOptInsertControls; }

@@ -51,7 +51,7 @@ inline constexpr int kOptLineWidth = 2115;
 inline constexpr int kOptDashLong = 2116;
 inline constexpr int kOptDashShort = 2192;
 inline constexpr int kOptApply = 2057;
-// The insert-point step, shown only when the dialog opens with Shift held.
+// The insert-point step, made only when the dialog opens with Shift held.
 inline constexpr int kOptInsertLabel = 2196;
 inline constexpr int kOptInsertStep = 2197;
 
@@ -67,3 +67,5 @@ inline constexpr const char* kSetSpinnerClass = "TDIALOG";
 inline constexpr const char* kSetSwatchClass = "TCOLOR";
 
 std::span<const TDialogTemplate* const> SetDialogTemplates();
+// 选项's label and spinner of the insert-point step, added to its template with Shift held.
+std::span<const TControlTemplate> OptInsertStepControls();

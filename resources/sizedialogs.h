@@ -29,6 +29,13 @@ inline constexpr int kCardLargest = 3005;
 inline constexpr int kCardHalf = 3006;
 inline constexpr int kCardLengthAdj = 3007;
 inline constexpr int kCardWidthAdj = 3008;
+// The labels of the shoe class, base size, fitting, size range and half-size controls, in
+// that order (label buttons).
+inline constexpr int kCardFirstLabel = 2092;
+inline constexpr int kCardLabelCount = 6;
+// 缩水版比例: X向 and Y向, bound to nothing.
+inline constexpr int kCardShrinkX = 2116;
+inline constexpr int kCardShrinkY = 2192;
 
 // 选号输出: 全选/不选.
 inline constexpr int kPartSlctToggle = 2053;

@@ -153,6 +153,23 @@ void CBtnLayout::Rebind(int latchModeIn, int toolStateIn, int commandId) {
   Repaint();
 }
 
+std::int64_t CBtnLayout::OnMessage(const TMsg& msg) {
+  if (msg.id == MsgMouseMove && !highlighted_) {
+    highlighted_ = true;
+    TellFrame(CommandId(), false);
+  } else if (msg.id == MsgMouseLeave && highlighted_) {
+    highlighted_ = false;
+    TellFrame(0, true);
+  }
+  return CBtn::OnMessage(msg);
+}
+
+void CBtnLayout::TellFrame(int commandId, bool none) {
+  // The panel's parent is the frame, as for the command the button posts.
+  const TWinHandle frame = WindowParent(WindowParent(Handle()));
+  if (frame != 0) SendMsg(frame, MsgMenuSelect, static_cast<std::uint64_t>(commandId), none ? 1 : 0);
+}
+
 // ---- CMrk ----
 
 CMrk::CMrk() = default;

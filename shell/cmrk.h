@@ -47,6 +47,14 @@ class CBtnLayout : public CBtn {
   int CommandId() const;
 
   std::int32_t toolState = 0;
+
+ protected:
+  // While the mouse is over the button the frame shows its command's status text.
+  std::int64_t OnMessage(const TMsg& msg) override;
+
+ private:
+  void TellFrame(int commandId, bool none);
+  bool highlighted_ = false;
 };
 
 class CMrk : public TWindow, public CCmdTarget {

@@ -325,12 +325,13 @@ int CDdlb::HandleKey(std::uint32_t key) {
 
 void CDdlb::Paint(TDC& dc) {
   const TSizeI size = dc.Size();
-  dc.FillRect(TRectI{0, 0, size.cx, size.cy}, TBrush{BrushSolid, 0xFFFFFF});
+  const bool enabled = Enabled();
+  dc.FillRect(TRectI{0, 0, size.cx, size.cy}, TBrush{BrushSolid, enabled ? 0xFFFFFFu : kSysButtonFace});
   const int n = ItemCount(count, items);
   if (index < 0 || index >= n || items[static_cast<std::size_t>(index)].text == nullptr) return;
   dc.SelectFont(ParentFont());
   dc.SetTransparent(true);
-  dc.SetTextColour(0x000000);
+  dc.SetTextColour(enabled ? 0x000000u : kSysShadow);
   dc.TextOut(2, 3, items[static_cast<std::size_t>(index)].text);
 }
 
@@ -376,10 +377,11 @@ std::string CIntCtrl::Text() const {
 
 void CIntCtrl::Paint(TDC& dc) {
   const TSizeI size = dc.Size();
-  dc.FillRect(TRectI{0, 0, size.cx, size.cy}, TBrush{BrushSolid, background});
+  const bool enabled = Enabled();
+  dc.FillRect(TRectI{0, 0, size.cx, size.cy}, TBrush{BrushSolid, enabled ? background : kSysButtonFace});
   dc.SelectFont(TFontDesc{"New Times Roman", 15, 400, false});
   dc.SetTransparent(true);
-  dc.SetTextColour(0x000000);
+  dc.SetTextColour(enabled ? 0x000000u : kSysShadow);
   dc.TextOut(2, 0, Text());
 }
 

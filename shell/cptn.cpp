@@ -101,6 +101,9 @@ std::int64_t CPtn::OnMessage(const TMsg& msg) {
     case MsgPaint:
       OnPaint();
       return 0;
+    case MsgSize:
+      OnSize();
+      return 0;
     case MsgLButtonDown:
       OnLButtonDown(static_cast<std::uint32_t>(msg.wparam), msg.pos);
       return 0;
@@ -179,7 +182,18 @@ void CPtn::LoadMotifs() {
   // Cells the file does not give whole keep their defaults.
   for (int n = 0; n < kMotifCellCount; ++n) Cell(n) = MakeDefaultCell(n);
   fileState_ = ReadMotifFile(MotifFilePath(ProgramFolder()), *cells_);
+  MeasureCells();
+  PaintAll();
+}
 
+void CPtn::OnSize() {
+  if (!bufferDc_.IsValid() || ClientRect(Handle()) == client_) return;
+  MeasureCells();
+  PaintAll();
+  BlitBuffer();
+}
+
+void CPtn::MeasureCells() {
   client_ = ClientRect(Handle());
   const int h = client_.bottom;
   motifCellWidth_ = h / 2;
@@ -190,7 +204,6 @@ void CPtn::LoadMotifs() {
   bufferDc_.SetTransparent(false);
   bufferDc_.SetTextColour(kStripText);
   bufferDc_.SetBackColour(Dat().motifBackground);
-  PaintAll();
 }
 
 bool CPtn::KeepUnreadableMotifFileAside(std::string& keptPath) {

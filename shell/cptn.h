@@ -70,6 +70,11 @@ class CPtn : public TWindow, public CCmdTarget {
   // whole keeps its default), then takes the client rectangle, builds the buffer and paints
   // it.
   void LoadMotifs();
+  // The window took another size (the frame's final one may come after the strip was made):
+  // the cells, the buffer and the painting follow it.
+  void OnSize();
+  // The cell widths and the buffer from the client rectangle.
+  void MeasureCells();
   // Writes Qolm.ptn (unless it existed and could not be read), frees every cell and the
   // buffer.
   void SaveMotifs();

@@ -23,6 +23,9 @@ namespace {
 // Pane widths in pixels; -1 stretches (the prompt pane).
 constexpr std::array<int, kStatusPaneCount> kPaneWidths = {70, 52, 76, -1, 76, 48, 132};
 
+// The longest tool names have five characters.
+constexpr const char* kLongestToolName = "平行四边形";
+
 constexpr std::array<const char*, 7> kWeekdays = {"日", "一", "二", "三", "四", "五", "六"};
 
 PLTC* CurrentPage(TDocApp& doc) {
@@ -52,12 +55,14 @@ int CStb::Create(TWinHandle frame, int id) {
   // The local date, written once: it is not updated while the program runs.
   const TLocalDate d = LocalDate();
   const std::string date = FormatStatusDate(d.year, d.month, d.day, d.weekday);
-  // The date pane grows where the bar's font needs more room than its 132 pixels.
+  // The date and tool panes grow where the bar's font needs more room than their 132 and 48
+  // pixels.
   std::array<int, kStatusPaneCount> widths = kPaneWidths;
   TBitmap probe(1, 1);
   TDC dc(probe);
   dc.SelectFont(TFontDesc{"宋体", 12, 400, false});
   widths[kPaneDate] = std::max(widths[kPaneDate], dc.TextExtent(date).cx + 8);
+  widths[kPaneTool] = std::max(widths[kPaneTool], dc.TextExtent(kLongestToolName).cx + 8);
   bar_ = CreateStatusBar(frame, id, widths.data(), kStatusPaneCount);
   if (bar_ == 0) return 0;
   SetPaneText(kPaneExit, " Alt+X 退出");
@@ -276,9 +281,8 @@ void CStb::OnSettings() {
 void CStb::OnOptions() {
   TDocApp* doc = Doc();
   if (doc == nullptr || !HasDat()) return;
-  COpt dlg(Dat());
+  COpt dlg(Dat(), IsShiftDown() ? 1 : 0);
   dlg.labelFlags = doc->pattern.series.labelFlags;
-  dlg.shiftHeld = IsShiftDown();
   dlg.apply = [doc](uint32_t labelFlags) { doc->ApplyOptionsToPattern(labelFlags); };
   if (RunDialog(dlg) != kIdOk) return;
   doc->pattern.series.labelFlags = dlg.labelFlags;

@@ -327,6 +327,17 @@ void CMainFrame::OnExitMenuLoop() {
   SetPaneText(kPanePrompt, OnSetMessageString(kIdleMessageId));
 }
 
+void CMainFrame::OnMenuSelect(int id, bool none) {
+  if (none) {
+    SetPaneText(kPanePrompt, OnSetMessageString(kIdleMessageId));
+    return;
+  }
+  // The command's status text: its string up to a tool tip's line.
+  std::string text = id != 0 ? OnSetMessageString(id) : std::string();
+  if (const std::size_t nl = text.find('\n'); nl != std::string::npos) text.erase(nl);
+  SetPaneText(kPanePrompt, text);
+}
+
 std::string CMainFrame::OnSetMessageString(int id) {
   if (id != kIdleMessageId) return LoadString(id);
   if (doc_->lastPrompt != 0) return LoadString(doc_->lastPrompt);
@@ -372,6 +383,9 @@ std::int64_t CMainFrame::OnMessage(const TMsg& msg) {
       return 0;
     case MsgExitMenuLoop:
       OnExitMenuLoop();
+      return 0;
+    case MsgMenuSelect:
+      OnMenuSelect(static_cast<int>(msg.wparam & 0xFFFF), msg.lparam != 0);
       return 0;
     case MsgClose:
       OnClose();

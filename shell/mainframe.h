@@ -83,6 +83,9 @@ class CMainFrame : public CKorvexWnd, public TShellHooks, public CCmdTarget {
   void OnExitMenuLoop();
   // The status text for a message-string id: for the idle text (57345) the document's prompt.
   std::string OnSetMessageString(int id);
+  // A menu item or a tool button is highlighted: pane 3 shows the command's status text (none
+  // for a submenu); none: nothing is highlighted any more, the idle text comes back.
+  void OnMenuSelect(int id, bool none);
   // 1 when the window was closed (the document allowed it).
   int OnClose();
   void OnEditUndo();

@@ -146,7 +146,7 @@ void TDocAtr::EditPieceProperties(int pieceNumber) {
   dlg.lengthStep = series.baseLength != 0 ? FiniteOrZero(box.x / 100 * series.lengthStep / series.baseLength) : 0.0f;
   dlg.widthStep = series.baseGirth != 0 ? FiniteOrZero(box.y / 100 * series.widthStep / series.baseGirth) : 0.0f;
   dlg.perimeter = FiniteOrZero(PolylineLength(piece->outline));
-  dlg.area = FiniteOrZero(PolygonAreaScan(piece->outline));
+  dlg.area = FiniteOrZero(OutlineArea(*piece));
   dlg.kind = static_cast<int32_t>(piece->flags & 0xFu);
   dlg.colour = piece->colour;
   dlg.year = pattern.first.year;

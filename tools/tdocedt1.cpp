@@ -213,10 +213,9 @@ void TDocEdt1::RectangleOnMouseMove(uint32_t) {
 int TDocEdt1::RectangleOnKeyDown(uint32_t key) {
   if (const int handled = StartedShapeKey(key); handled >= 0) return handled;
   const TPointF corner = picks[0].point;
-  std::array<int32_t, 2> size{static_cast<int32_t>(std::lround(std::abs(cur.world.x - corner.x))),
-                              static_cast<int32_t>(std::lround(std::abs(cur.world.y - corner.y)))};
+  std::array<float, 2> size{std::abs(cur.world.x - corner.x), std::abs(cur.world.y - corner.y)};
   if (InputLengthWidth(size, 0) == 0) return 1;
-  RectangleTakePoint(cur.world, true, static_cast<float>(size[0]), static_cast<float>(size[1]));
+  RectangleTakePoint(cur.world, true, size[0], size[1]);
   return 1;
 }
 
@@ -411,16 +410,15 @@ int TDocEdt1::TrapezoidOnKeyDown(uint32_t key) {
   }
   const TPointF b = picks[1].point;
   TPointF fourth;
-  std::array<int32_t, 2> size{0, 0};
+  std::array<float, 2> size{0, 0};
   if (TrapezoidCorner(fourth, b, a, cur.world) != 0)
-    size = {static_cast<int32_t>(std::lround(Distance(cur.world, fourth))),
-            static_cast<int32_t>(std::lround(PointLineDistance(a, cur.world, b)))};
+    size = {Distance(cur.world, fourth), PointLineDistance(a, cur.world, b)};
   if (InputLengthWidth(size, kLenWidLengthHeight) == 0) return 1;
-  float height = std::abs(static_cast<float>(size[1]));
+  float height = std::abs(size[1]);
   if (IsLeftOf(a, b, cur.world) != 0) height = -height;
   TPart* part = picks[0].part;
   const TPart* before = pattern.first.next;
-  TLine* line = BuildTrapezoidTyped(static_cast<float>(size[0]), height, a, b, part);
+  TLine* line = BuildTrapezoidTyped(size[0], height, a, b, part);
   FinishShape(line, pattern.first.next != before);
   return 1;
 }

@@ -138,10 +138,10 @@ int TDocEdt1::CircleOnKeyDown(uint32_t key) {
     if (InputDistance(w, kDistanceDiameter) == 0) return 1;
     h = w;
   } else {
-    std::array<int32_t, 2> size{static_cast<int32_t>(std::lround(w)), static_cast<int32_t>(std::lround(h))};
+    std::array<float, 2> size{w, h};
     if (InputLengthWidth(size, 0) == 0) return 1;
-    w = static_cast<float>(size[0]);
-    h = static_cast<float>(size[1]);
+    w = size[0];
+    h = size[1];
   }
   CircleEllipseCommit(w, h);
   return 1;

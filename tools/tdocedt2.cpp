@@ -168,11 +168,10 @@ int TDocEdt2::FilletOnKeyDown(uint32_t key) {
     BeepHigh();
     return 1;
   }
-  std::array<int32_t, 2> offsets{static_cast<int32_t>(std::lround(Distance(corner, t1))),
-                                 static_cast<int32_t>(std::lround(Distance(corner, t2)))};
+  std::array<float, 2> offsets{Distance(corner, t1), Distance(corner, t2)};
   if (InputLengthWidth(offsets, kLenWidOffsets) == 0) return 1;
-  const TPointF n1 = Along(corner, t1, static_cast<float>(offsets[0]));
-  const TPointF n2 = Along(corner, t2, static_cast<float>(offsets[1]));
+  const TPointF n1 = Along(corner, t1, offsets[0]);
+  const TPointF n2 = Along(corner, t2, offsets[1]);
   // Each tangent point must stay on its own line: a fillet larger than the lines reach, or
   // of no size, is refused.
   if (offsets[0] <= 0 || offsets[1] <= 0 || DistanceToPolyline(n1, a->points) > kOnLine ||

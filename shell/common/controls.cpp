@@ -33,8 +33,10 @@ void TCustomControl::Repaint() {
   if (dc.IsValid()) Paint(dc);
 }
 
+bool TCustomControl::Enabled() const { return Handle() == 0 || IsWinEnabled(Handle()) != 0; }
+
 std::int64_t TCustomControl::OnMessage(const TMsg& msg) {
-  if (msg.id == MsgPaint) {
+  if (msg.id == MsgPaint || msg.id == MsgEnable) {
     Repaint();
     return 0;
   }
@@ -117,10 +119,11 @@ int CInteger::HandleKey(std::uint32_t key) {
 
 void CInteger::Paint(TDC& dc) {
   const TSizeI size = dc.Size();
-  dc.FillRect(TRectI{0, 0, size.cx, size.cy}, TBrush{BrushSolid, 0xFFFFFF});
+  const bool enabled = Enabled();
+  dc.FillRect(TRectI{0, 0, size.cx, size.cy}, TBrush{BrushSolid, enabled ? 0xFFFFFFu : kSysButtonFace});
   dc.SelectFont(TFontDesc{"宋体", 15, 400, false});
   dc.SetTransparent(true);
-  dc.SetTextColour(0x000000);
+  dc.SetTextColour(enabled ? 0x000000u : kSysShadow);
   dc.TextOut(2, 0, std::to_string(value));
 }
 

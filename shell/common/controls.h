@@ -51,6 +51,9 @@ class TCustomControl : public TWindow {
   virtual void Paint(TDC& dc) = 0;
   // Paints the control on its window now; nothing without a window.
   void Repaint();
+  // The window takes input (true without a window). A disabled value control is painted
+  // on the button face with its text greyed.
+  bool Enabled() const;
 
  protected:
   std::int64_t OnMessage(const TMsg& msg) override;

@@ -384,14 +384,21 @@ TEST_F(AssignToolTest, SpaceHidesThePartsAcrossRunsAndATextGoesOntoThePiece) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
-// The piece properties of the bottom strip: the count, shrink flag and kind go to the piece,
-// the date to the pattern's first part; no undo step.
+// The piece properties of the bottom strip show the outline's measures; the count, shrink
+// flag and kind go to the piece, the date to the pattern's first part; no undo step.
 TEST_F(AssignToolTest, PiecePropertiesStoreTheirFields) {
   const int snapshots = Snapshots();
+  // The outline's last point differs from its first in the last bit, as joints computed on
+  // two segments do: the ring still closes for its area.
+  TPointF& last = piece->outline.back();
+  ASSERT_TRUE(PtEqual(piece->outline.front(), last));
+  last.x = std::nextafter(last.x, 1e9f);
   host.OnNextDialog([](TDialog& d) {
     EXPECT_EQ(d.Caption(), "分片特性");
     EXPECT_EQ(d.ItemText(kPtAtrLength), "40.00");
     EXPECT_EQ(d.ItemText(kPtAtrPerimeter), "160.00");
+    // The outline's area in cm², the default unit, by scan lines 0.1 mm apart.
+    EXPECT_EQ(d.ItemText(kPtAtrArea), "15.96");
     d.UserClick(kPtAtrShrink);
     d.UserSetText(kPtAtrDate, "2026-01-02");
     d.UserClick(kIdOk);

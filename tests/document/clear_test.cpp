@@ -259,6 +259,21 @@ TEST_F(ClearTest, ApplyingOnlyADrawnLineStyleIsOneUndoStep) {
   EXPECT_EQ(Snapshots(), 1);
 }
 
+// 应用 gives every segment of every piece, outline and inner, the drawn-line style.
+TEST_F(ClearTest, ApplyingTheDrawnLineStyleReachesEveryPieceSegment) {
+  PatternBuilder b(doc.pattern);
+  b.Part(0).Line({{0, 0}, {1000, 0}}).Line({{1000, 0}, {1000, 1000}}).Closed().Inner({{200, 200}, {800, 800}});
+  TLine* inner = b.LastLine();
+  b.Piece(0).Segs().InnerSeg(LineRef(inner));
+  const TPiece& piece = b.CurrentPiece();
+  ASSERT_NE(piece.innerSegs, nullptr);
+  Dat().defaultLineStyle = 1;
+  doc.ApplyOptionsToPattern(doc.pattern.series.labelFlags);
+  for (const TPieceSeg* list : {piece.outlineSegs, piece.innerSegs})
+    for (const TPieceSeg* s = list; s != nullptr; s = s->next) EXPECT_EQ((s->flags >> 4) & 0xFu, 1u);
+  EXPECT_EQ(Snapshots(), 1);
+}
+
 TEST_F(ClearTest, SlotCornersFollowTheOption) {
   PatternBuilder b(doc.pattern);
   b.Part(0).Inner({{0, 0}, {1000, 0}});

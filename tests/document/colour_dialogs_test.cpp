@@ -33,19 +33,19 @@ TEST_F(ColourDialogsTest, PenNumbersFollowTheTabsAndTheGroups) {
     EXPECT_EQ(d.Caption(), "笔色定义");
     ASSERT_EQ(d.ItemCount(kPenClrTabs), 8);
     EXPECT_EQ(d.ItemString(kPenClrTabs, 2), "3");
-    EXPECT_EQ(d.ItemText(kPenClrName), "clBlack 黑色");
+    EXPECT_EQ(d.ItemText(kPenClrName), "黑色");
     EXPECT_EQ(d.Selection(kPenClrPen), 0);
     EXPECT_EQ(pens.swatches[8].colour, 0x000000u);   // the shown group in the lower row
     EXPECT_EQ(pens.swatches[0].colour, 0xC0C0C0u);
     d.UserSelect(kPenClrTabs, 3);
-    EXPECT_EQ(d.ItemText(kPenClrName), "clOlive 橄榄色");
+    EXPECT_EQ(d.ItemText(kPenClrName), "橄榄色");
     EXPECT_EQ(d.Selection(kPenClrPen), 3);
     d.UserSelect(kPenClrPen, 6);  // pen 7
     EXPECT_EQ(pens.pens[3], 7);
     EXPECT_EQ(d.ItemString(kPenClrTabs, 3), "7");
     EXPECT_EQ(d.Selection(kPenClrTabs), 3);
     d.UserClick(kPenClrGroup);
-    EXPECT_EQ(d.ItemText(kPenClrName), "clYellow 黄色");
+    EXPECT_EQ(d.ItemText(kPenClrName), "黄色");
     EXPECT_EQ(d.Selection(kPenClrPen), 4);  // colour 11 has pen 5
     EXPECT_EQ(pens.swatches[8].colour, 0xC0C0C0u);  // the rows swapped
     EXPECT_EQ(pens.swatches[0].colour, 0x000000u);

@@ -84,9 +84,9 @@ TEST_F(PromptsTest, CancelLeavesEveryArgument) {
   EXPECT_EQ(doc.InputPolarPointFromLine(point, {0, 0}, {0, 0}, {100, 0}), 0);
   EXPECT_EQ(doc.InputPolarPoint(point, {0, 0}), 0);
   EXPECT_EQ(point, (TPointF{300, 400}));
-  std::array<int32_t, 2> pair{7, -8};
+  std::array<float, 2> pair{7.5f, -8};
   EXPECT_EQ(doc.InputLengthWidth(pair, 1), 0);
-  EXPECT_EQ(pair, (std::array<int32_t, 2>{7, -8}));
+  EXPECT_EQ(pair, (std::array<float, 2>{7.5f, -8}));
   int32_t count = 5;
   EXPECT_EQ(doc.InputCount(count, 0), 0);
   EXPECT_EQ(count, 5);

@@ -150,7 +150,8 @@ TEST_F(ShapeToolsTest, TypedRectangleSizeAndCentreLines) {
   TPart& part = SquarePart();
   Start(9);
   const int before = Snapshots();
-  AnswerDialog<CLenWid>([](CLenWid& d) { d.values = {1500, 800}; });
+  // A typed length keeps its fraction of 0.01 mm.
+  AnswerDialog<CLenWid>([](CLenWid& d) { d.values = {1500.5f, 800}; });
   Dat().optionFlags |= kOptCentreLines;
   // The rectangle reaches toward the cursor: left and down of the first corner.
   script.Click(W(), 'L', 400, 200).Move(W(), 300, 300).Key(W(), KeySpace);
@@ -158,7 +159,7 @@ TEST_F(ShapeToolsTest, TypedRectangleSizeAndCentreLines) {
   ASSERT_EQ(Count(part.innerLines), 3);
   const TPointF c = P(400, 200);
   EXPECT_EQ(Controls(*part.innerLines),
-            (std::vector<TPointF>{c, {c.x - 1500, c.y}, {c.x - 1500, c.y - 800}, {c.x, c.y - 800}, c}));
+            (std::vector<TPointF>{c, {c.x - 1500.5f, c.y}, {c.x - 1500.5f, c.y - 800}, {c.x, c.y - 800}, c}));
   // The centre lines end on the rectangle.
   const TLine& h = *part.innerLines->next;
   const TLine& v = *h.next;
@@ -168,8 +169,8 @@ TEST_F(ShapeToolsTest, TypedRectangleSizeAndCentreLines) {
     std::sort(e.begin(), e.end(), [](TPointF a, TPointF b) { return a.x + a.y < b.x + b.y; });
     return e;
   };
-  EXPECT_EQ(ends(h), (std::vector<TPointF>{{c.x - 1500, c.y - 400}, {c.x, c.y - 400}}));
-  EXPECT_EQ(ends(v), (std::vector<TPointF>{{c.x - 750, c.y - 800}, {c.x - 750, c.y}}));
+  EXPECT_EQ(ends(h), (std::vector<TPointF>{{c.x - 1500.5f, c.y - 400}, {c.x, c.y - 400}}));
+  EXPECT_EQ(ends(v), (std::vector<TPointF>{{c.x - 750.25f, c.y - 800}, {c.x - 750.25f, c.y}}));
   EXPECT_EQ(Snapshots(), before + 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
   Dat().optionFlags &= ~kOptCentreLines;
@@ -286,7 +287,7 @@ TEST_F(ShapeToolsTest, CirclesAndEllipsesHaveTheirSizesWhetherClickedTypedOrRepe
       script.Click(W(), 'L', 300, 300, KeyStateCtrl);
     } else if (r.typed) {
       if (r.tool == 7) AnswerDialog<CDist>([&](CDist& d) { d.value = r.width; });
-      else AnswerDialog<CLenWid>([&](CLenWid& d) { d.values = {static_cast<int32_t>(r.width), static_cast<int32_t>(r.height)}; });
+      else AnswerDialog<CLenWid>([&](CLenWid& d) { d.values = {r.width, r.height}; });
       script.Click(W(), 'L', 300, 300).Move(W(), 320, 310).Key(W(), KeySpace);
     } else {
       script.Click(W(), 'L', 300, 300).Move(W(), 360, r.tool == 7 ? 300 : 260).Click(W(), 'L', 360, r.tool == 7 ? 300 : 260);

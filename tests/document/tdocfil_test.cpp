@@ -685,15 +685,23 @@ TEST_F(FileTest, TheHpglImportRemembersThePageFolder) {
 
 // ---- backups ----
 
-TEST_F(FileTest, BackupTakesTheCounterOnceAndCreatesItsFolder) {
+TEST_F(FileTest, BackupTakesTheCounterOnceAndGoesOnlyIntoAnExistingFolder) {
   TDat& dat = Dat();
   dat.backupCounter = 1;
   doc.WriteBackup();  // off, and empty besides
   BuildSample(doc.pattern, {1});
   doc.WriteBackup();
-  EXPECT_FALSE(fs::exists(dir + "---"));
+  EXPECT_EQ(doc.pattern.series.backupNumber, -1);
 
+  // On, but the subfolder "---" is not there: the pattern takes its number, nothing is
+  // written and no folder is made.
   dat.optionFlags |= kOptAutoSave;
+  doc.WriteBackup();
+  EXPECT_FALSE(fs::exists(dir + "---"));
+  EXPECT_EQ(doc.pattern.series.backupNumber, 1);
+  EXPECT_EQ(dat.backupCounter, 2);
+
+  ASSERT_TRUE(fs::create_directory(dir + "---"));
   doc.WriteBackup();
   const std::string first = dir + "---/0001.XIE";
   ASSERT_TRUE(fs::exists(first));
@@ -729,6 +737,7 @@ TEST_F(FileTest, CopiesOfOneFileKeepBackupsOfTheirOwn) {
   TDat& dat = Dat();
   dat.optionFlags |= kOptAutoSave;
   dat.backupCounter = 1;
+  ASSERT_TRUE(fs::create_directory(dir + "---"));
   BuildSample(doc.pattern, {1});
   doc.WriteBackup();  // number 1 travels in the file
   ASSERT_EQ(doc.SaveXie(dir + "a.XIE", 0), 1);

@@ -634,4 +634,24 @@ TEST(PieceThumbnail, ScalesIntoTheCellAndPicksPens) {
   EXPECT_TRUE(PatternIsValid(f.pattern));
 }
 
+// The cut lines of seam allowances outside the outline are fitted into the cell as well.
+TEST(PieceThumbnail, SeamAllowanceCutLinesStayInsideTheCell) {
+  SquareFixture f;
+  f.Seg(0)->offset = {{0, -200}, {1000, -200}};      // below the outline
+  f.Seg(1)->offset = {{1200, 0}, {1200, 1000}};      // right of it
+  RecordingPainter painter;
+  const TRectI cell{10, 20, 114, 74};
+  DrawThumbnail(*f.piece, cell, painter);
+  ASSERT_FALSE(painter.ops.empty());
+  for (const auto& op : painter.ops)
+    for (const TPointI& p : op.points) {
+      EXPECT_GE(p.x, cell.left + 2) << op.what;
+      EXPECT_LE(p.x, cell.right - 2) << op.what;
+      EXPECT_GE(p.y, cell.top + 2) << op.what;
+      EXPECT_LE(p.y, cell.bottom - 2) << op.what;
+    }
+  // The lowest cut line stands on the cell's margin, the outline above it.
+  EXPECT_EQ(painter.ops[0].points[0], (TPointI{12, 64}));
+}
+
 }  // namespace

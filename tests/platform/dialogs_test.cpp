@@ -206,6 +206,66 @@ TEST_F(DialogsTest, TheQtHostShowsTheTemplateWithItsChineseTexts) {
   EXPECT_EQ(dark(TRectI{10, 120, 100, 126}), 0);
 }
 
+// Keys reach the dialog's logic before the control that has the focus: from an edit, which
+// leaves them, and from a custom control, whose key message the dialog may use up.
+class TKeyedDialog : public TDistDialog {
+ public:
+  TWinHandle driver = 0;
+  std::vector<std::uint32_t> keys;
+  int OnInitDialog() override {
+    TDistDialog::OnInitDialog();
+    PostMsg(driver, MsgCommand, 1);
+    return 1;
+  }
+  int OnKeyDown(std::uint32_t key) override {
+    keys.push_back(key);
+    return key == KeyF9 ? 1 : 0;
+  }
+};
+
+class TKeyDriver : public TWindow {
+ public:
+  TKeyedDialog* dlg = nullptr;
+  std::int64_t OnMessage(const TMsg& m) override {
+    if (m.id != MsgCommand || dlg == nullptr) return DefaultHandling(m);
+    if (m.wparam == 1) {
+      PumpPlatformEvents();
+      dlg->FocusItem(2000);
+      PumpPlatformEvents();
+      PressKeyInTopDialog(KeyF8);
+      SetFocusWin(dlg->customWindow);
+      PumpPlatformEvents();
+      PressKeyInTopDialog(KeyF8);
+      PressKeyInTopDialog(KeyF9);
+      PostMsg(Handle(), MsgCommand, 2);  // after the keys the dialog takes from the queue
+    } else {
+      dlg->UserClick(kIdCancel);
+    }
+    return 1;
+  }
+};
+
+TEST_F(DialogsTest, TheQtHostGivesKeysToTheDialogFirst) {
+  EnsureClass("key-driver");
+  TKeyDriver driver;
+  ASSERT_TRUE(driver.Create("key-driver", "", 0, TRectI{0, 0, 10, 10}, 0, 0));
+  DrainQueue();
+  TKeyedDialog dlg;
+  dlg.driver = driver.Handle();
+  driver.dlg = &dlg;
+  EXPECT_EQ(dlg.DoModal(), kIdCancel);
+  EXPECT_EQ(dlg.keys, (std::vector<std::uint32_t>{KeyF8, KeyF8, KeyF9}));
+  // The control saw the key the dialog left, not the one it used up.
+  int f8 = 0, f9 = 0;
+  for (const TMsg& m : dlg.spinner.log) {
+    if (m.id != MsgKeyDown) continue;
+    f8 += m.wparam == KeyF8;
+    f9 += m.wparam == KeyF9;
+  }
+  EXPECT_EQ(f8, 1);
+  EXPECT_EQ(f9, 0);
+}
+
 TEST_F(DialogsTest, MessageBoxesTakeTheirCaptionAndButtonsFromTheKind) {
   struct Case {
     int kind;

@@ -94,12 +94,18 @@ TEST_F(AttrDialogs, StitchMarkAndMotifShowTheirBasePointAndChoice) {
   EXPECT_EQ(mark.fold, 1);
   EXPECT_FLOAT_EQ(mark.diameter, 220);
 
-  // A motif without base points: the list is disabled and the diameter hidden.
+  // A motif without base points: the list is disabled, the diameter hidden and the dialog
+  // 65 pixels narrower, its buttons moved left with its edge.
   CPtnAtr motif(kOutPen, nullptr, -1, 0, TPointI{300, 300});
-  Run(motif, [](TDialog& d) {
+  EXPECT_EQ(motif.Template().size.cx, mark.Template().size.cx - 65);
+  EXPECT_EQ(mark.Template().size.cx, 248);
+  Run(motif, [&](TDialog& d) {
     EXPECT_EQ(d.Caption(), "图案属性");
     EXPECT_EQ(d.IsItemEnabled(kPtnAtrBasePoint), 0);
     EXPECT_FALSE(d.State(kPtnAtrDiameter)->visible);
+    EXPECT_FALSE(d.State(kPtnAtrDiameterLabel)->visible);
+    for (int id : {kIdOk, kIdCancel})
+      EXPECT_EQ(d.ItemScreenRect(id).right - d.ScreenRect().left, 248 - 65 - 10) << id;
     d.UserClick(kIdOk);
   });
   EXPECT_EQ(motif.baseIndex, -1);

@@ -172,6 +172,23 @@ TEST_F(PieceStrip, ThumbnailsPagesAndChoosingByClick) {
   EXPECT_EQ(BufferAt(CellMiddle(4)), Background());
 }
 
+// The frame may give the strip its final size after it was made: the cells follow the window,
+// and a thumbnail stays whole inside its cell, its corner 2 pixels in from the cell's.
+TEST_F(PieceStrip, CellsFollowTheWindowsFinalSize) {
+  MakePieces({0});
+  const TRectI smaller{0, 0, 900, 81};
+  MoveWin(strip->Handle(), smaller);
+  TMsg msg;
+  while (PeekMsg(msg, false) != 0) DispatchMsg(msg);
+  EXPECT_EQ(strip->PieceCellWidth(), 80);
+  EXPECT_EQ(strip->StripRect(), (TRectI{0, 0, 900, 81}));
+  // Piece 0 is 1000 by 600: as wide as the cell allows, its lower right corner at
+  // (cell right - 2, cell bottom - 2) in the outline pen.
+  EXPECT_EQ(WindowAt({78, 78}), 0x323232u);
+  EXPECT_EQ(WindowAt({76, 76}), PieceColour(0));
+  EXPECT_EQ(WindowAt({79, 79}), Background());
+}
+
 TEST_F(PieceStrip, ClickResults) {
   MakePieces({0, 1});
   const struct {

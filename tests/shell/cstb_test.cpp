@@ -68,6 +68,19 @@ TEST(StatusBar, PanesOfANewBar) {
   EXPECT_EQ(bar.PaneText(7), "");
   EXPECT_EQ(FrameWorkArea(frame.Handle()).bottom, ClientRect(frame.Handle()).bottom - StatusBarHeight(bar.Handle()));
 
+  // The tool pane holds the longest tool names whole, the date pane the date.
+  TBitmap probe(1, 1);
+  TDC dc(probe);
+  dc.SelectFont(TFontDesc{"宋体", 12, 400, false});
+  for (const char* name : {"等量扩边", "平行四边形", "等腰三角形"})
+    EXPECT_GE(PaneTextRect(bar.Handle(), kPaneTool).Width(), dc.TextExtent(name).cx) << name;
+  EXPECT_GE(PaneTextRect(bar.Handle(), kPaneDate).Width(), dc.TextExtent(shown).cx);
+  const struct {
+    int pane;
+    const char* text;
+  } fixed[] = {{kPaneExit, " Alt+X 退出"}, {kPaneHelp, " F1 帮助"}, {kPaneDigitizer, " F7 数字化仪"}};
+  for (const auto& f : fixed) EXPECT_GE(PaneTextRect(bar.Handle(), f.pane).Width(), dc.TextExtent(f.text).cx) << f.text;
+
   if (const char* dir = std::getenv("QOLM_SCREENSHOT_DIR")) {
     bar.SetPaneText(kPanePosition, "123.4,56.7");
     EXPECT_EQ(GrabWindowPng(frame.Handle(), std::string(dir) + "/qolm-statusbar.png"), 1);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "document/globals.h"
@@ -18,7 +20,9 @@
 #include "model/sizesystems.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
+#include "platform/messages.h"
 #include "platform/system.h"
+#include "platform/testing.h"
 #include "platform/windows.h"
 #include "resources/ctrldialogs.h"
 #include "resources/qolm_resources.h"
@@ -331,6 +335,10 @@ TEST_F(CtrlDialogs, TargetParametersStoreTheWholeArrayOnceOneValueDiffers) {
     Run(dlg, [](TDialog& d) {
       EXPECT_EQ(d.ItemText(kIdOk), "确认");
       EXPECT_EQ(d.ItemText(kTargetLengthId + 4), "6.50");
+      // The changed value in bold, the defaults in the dialog's font.
+      EXPECT_EQ(d.IsItemBold(kTargetLengthId + 4), 1);
+      EXPECT_EQ(d.IsItemBold(kTargetWidthId + 4), 0);
+      EXPECT_EQ(d.IsItemBold(kTargetLengthId + 0), 0);
       d.UserSetText(kTargetLengthId + 4, "5");
       d.UserClick(kIdOk);
     });
@@ -353,6 +361,74 @@ TEST_F(CtrlDialogs, TargetParametersStoreTheWholeArrayOnceOneValueDiffers) {
   ASSERT_EQ(point.targets.size(), 5u);
   EXPECT_FLOAT_EQ(point.targets[1].y, 4.0f);
   EXPECT_TRUE(series.targets.empty());
+}
+
+// The controls as the Qt host shows them, looked at while the dialog runs.
+class TShownProbe : public TWindow {
+ public:
+  TDialog* dlg = nullptr;
+  std::vector<int> ids;
+  std::vector<TShownControl> shown;
+  // Runs the dialog on the Qt host and looks at the controls once it shows.
+  int Look(TDialog& d, std::vector<int> controls) {
+    RegisterPlainClasses({"shown-probe"});
+    if (Handle() == 0) Create("shown-probe", "", 0, TRectI{0, 0, 10, 10}, 0, 0);
+    dlg = &d;
+    ids = std::move(controls);
+    PostMsg(Handle(), MsgCommand, 1);
+    return d.DoModal();
+  }
+  std::int64_t OnMessage(const TMsg& m) override {
+    if (m.id != MsgCommand || dlg == nullptr) return DefaultHandling(m);
+    PumpPlatformEvents();
+    for (int id : ids) shown.push_back(TopDialogControl(id));
+    if (const char* dir = std::getenv("QOLM_SCREENSHOT_DIR"))
+      GrabTopDialogPng(std::string(dir) + "/dialog-" + std::to_string(dlg->Template().id) + ".png");
+    dlg->UserClick(kIdCancel);
+    return 1;
+  }
+};
+
+// The fixture of the test host's dialogs, shown by the Qt host.
+class DialogsOnScreen : public CtrlDialogs {
+ protected:
+  void SetUp() override {
+    CtrlDialogs::SetUp();
+    SetDialogHost(nullptr);   // the test host puts itself back at the end
+  }
+  TShownProbe probe;
+};
+
+// A changed target value is in the dialog's bold font, 14 pixels high.
+TEST_F(DialogsOnScreen, AChangedTargetValueIsBold) {
+  Series(200, 240, 10, 220);
+  series.lengthStep = 5;
+  series.widthStep = 3.5f;
+  InitCount(series);
+  series.targets = {{5, 3.5f}, {7, 3.5f}, {0, 0}, {5, 3.5f}, {10, 7}};
+  CDstPrm dlg(series);
+  EXPECT_EQ(probe.Look(dlg, {kTargetLengthId + 1, kTargetWidthId + 1}), kIdCancel);
+  ASSERT_EQ(probe.shown.size(), 2u);
+  EXPECT_EQ(probe.shown[0].weight, 700);
+  EXPECT_EQ(probe.shown[0].fontHeight, 14);
+  EXPECT_EQ(probe.shown[1].weight, 400);
+  EXPECT_EQ(probe.shown[1].fontHeight, 12);
+}
+
+// 全清方案 in a readable 12-pixel font; the box of 目标参数 has its text on the left, the
+// others on the right.
+TEST_F(DialogsOnScreen, TheClearSchemesBoxes) {
+  TPattern pattern;
+  CClean dlg(pattern);
+  EXPECT_EQ(probe.Look(dlg, {kCleanTargets, kCleanCommonMode, kCleanFixedRules}), kIdCancel);
+  ASSERT_EQ(probe.shown.size(), 3u);
+  for (const TShownControl& c : probe.shown) {
+    EXPECT_TRUE(c.found);
+    EXPECT_EQ(c.fontHeight, 12);
+  }
+  EXPECT_TRUE(probe.shown[0].textOnLeft);
+  EXPECT_FALSE(probe.shown[1].textOnLeft);
+  EXPECT_FALSE(probe.shown[2].textOnLeft);
 }
 
 TEST_F(CtrlDialogs, TargetRowsOfTenAndAGradedSeriesIsReadOnly) {

@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+#include "platform/testing.h"
 #include "platform/windows.h"
 #include "shell/mainframe.h"
 #include "shell/qolmapp.h"
@@ -145,6 +146,32 @@ TEST_F(FramePanels, AWheelTurnOverTheStripStepsItsCell) {
   const TRectI strip = WindowScreenRect(f.BottomStrip().Handle());
   f.OnMouseWheel(-120, TPointI{strip.left + 5, strip.top + 5});
   EXPECT_EQ(f.BottomStrip().CurrentCell(), cell + 1);
+}
+
+// While a menu item or a tool button is highlighted the prompt pane shows what its command
+// does; when the mouse leaves the button the prompt of the tool comes back.
+TEST_F(FramePanels, AHighlightedCommandShowsItsStatusText) {
+  CMainFrame& f = Frame();
+  f.SetPaneText(kPanePrompt, "请选择");
+  const std::string idle = f.OnSetMessageString(kIdleMessageId);
+  ASSERT_EQ(HoverMenuItem(f.Handle(), 34168), 1);  // 功能线 > 圆角线
+  EXPECT_EQ(f.PaneText(kPanePrompt), "在两线条的交叉处拉圆角");
+  ASSERT_EQ(HoverMenuItem(f.Handle(), 32907), 1);  // a command without a status text
+  EXPECT_EQ(f.PaneText(kPanePrompt), "");
+  SendMsg(f.Handle(), MsgExitMenuLoop, 0, 0);
+  EXPECT_EQ(f.PaneText(kPanePrompt), idle);
+
+  const TWinHandle button = f.ToolPanel().Button(5).Handle();  // 删除
+  ASSERT_NE(button, 0u);
+  InjectMouse(button, InjectMove, 'L', TPointI{10, 10});
+  Pump();
+  EXPECT_EQ(f.PaneText(kPanePrompt), "删除部位、线条、定针...");
+  InjectMouse(button, InjectMove, 'L', TPointI{12, 10});
+  Pump();
+  EXPECT_EQ(f.PaneText(kPanePrompt), "删除部位、线条、定针...");
+  InjectMouse(button, InjectLeave, 'L', TPointI{});
+  Pump();
+  EXPECT_EQ(f.PaneText(kPanePrompt), idle);
 }
 
 }  // namespace

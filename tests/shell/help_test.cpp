@@ -4,13 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "document/globals.h"
 #include "document/tdocapp.h"
 #include "platform/messages.h"
 #include "platform/system.h"
+#include "resources/menus.h"
 #include "resources/shelldialogs.h"
 #include "tests/support/platform/fakes.h"
 #include "platform/testing.h"
@@ -62,6 +67,71 @@ TEST(HelpText, TheShippedHelpFileReads) {
   EXPECT_NE(text.find("操作指导"), std::string::npos);
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_EQ(text.find('?'), std::string::npos) << "every byte is GBK";
+}
+
+// A menu's title or item text as the user reads it: without its key after a tab and
+// without the "[&H]" or "&" of its mnemonic.
+std::string Shown(const char* text) {
+  std::string s = text != nullptr ? text : "";
+  if (const std::size_t tab = s.find('\t'); tab != std::string::npos) s.erase(tab);
+  if (const std::size_t open = s.find("[&"); open != std::string::npos) s.erase(open);
+  std::string out;
+  for (char c : s)
+    if (c != '&') out += c;
+  return out;
+}
+
+// Every menu and command the help text names in quotes is one of the main menu's, and what
+// it says is in a menu ("“文件”菜单的“新建”") is in that menu.
+TEST(HelpText, TheShippedHelpNamesTheMenusAsTheyAre) {
+  StartPlatform();
+  std::map<std::string, std::set<std::string>> menus;  // a menu's title: everything under it
+  std::set<std::string> items;
+  std::vector<std::string> open;
+  for (const TMenuRow& r : MainMenuRows()) {
+    if (r.flags & MenuEnd) {
+      if (!open.empty()) open.pop_back();
+      continue;
+    }
+    if (r.flags & MenuSeparator) continue;
+    const std::string text = Shown(r.text);
+    for (const std::string& title : open) menus[title].insert(text);
+    if (r.flags & MenuPopup) {
+      menus[text];
+      open.push_back(text);
+    } else {
+      items.insert(text);
+    }
+  }
+  ASSERT_TRUE(menus.count("其他") != 0 && menus["其他"].count("本码参数") != 0);
+
+  const std::string text = CDlgHelp::ReadHelpFile(ProgramFolder() + "Qolm.cmt");
+  // The commands of the main steps are named as the menus name them.
+  for (const char* step : {"新建", "本码参数", "鞋样扩缩", "设备", "切割", "设定"})
+    EXPECT_NE(text.find(std::string("“") + step + "”"), std::string::npos) << step;
+  std::istringstream help(text);
+  int quoted = 0;
+  for (std::string line; std::getline(help, line);) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; (at = line.find("“", at)) != std::string::npos;) {
+      const std::size_t end = line.find("”", at);
+      ASSERT_NE(end, std::string::npos) << line;
+      names.push_back(line.substr(at + 3, end - at - 3));
+      at = end;
+    }
+    std::vector<std::string> inMenus;
+    for (const std::string& name : names)
+      if (line.find("“" + name + "”菜单") != std::string::npos) inMenus.push_back(name);
+    for (const std::string& name : names) {
+      ++quoted;
+      EXPECT_TRUE(menus.count(name) != 0 || items.count(name) != 0) << "no menu or command " << name;
+      if (inMenus.empty() || menus.count(name) != 0) continue;
+      bool found = false;
+      for (const std::string& m : inMenus) found = found || menus[m].count(name) != 0;
+      EXPECT_TRUE(found) << name << " is in none of the menus its line names: " << line;
+    }
+  }
+  EXPECT_GT(quoted, 40);
 }
 
 TEST(HelpText, DialogShowsTheFileUnderTheRightCaption) {

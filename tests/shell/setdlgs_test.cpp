@@ -299,16 +299,16 @@ TEST_F(SettingsDialogs, OptionsKeepTheDrawnLineStyleAndStoreTheRest) {
 TEST_F(SettingsDialogs, OptionsInsertStepOnlyWithShift) {
   dat.SetDefaults();
   dat.traceSamples = 23;
+  // Without Shift the label and spinner are not made at all: no empty box under 槽线尖角.
   COpt plain(dat);
   Run(plain, [](TDialog& d) {
-    EXPECT_EQ(d.IsItemVisible(kOptInsertStep), 0);
-    EXPECT_EQ(d.IsItemVisible(kOptInsertLabel), 0);
+    EXPECT_FALSE(d.HasItem(kOptInsertStep));
+    EXPECT_FALSE(d.HasItem(kOptInsertLabel));
     d.UserClick(kIdOk);
   });
   EXPECT_EQ(dat.traceSamples, 23) << "left alone";
 
-  COpt shifted(dat);
-  shifted.shiftHeld = 1;
+  COpt shifted(dat, 1);
   Run(shifted, [](TDialog& d) {
     EXPECT_EQ(d.IsItemVisible(kOptInsertStep), 1);
     EXPECT_EQ(d.IsItemVisible(kOptInsertLabel), 1);

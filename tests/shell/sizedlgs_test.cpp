@@ -12,12 +12,15 @@
 #include "model/records.h"
 #include "model/series.h"
 #include "platform/dialogs.h"
+#include "platform/draw.h"
+#include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "resources/ctrldialogs.h"
 #include "resources/qolm_resources.h"
 #include "resources/sizedialogs.h"
+#include "shell/common/controls.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/shell/dialog_fixture.h"
 
@@ -160,6 +163,80 @@ TEST_F(SizeDialogs, HalfSizesHalveTheGradesAndTheRangeStaysBelowThirtySizes) {
   EXPECT_FLOAT_EQ(series.baseLength, 241.5f);
   EXPECT_EQ(series.smallest, 90);
   EXPECT_EQ(series.largest, 370);
+}
+
+// The labels of the selectors and counters are painted with their texts, the two shrink
+// ratios show as locked zeros beside their labels, and what a graded pattern locks is
+// painted greyed on the button face.
+TEST_F(SizeDialogs, TheLabelsShowAndTheLockedControlsLookLocked) {
+  RegisterPlainClasses({"TBTN", "TDIALOG"});
+  Series(200, 240, 10, 220);
+  // Pixels that differ from the fill of the corner: the text.
+  auto inked = [](TWinHandle win) {
+    TDC dc = TDC::ForWindow(win);
+    const TColour fill = dc.GetPixel(0, 0);
+    int n = 0;
+    for (int y = 0; y < dc.Size().cy; ++y)
+      for (int x = 0; x < dc.Size().cx; ++x) n += dc.GetPixel(x, y) != fill;
+    return n;
+  };
+  for (const bool graded : {false, true}) {
+    series.flags = graded ? kSeriesHasGraded : 0u;
+    CCard dlg(series, 0, 0);
+    Run(dlg, [&](TDialog& d) {
+      const char* const labels[] = {"鞋类", "基本码", "鞋型", "从", "到", "半号"};
+      for (int i = 0; i < kCardLabelCount; ++i) {
+        const TWinHandle label = d.ItemWindow(kCardFirstLabel + i);
+        ASSERT_NE(label, 0u);
+        EXPECT_EQ(WinText(label), labels[i]);
+        EXPECT_GT(inked(label), 10) << labels[i];
+      }
+      EXPECT_EQ(dlg.class_.label, &dlg.labels_[0]);
+      EXPECT_EQ(dlg.half_.label, &dlg.labels_[5]);
+      for (int id : {kCardShrinkX, kCardShrinkY}) {
+        EXPECT_EQ(d.IsItemEnabled(id), 0) << id;
+        EXPECT_GT(inked(d.ItemWindow(id)), 0) << id;  // the 0
+      }
+      EXPECT_EQ(dlg.shrinkX_.Text(), "0");
+      // The base size: white while it may change, the button face once locked.
+      const TColour face = TDC::ForWindow(d.ItemWindow(kCardBase)).GetPixel(1, 1);
+      EXPECT_EQ(face, graded ? kSysButtonFace : 0xFFFFFFu) << graded;
+      EXPECT_EQ(TDC::ForWindow(d.ItemWindow(kCardAutoSave)).GetPixel(1, 1), 0xFFFFFFu);
+    });
+  }
+}
+
+// F8 inside the dialog loads the defaults of the chosen size system and shoe class (150 Hz),
+// and is refused with the 500 Hz tone on a graded pattern.
+TEST_F(SizeDialogs, F8InTheDialogLoadsTheSystemDefaults) {
+  TToneRecorder tones;
+  Series(200, 240, 10, 220);
+  series.system = 1;
+  series.shoeClass = 2;
+  TSizeSeries expected;
+  expected.system = 1;
+  expected.shoeClass = 2;
+  ASSERT_TRUE(LoadSystemDefaults(expected));
+  CCard dlg(series, 0, 0);
+  Run(dlg, [&](TDialog& d) {
+    d.UserClick(kCardSaveGraded);
+    EXPECT_EQ(d.UserKey(KeyF8), 0);  // used, and processed as usual
+    EXPECT_EQ(dlg.copy.smallest, expected.smallest);
+    EXPECT_EQ(dlg.largest_.value, expected.largest);
+    EXPECT_EQ(dlg.base_.value, expected.base);
+    EXPECT_EQ(d.Check(kCardSaveGraded), 0);
+    d.UserKey(KeyF7);  // other keys do nothing
+  });
+  EXPECT_EQ(tones.tones, (std::vector<std::pair<int, int>>{{150, 80}}));
+
+  series.flags |= kSeriesHasGraded;
+  tones.tones.clear();
+  CCard graded(series, 0, 0);
+  Run(graded, [&](TDialog& d) {
+    d.UserKey(KeyF8);
+    EXPECT_EQ(graded.copy.smallest, 200);
+  });
+  EXPECT_EQ(tones.tones, (std::vector<std::pair<int, int>>{{500, 80}}));
 }
 
 }  // namespace

@@ -100,11 +100,11 @@ TEST_F(ValueDialogs, LengthsInTheDisplayUnit) {
     EXPECT_EQ(Run(lw, [&](TDialog& d) {
       EXPECT_EQ(d.ItemText(kLenWidLength), r.length);
       d.UserSetText(kLenWidLength, "2");
-      d.UserSetText(kLenWidWidth, "-0.005");   // half a unit: rounded away from zero
+      d.UserSetText(kLenWidWidth, "-0.005");   // half a unit: kept, not rounded
       d.UserClick(kIdOk);
     }), kIdOk);
-    EXPECT_EQ(lw.values[0], static_cast<int32_t>(r.typed2));
-    EXPECT_EQ(lw.values[1], r.unit == 0 ? -1 : -5);
+    EXPECT_EQ(lw.values[0], r.typed2);
+    EXPECT_FLOAT_EQ(lw.values[1], r.unit == 0 ? -0.5f : -5.0f);
 
     CCond cond;
     cond.length = 250;
@@ -344,7 +344,7 @@ TEST_F(ValueDialogs, LengthWidthLabelsAndTheCentreLinesOption) {
       d.UserClick(ok ? kIdOk : kIdCancel);
     });
     EXPECT_EQ(dat.HasOption(kCentreLines), ok == 0) << ok;
-    if (!ok) EXPECT_EQ(dlg.values, (std::array<int32_t, 2>{7, -8}));
+    if (!ok) EXPECT_EQ(dlg.values, (std::array<float, 2>{7, -8}));
     else EXPECT_EQ(dlg.centreLines, 0);
   }
 }
