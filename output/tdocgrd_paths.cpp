@@ -477,21 +477,33 @@ void NotchPaths(TPathBuilder& b, TPart& part, const TBasePoint* base, int s, uin
   }
 }
 
-// Marks with the outline's tool cut into the outline, or into the line they stand on when
-// that is not an outline line; other marks as paths of their points.
-void MarkPaths(TPathBuilder& b, TPart& part, uint32_t outlineTool) {
-  for (TMark* m = part.marks; m != nullptr; m = m->next) {
+// Marks with the outline's tool cut into the polyline cutInto gives for them (none: the
+// mark stands on nothing it can be cut into); other marks as paths of their points.
+template <typename CutInto>
+void MarkListPaths(TPathBuilder& b, TMark* marks, uint32_t outlineTool, CutInto cutInto) {
+  for (TMark* m = marks; m != nullptr; m = m->next) {
     if (m->points.empty()) continue;
     const uint32_t mode = m->flags & kElemOutputMask;
-    if (mode == outlineTool && m->first.Line() != nullptr) {
-      TLine* line = m->first.Line();
-      CutMark(*m, InList(part.outlineLines, line) ? part.outline : line->points, b);
-      continue;
+    if (mode == outlineTool) {
+      if (std::vector<TPointF>* polyline = cutInto(*m); polyline != nullptr) {
+        CutMark(*m, *polyline, b);
+        continue;
+      }
     }
     TOutNode* at = b.Tail();
     b.Path(kOutKindNotch, ToolTypeOfMode(mode), m->points);
     b.Mirror(at, m->flags);
   }
+}
+
+// Marks with the outline's tool cut into the outline, or into the line they stand on when
+// that is not an outline line; other marks as paths of their points.
+void MarkPaths(TPathBuilder& b, TPart& part, uint32_t outlineTool) {
+  MarkListPaths(b, part.marks, outlineTool, [&part](const TMark& m) -> std::vector<TPointF>* {
+    TLine* line = m.first.Line();
+    if (line == nullptr) return nullptr;
+    return InList(part.outlineLines, line) ? &part.outline : &line->points;
+  });
 }
 
 // The net course of every outline line, then every inner line, that has a seam width, by
@@ -716,18 +728,11 @@ void RestorePieceAfterOutput(TPattern& pattern, TPiece& piece) {
 // Marks with the outline's tool cut into the piece outline, or into the segment they stand
 // on when that is not an outline segment; other marks as paths of their points.
 void PieceMarkPaths(TPathBuilder& b, TPiece& piece, uint32_t outlineTool) {
-  for (TMark* m = piece.marks; m != nullptr; m = m->next) {
-    if (m->points.empty()) continue;
-    const uint32_t mode = m->flags & kElemOutputMask;
-    if (mode == outlineTool && m->first.PieceSeg() != nullptr) {
-      TPieceSeg* seg = m->first.PieceSeg();
-      CutMark(*m, InList(piece.outlineSegs, seg) ? piece.outline : seg->working, b);
-      continue;
-    }
-    TOutNode* at = b.Tail();
-    b.Path(kOutKindNotch, ToolTypeOfMode(mode), m->points);
-    b.Mirror(at, m->flags);
-  }
+  MarkListPaths(b, piece.marks, outlineTool, [&piece](const TMark& m) -> std::vector<TPointF>* {
+    TPieceSeg* seg = m.first.PieceSeg();
+    if (seg == nullptr) return nullptr;
+    return InList(piece.outlineSegs, seg) ? &piece.outline : &seg->working;
+  });
 }
 
 // The net course of every outline segment, then every inner segment, that has a seam
