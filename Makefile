@@ -56,6 +56,12 @@ tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/test_threads
 
+# No include runs upward through the floors of the folders; the floors are named at the
+# head of .ci/check-layers.
+.PHONY: check-layers
+check-layers:
+	@.ci/check-layers
+
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; "$$b"; done
 

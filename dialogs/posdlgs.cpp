@@ -121,20 +121,27 @@ int CPrmScl::OnCommand(int id, int code) {
   }
   if (code != CodeChanged) return 0;
   keepRatio = Check(kPrmSclKeepRatio) != 0 ? 1 : 0;
-  const TAxis length = Length(), width = Width();
   updating_ = true;
   switch (id) {
-    case kPrmSclLength: OnChangeSize(length, width); break;
-    case kPrmSclWidth: OnChangeSize(width, length); break;
-    case kPrmSclLengthDelta: OnChangeDelta(length, width); break;
-    case kPrmSclWidthDelta: OnChangeDelta(width, length); break;
-    case kPrmSclLengthPercent: OnChangePercent(length, width); break;
-    case kPrmSclWidthPercent: OnChangePercent(width, length); break;
+    case kPrmSclLength: OnChangeLength(); break;
+    case kPrmSclWidth: OnChangeWidth(); break;
+    case kPrmSclLengthDelta: OnChangeLengthDelta(); break;
+    case kPrmSclWidthDelta: OnChangeWidthDelta(); break;
+    case kPrmSclLengthPercent: OnChangeLengthPercent(); break;
+    case kPrmSclWidthPercent: OnChangeWidthPercent(); break;
     default: updating_ = false; return 0;
   }
   updating_ = false;
   return 1;
 }
+
+// Length and width share one handler per kind of field, with the roles exchanged.
+void CPrmScl::OnChangeLength() { OnChangeSize(Length(), Width()); }
+void CPrmScl::OnChangeWidth() { OnChangeSize(Width(), Length()); }
+void CPrmScl::OnChangeLengthDelta() { OnChangeDelta(Length(), Width()); }
+void CPrmScl::OnChangeWidthDelta() { OnChangeDelta(Width(), Length()); }
+void CPrmScl::OnChangeLengthPercent() { OnChangePercent(Length(), Width()); }
+void CPrmScl::OnChangeWidthPercent() { OnChangePercent(Width(), Length()); }
 
 // The size typed: its change and percentage follow; with keep-ratio the other axis grows by
 // the same fraction.

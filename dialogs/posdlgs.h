@@ -67,6 +67,13 @@ class CPrmScl : public TDialog {
   };
   TAxis Length() const;
   TAxis Width() const;
+  // The change notifications of the six edits.
+  void OnChangeLength();
+  void OnChangeWidth();
+  void OnChangeLengthDelta();
+  void OnChangeWidthDelta();
+  void OnChangeLengthPercent();
+  void OnChangeWidthPercent();
   void OnChangeSize(const TAxis& axis, const TAxis& other);
   void OnChangeDelta(const TAxis& axis, const TAxis& other);
   void OnChangePercent(const TAxis& axis, const TAxis& other);

@@ -6,19 +6,12 @@
 #include <cstdint>
 
 #include "geometry/types.h"
+#include "model/refgroup.h"
 #include "platform/draw.h"
 #include "shell/common/dib.h"
 
 // Flag word of a picture.
 inline constexpr uint32_t kPictureHidden = 0x10000000u;
-
-// What sizing a picture needs from a bitmap's information header.
-struct TScanHeader {
-  int32_t width = 0;             // pixels
-  int32_t height = 0;            // pixels
-  int32_t pixelsPerMetreX = 0;   // 0 when not given
-  int32_t pixelsPerMetreY = 0;
-};
 
 // What sizing a picture needs from the raster tracer.
 struct TScanCalibration {

@@ -15,9 +15,9 @@ int SetSizeFromScan(const TScanHeader& header, float& width, float& height, floa
   const float h = std::fabs(static_cast<float>(header.height));
 
   // Pixels per metre: 100000 units of 0.01 mm to the metre.
-  if (header.xPelsPerMeter > 0 && header.yPelsPerMeter > 0) {
-    const float pw = tracer.sx * 100000.0f * w / static_cast<float>(header.xPelsPerMeter);
-    const float ph = tracer.sy * 100000.0f * h / static_cast<float>(header.yPelsPerMeter);
+  if (header.pixelsPerMetreX > 0 && header.pixelsPerMetreY > 0) {
+    const float pw = tracer.sx * 100000.0f * w / static_cast<float>(header.pixelsPerMetreX);
+    const float ph = tracer.sy * 100000.0f * h / static_cast<float>(header.pixelsPerMetreY);
     if (Usable(pw, ph)) {
       width = pw;
       height = ph;

@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
-// What the sizing rule reads of a bitmap's information header.
+// What sizing a picture reads of a bitmap's information header (the picture's own sizing
+// in io/tpic.h reads the same).
 struct TScanHeader {
-  int32_t width = 0;          // pixels
-  int32_t height = 0;         // negative for a bitmap stored top-down
-  int32_t xPelsPerMeter = 0;  // 0: not given
-  int32_t yPelsPerMeter = 0;
+  int32_t width = 0;            // pixels
+  int32_t height = 0;           // pixels; negative for a bitmap stored top-down
+  int32_t pixelsPerMetreX = 0;  // 0: not given
+  int32_t pixelsPerMetreY = 0;
 };
 
 // What it reads of the raster tracer: its x and y scale factors and its scan resolution.

@@ -14,7 +14,7 @@ TOutputWorker::~TOutputWorker() {
 int TOutputWorker::Start(TPost post) {
   if (thread_.joinable()) return 0;
   try {
-    thread_ = std::thread([this, post = std::move(post)] { Run(post); });
+    thread_ = std::thread(&TOutputWorker::OutputThreadProc, this, std::move(post));
   } catch (...) {
     return 0;
   }
@@ -53,7 +53,9 @@ void TOutputWorker::Join() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TOutputWorker::Run(const TPost& post) {
+void TOutputWorker::OutputThreadProc(TOutputWorker* worker, TPost post) { worker->RunOutput(post); }
+
+void TOutputWorker::RunOutput(const TPost& post) {
   int end = kOutputDone;
   if (!port_.Open(device_)) {
     end = kOutputOpenFailed;

@@ -50,7 +50,10 @@ class TOutputWorker {
   int Job() const { return job_; }
 
  private:
-  void Run(const TPost& post);
+  // The thread's entry: runs RunOutput.
+  static void OutputThreadProc(TOutputWorker* worker, TPost post);
+  // The thread's body: opens the port, writes the bytes and posts the progress and the end.
+  void RunOutput(const TPost& post);
   // Waits while the worker is held; false when it was stopped.
   bool WaitWhileHeld();
   std::vector<std::uint8_t> bytes_;

@@ -2,6 +2,8 @@
 // of other paths onto the node, join another path at an end, quick draw and point reduction.
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "document/globals.h"
 #include "document/tdat.h"
@@ -28,6 +30,21 @@ constexpr float kReduceChord = 2000.0f;
 constexpr float kReduceDeviation = 10.0f;
 
 bool Within(TPointF a, TPointF b, float reach) { return std::fabs(a.x - b.x) <= reach && std::fabs(a.y - b.y) <= reach; }
+
+// The points refitted as arcs and lines within the smoother's arc tolerance, each piece
+// re-sampled through its three points; empty when no piece could be fitted.
+std::vector<TPointF> FitPathArcs(std::span<const TPointF> points) {
+  std::vector<TPointF> out;
+  const std::vector<TThreePointArc> pieces = FitArcsAndLines(points, Smoother().arcTolerance);
+  for (const TThreePointArc& a : pieces) {
+    std::vector<TPointF> arc;
+    ArcThrough3Points(arc, 0.0f, a.start, a.middle, a.end);
+    // Each piece starts where the one before ended.
+    const std::size_t from = !out.empty() && !arc.empty() && arc.front() == out.back() ? 1 : 0;
+    out.insert(out.end(), arc.begin() + static_cast<std::ptrdiff_t>(std::min(from, arc.size())), arc.end());
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -103,16 +120,7 @@ int TDocEdt5::JoinPathAtEnd(TOutNode& path, int node) {
 int TDocEdt5::QuickDrawPath(TOutNode& path) {
   if (path.points.size() < 3 || (path.flags & kOutSmoothed) != 0) return 0;
   const bool closed = path.points.front() == path.points.back();
-  const std::vector<TThreePointArc> pieces = FitArcsAndLines(path.points, Smoother().arcTolerance);
-  if (pieces.empty()) return 0;
-  std::vector<TPointF> out;
-  for (const TThreePointArc& a : pieces) {
-    std::vector<TPointF> arc;
-    ArcThrough3Points(arc, 0.0f, a.start, a.middle, a.end);
-    // Each piece starts where the one before ended.
-    const std::size_t from = !out.empty() && !arc.empty() && arc.front() == out.back() ? 1 : 0;
-    out.insert(out.end(), arc.begin() + static_cast<std::ptrdiff_t>(std::min(from, arc.size())), arc.end());
-  }
+  std::vector<TPointF> out = FitPathArcs(path.points);
   if (out.size() < 2) return 0;
   if (out.size() > 2) SimplifyPolyline(out, 1, kQuickDrawChord, kQuickDrawDeviation);
   if (closed) out.back() = out.front();

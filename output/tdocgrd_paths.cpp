@@ -396,25 +396,27 @@ std::string LabelTemplate(const TSizeSeries& series) {
   return t.empty() ? std::string("##") : t + ";##";
 }
 
-// The size labels with the owner's label text and the texts, each expanded by expand and
-// placed at size s about the base point.
+// The size labels with the owner's label text, expanded by expand and placed at size s
+// about the base point.
 template <typename Expand>
-void LabelAndTextPaths(TPathBuilder& b, const TSizeSeries& series, const TSizeLabel* labels, const TText* texts,
-                       const TBasePoint* base, int s, Expand expand) {
-  if (b.On(kSwLabel) && labels != nullptr) {
-    std::string text = LabelTemplate(series);
+void LabelPaths(TPathBuilder& b, const TSizeSeries& series, const TSizeLabel* labels, const TBasePoint* base, int s,
+                Expand expand) {
+  if (labels == nullptr) return;
+  std::string text = LabelTemplate(series);
+  expand(text);
+  for (const TSizeLabel* l = labels; l != nullptr; l = l->next)
+    b.TextPath(text, l->charWidth, l->charHeight, 0, ScaledAtSize(base, s, {l->x, l->y}), l->angle,
+               l->flags & kElemOutputMask);
+}
+
+// The text strings, each expanded by expand and placed at size s about the base point.
+template <typename Expand>
+void TextStringPaths(TPathBuilder& b, const TText* texts, const TBasePoint* base, int s, Expand expand) {
+  for (const TText* t = texts; t != nullptr; t = t->next) {
+    std::string text = t->text;
     expand(text);
-    for (const TSizeLabel* l = labels; l != nullptr; l = l->next)
-      b.TextPath(text, l->charWidth, l->charHeight, 0, ScaledAtSize(base, s, {l->x, l->y}), l->angle,
-                 l->flags & kElemOutputMask);
-  }
-  if (b.On(kSwText)) {
-    for (const TText* t = texts; t != nullptr; t = t->next) {
-      std::string text = t->text;
-      expand(text);
-      b.TextPath(text, t->charWidth, t->charHeight, (t->flags & kTextHorizontal) != 0 ? 0 : 1,
-                 ScaledAtSize(base, s, {t->x, t->y}), t->angle, t->flags & kElemOutputMask);
-    }
+    b.TextPath(text, t->charWidth, t->charHeight, (t->flags & kTextHorizontal) != 0 ? 0 : 1,
+               ScaledAtSize(base, s, {t->x, t->y}), t->angle, t->flags & kElemOutputMask);
   }
 }
 
@@ -443,6 +445,104 @@ TBoxF OutlineBox(std::span<const TPointF> outline) {
   TBoxF box;
   BoundingBox(box, outline);
   return box;
+}
+
+// ---- the element operations of a part at size s ----
+
+// Notches at their positions scaled about the base point: cut into the outline when they
+// have the outline's tool (with their mirror image when they fold), else V paths that
+// point into the outline.
+void NotchPaths(TPathBuilder& b, TPart& part, const TBasePoint* base, int s, uint32_t outlineTool) {
+  for (const TNotch* n = part.notches; n != nullptr; n = n->next) {
+    const TPointF p = ScaledAtSize(base, s, {n->x, n->y});
+    const uint32_t mode = n->flags & kElemOutputMask;
+    const bool folds = b.HasAxis() && (n->flags & kElemFolds) != 0;
+    if (mode == outlineTool) {
+      InsertVNotch(p, n->angle, n->depth, part.outline);
+      if (folds) {
+        std::vector<TPointF> m = b.Mirrored(std::span<const TPointF>(&p, 1));
+        InsertVNotch(m[0], n->angle, n->depth, part.outline);
+      }
+      continue;
+    }
+    std::array<TPointF, 3> v{};
+    MakeVNotch(p, v, n->angle, n->depth, part.outline);
+    if (WindingNumber(part.outline, v[1]) == 0) {
+      const TPointF mid = MidPoint(v[0], v[2]);
+      MovePoints(v, mid.x - v[1].x, mid.y - v[1].y);
+    }
+    TOutNode* at = b.Tail();
+    b.Path(kOutKindNotch, ToolTypeOfMode(mode), v);
+    b.Mirror(at, n->flags);
+  }
+}
+
+// Marks with the outline's tool cut into the polyline cutInto gives for them (none: the
+// mark stands on nothing it can be cut into); other marks as paths of their points.
+template <typename CutInto>
+void MarkListPaths(TPathBuilder& b, TMark* marks, uint32_t outlineTool, CutInto cutInto) {
+  for (TMark* m = marks; m != nullptr; m = m->next) {
+    if (m->points.empty()) continue;
+    const uint32_t mode = m->flags & kElemOutputMask;
+    if (mode == outlineTool) {
+      if (std::vector<TPointF>* polyline = cutInto(*m); polyline != nullptr) {
+        CutMark(*m, *polyline, b);
+        continue;
+      }
+    }
+    TOutNode* at = b.Tail();
+    b.Path(kOutKindNotch, ToolTypeOfMode(mode), m->points);
+    b.Mirror(at, m->flags);
+  }
+}
+
+// Marks with the outline's tool cut into the outline, or into the line they stand on when
+// that is not an outline line; other marks as paths of their points.
+void MarkPaths(TPathBuilder& b, TPart& part, uint32_t outlineTool) {
+  MarkListPaths(b, part.marks, outlineTool, [&part](const TMark& m) -> std::vector<TPointF>* {
+    TLine* line = m.first.Line();
+    if (line == nullptr) return nullptr;
+    return InList(part.outlineLines, line) ? &part.outline : &line->points;
+  });
+}
+
+// The net course of every outline line, then every inner line, that has a seam width, by
+// its net-line style.
+void SeamNetLinePaths(TPathBuilder& b, const TPart& part, int s) {
+  for (const TLine* list : {part.outlineLines, part.innerLines}) {
+    for (const TLine* l = list; l != nullptr; l = l->next) {
+      if (l->offsetDist == 0) continue;
+      const TLine* copy = CopyAt(l, s);
+      b.NetCourse(copy != nullptr ? std::span<const TPointF>(copy->points) : std::span<const TPointF>(l->points),
+                  l->Style(), l->flags);
+    }
+  }
+}
+
+// Every inner line that is output and not auxiliary: dashed, or at its tool type joined
+// with its mirror image when it folds.
+void InnerLinePaths(TPathBuilder& b, const TPart& part) {
+  for (const TLine* l = part.innerLines; l != nullptr; l = l->next) {
+    const uint32_t mode = l->OutputMode();
+    if ((l->flags & kLineAuxiliary) != 0 || mode == 0) continue;
+    const bool folds = (l->flags & kLineFolds) != 0;
+    if (l->Style() == 1) {
+      b.Dashed(l->points);
+      if (folds && b.HasAxis()) b.Dashed(b.Mirrored(l->points));
+      continue;
+    }
+    b.LineWithMirror(l->points, mode == 2 ? kToolTypeHalfCut : mode == 3 ? kToolTypeFullCut : kToolTypePen, folds);
+  }
+}
+
+// The part's size labels and its texts, with its label macros.
+void SizeLabelPaths(TPathBuilder& b, const TDocGrd& doc, const TPart& part, const TBasePoint* base, int set, int s) {
+  LabelPaths(b, doc.pattern.series, part.sizeLabels, base, s,
+             [&](std::string& text) { doc.ExpandPartLabel(part, set, s, text); });
+}
+
+void TextPaths(TPathBuilder& b, const TDocGrd& doc, const TPart& part, const TBasePoint* base, int set, int s) {
+  TextStringPaths(b, part.texts, base, s, [&](std::string& text) { doc.ExpandPartLabel(part, set, s, text); });
 }
 
 }  // namespace
@@ -493,67 +593,16 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
       TurnOutline(part.outline);
     }
 
+    // Notches and marks may cut into the outline, so they go before it.
     if (b.On(kSwMark)) {
-      for (const TNotch* n = part.notches; n != nullptr; n = n->next) {
-        const TPointF p = ScaledAtSize(base, s, {n->x, n->y});
-        const uint32_t mode = n->flags & kElemOutputMask;
-        const bool folds = b.HasAxis() && (n->flags & kElemFolds) != 0;
-        if (mode == outlineTool) {
-          InsertVNotch(p, n->angle, n->depth, part.outline);
-          if (folds) {
-            std::vector<TPointF> m = b.Mirrored(std::span<const TPointF>(&p, 1));
-            InsertVNotch(m[0], n->angle, n->depth, part.outline);
-          }
-          continue;
-        }
-        std::array<TPointF, 3> v{};
-        MakeVNotch(p, v, n->angle, n->depth, part.outline);
-        if (WindingNumber(part.outline, v[1]) == 0) {
-          const TPointF mid = MidPoint(v[0], v[2]);
-          MovePoints(v, mid.x - v[1].x, mid.y - v[1].y);
-        }
-        TOutNode* at = b.Tail();
-        b.Path(kOutKindNotch, ToolTypeOfMode(mode), v);
-        b.Mirror(at, n->flags);
-      }
-      for (TMark* m = part.marks; m != nullptr; m = m->next) {
-        if (m->points.empty()) continue;
-        const uint32_t mode = m->flags & kElemOutputMask;
-        if (mode == outlineTool && m->first.Line() != nullptr) {
-          TLine* line = m->first.Line();
-          CutMark(*m, InList(part.outlineLines, line) ? part.outline : line->points, b);
-          continue;
-        }
-        TOutNode* at = b.Tail();
-        b.Path(kOutKindNotch, ToolTypeOfMode(mode), m->points);
-        b.Mirror(at, m->flags);
-      }
+      NotchPaths(b, part, base, s, outlineTool);
+      MarkPaths(b, part, outlineTool);
     }
 
     b.Outline(outlineTool, part.outline, part.flags);
 
-    if ((series.flags & kSeriesPatternKind) == 0) {
-      for (const TLine* list : {part.outlineLines, part.innerLines}) {
-        for (const TLine* l = list; l != nullptr; l = l->next) {
-          if (l->offsetDist == 0) continue;
-          const TLine* copy = CopyAt(l, s);
-          b.NetCourse(copy != nullptr ? std::span<const TPointF>(copy->points) : std::span<const TPointF>(l->points),
-                      l->Style(), l->flags);
-        }
-      }
-    }
-
-    for (const TLine* l = part.innerLines; l != nullptr; l = l->next) {
-      const uint32_t mode = l->OutputMode();
-      if ((l->flags & kLineAuxiliary) != 0 || mode == 0) continue;
-      const bool folds = (l->flags & kLineFolds) != 0;
-      if (l->Style() == 1) {
-        b.Dashed(l->points);
-        if (folds && b.HasAxis()) b.Dashed(b.Mirrored(l->points));
-        continue;
-      }
-      b.LineWithMirror(l->points, mode == 2 ? kToolTypeHalfCut : mode == 3 ? kToolTypeFullCut : kToolTypePen, folds);
-    }
+    if ((series.flags & kSeriesPatternKind) == 0) SeamNetLinePaths(b, part, s);
+    InnerLinePaths(b, part);
 
     if (b.On(kSwStitch))
       for (const TDZ* m = part.stitchMarks; m != nullptr; m = m->next) b.StitchMarkPath(*m, s, m->flags & kElemOutputMask, m->flags);
@@ -580,8 +629,8 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
     }
     for (const TSymElem* e = part.symElems; e != nullptr; e = e->next) b.SymElemPaths(*e, e->flags & kElemOutputMask);
 
-    LabelAndTextPaths(b, series, part.sizeLabels, part.texts, base, s,
-                      [&](std::string& text) { ExpandPartLabel(part, set, s, text); });
+    if (b.On(kSwLabel)) SizeLabelPaths(b, *this, part, base, set, s);
+    if (b.On(kSwText)) TextPaths(b, *this, part, base, set, s);
     if (b.On(kSwSlot))
       for (const TSlot* sl = part.slots; sl != nullptr; sl = sl->next) b.SlotPaths(*sl, sl->flags & kElemOutputMask);
     if (b.On(kSwBox) && !part.outline.empty()) {
@@ -674,6 +723,97 @@ void RestorePieceAfterOutput(TPattern& pattern, TPiece& piece) {
   BuildOutline(piece);
 }
 
+// ---- the element operations of a piece at size s ----
+
+// Marks with the outline's tool cut into the piece outline, or into the segment they stand
+// on when that is not an outline segment; other marks as paths of their points.
+void PieceMarkPaths(TPathBuilder& b, TPiece& piece, uint32_t outlineTool) {
+  MarkListPaths(b, piece.marks, outlineTool, [&piece](const TMark& m) -> std::vector<TPointF>* {
+    TPieceSeg* seg = m.first.PieceSeg();
+    if (seg == nullptr) return nullptr;
+    return InList(piece.outlineSegs, seg) ? &piece.outline : &seg->working;
+  });
+}
+
+// The net course of every outline segment, then every inner segment, that has a seam
+// width, by its net-line style (after an odd set's seam offset the offset copy holds it).
+void PieceSeamNetLinePaths(TPathBuilder& b, const TPiece& piece, int set) {
+  for (const TPieceSeg* list : {piece.outlineSegs, piece.innerSegs}) {
+    for (const TPieceSeg* g = list; g != nullptr; g = g->next) {
+      if (g->seamWidth == 0) continue;
+      b.NetCourse((set & 1) != 0 ? g->offset : g->working, (g->flags >> 4) & 0xFu, g->flags);
+    }
+  }
+}
+
+// Every inner segment that is output, joined with its mirror image when it folds, and its
+// mirrored copy beside it.
+void PieceInnerSegmentPaths(TPathBuilder& b, const TPiece& piece) {
+  for (const TPieceSeg* g = piece.innerSegs; g != nullptr; g = g->next) {
+    const uint32_t mode = g->flags & kElemOutputMask;
+    if (mode == 0) continue;
+    const uint32_t type = ToolTypeOfMode(mode);
+    b.LineWithMirror(g->working, type, (g->flags & kSegFolds) != 0);
+    if (!g->mirrored.empty()) b.Path(kOutKindInner, type, g->mirrored);
+  }
+}
+
+// The elements of the piece list by their kind, then the mirrored chains of the elements
+// that fold along a segment.
+void PieceElementPaths(TPathBuilder& b, TPiece& piece, int s) {
+  for (TPieceElem* e = piece.elems; e != nullptr; e = e->next) {
+    const uint32_t mode = e->flags & kElemOutputMask;
+    TOutNode* at = b.Tail();
+    switch (e->element.Kind()) {
+      case kKindStitchMark:
+        if (b.On(kSwStitch) && e->element.record != nullptr)
+          b.StitchMarkPath(*static_cast<const TDZ*>(e->element.record), s, mode, e->flags);
+        break;
+      case kKindMotif:
+        if (b.On(kSwMotif) && e->element.record != nullptr)
+          b.MotifPaths(*static_cast<const TMotif*>(e->element.record), s, mode, e->flags);
+        break;
+      case kKindPointRow:
+        if (b.On(kSwStitch) && e->element.record != nullptr)
+          b.PointRowPaths(*static_cast<const TPointRow*>(e->element.record), piece.outline, mode, e->flags);
+        break;
+      case kKindSlot:
+        if (b.On(kSwSlot) && e->element.record != nullptr) {
+          b.Path(kOutKindSlot, ToolTypeOfMode(mode), static_cast<const TSlot*>(e->element.record)->points);
+          b.Mirror(at, e->flags);
+        }
+        break;
+      case kKindSymElem:
+        if (const auto* se = static_cast<const TSymElem*>(e->element.record); se != nullptr) {
+          const uint8_t master = se->master.Kind();
+          if (master == kKindStitchMark || master == kKindMotif || master == kKindSlot) {
+            b.SymElemPaths(*se, mode);
+            b.Mirror(at, e->flags);
+          }
+        }
+        break;
+      default: break;
+    }
+  }
+  for (TPieceElem* e = piece.elems; e != nullptr; e = e->next) {
+    if (e->foldSeg == nullptr) continue;
+    MirrorForSize(s, *e);
+    b.Chain(ToolTypeOfMode(e->flags & kElemOutputMask), kOutKindMotif, e->chain);
+  }
+}
+
+// The piece's size labels and its texts, with its label macros.
+void PieceSizeLabelPaths(TPathBuilder& b, const TDocGrd& doc, const TPiece& piece, const TBasePoint* base, int set,
+                         int s) {
+  LabelPaths(b, doc.pattern.series, piece.sizeLabels, base, s,
+             [&](std::string& text) { doc.ExpandPieceLabel(piece, set, s, text); });
+}
+
+void PieceTextPaths(TPathBuilder& b, const TDocGrd& doc, const TPiece& piece, const TBasePoint* base, int set, int s) {
+  TextStringPaths(b, piece.texts, base, s,
+                  [&](std::string& text) { doc.ExpandPieceLabel(piece, set, s, text); });
+}
+
 }  // namespace
 
 TOutNode* TDocGrd::OutputPiece(TPiece& piece, std::span<const int> sizes) {
@@ -712,83 +852,18 @@ TOutNode* TDocGrd::OutputPiece(TPiece& piece, std::span<const int> sizes) {
       TurnOutline(piece.outline);
     }
 
-    if (b.On(kSwMark)) {
-      for (TMark* m = piece.marks; m != nullptr; m = m->next) {
-        if (m->points.empty()) continue;
-        const uint32_t mode = m->flags & kElemOutputMask;
-        if (mode == outlineTool && m->first.PieceSeg() != nullptr) {
-          TPieceSeg* seg = m->first.PieceSeg();
-          CutMark(*m, InList(piece.outlineSegs, seg) ? piece.outline : seg->working, b);
-          continue;
-        }
-        TOutNode* at = b.Tail();
-        b.Path(kOutKindNotch, ToolTypeOfMode(mode), m->points);
-        b.Mirror(at, m->flags);
-      }
-    }
+    if (b.On(kSwMark)) PieceMarkPaths(b, piece, outlineTool);
 
     b.Outline(outlineTool, piece.outline, piece.flags);
 
-    if ((series.flags & kSeriesPatternKind) == 0) {
-      for (const TPieceSeg* list : {piece.outlineSegs, piece.innerSegs}) {
-        for (const TPieceSeg* g = list; g != nullptr; g = g->next) {
-          if (g->seamWidth == 0) continue;
-          b.NetCourse((set & 1) != 0 ? g->offset : g->working, (g->flags >> 4) & 0xFu, g->flags);
-        }
-      }
-    }
+    if ((series.flags & kSeriesPatternKind) == 0) PieceSeamNetLinePaths(b, piece, set);
+    PieceInnerSegmentPaths(b, piece);
+    PieceElementPaths(b, piece, s);
 
-    for (const TPieceSeg* g = piece.innerSegs; g != nullptr; g = g->next) {
-      const uint32_t mode = g->flags & kElemOutputMask;
-      if (mode == 0) continue;
-      const uint32_t type = ToolTypeOfMode(mode);
-      b.LineWithMirror(g->working, type, (g->flags & kSegFolds) != 0);
-      if (!g->mirrored.empty()) b.Path(kOutKindInner, type, g->mirrored);
-    }
-
-    for (TPieceElem* e = piece.elems; e != nullptr; e = e->next) {
-      const uint32_t mode = e->flags & kElemOutputMask;
-      TOutNode* at = b.Tail();
-      switch (e->element.Kind()) {
-        case kKindStitchMark:
-          if (b.On(kSwStitch) && e->element.record != nullptr)
-            b.StitchMarkPath(*static_cast<const TDZ*>(e->element.record), s, mode, e->flags);
-          break;
-        case kKindMotif:
-          if (b.On(kSwMotif) && e->element.record != nullptr)
-            b.MotifPaths(*static_cast<const TMotif*>(e->element.record), s, mode, e->flags);
-          break;
-        case kKindPointRow:
-          if (b.On(kSwStitch) && e->element.record != nullptr)
-            b.PointRowPaths(*static_cast<const TPointRow*>(e->element.record), piece.outline, mode, e->flags);
-          break;
-        case kKindSlot:
-          if (b.On(kSwSlot) && e->element.record != nullptr) {
-            b.Path(kOutKindSlot, ToolTypeOfMode(mode), static_cast<const TSlot*>(e->element.record)->points);
-            b.Mirror(at, e->flags);
-          }
-          break;
-        case kKindSymElem:
-          if (const auto* se = static_cast<const TSymElem*>(e->element.record); se != nullptr) {
-            const uint8_t master = se->master.Kind();
-            if (master == kKindStitchMark || master == kKindMotif || master == kKindSlot) {
-              b.SymElemPaths(*se, mode);
-              b.Mirror(at, e->flags);
-            }
-          }
-          break;
-        default: break;
-      }
-    }
-    for (TPieceElem* e = piece.elems; e != nullptr; e = e->next) {
-      if (e->foldSeg == nullptr) continue;
-      MirrorForSize(s, *e);
-      b.Chain(ToolTypeOfMode(e->flags & kElemOutputMask), kOutKindMotif, e->chain);
-    }
-
+    // The piece's main base point is the centre its labels and texts are scaled about.
     const TBasePoint* base = MainBasePoint(piece);
-    LabelAndTextPaths(b, series, piece.sizeLabels, piece.texts, base, s,
-                      [&](std::string& text) { ExpandPieceLabel(piece, set, s, text); });
+    if (b.On(kSwLabel)) PieceSizeLabelPaths(b, *this, piece, base, set, s);
+    if (b.On(kSwText)) PieceTextPaths(b, *this, piece, base, set, s);
     if (b.On(kSwSlot)) {
       for (const TSlot* sl = piece.slots; sl != nullptr; sl = sl->next) {
         TOutNode* at = b.Tail();

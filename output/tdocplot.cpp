@@ -57,7 +57,7 @@ int CurrentIndex(const TDocPlot& doc) { return doc.cur.currentPage == 1 ? 1 : 0;
 
 }  // namespace
 
-int BuildCutterStream(const PLTC& page, std::vector<std::uint8_t>& out) {
+int SendLayout(const PLTC& page, std::vector<std::uint8_t>& out) {
   out.clear();
   TPointF park;
   const int parks = page.ParkPosition(park);
@@ -96,7 +96,7 @@ int BuildCutterStream(const PLTC& page, std::vector<std::uint8_t>& out) {
   return 1;
 }
 
-int BuildMoveHeadStream(TPointF point, std::vector<std::uint8_t>& out) {
+int SendMoveTo(TPointF point, std::vector<std::uint8_t>& out) {
   out.clear();
   if (!Finite(point)) return 0;
   out.push_back(0x03);
@@ -218,7 +218,7 @@ void TDocPlot::StartMoveHead() {
     return;
   }
   std::vector<std::uint8_t> bytes;
-  if (!BuildMoveHeadStream(cur.world, bytes)) {
+  if (!SendMoveTo(cur.world, bytes)) {
     BeepHigh();
     return;
   }
@@ -231,7 +231,7 @@ int TDocPlot::StartOutputThread() {
   OrderLayoutItems();
   if ((page.cut.flags & kCutDirect) == 0) return 0;
   std::vector<std::uint8_t> bytes;
-  if (!BuildCutterStream(page, bytes)) {
+  if (!SendLayout(page, bytes)) {
     MessageBoxKind(kBoxWarn, "样板中有无效的坐标，不能输出！");
     page.outputJob = 1;
     FinishOutput(CurrentIndex(*this), -1);

@@ -22,14 +22,16 @@ inline constexpr std::uint32_t MsgOutputProgress = 0x7FF4;
 // Posted once when a worker has ended: wparam the page, lparam a TOutputEnd.
 inline constexpr std::uint32_t MsgOutputEnded = 0x7FF5;
 
-// The cutter stream of the page's paths that carry the send mark, in list order: 0x03
-// "INZZ", per path a 16-bit count and its float pairs, a 16-bit 0, one tool byte per path
-// and the park command (or "ZE"). A path of more than 65535 points goes as several paths
-// of at most 65535 that share their joining points, each with the path's tool byte. 0 and
-// nothing written when a coordinate to be sent, or the park point, is not a finite number.
-int BuildCutterStream(const PLTC& page, std::vector<std::uint8_t>& out);
-// 0x03 "INPU<x>,<y>ZE" with the point / 2.5 in five decimals; 0 when it is not finite.
-int BuildMoveHeadStream(TPointF point, std::vector<std::uint8_t>& out);
+// The cutter stream the page's output worker sends, of the page's paths that carry the
+// send mark, in list order: 0x03 "INZZ", per path a 16-bit count and its float pairs, a
+// 16-bit 0, one tool byte per path and the park command (or "ZE"). A path of more than
+// 65535 points goes as several paths of at most 65535 that share their joining points,
+// each with the path's tool byte. 0 and nothing written when a coordinate to be sent, or
+// the park point, is not a finite number.
+int SendLayout(const PLTC& page, std::vector<std::uint8_t>& out);
+// The move-head stream the worker sends: 0x03 "INPU<x>,<y>ZE" with the point / 2.5 in five
+// decimals; 0 when it is not finite.
+int SendMoveTo(TPointF point, std::vector<std::uint8_t>& out);
 
 // "不能打开 " and the port's name, with the device or file that stands for it on this system
 // in brackets ("不能打开 LPT1（/dev/lp0）"); only the words for a port index that names none.

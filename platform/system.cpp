@@ -223,11 +223,11 @@ TSingleCopyLock::~TSingleCopyLock() {
 
 // ---- date ----
 
-TLocalDate LocalDate() {
+TLocalTime LocalTime() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
-  TLocalDate d;
+  TLocalTime d;
   d.year = tm.tm_year + 1900;
   d.month = tm.tm_mon + 1;
   d.day = tm.tm_mday;

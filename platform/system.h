@@ -60,7 +60,8 @@ class TSingleCopyLock {
 // 1 when the desktop took it.
 int OpenWebAddress(std::string_view url);
 
-struct TLocalDate {
+// The system clock's local date and time of day.
+struct TLocalTime {
   int year = 0;
   int month = 0;   // 1..12
   int day = 0;     // 1..31
@@ -69,4 +70,4 @@ struct TLocalDate {
   int second = 0;
   int weekday = 0; // 0 Sunday
 };
-TLocalDate LocalDate();
+TLocalTime LocalTime();

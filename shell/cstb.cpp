@@ -53,7 +53,7 @@ CStb::~CStb() = default;
 int CStb::Create(TWinHandle frame, int id) {
   if (bar_ != 0) return 0;
   // The local date, written once: it is not updated while the program runs.
-  const TLocalDate d = LocalDate();
+  const TLocalTime d = LocalTime();
   const std::string date = FormatStatusDate(d.year, d.month, d.day, d.weekday);
   // The date and tool panes grow where the bar's font needs more room than their 132 and 48
   // pixels.

@@ -326,7 +326,7 @@ TEST_F(CutterOutput, TheStopQuestionHoldsTheStreamUntilItIsAnswered) {
   std::size_t readBeforeAnswer = 0;
   TBoxWatch watch(host, [&] {
     const std::size_t asked = cutter.Count();
-    ASSERT_EQ(BuildCutterStream(Page(), stream), 1);
+    ASSERT_EQ(SendLayout(Page(), stream), 1);
     // What was on its way when the question opened still reaches the cutter; then nothing.
     cutter.WaitQuiet(std::chrono::milliseconds(200));
     readBeforeAnswer = cutter.Count();
@@ -514,7 +514,7 @@ TEST(CutterStream, APageWithNothingOnTheSheetSendsOnlyTheFrame) {
   page.paths = n;
   page.MarkPathsToSend();
   std::vector<uint8_t> bytes;
-  ASSERT_EQ(BuildCutterStream(page, bytes), 1);
+  ASSERT_EQ(SendLayout(page, bytes), 1);
   const std::string expect = std::string("\x03INZZ", 5) + std::string("\0\0", 2) + "PU0.00000,200.00000ZE";
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expect);
 }
@@ -528,7 +528,7 @@ TEST(CutterStream, APathBeyondTheCountIsSplitIntoJoinedPiecesNeverCut) {
   n->flags = (kToolTypeFullCut << kOutToolTypeShift) | (7u << kOutToolNumberShift) | kOutSend;
   page.paths = n;
   std::vector<uint8_t> bytes;
-  ASSERT_EQ(BuildCutterStream(page, bytes), 1);
+  ASSERT_EQ(SendLayout(page, bytes), 1);
   const TDecoded d = Decode(bytes);
   ASSERT_TRUE(d.ok);
   ASSERT_EQ(d.paths.size(), 2u);
@@ -552,9 +552,9 @@ TEST(CutterStream, CoordinatesThatAreNotNumbersAreRefused) {
     n->flags = (kToolTypeFullCut << kOutToolTypeShift) | kOutSend;
     page.paths = n;
     std::vector<uint8_t> bytes;
-    EXPECT_EQ(BuildCutterStream(page, bytes), 0);
+    EXPECT_EQ(SendLayout(page, bytes), 0);
     EXPECT_TRUE(bytes.empty());
-    EXPECT_EQ(BuildMoveHeadStream({v, 0}, bytes), 0);
+    EXPECT_EQ(SendMoveTo({v, 0}, bytes), 0);
   }
 }
 

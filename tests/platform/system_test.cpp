@@ -166,8 +166,8 @@ TEST(Printing, OneDocumentOfOnePageToPdf) {
   EXPECT_EQ(all.back().paperWidthMm, 210);
 }
 
-TEST(LocalDate, IsAPlausibleCalendarDate) {
-  TLocalDate d = LocalDate();
+TEST(LocalTime, IsAPlausibleCalendarDate) {
+  TLocalTime d = LocalTime();
   EXPECT_GE(d.year, 2024);
   EXPECT_GE(d.month, 1);
   EXPECT_LE(d.month, 12);

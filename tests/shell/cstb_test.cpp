@@ -56,7 +56,7 @@ TEST(StatusBar, PanesOfANewBar) {
   const std::string shown = bar.PaneText(kPaneDate);
   if (shown != want) {
     // Midnight passed between the two readings.
-    const TLocalDate d = LocalDate();
+    const TLocalTime d = LocalTime();
     EXPECT_EQ(shown, FormatStatusDate(d.year, d.month, d.day, d.weekday));
   }
 
