@@ -202,7 +202,7 @@ int Rebuild(TPart& part, const TSizeSeries& series, TPiece* pieces, const TBaseG
   return 0;
 }
 
-void RebuildTransformed(TPart& part, const TSizeSeries& series, TPiece* pieces, const TBaseGlyph& rebuildGlyph) {
+void RebuildKeepingMainBase(TPart& part, const TSizeSeries& series, TPiece* pieces, const TBaseGlyph& rebuildGlyph) {
   TBasePoint* main = part.basePoints;
   const TPointF origin = main != nullptr ? TPointF{main->x, main->y} : TPointF{};
   Rebuild(part, series, pieces, rebuildGlyph);

@@ -120,7 +120,7 @@ void TDocMovRtt::RebuildPart(TPart& part) {
 }
 
 void TDocMovRtt::RebuildMovedPart(TPart& part) {
-  RebuildTransformed(part, pattern.series, pattern.pieces, [](TBasePoint& b) { BuildGlyph(b); });
+  RebuildKeepingMainBase(part, pattern.series, pattern.pieces, [](TBasePoint& b) { BuildGlyph(b); });
 }
 
 void TDocMovRtt::RebuildSelection(TPart& part) {

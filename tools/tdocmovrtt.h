@@ -71,7 +71,7 @@ class TDocMovRtt : public TDocRen {
   // The whole part rebuilt with its base-point glyphs.
   void RebuildPart(TPart& part);
   // The same after the whole part was moved, turned or flipped: its main base point stays
-  // where the transform took it (RebuildTransformed).
+  // where the transform took it (RebuildKeepingMainBase).
   void RebuildMovedPart(TPart& part);
   // The selection of part rebuilt.
   void RebuildSelection(TPart& part);

@@ -131,10 +131,14 @@ TEST_P(HeldRecordsTest, DeleteInTheMiddleOfTheStep) {
       EXPECT_EQ(Tones(kLow), 1) << r.name;
       [[fallthrough]];
     case kGoesOn:
-      if (basePoint) EXPECT_EQ(doc.pattern.first.next->basePoints->next, nullptr) << r.name;
+      if (basePoint) {
+        EXPECT_EQ(doc.pattern.first.next->basePoints->next, nullptr) << r.name;
+      }
       EXPECT_FALSE(HoldsLine(doc.pattern, l1)) << r.name;
       EXPECT_EQ(doc.pattern.pieces, nullptr) << "the piece cut from L1 goes with it";
-      if (r.onDelete == kGoesOn) EXPECT_EQ(doc.step, r.step) << r.name;
+      if (r.onDelete == kGoesOn) {
+        EXPECT_EQ(doc.step, r.step) << r.name;
+      }
       break;
   }
   EXPECT_FALSE(doc.HoldsVanishedPicks()) << r.name;
