@@ -80,6 +80,7 @@ class TDoc1 : public TDoc {
   // The record (by its kind: pattern records, reference groups) is still held, looked up in
   // part first when one is given; a kind that names none counts as held.
   bool HoldsRecordOf(const TElemRef& ref, const TPart* part) const;
+  // The slot's part or record went.
   bool SlotVanished(const TPickSlot& slot) const;
 
   // ---- tool feedback overlay ----
