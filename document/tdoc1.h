@@ -59,6 +59,30 @@ class TDoc1 : public TDoc {
   // Frees the live and the parked temporaries (the document's end).
   void ReleaseAllToolTemporaries();
 
+  // ---- records held between clicks ----
+  // (tdoc1_held.cpp) A running tool keeps records of the pattern between two clicks in the
+  // pick slots of the front screen (part and picked record) and in its temporaries (the
+  // point tool's lines, the extraction tool's segments and stretch, the assign tool's
+  // piece); trace input keeps the part an outline goes into. A command run meanwhile (the
+  // Delete key, a dialog, grading) may free them, so they are looked up before they are read.
+  // Before a front-screen tool handler: pick slots naming what went are emptied and a
+  // running step that held one is cancelled with the 80 Hz tone (true: the event that
+  // follows is not the step's any more); the point and extraction tools drop the lines and
+  // segments that went and go on (a stretch being dragged ends); a trace outline whose part
+  // went forgets it. Nothing on the back screen.
+  bool DropVanishedRecords();
+  // A front-screen pick slot names a part or record that went (nothing held is read).
+  bool HoldsVanishedPicks() const;
+  // Empties the front-screen pick slots that name what went; true when any did.
+  bool ForgetVanishedPicks();
+  // Empties the parts and records of every front-screen pick slot (a step ended).
+  void ForgetPickRecords();
+  // The record (by its kind: pattern records, reference groups) is still held, looked up in
+  // part first when one is given; a kind that names none counts as held.
+  bool HoldsRecordOf(const TElemRef& ref, const TPart* part) const;
+  // The slot's part or record went.
+  bool SlotVanished(const TPickSlot& slot) const;
+
   // ---- tool feedback overlay ----
   // (tdoc1_overlay.cpp) DrawToolOverlay, slot 1: when the running tool at its step has
   // something to show, one frame of the visible scene with its feedback drawn over it is

@@ -139,6 +139,13 @@ void TDoc::ClearReferenceGroups() {
 void TDoc1::ClearGradingSchemes() {
   CClean dlg(pattern);
   if (dlg.DoModal() != kIdOk) return;
+  auto anyPart = [this](auto holds) {
+    for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
+      if (holds(*p)) return true;
+    return false;
+  };
+  const bool hadShared = anyPart([](const TPart& p) { return p.shared != nullptr; });
+  const bool hadRules = anyPart([](const TPart& p) { return p.fixDists != nullptr; });
   bool panel = false;
   if (dlg.clear[0] != 0) {
     panel |= HasTargetParams(pattern);
@@ -163,6 +170,8 @@ void TDoc1::ClearGradingSchemes() {
     RedrawScene();
     Present();
   }
+  // What was cleared is one edit: an undo brings it back and no earlier edit with it.
+  if (panel || (dlg.clear[3] != 0 && hadShared) || (dlg.clear[5] != 0 && hadRules)) PushUndo();
 }
 
 void TDoc1::ClearGrading(int ask) {

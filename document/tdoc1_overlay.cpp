@@ -11,6 +11,7 @@
 #include "document/tdoc1.h"
 #include "document/toolblock.h"
 #include "model/outline.h"
+#include "model/patternq.h"
 #include "output/outnode.h"
 
 namespace {
@@ -26,16 +27,6 @@ float FloatWord(const TToolTemps& t, int i) {
 TPointF PointWords(const TToolTemps& t, int i) { return {FloatWord(t, i), FloatWord(t, i + 1)}; }
 int32_t IntWord(const TToolTemps& t, int i) {
   return static_cast<int32_t>(static_cast<std::uint32_t>(t.Word(i) & 0xFFFFFFFFu));
-}
-
-// Whether the line is still one of the pattern's (the point tool's current line may have
-// been freed by a command run while the tool waits).
-bool PatternHoldsLine(const TPattern& pattern, const TLine* line) {
-  for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
-    for (const TLine* list : {p->outlineLines, p->innerLines, p->gradedLines})
-      for (const TLine* l = list; l != nullptr; l = l->next)
-        if (l == line) return true;
-  return false;
 }
 
 // The picked line of a slot: line kinds only.
@@ -89,6 +80,8 @@ int TDoc1::DrawToolOverlay() {
 
 int TDoc1::DrawToolFeedback(bool draw) {
   if (picks == nullptr) return 0;
+  // A step whose records went shows nothing until its next event cancels it.
+  if (HoldsVanishedPicks()) return 0;
   const TPickSlot& slot0 = picks[0];
   auto highlight = [&](std::span<const TPointF> pts) {
     if (pts.size() >= 2) DrawPreviewPolyline(pts);
@@ -115,7 +108,7 @@ int TDoc1::DrawToolFeedback(bool draw) {
         if (step != 2 && step != 3) return 0;
         if (!draw) return 1;
         const auto* line = reinterpret_cast<const TLine*>(temps.Word(1));
-        if (line == nullptr || !PatternHoldsLine(pattern, line)) return 1;
+        if (line == nullptr || !HoldsLine(pattern, line)) return 1;
         const std::size_t n = line->vertices.size();
         if (slot0.filter < n) DrawMarkerBoxWork(line->vertices[slot0.filter].Pt());
         const int32_t a = IntWord(temps, 4), b = IntWord(temps, 5);

@@ -179,6 +179,8 @@ void TDoc1::ShowPrompt(int32_t id) {
 // Cancelling and releasing
 
 void TDoc1::CancelStep() {
+  // What the step held may have gone: the clean-up below must not read it.
+  ForgetVanishedPicks();
   if (step <= 0) {
     ResetToolTemporaries();
     return;
@@ -332,6 +334,8 @@ void TDoc1::ResetToolTemporaries() {
   if (push) PushUndo();
   temps.Zero();
   temps.owner = tool;
+  // The records of the step are no longer the tool's.
+  ForgetPickRecords();
 }
 
 void TDoc1::ParkToolTemporaries(int holder) {

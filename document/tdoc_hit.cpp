@@ -82,6 +82,7 @@ int TDoc::HitTestParts(const TBoxF& box) {
   uint32_t mask = (filter & kHitHidden) != 0 ? 0u : kFlagHidden;
   if ((filter & kHitAuxiliary) == 0) mask |= kLineAuxiliary;
   const bool graded = (filter & kHitGraded) != 0;
+  const bool shownCopies = !graded && ((filter & kHitShownCopies) != 0 || Dat().Shows(kShowAllSizes));
   const int layer = Dat().currentLayer;
 
   // The first hit fixes the pick state; kindByte defaults to the kind.
@@ -172,6 +173,17 @@ int TDoc::HitTestParts(const TBoxF& box) {
           return found(l.kind, line, kKindLine);
         }
       }
+      if (shownCopies) {
+        // With the graded nest shown the size display hides the lines: their shown copies
+        // stand on the screen in their place and pick them.
+        for (const TLineList& l : {lists[0], lists[1]}) {
+          int index = 0;
+          if (TLine* line = PickByShownCopy(index, l.list, box, mask)) {
+            pick.filter = static_cast<uint32_t>(index);
+            return found(l.kind, line, kKindLine);
+          }
+        }
+      }
     }
   }
   return 0;
@@ -219,7 +231,8 @@ void HighlightCandidate(TDocBase& doc, const TPickSlot& c) {
 
 int TDoc::HitTestWithChoice(const TBoxF& box) {
   std::array<TPickSlot, kHitSlotCount> candidates{};
-  const int n = ::HitTest(pattern, box, Dat().currentLayer, pick.filter, candidates);
+  const uint32_t nest = Dat().Shows(kShowAllSizes) ? kHitShownCopies : 0u;
+  const int n = ::HitTest(pattern, box, Dat().currentLayer, pick.filter | nest, candidates);
   const TPickSlot* chosen = nullptr;
   if (n >= 2) {
     CObjSel dialog(candidates.data(), n);

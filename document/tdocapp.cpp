@@ -454,7 +454,7 @@ void TDocApp::OnMouseMove(uint32_t flags, int x, int y) {
 }
 
 void TDocApp::OnLButtonUp() {
-  if (cur.backScreen != 0) return;
+  if (cur.backScreen != 0 || DropVanishedRecords()) return;
   switch (tool) {
     case 29:
       // A dimension picked in the first slot ends the step when the button comes up.
@@ -485,9 +485,16 @@ void TDocApp::OnLButtonUp() {
 // ---------------------------------------------------------------------------------------
 // Dispatchers
 
-void TDocApp::DispatchLButtonDown(uint32_t flags) { RouteMouse(*this, kFrontLButton, tool, flags); }
-void TDocApp::DispatchRButtonDown(uint32_t flags) { RouteMouse(*this, kFrontRButton, tool, flags); }
+// Every front-screen handler first looks up what its tool holds: a step whose records went
+// is cancelled, and the event that finds it so is not the step's.
+void TDocApp::DispatchLButtonDown(uint32_t flags) {
+  if (!DropVanishedRecords()) RouteMouse(*this, kFrontLButton, tool, flags);
+}
+void TDocApp::DispatchRButtonDown(uint32_t flags) {
+  if (!DropVanishedRecords()) RouteMouse(*this, kFrontRButton, tool, flags);
+}
 void TDocApp::DispatchMouseMove(uint32_t flags) {
+  if (DropVanishedRecords()) return;
   // Some tools follow the mouse only while a step runs.
   switch (tool) {
     case 7: case 8: case 9: case 12: case 101: case 123: case 145: case 147:
@@ -510,8 +517,12 @@ void TDocApp::DispatchBackScreenRButtonDown(uint32_t flags) {
 }
 
 int TDocApp::OnFrontScreenKeyDown(uint32_t key) {
+  if (DropVanishedRecords()) return 1;
   if (RouteToolKey(*this, kFrontToolKeys, tool, key) != 0) return 1;
-  return RouteKey(*this, kFrontScreenKeys, key);
+  const int handled = RouteKey(*this, kFrontScreenKeys, key);
+  // A key of the screen (Delete) may have freed what the running step holds.
+  DropVanishedRecords();
+  return handled;
 }
 
 int TDocApp::OnBackScreenKeyDown(uint32_t key) {
@@ -519,7 +530,11 @@ int TDocApp::OnBackScreenKeyDown(uint32_t key) {
   return RouteKey(*this, kBackScreenKeys, key);
 }
 
-int TDocApp::OnCommonKeyDown(uint32_t key) { return RouteKey(*this, kCommonKeys, key); }
+int TDocApp::OnCommonKeyDown(uint32_t key) {
+  const int handled = RouteKey(*this, kCommonKeys, key);
+  DropVanishedRecords();
+  return handled;
+}
 
 // ---------------------------------------------------------------------------------------
 // Handlers of this layer

@@ -146,10 +146,11 @@ class TDocInp1 : public TDocInp {
   // Modal choice of a stretch of source from the world cursor to the next click; the new
   // slot appended to list, or null (a stretch under 3 mm, a right click, 0x8001).
   TSlot* PickSlotStretch(TSlot*& list, const TElemRef& source);
-  // Modal choice of the line that crosses lineA (on piece's segments when piece is given);
-  // the mark stands at the world cursor's projection onto lineA. The new mark appended to
-  // list, or null when the loop was left.
-  TMark* PickMarkLines(TMark*& list, TPiece* piece, const TElemRef& lineA);
+  // Modal choice of the line that crosses lineA (on piece's segments when piece is given,
+  // else on part's own lines: a mark never names a record of another part, whose removal
+  // cascades would not reach it); the mark stands at the world cursor's projection onto
+  // lineA. The new mark appended to list, or null when the loop was left.
+  TMark* PickMarkLines(TMark*& list, TPiece* piece, const TElemRef& lineA, const TPart* part);
 
   // ---- piece features, called by the piece-assign tool with the piece under work ----
   // 0 when point lies outside the piece's outline; else the piece's size label (made

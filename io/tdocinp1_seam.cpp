@@ -331,7 +331,7 @@ void TDocInp1::SlotOnLButtonDown(uint32_t) {
 // ---------------------------------------------------------------------------------------
 // Marks (tool 120)
 
-TMark* TDocInp1::PickMarkLines(TMark*& list, TPiece* piece, const TElemRef& lineA) {
+TMark* TDocInp1::PickMarkLines(TMark*& list, TPiece* piece, const TElemRef& lineA, const TPart* part) {
   const std::span<const TPointF> a = SourcePoints(lineA);
   if (a.size() < 2) return nullptr;
   const int32_t prompt = lastPrompt;
@@ -354,7 +354,8 @@ TMark* TDocInp1::PickMarkLines(TMark*& list, TPiece* piece, const TElemRef& line
         const TElemRef lineB(pick.object, pick.kindByte);
         const std::span<const TPointF> b = SourcePoints(lineB);
         if (pick.object == nullptr || !IsSourceKind(pick.kindByte) || pick.kind == kPickLineOffset ||
-            b.size() < 2 || lineB.record == lineA.record || PolylinesIntersect(a, b) == 0) {
+            (piece == nullptr && pick.part != part) || b.size() < 2 || lineB.record == lineA.record ||
+            PolylinesIntersect(a, b) == 0) {
           BeepHigh();
           break;
         }
@@ -397,7 +398,7 @@ void TDocInp1::MarkOnLButtonDown(uint32_t) {
     BeepHigh();
     return;
   }
-  TMark* mark = PickMarkLines(part->marks, nullptr, lineA);
+  TMark* mark = PickMarkLines(part->marks, nullptr, lineA, part);
   if (mark != nullptr) {
     const TColour colour = Dat().currentColour;
     Dat().currentColour = kNewMarkColour;
@@ -530,7 +531,7 @@ void TDocInp1::PieceMarkClick(TPiece& piece) {
   HitTestPiece(piece);
   TMark* mark = nullptr;
   if (pick.object != nullptr && pick.kindByte == kKindPieceSeg)
-    mark = PickMarkLines(piece.marks, &piece, TElemRef(pick.object, kKindPieceSeg));
+    mark = PickMarkLines(piece.marks, &piece, TElemRef(pick.object, kKindPieceSeg), nullptr);
   if (mark == nullptr) {
     pick.kind = 0;
     Present();

@@ -643,11 +643,15 @@ void TDocInp1::TextButton(int code) {
   CTxtInp dialog;
   dialog.libraryPath = TextLibraryPath();
   dialog.TakeFontSettings(font);
+  TText* text = nullptr;
   if (dialog.DoModal(canvas) == kIdOk) {
     dialog.GiveFontSettings(font);
-    if (TText* text = CreateTextAt(at, part->texts, dialog.result); text != nullptr) DrawTextElement(*text);
+    text = CreateTextAt(at, part->texts, dialog.result);
+    if (text != nullptr) DrawTextElement(*text);
   }
   Present();
+  // A placed text is an edit of its own: the next undo takes it back and no more.
+  if (text != nullptr) PushUndo();
 }
 
 TText* TDocInp1::CreateTextAt(TPointF point, TText*& list, const std::string& text) {

@@ -70,8 +70,11 @@ TDocRef::TDocRef() = default;
 TDocRef::~TDocRef() = default;
 
 TLine* TDocRef::NewTracedLine(TLine*& list, TBasePoint* basePoint, const std::vector<TPointF>& pts) {
-  TLine* line = NewStyledLine(list, basePoint);
-  InitLineFromPoints(*line, static_cast<int>(line->CurveType()), 0, pts);
+  // The settings' line style and curve type: the input kind is the trace input's alone.
+  const TDat& dat = Dat();
+  TLine* line = NewLine(list, dat.LineColour(dat.colourIndex));
+  line->basePoint = basePoint;
+  InitLineFromPoints(*line, dat.traceCurveType, 0, pts);
   return line;
 }
 

@@ -371,23 +371,42 @@ ContourNode* ListToChain(TPieceSeg* segs) {
   return head;
 }
 
-int JoinRendered(const TLine* lines, std::vector<TPointF>& out) {
+namespace {
+
+// The rendered points of each line as pointsOf gives them, joined end to start.
+template <class PointsOf>
+int JoinPoints(const TLine* lines, std::vector<TPointF>& out, PointsOf pointsOf) {
   std::vector<TPointF>().swap(out);
   // Lines without points add nothing (they would make the sum one too small).
   long long total = 0;
   for (const TLine* l = lines; l != nullptr; l = l->next)
-    if (!l->points.empty()) total += static_cast<long long>(l->points.size()) - 1;
+    if (!pointsOf(*l).empty()) total += static_cast<long long>(pointsOf(*l).size()) - 1;
   if (total <= 0 || total >= INT32_MAX) return 0;
   out.resize(static_cast<size_t>(total) + 1);
   size_t at = 0;
   bool started = false;
   for (const TLine* l = lines; l != nullptr; l = l->next) {
-    if (l->points.empty()) continue;
+    const std::vector<TPointF>& points = pointsOf(*l);
+    if (points.empty()) continue;
     if (started) --at;  // the joint: this line's first point replaces the previous last
-    for (const TPointF& p : l->points) out[at++] = p;
+    for (const TPointF& p : points) out[at++] = p;
     started = true;
   }
   return static_cast<int>(total) + 1;
+}
+
+}  // namespace
+
+int JoinRendered(const TLine* lines, std::vector<TPointF>& out) {
+  return JoinPoints(lines, out, [](const TLine& l) -> const std::vector<TPointF>& { return l.points; });
+}
+
+int JoinRenderedAtSize(const TLine* lines, int k, std::vector<TPointF>& out) {
+  if (k < 0) return JoinRendered(lines, out);
+  return JoinPoints(lines, out, [k](const TLine& l) -> const std::vector<TPointF>& {
+    const TLine* copy = GradedCopyAt(l, k);
+    return copy != nullptr ? copy->points : l.points;
+  });
 }
 
 void WritePreviewPoints(const TLine* lines, std::vector<TPointI>& out, int& index,

@@ -98,6 +98,9 @@ ContourNode* ListToChain(TPieceSeg* segs);
 // the count (0 and an empty array when the lines hold no segment). Lines without points are
 // skipped.
 int JoinRendered(const TLine* lines, std::vector<TPointF>& out);
+// The same with each line's graded copy k (the k-th along its copy chain) in its place; a
+// line without that copy gives its own points. k below 0: JoinRendered.
+int JoinRenderedAtSize(const TLine* lines, int k, std::vector<TPointF>& out);
 // For every line without bit 25: each control point as ((int)(scale (x - box.x0)),
 // (int)(scale (y - box.y0))) at index, then (0, 0); index advances by count + 1. out grows
 // as needed.

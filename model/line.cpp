@@ -317,10 +317,15 @@ TLine* MakeGraded(const TLine& line, int count, const TGradePoint& grade) {
   return first;
 }
 
-bool TakeGradedCopy(int k, TLine& line) {
-  if (k < 0) return false;
+const TLine* GradedCopyAt(const TLine& line, int k) {
+  if (k < 0) return nullptr;
   const TLine* copy = line.graded;
   for (int i = 0; i < k && copy != nullptr; ++i) copy = copy->graded;
+  return copy;
+}
+
+bool TakeGradedCopy(int k, TLine& line) {
+  const TLine* copy = GradedCopyAt(line, k);
   if (copy == nullptr) return false;
   // Copy first: the copy's points must survive even if it aliased the line's arrays.
   std::vector<TPointF> points = copy->points;

@@ -98,6 +98,9 @@ using TGradePoint = std::function<void(TBasePoint& basePoint, int size, TPointF&
 // held (0x60000) is moved by grade for size i. Chained through both graded and next; the
 // first is returned. nullptr when the line has no base point or count <= 0.
 TLine* MakeGraded(const TLine& line, int count, const TGradePoint& grade);
+// The line's graded copy k (the k-th along its copy chain), or nullptr when it has fewer
+// than k + 1 copies (or k < 0).
+const TLine* GradedCopyAt(const TLine& line, int k);
 // Rendered and offset points := copies of graded copy k's rendered points; false when the
 // line has fewer than k + 1 copies (or k < 0).
 bool TakeGradedCopy(int k, TLine& line);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "geometry/list.h"
+#include "model/line.h"
 
 namespace {
 
@@ -115,8 +116,7 @@ std::span<const TPointF> ElementPolyline(const TElemRef& ref) {
 std::span<const TPointF> ElementPolylineAtSize(const TElemRef& ref, int k) {
   const TLine* line = ref.Line();
   if (line == nullptr || k < 0) return ElementPolyline(ref);
-  const TLine* copy = line->graded;
-  for (int i = 0; i < k && copy != nullptr; ++i) copy = copy->graded;
+  const TLine* copy = GradedCopyAt(*line, k);
   return copy != nullptr ? copy->points : line->points;
 }
 

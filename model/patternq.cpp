@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "geometry/chain.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "geometry/transform.h"
+#include "model/kindcopy.h"
 #include "model/kindxform.h"
 #include "model/line.h"
 #include "model/merge.h"
@@ -321,12 +324,15 @@ float AverageStitchDiameter(const TPattern& pattern) {
   return FiniteOr(static_cast<float>(sum / count), 0.0f);
 }
 
-float LayerArea(const TPattern& pattern, int layer) {
+float LayerArea(const TPattern& pattern, int layer, int size) {
   float total = 0;
+  std::vector<TPointF> sized;
   for (const TPart* p = pattern.first.next; p != nullptr; p = p->next) {
     if (!VisibleOfLayer(*p, layer)) continue;
     const int quantity = static_cast<int>((p->flags & kPartPieceCountMask) >> kPartPieceCountShift) + 1;
-    total += PolygonAreaScan(p->outline) * static_cast<float>(quantity);
+    const std::vector<TPointF>* outline = &p->outline;
+    if (size >= 0 && JoinRenderedAtSize(p->outlineLines, size, sized) > 0) outline = &sized;
+    total += PolygonAreaScan(*outline) * static_cast<float>(quantity);
   }
   return FiniteOr(total, 0.0f);
 }
@@ -401,4 +407,74 @@ void RotateFirstPart(TPattern& pattern, TPointF centre, float angle) {
 void RelabelParts(TPattern& pattern, TPointF size) {
   const std::string name = SizedName(pattern.series);
   ForEachPart(pattern, [&](TPart& p) { ResizeSizeLabels(p, name, size); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Records held between clicks
+
+namespace {
+
+template <class T>
+bool Listed(const T* head, const void* record) {
+  return IndexInList(head, static_cast<const T*>(record)) >= 0;
+}
+
+bool IsLineKind(uint8_t kind) { return kind >= kKindLine && kind <= kKindLineOffset; }
+
+bool HoldsRecord(const TPiece& piece, const TElemRef& ref) {
+  const void* r = ref.record;
+  switch (ref.Kind()) {
+    case kKindPieceSeg: return Listed(piece.outlineSegs, r) || Listed(piece.innerSegs, r);
+    case kKindPieceElem: return Listed(piece.elems, r);
+    case kKindSizeLabel: return Listed(piece.sizeLabels, r);
+    case kKindText: return Listed(piece.texts, r);
+    case kKindSlot: return Listed(piece.slots, r);
+    case kKindMark: return Listed(piece.marks, r);
+    case kKindChamfer: return Listed(piece.chamfers, r);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool HoldsPart(const TPattern& pattern, const TPart* part) {
+  return part != nullptr && (part == &pattern.first || Listed(pattern.first.next, part));
+}
+
+bool HoldsRecord(const TPart& part, const TElemRef& ref) {
+  const void* r = ref.record;
+  if (r == nullptr) return false;
+  const uint8_t kind = ref.Kind();
+  if (IsLineKind(kind))
+    return Listed(part.outlineLines, r) || Listed(part.innerLines, r) || Listed(part.gradedLines, r);
+  switch (kind) {
+    case kKindStitchMark: return Listed(part.stitchMarks, r) || Listed(part.gradedStitchMarks, r);
+    case kKindSizeLabel: return Listed(part.sizeLabels, r);
+    case kKindNotch: return Listed(part.notches, r);
+    case kKindMotif: return Listed(part.motifs, r) || Listed(part.gradedMotifs, r);
+    case kKindText: return Listed(part.texts, r);
+    case kKindDim: return Listed(part.dims, r);
+    case kKindBasePoint: return Listed(part.basePoints, r);
+    case kKindPointRow: return Listed(part.pointRows, r);
+    case kKindSeamAllow: return Listed(part.seamAllows, r);
+    case kKindSymLine: return Listed(part.symLines, r);
+    case kKindSlot: return Listed(part.slots, r);
+    case kKindMark: return Listed(part.marks, r);
+    case kKindChamfer: return Listed(part.chamfers, r);
+    case kKindSymElem: return Listed(part.symElems, r);
+    default: return false;
+  }
+}
+
+bool HoldsRecord(const TPattern& pattern, const TElemRef& ref) {
+  if (ref.record == nullptr) return false;
+  bool held = false;
+  ForEachPart(pattern, [&](const TPart& p) { held = held || HoldsRecord(p, ref); });
+  for (const TPiece* piece = pattern.pieces; piece != nullptr && !held; piece = piece->next)
+    held = HoldsRecord(*piece, ref);
+  return held;
+}
+
+bool HoldsLine(const TPattern& pattern, const TLine* line) {
+  return HoldsRecord(pattern, TElemRef(const_cast<TLine*>(line), kKindLine));
 }

@@ -22,6 +22,8 @@ struct TPickSlot;
 
 // Seam offset copy of a line in a hit (a line record with this kind).
 inline constexpr uint8_t kKindLineOffset = 23;
+// A piece's element link in a hit (a piece-element record with this kind).
+inline constexpr uint8_t kKindPieceElem = 40;
 
 // Filter bits of HitTest.
 inline constexpr uint32_t kHitStitchMarks = 0x1u;
@@ -43,6 +45,9 @@ inline constexpr uint32_t kHitAuxiliary = 0x10000000u;
 inline constexpr uint32_t kHitGraded = 0x20000000u;
 inline constexpr uint32_t kHitHidden = 0x40000000u;
 inline constexpr uint32_t kHitNoOffsets = 0x80000000u;
+// A line hidden by the size display is hit through its shown graded copies (the nest on
+// the screen): the pick names the line itself.
+inline constexpr uint32_t kHitShownCopies = 0x4000000u;
 
 inline constexpr int kHitSlotCount = 16;
 inline constexpr int kLineColourCount = 9;
@@ -119,8 +124,9 @@ TPart* FindLinePart(TPattern& pattern, const TLine* line, int& kind);
 // Mean diameter of the stitch marks of the visible parts; 0 without any.
 float AverageStitchDiameter(const TPattern& pattern);
 // Sum over the visible parts of the layer after the first part of the outline area
-// (PolygonAreaScan) times the quantity (bits 12-15 plus 1).
-float LayerArea(const TPattern& pattern, int layer);
+// (PolygonAreaScan) times the quantity (bits 12-15 plus 1). With a size index the outline
+// is the one of that size (OutlineAtSize); -1 the base outline.
+float LayerArea(const TPattern& pattern, int layer, int size = -1);
 
 // ---------------------------------------------------------------------------------------
 // Changes
@@ -155,3 +161,19 @@ void RelabelParts(TPattern& pattern, TPointF size);
 // Returns the number of slots filled.
 int HitTest(TPattern& pattern, const TBoxF& box, int layer, uint32_t filter,
             std::span<TPickSlot> slots);
+
+// ---------------------------------------------------------------------------------------
+// Records a tool holds between two clicks (a command run meanwhile may have freed them;
+// only addresses are compared, nothing held is read)
+
+// The part is the pattern's first part or one of its further parts.
+bool HoldsPart(const TPattern& pattern, const TPart* part);
+// The record stands in the part's list of its kind (line kinds 20 to 23: the outline, inner
+// and graded lines; stitch marks and motifs: their graded lists too). A kind no part keeps a
+// list of: false.
+bool HoldsRecord(const TPart& part, const TElemRef& ref);
+// The same over every part; the kinds pieces keep (segments 30, piece elements 40, size
+// labels, texts, slots, marks, chamfers) also over every piece.
+bool HoldsRecord(const TPattern& pattern, const TElemRef& ref);
+// The line is an outline, inner or graded line of some part.
+bool HoldsLine(const TPattern& pattern, const TLine* line);

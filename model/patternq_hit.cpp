@@ -137,6 +137,16 @@ void HitPart(TPart& part, const TBoxF& box, uint32_t filter, uint32_t mask, Hits
     lines(part.innerLines, kKindInnerLine, mask);
     lines(part.outlineLines, kKindOutlineLine, mask);
     if (graded) lines(part.gradedLines, kKindInnerLine, mask);
+    if (!graded && (filter & kHitShownCopies) != 0 && (mask & kFlagHidden) != 0) {
+      // A line the size display hides is seen as its shown copies.
+      auto byCopies = [&](TLine* list, uint8_t kind) {
+        int end = 0;
+        for (TLine* l = list; (l = PickByShownCopy(end, l, box, mask)) != nullptr; l = l->next)
+          hits.Add(kind, l, part, end);
+      };
+      byCopies(part.innerLines, kKindInnerLine);
+      byCopies(part.outlineLines, kKindOutlineLine);
+    }
   }
 }
 

@@ -202,6 +202,16 @@ int Rebuild(TPart& part, const TSizeSeries& series, TPiece* pieces, const TBaseG
   return 0;
 }
 
+void RebuildKeepingMainBase(TPart& part, const TSizeSeries& series, TPiece* pieces, const TBaseGlyph& rebuildGlyph) {
+  TBasePoint* main = part.basePoints;
+  const TPointF origin = main != nullptr ? TPointF{main->x, main->y} : TPointF{};
+  Rebuild(part, series, pieces, rebuildGlyph);
+  if (main == nullptr || (main->x == origin.x && main->y == origin.y)) return;
+  main->x = origin.x;
+  main->y = origin.y;
+  if (rebuildGlyph) rebuildGlyph(*main);
+}
+
 void RebuildForOutput(TPart& part) {
   RegenerateLines(part.outlineLines);
   RegenerateLines(part.innerLines);

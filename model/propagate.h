@@ -27,6 +27,12 @@ void StitchMarkChanged(TDZ& mark, TPart& part);
 // it).
 int Rebuild(TPart& part, const TSizeSeries& series, TPiece* pieces,
             const TBaseGlyph& rebuildGlyph = {});
+// Rebuild with the main base point kept where it is (the outline's rebuild would put it on
+// the outline's extreme point): after a whole-part transform (a move, turn or flip that took
+// the base points with the part) and after a file read, which keep where the trace, a tool or
+// the user placed it, and grading scales about that point.
+void RebuildKeepingMainBase(TPart& part, const TSizeSeries& series, TPiece* pieces,
+                        const TBaseGlyph& rebuildGlyph = {});
 // The derived data that the output of one size needs, from the lines' control points.
 void RebuildForOutput(TPart& part);
 // Every point row by its arrangement: 0 by count (count reset to the requested one), 1 by

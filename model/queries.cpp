@@ -202,6 +202,24 @@ TLine* PickOffsetInRect(int& index, TLine* lines, const TBoxF& box) {
   return nullptr;
 }
 
+const TLine* ShownCopyInRect(const TLine& line, const TBoxF& box, int& index) {
+  for (const TLine* c = line.graded; c != nullptr; c = c->graded) {
+    if (Hidden(c->flags)) continue;
+    if (const int end = TouchedSegmentEnd(box, c->points); end != 0) {
+      index = end;
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+TLine* PickByShownCopy(int& index, TLine* lines, const TBoxF& box, uint32_t mask) {
+  for (TLine* l = lines; l != nullptr; l = l->next)
+    if (Hidden(l->flags) && (l->flags & mask & ~kFlagHidden) == 0 && ShownCopyInRect(*l, box, index) != nullptr)
+      return l;
+  return nullptr;
+}
+
 TDZ* PickInRect(TDZ* marks, uint32_t mask, const TBoxF& box) {
   for (TDZ* m = marks; m != nullptr; m = m->next)
     if ((m->flags & mask) == 0 && HitsRect(box, *m)) return m;

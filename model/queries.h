@@ -67,6 +67,13 @@ TLine* PickInRect(int& index, TLine* lines, const TBoxF& box, uint32_t mask);
 // Hidden lines and lines without an offset copy skipped; the offset copy touches; index:
 // end index of its touching segment.
 TLine* PickOffsetInRect(int& index, TLine* lines, const TBoxF& box);
+// The first shown graded copy of the line (hidden bit clear) that touches the box, with its
+// touching segment's end in index; nullptr when none does.
+const TLine* ShownCopyInRect(const TLine& line, const TBoxF& box, int& index);
+// The first hidden line of the list without a bit of mask (hidden aside) whose shown graded
+// copy touches the box (the size display shows that copy in the line's place); index as
+// ShownCopyInRect.
+TLine* PickByShownCopy(int& index, TLine* lines, const TBoxF& box, uint32_t mask);
 TDZ* PickInRect(TDZ* marks, uint32_t mask, const TBoxF& box);
 TSizeLabel* PickInRect(TSizeLabel* labels, const TBoxF& box);
 TNotch* PickInRect(TNotch* notches, const TBoxF& box);

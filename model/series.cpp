@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <tuple>
 
 #include "geometry/list.h"
 #include "model/sizesystems.h"
@@ -71,27 +72,21 @@ bool IsValid(const TSizeSeries& s) {
 
 void FreeNames(TSizeSeries& s) { FreeList(s.names); }
 
-void CopySeriesValues(const TSizeSeries& from, TSizeSeries& to) {
-  to.flags = from.flags;
-  to.system = from.system;
-  to.shoeClass = from.shoeClass;
-  to.fitting = from.fitting;
-  to.base = from.base;
-  to.smallest = from.smallest;
-  to.largest = from.largest;
-  to.step = from.step;
-  to.current = from.current;
-  to.count = from.count;
-  to.baseLength = from.baseLength;
-  to.baseGirth = from.baseGirth;
-  to.lengthStep = from.lengthStep;
-  to.widthStep = from.widthStep;
-  to.lengthAdj = from.lengthAdj;
-  to.widthAdj = from.widthAdj;
-  to.labelFlags = from.labelFlags;
-  to.backupNumber = from.backupNumber;
-  to.nameTemplate = from.nameTemplate;
+namespace {
+
+// The values of a series apart from its per-size arrays and its name list.
+template <class S>
+auto SeriesValues(S& s) {
+  return std::tie(s.flags, s.system, s.shoeClass, s.fitting, s.base, s.smallest, s.largest, s.step, s.current,
+                  s.count, s.baseLength, s.baseGirth, s.lengthStep, s.widthStep, s.lengthAdj, s.widthAdj,
+                  s.labelFlags, s.backupNumber, s.nameTemplate);
 }
+
+}  // namespace
+
+void CopySeriesValues(const TSizeSeries& from, TSizeSeries& to) { SeriesValues(to) = SeriesValues(from); }
+
+bool SameSeriesValues(const TSizeSeries& a, const TSizeSeries& b) { return SeriesValues(a) == SeriesValues(b); }
 
 void Clear(TSizeSeries& s) {
   std::vector<TPointF>().swap(s.increments);

@@ -48,6 +48,8 @@ void FreeNames(TSizeSeries& series);
 // Copies the flags, sizes, base parameters, adjustments, label flags, backup number and name
 // template; the per-size arrays and the name list stay as they are.
 void CopySeriesValues(const TSizeSeries& from, TSizeSeries& to);
+// Every value CopySeriesValues copies is equal in both.
+bool SameSeriesValues(const TSizeSeries& a, const TSizeSeries& b);
 // Fitting, base, smallest, largest and step from the default row system*4 + class, then
 // ComputeIncrements. False (nothing changed) for a system or class outside the table.
 bool LoadSystemDefaults(TSizeSeries& series);

@@ -13,6 +13,7 @@
 #include "geometry/smooth.h"
 #include "io/tvector.h"
 #include "model/pattern.h"
+#include "model/series.h"
 #include "platform/draw.h"
 #include "platform/feedback.h"
 #include "platform/system.h"
@@ -215,9 +216,13 @@ void CStb::OnBaseSize() {
   TDocApp* doc = Doc();
   if (doc == nullptr) return;
   TPattern& pattern = doc->pattern;
+  TSizeSeries before;
+  CopySeriesValues(pattern.series, before);
   CCard dlg(pattern.series, HasTargetParams(pattern) ? 1 : 0, HasFixedDistNotes(pattern) ? 1 : 0);
   if (RunDialog(dlg) != kIdOk) return;
   if (pattern.series.count > 0) ResizeSizeArrays(pattern);
+  // A changed series is an edit of its own: an undo takes it back and no more.
+  if (!SameSeriesValues(before, pattern.series)) doc->PushUndo();
   // The size fields, the current size and the size system are fields of the panel.
   Shell().DrawParameterPanel();
 }

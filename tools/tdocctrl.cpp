@@ -374,7 +374,9 @@ void TDocCtrl::SharedSegmentOnRButtonDown(uint32_t) {
 void TDocCtrl::RebuildSharedSegments(TPiece& piece, TPart& part, TBasePoint& basePoint) {
   for (const TPieceSeg* seg = piece.outlineSegs; seg; seg = seg->next) {
     TLine* line = seg->source.Line();
-    if (line == nullptr) continue;
+    // Only lines of this part: a line's removal cascades walk its own part's lists, so a
+    // shared segment on another part's line would outlive the line.
+    if (line == nullptr || !HoldsRecord(part, seg->source)) continue;
     // The segment's own stretch of the line, in line order.
     const float c = std::clamp(std::min(seg->from, seg->to), 0.0f, 1.0f);
     const float d = std::clamp(std::max(seg->from, seg->to), 0.0f, 1.0f);

@@ -26,6 +26,8 @@
 #include "model/part.h"
 #include "model/patternq.h"
 #include "model/propagate.h"
+#include "model/queries.h"
+#include "model/series.h"
 #include "model/stitchmark.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
@@ -48,6 +50,23 @@ constexpr uint32_t kRowKinds = 0x10019u;  // inner lines, stitch marks, motifs, 
 constexpr TColour kRubberColour = MakeColour(160, 0, 160);
 
 bool Closed(std::span<const TPointF> path) { return path.size() >= 3 && PtEqual(path.front(), path.back()) != 0; }
+
+// The size index the reports measure at: the current size when it is not the base size,
+// else -1 (the lines themselves).
+int ReportSize(const TSizeSeries& series) {
+  return series.count > 0 && series.current != BaseIndex(series) ? series.current : -1;
+}
+
+// The index along its copy chain of the line's shown graded copy under the box (the graded
+// nest shows that copy in the line's place), or -1 when the line is seen itself.
+int ShownSize(const TLine& line, const TBoxF& box) {
+  if ((line.flags & kFlagHidden) == 0) return -1;
+  int index = 0;
+  const TLine* copy = ShownCopyInRect(line, box, index);
+  int k = 0;
+  for (const TLine* c = line.graded; c != nullptr && c != copy; c = c->graded) ++k;
+  return copy != nullptr ? k : -1;
+}
 
 // The two ends of a tick of kTickLength across the path at arc position at.
 void TickAt(std::span<const TPointF> path, float at, TPointF& a, TPointF& b) {
@@ -249,23 +268,26 @@ void TDocEdt::MeasureOnLButtonDown(uint32_t flags) {
     const int kind = HitTest();
     TPart* part = pick.part;
     if (kind == 0) {
-      MessageBoxKind(kBoxInform, Format("总面积:%.5f %s", static_cast<double>(ToAreaUnit(LayerArea(pattern, layer))),
-                                        AreaUnitName().c_str()));
+      const float area = LayerArea(pattern, layer, ReportSize(pattern.series));
+      MessageBoxKind(kBoxInform, Format("总面积:%.5f %s", static_cast<double>(ToAreaUnit(area)), AreaUnitName().c_str()));
       Present();
       return;
     }
     if (kind == kPickPart) {
       if ((flags & kAlt) == 0 || part == nullptr || part->outline.empty()) return;
-      HatchPolygon(part->outline);
+      std::vector<TPointF> outline = part->outline;
+      if (const int k = ReportSize(pattern.series); k >= 0) JoinRenderedAtSize(part->outlineLines, k, outline);
+      if (outline.size() < 3) outline = part->outline;
+      HatchPolygon(outline);
       TRotatedBox box;
       box.angle = part->basePoints != nullptr ? part->basePoints->angle : 0.0f;
-      RotatedBoundingBox(box, part->outline);
+      RotatedBoundingBox(box, outline);
       const int quantity = static_cast<int>((part->flags & kPartPieceCountMask) >> kPartPieceCountShift) + 1;
       const std::string unit = LengthUnitName();
       MessageBoxKind(kBoxInform,
                      Format("净耗料:%.5f %s\n周长%7.2f %s\n长%7.2f %s\n宽%7.2f %s\n片数：%d",
-                            static_cast<double>(ToAreaUnit(PolygonAreaScan(part->outline))), AreaUnitName().c_str(),
-                            static_cast<double>(ToLengthUnit(PolylineLength(part->outline))), unit.c_str(),
+                            static_cast<double>(ToAreaUnit(PolygonAreaScan(outline))), AreaUnitName().c_str(),
+                            static_cast<double>(ToLengthUnit(PolylineLength(outline))), unit.c_str(),
                             static_cast<double>(ToLengthUnit(box.width)), unit.c_str(),
                             static_cast<double>(ToLengthUnit(box.height)), unit.c_str(), quantity));
       Present();
@@ -273,17 +295,21 @@ void TDocEdt::MeasureOnLButtonDown(uint32_t flags) {
     }
     if (kind != kPickOutlineLine && kind != kPickInnerLine) return;
     auto& line = *static_cast<TLine*>(pick.object);
+    // A line the graded nest shows as one of its copies is measured as the user sees it.
+    const int shownSize = ShownSize(line, PickBox(Dat().pickAperture));
+    const TLine* copy = GradedCopyAt(line, shownSize);
+    const TLine& seen = copy != nullptr ? *copy : line;
     if ((flags & kCtrl) != 0) {
-      HighlightLine(line);
+      HighlightLine(seen);
       TBoxF box{};
-      BoundingBox(box, line.points);
+      BoundingBox(box, seen.points);
       const float chord =
-          line.vertices.empty() ? 0.0f
-                                : Distance({line.vertices.front().x, line.vertices.front().y},
-                                           {line.vertices.back().x, line.vertices.back().y});
+          seen.vertices.empty() ? 0.0f
+                                : Distance({seen.vertices.front().x, seen.vertices.front().y},
+                                           {seen.vertices.back().x, seen.vertices.back().y});
       const std::string unit = LengthUnitName();
       MessageBoxKind(kBoxInform, Format("弧    长：%7.2f %s\n端点距离：%7.2f %s\n长%7.2f %s\n宽%7.2f %s",
-                                        static_cast<double>(ToLengthUnit(PolylineLength(line.points))), unit.c_str(),
+                                        static_cast<double>(ToLengthUnit(PolylineLength(seen.points))), unit.c_str(),
                                         static_cast<double>(ToLengthUnit(chord)), unit.c_str(),
                                         static_cast<double>(ToLengthUnit(box.x1 - box.x0)), unit.c_str(),
                                         static_cast<double>(ToLengthUnit(box.y1 - box.y0)), unit.c_str()));
@@ -291,8 +317,8 @@ void TDocEdt::MeasureOnLButtonDown(uint32_t flags) {
       return;
     }
     auto owned = std::make_unique<TMeasure>();
-    if (kind == kPickOutlineLine) JoinRendered(part->outlineLines, owned->path);
-    else owned->path = line.points;
+    if (kind == kPickOutlineLine) JoinRenderedAtSize(part->outlineLines, shownSize, owned->path);
+    else owned->path = seen.points;
     if (owned->path.size() < 2) return;
     FreeBlockWord(temps.Word(0));
     temps.owner = 31;
@@ -479,7 +505,8 @@ void TDocEdt::CopyOnLButtonDown(uint32_t flags) {
       TPart* copy = Clone(*part, pattern.series.count);
       AppendPart(pattern.first.next, copy);
       Move(v, *copy);
-      RebuildPart(*copy);
+      // The copy's base point stands where the original's does, moved with it.
+      RebuildMovedPart(*copy);
       CommitEdit();
       return;
     }

@@ -1,4 +1,5 @@
 // The curved shape tools: circle, ellipse, two-point arc, three-point arc and round strip.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -32,6 +33,7 @@ constexpr float kArcStep = 200.0f;         // 2 mm between the points of a three
 constexpr float kArcPreviewStep = 1000.0f;
 constexpr float kArcMaxChord = 2000.0f;
 constexpr float kArcDeviation = 200.0f;
+constexpr float kMinShapeSize = 40.0f;     // EllipsePolygon's least width and height
 
 float Disp(float length) { return ToDisplayLength(length); }
 
@@ -75,11 +77,14 @@ void TDocEdt1::ShapeSizeAtCursor(float& width, float& height) const {
 }
 
 void TDocEdt1::CircleEllipseCommit(float width, float height) {
-  // A shape without size is no shape: the step stays for another try.
-  if (!(width > 0.0f) || !(height > 0.0f) || !std::isfinite(width) || !std::isfinite(height)) {
+  // A size that is not a number makes no shape: the step stays for another try.
+  if (!std::isfinite(width) || !std::isfinite(height)) {
     BeepHigh();
     return;
   }
+  // Smaller sizes, none included, are made at the least size the shape has.
+  width = std::max(width, kMinShapeSize);
+  height = std::max(height, kMinShapeSize);
   TPart* part = picks[0].part;
   if (CommitShape(width, height, picks[0].point, part) != 0) {
     TDat& dat = Dat();
@@ -105,7 +110,8 @@ void TDocEdt1::CircleOnLButtonDown(uint32_t flags) {
     const TDat& dat = Dat();
     const float w = tool == 7 ? dat.circleDiameter : dat.ellipseWidth;
     const float h = tool == 7 ? dat.circleDiameter : dat.ellipseHeight;
-    if (w > 0.0f && h > 0.0f) CommitShape(w, h, cur.world, part);
+    if (std::isfinite(w) && std::isfinite(h))
+      CommitShape(std::max(w, kMinShapeSize), std::max(h, kMinShapeSize), cur.world, part);
     else BeepHigh();
     Present();
     return;
@@ -206,6 +212,7 @@ void TDocEdt1::ArcTakePoint(TPointF p) {
   const bool newPart = pattern.first.next != before;
   if (line != nullptr && part != nullptr && hasCross && Dat().HasOption(kOptCentreCross)) {
     if (newPart) RedrawScene();
+    else DrawLines(line);
     AddCentreCross(*part, cross);
     PushUndo();
     CancelStep();

@@ -229,7 +229,7 @@ void TDocEdt2::DrawCutterFrame() {
   if (step <= 2 && length > 0.0f) {
     float at = WordFloat(temps.Word(9 + which));
     if (at > length / 2.0f) at = length - at;
-    ShowCursorPercent(ToDisplayLength(at), at / length * 100.0f);
+    ShowCursorPercent(ToDisplayLength(at), at / length);
   }
   EndRubberBand();
 }
@@ -412,8 +412,9 @@ int TDocEdt2::FreeLineOnKeyDown(uint32_t key) {
 // ---------------------------------------------------------------------------------------
 // Line services
 
-void TDocEdt2::StraightenLine(TLine& line, TPart& part) {
-  if (line.vertices.size() < 2) return;
+bool TDocEdt2::StraightenLine(TLine& line, TPart& part) {
+  // A line of two control points is straight already: nothing changes, no undo step.
+  if (line.vertices.size() < 3) return false;
   const TVertex first = line.vertices.front();
   const TVertex last = line.vertices.back();
   line.vertices = {first, last};
@@ -426,4 +427,5 @@ void TDocEdt2::StraightenLine(TLine& line, TPart& part) {
   }
   LineChanged(part, line, pattern.pieces);
   CommitEdit();
+  return true;
 }

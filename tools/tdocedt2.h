@@ -57,9 +57,9 @@ class TDocEdt2 : public TDocEdt1 {
   // ---- line services ----
   // Keeps only the first and last control points of the part's line (a straight line
   // between its ends); its seam allowances keep their first two widths, at its two ends.
-  // Rebuilds what stands on the line and commits. Nothing for a line of fewer than two
-  // control points.
-  void StraightenLine(TLine& line, TPart& part);
+  // Rebuilds what stands on the line and commits. Nothing, and false, for a line of fewer
+  // than three control points.
+  bool StraightenLine(TLine& line, TPart& part);
 
   // ---- the free connecting line's menu (tdocedt2_menu.cpp) ----
   // While the menu is open: 1 for an item of it that is offered, 0 for one greyed; -1 for

@@ -375,7 +375,7 @@ void TDocEdt3::DeleteOnLButtonDown(uint32_t flags) {
       return;
     case kPickOutlineLine:
       if (selected) DeleteSelected(part);
-      else if (!DeselectCurrentLayer()) StraightenLine(*static_cast<TLine*>(object), *part);
+      else if (!DeselectCurrentLayer() && !StraightenLine(*static_cast<TLine*>(object), *part)) BeepHigh();
       return;
     case kPickInnerLine:
       if (selected) DeleteSelected(part);
@@ -477,9 +477,10 @@ void TDocEdt3::HideOnLButtonDown(uint32_t flags) {
     if (p != part && p->Layer() == layer && !Hidden(p->flags)) othersShown = true;
   bool changed = false;
   if (othersShown) {
+    // The clicked part stays (or becomes) visible; only the others go.
     const bool wasHidden = Hidden(part->flags);
-    changed = HideLayer(pattern, layer);
-    if (!wasHidden) part->flags &= ~kFlagHidden;
+    changed = HideLayer(pattern, layer) || wasHidden;
+    part->flags &= ~kFlagHidden;
   } else {
     changed = UnhideLayer(pattern, layer);
   }

@@ -264,7 +264,7 @@ void TDocEdt8::RestorePartPositions() {
     MoveAll(p->outlineLines, back);
     MoveContents(back, *p);
     p->storedOffset = back;
-    Rebuild(*p, pattern.series, pattern.pieces, kGlyph);
+    RebuildKeepingMainBase(*p, pattern.series, pattern.pieces, kGlyph);
     moved = true;
   }
   if (moved) CommitEdit();
@@ -311,6 +311,6 @@ void TDocEdt8::CalibrateOnLButtonDown(uint32_t) {
     if (moves) Move(shift, *part);
     if (turns) Rotate(t1, *part, turn);
   }
-  Rebuild(*part, pattern.series, pattern.pieces, kGlyph);
+  RebuildKeepingMainBase(*part, pattern.series, pattern.pieces, kGlyph);
   CommitEdit();
 }

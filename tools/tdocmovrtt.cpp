@@ -119,6 +119,10 @@ void TDocMovRtt::RebuildPart(TPart& part) {
   Rebuild(part, pattern.series, pattern.pieces, [](TBasePoint& b) { BuildGlyph(b); });
 }
 
+void TDocMovRtt::RebuildMovedPart(TPart& part) {
+  RebuildKeepingMainBase(part, pattern.series, pattern.pieces, [](TBasePoint& b) { BuildGlyph(b); });
+}
+
 void TDocMovRtt::RebuildSelection(TPart& part) {
   RebuildSelected(pattern.pieces, part, pattern.series, [](TBasePoint& b) { BuildGlyph(b); });
 }
@@ -275,7 +279,7 @@ void TDocMovRtt::MovePartByDisplacement(TPart& part) {
   TPointF v{};
   if (PickDisplacement(v) == 0) return;
   Move(v, part);
-  RebuildPart(part);
+  RebuildMovedPart(part);
   CommitEdit();
 }
 
@@ -373,7 +377,7 @@ void TDocMovRtt::MovePart(TPart& part) {
   TPointF v{}, c{};
   if (!DragChain(NewPolyline(part.outline), box, v, c)) return;
   ApplyPartDrag(part, v, box, c);
-  RebuildPart(part);
+  RebuildMovedPart(part);
   CommitEdit();
 }
 
@@ -385,7 +389,7 @@ void TDocMovRtt::MoveSelectedParts() {
   for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
     if (p->Layer() != layer || !Selected(p->flags)) continue;
     ApplyPartDrag(*p, v, box, c);
-    RebuildPart(*p);
+    RebuildMovedPart(*p);
   }
   CommitEdit();
 }
@@ -586,7 +590,7 @@ void TDocMovRtt::RotatePart(TPart& part) {
   FreeChain(figure);
   if (angle == 0.0f) return;
   Rotate(c, part, angle);
-  RebuildPart(part);
+  RebuildMovedPart(part);
   CommitEdit();
 }
 
@@ -639,7 +643,7 @@ void TDocMovRtt::RotatePartAboutPoint(TPart& part, TPointF first, TPointF second
   FreeChain(figure);
   if (angle == 0.0f) return;
   RotateContents(first, part, angle);
-  RebuildPart(part);
+  RebuildMovedPart(part);
   CommitEdit();
 }
 
@@ -654,7 +658,7 @@ void TDocMovRtt::RotateByTwoPoints(TPart& part, bool oneShot) {
   auto nudge = [&](int dx, int dy) {
     const float s = view.scale > 0.0f && std::isfinite(view.scale) ? view.scale : 1.0f;
     Move({static_cast<float>(dx) / s, static_cast<float>(dy) / s}, part);
-    RebuildPart(part);
+    RebuildMovedPart(part);
     CommitEdit();
   };
 
@@ -710,7 +714,7 @@ void TDocMovRtt::RotateByTwoPoints(TPart& part, bool oneShot) {
         FreeChain(figure);
         if (angle != 0.0f) {
           Rotate(c, part, angle);
-          RebuildPart(part);
+          RebuildMovedPart(part);
           for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) RebuildIfDirty(*piece);
           Shell().RepaintChangedPieces();
           PushUndo();

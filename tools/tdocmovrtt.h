@@ -70,6 +70,9 @@ class TDocMovRtt : public TDocRen {
   void ApplySelectionDrag(TPart& part, TPointF offset, const TDragBox& box, TPointF centre);
   // The whole part rebuilt with its base-point glyphs.
   void RebuildPart(TPart& part);
+  // The same after the whole part was moved, turned or flipped: its main base point stays
+  // where the transform took it (RebuildKeepingMainBase).
+  void RebuildMovedPart(TPart& part);
   // The selection of part rebuilt.
   void RebuildSelection(TPart& part);
   // The current layer's selection cleared (redraw and present) or, with nothing selected,

@@ -104,15 +104,6 @@ std::unordered_set<const TLine*> LinesOf(const TPart& part) {
   return set;
 }
 
-// Every outline, inner and graded line of the pattern, by address only.
-std::unordered_set<const TLine*> PatternLines(const TPattern& pattern) {
-  std::unordered_set<const TLine*> set;
-  for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
-    for (const TLine* list : {p->outlineLines, p->innerLines, p->gradedLines})
-      for (const TLine* l = list; l != nullptr; l = l->next) set.insert(l);
-  return set;
-}
-
 // The outline line before and after line in the closed ring of the part.
 TLine* NextInRing(TPart& part, TLine& line) { return line.next != nullptr ? line.next : part.outlineLines; }
 TLine* PreviousInRing(TPart& part, TLine& line) {
@@ -185,20 +176,6 @@ void TDocZom::SetLastNodePoint(TPointF p) {
   temps.Word(3) = FloatBits(p.y);
 }
 
-void TDocZom::DropVanishedLines() {
-  if (LineList() == nullptr && CurrentLine() == nullptr) return;
-  // A command run while the tool waits (a deletion, grading) may have freed listed lines.
-  const auto lines = PatternLines(pattern);
-  std::vector<const TLine*> gone;
-  for (const TLineRef* ref = LineList(); ref != nullptr; ref = ref->next)
-    if (lines.count(ref->line) == 0) gone.push_back(ref->line);
-  for (const TLine* line : gone) RemoveLineRef(LineList(), line);
-  if (CurrentLine() != nullptr && lines.count(CurrentLine()) == 0) {
-    SetCurrent(nullptr, 0);
-    SetRange(0, 0);
-  }
-}
-
 void TDocZom::BeginNodeWork() {
   view.savedScale = view.scale;
   view.savedOrigin = view.screenOrigin;
@@ -241,7 +218,6 @@ void TDocZom::ShowNodeCoords(int flag) {
 // Left button
 
 void TDocZom::PointOpOnLButtonDown(uint32_t flags) {
-  DropVanishedLines();
   if (step <= 0) {
     PointOpSelect(flags);
     return;
@@ -364,7 +340,6 @@ void TDocZom::ReshapeClickedNode(int mode) {
 // Mouse move
 
 void TDocZom::PointOpOnMouseMove(uint32_t) {
-  DropVanishedLines();
   if (step == 3) {
     int index = 0;
     bool hit = false;
@@ -462,7 +437,6 @@ TDocZom::TNodeKey TDocZom::MapPointOpKey(uint32_t key) {
 
 int TDocZom::PointOpOnKeyDown(uint32_t key) {
   if (step < 2) return 0;
-  DropVanishedLines();
   const TNodeKey action = MapPointOpKey(key);
   if (action == TNodeKey::None) return 0;
   TLine* line = CurrentLine();
@@ -622,7 +596,6 @@ void TDocZom::DeleteNodes() {
 // Right button and the menus
 
 void TDocZom::PointOpOnRButtonDown(uint32_t flags) {
-  DropVanishedLines();
   if (step == 1 || (step >= 2 && RangeStart() == RangeEnd())) {
     CancelStep();
     return;

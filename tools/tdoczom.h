@@ -76,8 +76,6 @@ class TDocZom : public TDocAtr {
   int RangeEnd() const;
   TPointF LastNodePoint() const;
   void SetLastNodePoint(TPointF p);
-  // Drops the references to lines the pattern no longer holds.
-  void DropVanishedLines();
   // Saves the view, step 1, prompt 34019 and the zoom cursor.
   void BeginNodeWork();
   // Redraws after an edit of the current line (rendered again) and presents.

@@ -116,24 +116,6 @@ bool GradedChainsSound(const TPattern& pattern) {
   return true;
 }
 
-namespace {
-
-// The rebuild puts the main base point on the outline's lowest point; the file holds where
-// the trace, a tool or the user placed it, and grading scales about that point, so the read
-// keeps it there.
-void RebuildKeepingMainBase(TPart& part, const TSizeSeries& series, TPiece* pieces, const TBaseGlyph& glyph) {
-  TBasePoint* main = part.basePoints;
-  const float x = main != nullptr ? main->x : 0.0f;
-  const float y = main != nullptr ? main->y : 0.0f;
-  Rebuild(part, series, pieces, glyph);
-  if (main == nullptr || (main->x == x && main->y == y)) return;
-  main->x = x;
-  main->y = y;
-  glyph(*main);
-}
-
-}  // namespace
-
 int FinishPatternRead(TPattern& pattern) {
   // The first part is the pattern's own and always on layer 3.
   pattern.first.flags = (pattern.first.flags & ~kPartLayerMask) | 3u;

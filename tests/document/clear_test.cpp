@@ -332,6 +332,34 @@ TEST_F(ClearTest, SchemeDialogOffersThePresentRelationsUnticked) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
+TEST_F(ClearTest, ClearedSchemesAreOneUndoStepOfTheirOwn) {
+  TResourceScope resources;
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({0, 0}).Line({{0, 0}, {1000, 0}}).Shared();
+  doc.PushUndo(false);
+  // An edit before, with its own step.
+  b.Part(0).Line({{2000, 0}, {3000, 0}}).Line({{3000, 0}, {2000, 1000}}).Closed();
+  doc.PushUndo();
+  const int before = Snapshots();
+  auto clearShared = [](TDialog& d) {
+    d.UserClick(kCleanShared);
+    d.UserClick(kIdOk);
+  };
+  host.OnNextDialog(clearShared);
+  doc.ClearGradingSchemes();
+  ASSERT_EQ(doc.pattern.first.next->shared, nullptr);
+  EXPECT_EQ(Snapshots(), before + 1);
+  // One undo brings the shared segment back and keeps the edit before.
+  doc.UndoFrontScreen();
+  EXPECT_NE(doc.pattern.first.next->shared, nullptr);
+  EXPECT_NE(doc.pattern.first.next->next, nullptr);
+  // Clearing what is not there pushes nothing.
+  host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
+  const int now = Snapshots();
+  doc.ClearGradingSchemes();
+  EXPECT_EQ(Snapshots(), now);
+}
+
 TEST_F(ClearTest, OnAGradedPatternTheSchemeDialogClearsNothing) {
   TResourceScope resources;
   PatternBuilder b(doc.pattern);

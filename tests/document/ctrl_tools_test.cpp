@@ -14,7 +14,9 @@
 #include "model/basepoint.h"
 #include "model/grade.h"
 #include "model/line.h"
+#include "model/part.h"
 #include "model/pattern.h"
+#include "model/propagate.h"
 #include "model/series.h"
 #include "model/stitchmark.h"
 #include "model/symmetry.h"
@@ -256,6 +258,66 @@ TEST_F(CtrlToolTest, CtrlOnABasePointTurnsTheCurrentPieceIntoSharedSegments) {
   EXPECT_EQ(part.shared->basePoint, Second(part));
   EXPECT_EQ(Snapshots(), before + 1);
   ExpectValid();
+}
+
+TEST_F(CtrlToolTest, CtrlOnABasePointTakesOnlyThePiecesSegmentsOfItsOwnPart) {
+  // A piece cut across two parts: its segment on the other part's line makes no shared
+  // segment, so removing that part leaves nothing that names its line.
+  TPart& part = Square();
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({6000, 1000}).Line({{6000, 1000}, {7000, 1000}}).Line({{7000, 1000}, {7000, 2000}}).Closed();
+  TPart& other = b.CurrentPart();
+  b.Piece(0).Seg(TElemRef(Bottom(part), kKindLine), 0.2f, 0.6f).Seg(TElemRef(other.outlineLines, kKindLine));
+  Start(118);
+  Click({4500, 4500}, true);
+  Run();
+  ASSERT_EQ(CountList(part.shared), 1);
+  EXPECT_EQ(part.shared->line, Bottom(part));
+  EXPECT_EQ(other.shared, nullptr);
+  UnlinkPartFromPieces(doc.pattern.pieces, other);
+  RemovePart(doc.pattern.first.next, &other);
+  ExpectValid();
+  EXPECT_TRUE(Grade(doc.pattern));
+}
+
+TEST_F(CtrlToolTest, WithTheGradedNestShownALineIsPickedThroughTheCopyOnTheScreen) {
+  // Graded and shown at size 4: the lines themselves are hidden, their copies of size 4 are
+  // what the screen shows. The inner line's copy runs along y = 2980 from x 1920 to 4080.
+  Square();
+  ASSERT_TRUE(Grade(doc.pattern));
+  doc.pattern.series.current = 4;
+  Dat().displayFlags |= kShowAllSizes;
+  ShowSize(doc.pattern, true, false);
+  doc.RedrawScene();
+  Dat().lengthUnit = 2;  // reports in mm and mm²
+  Dat().areaUnit = 2;
+  const TPointF onCopy{4060, 2980};  // beyond the line's own end at x 4000
+
+  // The measure's line report is the copy's.
+  Start(31);
+  host.AnswerMessageBox(kIdOk);
+  Click(onCopy, true);
+  Run();
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text.substr(0, host.boxes[0].text.find('\n')), "弧    长：  21.60 毫米");
+  // The total area is the one of size 4: the square scaled by Fx(4) and Fy(4) about the main
+  // base point, twice (the part is cut twice).
+  host.AnswerMessageBox(kIdOk);
+  Click({7000, 5500});
+  Run();
+  ASSERT_EQ(host.boxes.size(), 2u);
+  const std::string& area = host.boxes[1].text;
+  const float expected = 2 * 4000.0f * 4000.0f * Fx(4) * Fy(4) / 10000;
+  EXPECT_NEAR(std::stof(area.substr(area.find(':') + 1)), expected, expected * 0.005f) << area;
+
+  // The shared-segment tool starts a stretch on the line instead of taking the click as one
+  // inside the part.
+  Start(118);
+  Click(onCopy);
+  Run();
+  EXPECT_EQ(doc.step, 1);
+  EXPECT_EQ(doc.picks[0].picked.Line(), Inner(*doc.pattern.first.next));
+  Dat().displayFlags &= ~kShowAllSizes;
 }
 
 TEST_F(CtrlToolTest, BasePointClickEditsItsSharingCodes) {

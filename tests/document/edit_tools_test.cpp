@@ -150,6 +150,43 @@ TEST_F(EditToolsTest, MovingAPartTakesItsElementsAlongAsOneUndoStep) {
   Near(doc.pattern.pieces->outlineSegs->cut.front(), {1300, 1200});
 }
 
+TEST_F(EditToolsTest, AMovedPartTakesItsBasePointAlong) {
+  // A part drawn with the rectangle tool and a part traced point by point: each gets its
+  // main base point below its size label, and a move carries it by the drag.
+  Start(9);
+  script.Click(W(), 'L', 150, 150).Click(W(), 'L', 250, 250);
+  Run();
+  doc.front.setup.buttons = {10, 11, 12, 13, 14};  // point, back, finish, close, special
+  Start(1);
+  script.Click(W(), 'L', 350, 150).Click(W(), 'L', 450, 150).Click(W(), 'L', 450, 250).Click(W(), 'L', 350, 250);
+  script.Click(W(), 'R', 350, 250);
+  Run();
+  auto partAt = [&](int i) { return i == 0 ? doc.pattern.first.next : doc.pattern.first.next->next; };
+  auto baseOf = [&](int i) { return TPointF{partAt(i)->basePoints->x, partAt(i)->basePoints->y}; };
+  ASSERT_NE(doc.pattern.first.next, nullptr);
+  ASSERT_NE(doc.pattern.first.next->next, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NE(partAt(i)->basePoints, nullptr) << i;
+    const TPointF before = baseOf(i);
+    const TBoxF& box = partAt(i)->box;
+    const TPointI inside{static_cast<int>((box.x0 + box.x1) / 20), kHeight - static_cast<int>((box.y0 + box.y1) / 20)};
+    Start(20);
+    const int snapshots = Snapshots();
+    script.Click(W(), 'L', inside.x, inside.y).Move(W(), inside.x + 10, inside.y - 5).Move(W(), inside.x + 30, inside.y - 20);
+    script.Click(W(), 'L', inside.x + 30, inside.y - 20);
+    Run();
+    ASSERT_EQ(Snapshots(), snapshots + 1) << i;
+    const TPointF moved{before.x + 300, before.y + 200};
+    Near(baseOf(i), moved);
+    // Undo puts it back, redo moves it again.
+    doc.UndoFrontScreen();
+    Near(baseOf(i), before);
+    doc.RedoFrontScreen();
+    Near(baseOf(i), moved);
+  }
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
 TEST_F(EditToolsTest, ACancelledDragChangesNothingAndPushesNothing) {
   TPart& part = SquarePart();
   Start(20);
@@ -367,6 +404,22 @@ TEST_F(EditToolsTest, DeleteRemovesAnInnerLineAndStraightensAnOutlineLine) {
   EXPECT_EQ(Controls(*outline), (std::vector<TPointF>{{5000, 1000}, {5000, 5000}}));
   EXPECT_EQ(Snapshots(), before + 2);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(EditToolsTest, DeleteOnAStraightTwoPointOutlineLineChangesNothing) {
+  // Only two control points: nothing to straighten, the seam widths stay, no undo step.
+  TPart& part = SquarePart();
+  part.seamAllows->positions = {0.0f, 0.5f, 1.0f};
+  part.seamAllows->widths = {500, 700, 500};
+  Rebuild(*part.seamAllows);
+  Start(23);
+  const int before = Snapshots();
+  script.Click(W(), 'L', 300, 500);
+  Run();
+  EXPECT_EQ(Controls(*part.outlineLines), (std::vector<TPointF>{{1000, 1000}, {5000, 1000}}));
+  EXPECT_EQ(part.seamAllows->widths, (std::vector<float>{500, 700, 500}));
+  EXPECT_EQ(Snapshots(), before);
+  EXPECT_EQ(Tones(kHigh), 1);
 }
 
 TEST_F(EditToolsTest, TheDeleteKeyRemovesTheSelectionAsOneStep) {
@@ -591,6 +644,12 @@ TEST_F(EditToolsTest, ShiftHideKeepsOnePartAndThenShowsThemAll) {
   script.Click(W(), 'L', 300, 300, KeyStateShift);
   Run();
   EXPECT_EQ(other.flags & kFlagHidden, 0u);
+  // Shift on a part that is itself hidden: it is the one that stays, and is shown.
+  part.flags |= kFlagHidden;
+  script.Click(W(), 'L', 300, 300, KeyStateShift);
+  Run();
+  EXPECT_EQ(part.flags & kFlagHidden, 0u);
+  EXPECT_NE(other.flags & kFlagHidden, 0u);
 }
 
 // ---------------------------------------------------------------------------------------

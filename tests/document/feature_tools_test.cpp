@@ -292,6 +292,24 @@ TEST_F(FeatureToolsTest, MarkSitsWhereTheSecondLineCrossesAndANonCrossingLineIsR
   EXPECT_EQ(Snapshots(), before + 1);
 }
 
+TEST_F(FeatureToolsTest, AMarksSecondLineIsOfItsOwnPart) {
+  // Part B's left edge crosses part A's bottom edge at x = 4500: a mark there would name a
+  // line of another part, which that part's removal would leave behind.
+  TPart& part = SquarePart();
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({4500, 500}).Line({{4500, 500}, {6500, 500}}).Line({{6500, 500}, {6500, 1500}})
+      .Line({{6500, 1500}, {4500, 1500}}).Closed();
+  for (TLine* l = b.CurrentPart().outlineLines; l; l = l->next) Regenerate(*l);
+  Start(120);
+  const int before = Snapshots();
+  script.Click(W(), 'L', 420, 500).Click(W(), 'L', 450, 530).Click(W(), 'R', 450, 530);
+  Run();
+  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_EQ(part.marks, nullptr);
+  EXPECT_EQ(b.CurrentPart().marks, nullptr);
+  EXPECT_EQ(Snapshots(), before);
+}
+
 // ---------------------------------------------------------------------------------------
 // Chamfers
 

@@ -10,6 +10,7 @@
 #include "dialogs/valuedlgs.h"
 #include "geometry/nearest.h"
 #include "tests/document/shape_fixture.h"
+#include "tests/document/view_fixture.h"
 
 namespace {
 
@@ -146,6 +147,21 @@ TEST_F(LineToolsTest, CutterTicksAreEvenlySpacedOnTheCursorsSide) {
   EXPECT_EQ(doc.step, 0);
   EXPECT_EQ(Tones(kHigh), 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(LineToolsTest, TheCutterLabelShowsTheDistanceAndTheShareOfTheLine) {
+  // A line 30 mm long; the cursor 10 mm from its start: 10.00 and a third of it.
+  TPart& part = SquarePart();
+  AddInner(part, {{1500, 3000}, {4500, 3000}});
+  Start(176);
+  script.Click(W(), 'L', 200, 300);
+  Run();
+  ASSERT_EQ(doc.step, 1);
+  DrawLog log(doc.buffers.work);
+  script.Move(W(), 250, 290);
+  Run();
+  EXPECT_EQ(log.Texts(), (std::vector<std::string>{"10.00", "33%"}));
+  doc.CancelStep();
 }
 
 TEST_F(LineToolsTest, TheStitchingLineChangesNothing) {

@@ -57,10 +57,10 @@ TEST_F(OverlayTest, ShowsNothingWhenTheToolHasNothingToShow) {
 }
 
 TEST_F(OverlayTest, HighlightsThePickedLinesOfEverySlotUpToTheStep) {
-  TLine lines[3];
   for (int i = 0; i < 3; ++i) {
-    lines[i].points = {World(100, 100 + 50 * i), World(300, 100 + 50 * i)};
-    doc.picks[i].picked = TElemRef(&lines[i], kKindLine);
+    TLine* line = NewLine(doc.pattern.first.innerLines, kLineNewColour);
+    line->points = {World(100, 100 + 50 * i), World(300, 100 + 50 * i)};
+    doc.picks[i].picked = TElemRef(line, kKindLine);
   }
   doc.tool = 105;
   doc.step = 3;
@@ -75,7 +75,7 @@ TEST_F(OverlayTest, HighlightsThePickedLinesOfEverySlotUpToTheStep) {
 }
 
 TEST_F(OverlayTest, AOnePointLineIsNotHighlightedButTheFrameIsShown) {
-  TLine line;
+  TLine& line = *NewLine(doc.pattern.first.innerLines, kLineNewColour);
   line.points = {World(50, 50)};
   doc.picks[0].picked = TElemRef(&line, kKindLine);
   doc.tool = 146;
@@ -110,7 +110,7 @@ TEST_F(OverlayTest, PointOperationShowsTheMarkerAndTheEditedStretch) {
 }
 
 TEST_F(OverlayTest, FixedDistanceFirstStepPaintsInTheOverlayColour) {
-  TLine line;
+  TLine& line = *NewLine(doc.pattern.first.innerLines, kLineNewColour);
   line.points = {World(100, 100), World(200, 100)};
   doc.picks[0].picked = TElemRef(&line, kKindLine);
   doc.tool = 117;

@@ -8,6 +8,7 @@
 
 #include "dialogs/valuedlgs.h"
 #include "geometry/arcs.h"
+#include "geometry/polygon.h"
 #include "tests/document/shape_fixture.h"
 
 namespace {
@@ -188,8 +189,6 @@ TEST_F(ShapeToolsTest, DegenerateShapesAreRefusedWithTheRefusalTone) {
       {"triangle base of no length", 11, {{200, 300}, {200, 300}}, 1},
       {"trapezoid top of no length", 14, {{200, 300}, {200, 300}}, 1},
       {"parallelogram on one line", 13, {{200, 300}, {250, 300}, {300, 300}}, 0},
-      {"circle of no radius", 7, {{200, 300}, {200, 300}}, 1},
-      {"ellipse of no height", 8, {{200, 300}, {260, 300}}, 1},
       {"arc with equal ends", 6, {{200, 300}, {200, 300}}, 1},
       {"two-point arc with equal ends", 5, {{200, 300}, {200, 300}}, 1},
       {"strip of no width", 156, {{200, 300}, {200, 300}}, 1},
@@ -312,6 +311,73 @@ TEST_F(ShapeToolsTest, CirclesAndEllipsesHaveTheirSizesWhetherClickedTypedOrRepe
   EXPECT_EQ(Dat().ellipseWidth, 1500.0f);
   EXPECT_EQ(Dat().circleDiameter, 700.0f);
   EXPECT_TRUE(tones.tones.empty());
+}
+
+TEST_F(ShapeToolsTest, CirclesAndEllipsesWithoutSizeAreMadeAtTheLeastSize) {
+  // A side below 40 units (none included) is made at 40: the shape never goes missing.
+  TPart& part = SquarePart();
+  struct Row {
+    const char* name;
+    int tool;
+    TPointI second;  // the click after the centre at (300, 300)
+    float width, height;
+  } rows[] = {
+      {"circle of no radius", 7, {300, 300}, 40, 40},
+      {"ellipse of no height", 8, {360, 300}, 1200, 40},
+      {"ellipse of no width", 8, {300, 240}, 40, 1200},
+  };
+  for (const Row& r : rows) {
+    Start(r.tool);
+    const int before = Snapshots();
+    script.Click(W(), 'L', 300, 300).Click(W(), 'L', r.second.x, r.second.y);
+    Run();
+    ASSERT_EQ(Count(part.innerLines), 1) << r.name;
+    TBoxF box{};
+    BoundingBox(box, part.innerLines->points);
+    EXPECT_NEAR(box.x1 - box.x0, r.width, 1.0f) << r.name;
+    EXPECT_NEAR(box.y1 - box.y0, r.height, 1.0f) << r.name;
+    EXPECT_EQ(Snapshots(), before + 1) << r.name;
+    EXPECT_EQ(doc.step, 0) << r.name;
+    EXPECT_EQ(Tones(kHigh), 0) << r.name;
+    // Ctrl repeats the size made.
+    script.Click(W(), 'L', 250, 250, KeyStateCtrl);
+    Run();
+    ASSERT_EQ(Count(part.innerLines), 2) << r.name;
+    BoundingBox(box, part.innerLines->next->points);
+    EXPECT_NEAR(box.x1 - box.x0, r.width, 1.0f) << r.name;
+    FreeLineList(part.innerLines);
+    ReleaseKeys();
+  }
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+TEST_F(ShapeToolsTest, AnArcWithItsCentreCrossIsPaintedAtOnceIntoAnExistingPart) {
+  SquarePart();
+  Dat().optionFlags |= kOptCentreCross;
+  for (int tool : {5, 6}) {
+    Start(tool);
+    script.Click(W(), 'L', 200, 300).Click(W(), 'L', 400, 300).Click(W(), 'L', 300, 250);
+    Run();
+    ASSERT_EQ(doc.step, 0) << tool;
+    // The scene along the arc is what a full redraw paints there: the arc is in it.
+    const TLine& arc = *doc.pattern.first.next->innerLines;
+    auto along = [&] {
+      std::vector<TColour> pixels;
+      for (TPointF p : arc.points) {
+        const TPointI px = Px(p);
+        pixels.push_back(doc.buffers.sceneDc.GetPixel(px.x + doc.buffers.scroll.x, px.y + doc.buffers.scroll.y));
+      }
+      return pixels;
+    };
+    const std::vector<TColour> painted = along();
+    doc.RedrawScene();
+    EXPECT_EQ(painted, along()) << tool;
+    EXPECT_NE(std::count(painted.begin(), painted.end(), Dat().backgroundColour),
+              static_cast<std::ptrdiff_t>(painted.size())) << tool;
+    FreeLineList(doc.pattern.first.next->innerLines);
+    doc.RedrawScene();
+  }
+  Dat().optionFlags &= ~kOptCentreCross;
 }
 
 TEST_F(ShapeToolsTest, ACancelledDialogLeavesTheStep) {

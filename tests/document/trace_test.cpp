@@ -630,6 +630,30 @@ TEST_F(TraceTest, TextKeepsItsPlaceholderAndTakesTheDialogsSize) {
   EXPECT_EQ(list, nullptr);
 }
 
+TEST_F(TraceTest, APlacedTextIsAnUndoStepOfItsOwn) {
+  SquarePart();
+  doc.PushUndo(false);
+  // An edit made before, with its own step.
+  PatternBuilder(doc.pattern).Part(0).Line({{6000, 1000}, {7000, 1000}}).Line({{7000, 1000}, {7000, 2000}}).Closed();
+  doc.PushUndo();
+  const int before = Snapshots();
+  Kind(8);
+  host.OnNextDialog([](TDialog& d) {
+    d.SetItemText(2002, "AB");
+    static_cast<CTxtInp&>(d).OnOK();
+  });
+  script.Click(canvas.Handle(), 'L', 300, 300).Key(canvas.Handle(), KeyReturn);
+  Run();
+  ASSERT_NE(doc.pattern.first.next->texts, nullptr);
+  EXPECT_EQ(Snapshots(), before + 1);
+  // One undo takes the text back and leaves the edit before it.
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.next->texts, nullptr);
+  ASSERT_NE(doc.pattern.first.next->next, nullptr);
+  doc.RedoFrontScreen();
+  EXPECT_NE(doc.pattern.first.next->texts, nullptr);
+}
+
 TEST_F(TraceTest, SizeLabelIsTurnedUntilTheButtonGoesUp) {
   TPart& part = SquarePart();
   Kind(4);

@@ -174,6 +174,27 @@ TEST_F(ScanInputTest, TooMuchInkForCentreLinesIsSaid) {
   }
 }
 
+TEST_F(ScanInputTest, TracedLinesTakeTheSettingsCurveTypeWhateverTheInputKind) {
+  // The input kind is trace input's: after 直线 or 圆弧 a scan is still traced as curves.
+  const std::string path = Scan(folder, "sheet.bmp", kSheet);
+  for (int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    Clear(doc.pattern);
+    Dat().inputKind = kind;
+    for (int layer : {0, 3}) {
+      Dat().currentLayer = layer;
+      ASSERT_EQ(doc.LoadScanFile(path), 1);
+    }
+    int lines = 0;
+    for (const TPart* p = &doc.pattern.first; p != nullptr; p = p->next)
+      for (const TLine* list : {p->outlineLines, p->innerLines})
+        for (const TLine* l = list; l != nullptr; l = l->next, ++lines)
+          EXPECT_EQ(l->CurveType(), static_cast<uint32_t>(Dat().traceCurveType));
+    EXPECT_GE(lines, 4);
+  }
+  Dat().inputKind = 0;
+}
+
 TEST_F(ScanInputTest, OneUndoTakesTheScanOutAndAFailedTraceStillPushes) {
   const int before = Snapshots();
   EXPECT_EQ(doc.LoadScanFile(folder.File("missing.bmp")), 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/services.h"
+#include "dialogs/sizedlgs.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdocapp.h"
@@ -21,6 +22,7 @@
 #include "resources/qolm_resources.h"
 #include "resources/setdialogs.h"
 #include "tests/support/pattern_builder.h"
+#include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
 
 namespace {
@@ -340,6 +342,33 @@ TEST_F(SettingsCommands, ValuesWrittenBackAfterOk) {
 }  // namespace
 
 namespace {
+
+// The size series changed in 本码参数 is one undo step of its own; an OK that changes
+// nothing pushes none.
+TEST_F(SettingsCommands, AChangedSizeSeriesIsOneUndoStep) {
+  TToneRecorder tones;
+  const TResourceSet* previousResources = SetResources(&QolmResources());
+  doc->pattern.series.baseLength = 250;
+  doc->PushUndo(false);
+  auto nodes = [&] {
+    int n = 0;
+    for (const TUndoNode* node = doc->undo.oldest; node && node != doc->undo.head; node = node->next) ++n;
+    return n;
+  };
+  const int before = nodes();
+  bar.answerDialog = [](TDialog& d) {
+    static_cast<CCard&>(d).series->baseLength = 260;
+    return kIdOk;
+  };
+  bar.OnCommand(kCmdBaseSize);
+  EXPECT_EQ(nodes(), before + 1);
+  doc->UndoFrontScreen();
+  EXPECT_EQ(doc->pattern.series.baseLength, 250.0f);
+  bar.answerDialog = [](TDialog&) { return kIdOk; };
+  bar.OnCommand(kCmdBaseSize);
+  EXPECT_EQ(nodes(), before + 1) << "nothing changed: no new step";
+  SetResources(previousResources);
+}
 
 // 应用 of the options command brings the pattern's lines up to the new defaults at once, as
 // one undo step, and the status bar's display-colour command rebuilds the pens from the
