@@ -51,7 +51,7 @@ T* LastOf(T* list) {
 }
 
 // Takes back the last element of a part's list: 500 Hz when there is none, else 80 Hz, the
-// removal and the scene without it.
+// removal, the scene without it and an undo step.
 template <class T, class Remove>
 void TakeBackLast(TDocInp1& doc, T* list, Remove remove) {
   T* last = LastOf(list);
@@ -64,6 +64,7 @@ void TakeBackLast(TDocInp1& doc, T* list, Remove remove) {
   doc.RedrawScene();
   doc.Present();
   doc.pattern.modified = 1;
+  doc.PushUndo();
 }
 
 TPointF At(const TVertex& v) { return TPointF{v.x, v.y}; }
@@ -464,6 +465,7 @@ void TDocInp1::StitchMarkButton(int code) {
     DrawStitchMark(*mark);
     Present();
     pattern.modified = 1;
+    PushUndo();
     return;
   }
   TakeBackLast(*this, part->stitchMarks, [&](TDZ* mark) {
@@ -573,6 +575,7 @@ void TDocInp1::NotchButton(int code) {
     if (notch != nullptr) DrawNotch(*notch);
     Present();
     pattern.modified = 1;
+    PushUndo();
     return;
   }
   TakeBackLast(*this, part->notches, [&](TNotch* notch) { RemoveNotch(part->notches, notch); });

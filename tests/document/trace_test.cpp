@@ -569,6 +569,38 @@ TEST_F(TraceTest, StitchMarksNotchesAndTheirBackButtons) {
   EXPECT_EQ(doc.pattern.first.notches, nullptr);
 }
 
+// Each stitch mark and notch placed, and each taken back, is an undo step of its own: one
+// undo takes back the last of them only.
+TEST_F(TraceTest, EveryPlacedOrTakenBackMarkIsAnUndoStep) {
+  SquarePart();
+  doc.PushUndo(false);
+  // Undo puts a copy of the pattern in place: the part is looked up anew each time.
+  struct Row {
+    int kind;
+    std::function<int()> count;
+  } rows[] = {{3, [&] { return CountList(doc.pattern.first.next->stitchMarks); }},
+              {6, [&] { return CountList(doc.pattern.first.next->notches); }}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.kind);
+    Kind(r.kind);
+    const int before = Snapshots();
+    Click('L', 200, 490);
+    Click('L', 300, 490);
+    ASSERT_EQ(r.count(), 2);
+    EXPECT_EQ(Snapshots(), before + 2);
+    doc.UndoFrontScreen();
+    EXPECT_EQ(r.count(), 1);
+    doc.RedoFrontScreen();
+    EXPECT_EQ(r.count(), 2);
+    Click('R', 300, 490, KeyStateAlt);
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_EQ(Snapshots(), before + 3);
+    doc.UndoFrontScreen();
+    EXPECT_EQ(r.count(), 2);
+    doc.RedoFrontScreen();
+  }
+}
+
 TEST_F(TraceTest, MotifIsTurnedByThePlacementAndCommitted) {
   TPart& part = SquarePart();
   shell.cell = {{0, 0}, {100, 0}, {100, 100}};
