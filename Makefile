@@ -49,7 +49,8 @@ test: deps
 	$(MAKE) --no-print-directory tsan
 	$(MAKE) --no-print-directory fuzz-brief
 
-# The threaded parts (the output worker and its port, the serial port's reader) under
+# The threaded parts (the output worker and its port, the serial port's reader and the
+# digitizer link on it, the redraw in bands, regeneration on several threads) under
 # ThreadSanitizer, in a small tree of their own.
 tsan: deps
 	cmake -S tests/tsan -B $(TSAN_BUILD) -G Ninja $(LAUNCHER)

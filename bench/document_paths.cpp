@@ -15,7 +15,8 @@
 // - BM_PushUndo: one undo snapshot with the ring full, against memcpy of as many bytes as a
 //   fresh deep copy of the pattern allocates;
 // - BM_RedrawScene: the front screen redrawn with every size shown, against one fill of the
-//   scene buffer;
+//   scene buffer (argument: drawing threads, 1 or 0 for as many as the machine offers up
+//   to 4, each drawing a band of the buffer's rows);
 // - BM_Present: the window-sized block transfer from the scene buffer, against a plain row
 //   copy of as many pixels.
 // Every round times the operation and then its reference; "ratio" is the median of the
@@ -279,6 +280,7 @@ BENCHMARK(BM_PushUndo)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RedrawScene(benchmark::State& state) {
   TPaths& s = ThePaths();
+  const int threads = SetRedrawThreads(static_cast<int>(state.range(0)));
   double points = 0;
   ForEachLine(s.doc.pattern, [&](TLine& line) { points += static_cast<double>(line.points.size()); });
   Paired(state, [&] { s.doc.RedrawScene(); }, [&] { s.doc.ClearScene(); });
@@ -286,8 +288,9 @@ void BM_RedrawScene(benchmark::State& state) {
   // Each round ends with the reference's clear: the sum is of a scene redrawn once more.
   s.doc.RedrawScene();
   state.counters["sum"] = SceneSum(s.doc.buffers.sceneBitmap);
+  SetRedrawThreads(threads);
 }
-BENCHMARK(BM_RedrawScene)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawScene)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Present(benchmark::State& state) {
   TPaths& s = ThePaths();
