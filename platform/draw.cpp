@@ -367,27 +367,34 @@ struct TDisc {
   std::vector<std::pair<int, int>> spans;  // per row the columns [first, second) inside
 };
 
-static const TDisc& DiscOf(int width) {
-  static std::array<TDisc, 65> cache;
-  width = std::clamp(width, 2, 64);
-  TDisc& d = cache[static_cast<std::size_t>(width)];
-  if (d.inside.empty()) {
-    d.lo = -(width / 2);
-    d.hi = (width - 1) / 2;
-    const double c = (d.lo + d.hi) / 2.0, r = width / 2.0;
-    for (int j = d.lo; j <= d.hi; ++j)
-      for (int i = d.lo; i <= d.hi; ++i) d.inside.push_back((i - c) * (i - c) + (j - c) * (j - c) <= r * r);
-    // A disc's row is one run of columns.
-    const int n = d.hi - d.lo + 1;
-    for (int j = 0; j < n; ++j) {
-      int first = 0;
-      while (first < n && !d.inside[static_cast<std::size_t>(j * n + first)]) ++first;
-      int end = first;
-      while (end < n && d.inside[static_cast<std::size_t>(j * n + end)]) ++end;
-      d.spans.emplace_back(first, end);
-    }
+static TDisc MakeDisc(int width) {
+  TDisc d;
+  d.lo = -(width / 2);
+  d.hi = (width - 1) / 2;
+  const double c = (d.lo + d.hi) / 2.0, r = width / 2.0;
+  for (int j = d.lo; j <= d.hi; ++j)
+    for (int i = d.lo; i <= d.hi; ++i) d.inside.push_back((i - c) * (i - c) + (j - c) * (j - c) <= r * r);
+  // A disc's row is one run of columns.
+  const int n = d.hi - d.lo + 1;
+  for (int j = 0; j < n; ++j) {
+    int first = 0;
+    while (first < n && !d.inside[static_cast<std::size_t>(j * n + first)]) ++first;
+    int end = first;
+    while (end < n && d.inside[static_cast<std::size_t>(j * n + end)]) ++end;
+    d.spans.emplace_back(first, end);
   }
   return d;
+}
+
+// Every disc is made at the first call, once for all threads (bands of one image are drawn
+// on several).
+static const TDisc& DiscOf(int width) {
+  static const std::array<TDisc, 65> discs = [] {
+    std::array<TDisc, 65> all;
+    for (int w = 2; w <= 64; ++w) all[static_cast<std::size_t>(w)] = MakeDisc(w);
+    return all;
+  }();
+  return discs[static_cast<std::size_t>(std::clamp(width, 2, 64))];
 }
 
 // The pixels of an image as rows taken once: bits() detaches (when shared) a single time,

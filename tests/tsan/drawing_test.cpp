@@ -28,20 +28,24 @@ class TSceneDoc final : public TDocBase {
   void OnDestroyView() override {}
 };
 
+// Four threads first, so that whatever the painters set up at their first use they set up
+// on four threads at once; then one thread, then four again with the bands the first
+// redraw's work gave.
 TEST(RedrawBands, FourThreadsDrawTheOneThreadPixels) {
   TSceneDoc doc;
   BuildBandScene(doc);
-  const int previous = SetRedrawThreads(1);
+  const int previous = SetRedrawThreads(4);
+  doc.RedrawScene();
+  const TBitmap first = doc.buffers.sceneBitmap;
+  SetRedrawThreads(1);
   doc.RedrawScene();
   const TBitmap one = doc.buffers.sceneBitmap;
   const TColour colour = Dat().currentColour;
   SetRedrawThreads(4);
-  // The second time with the bands the first one's work gave.
-  for (int round = 0; round < 2; ++round) {
-    doc.RedrawScene();
-    EXPECT_EQ(FirstDifference(one, doc.buffers.sceneBitmap), (TPointI{-1, -1})) << "round " << round;
-    EXPECT_EQ(Dat().currentColour, colour);
-  }
+  doc.RedrawScene();
+  EXPECT_EQ(FirstDifference(one, first), (TPointI{-1, -1}));
+  EXPECT_EQ(FirstDifference(one, doc.buffers.sceneBitmap), (TPointI{-1, -1}));
+  EXPECT_EQ(Dat().currentColour, colour);
   SetRedrawThreads(previous);
 }
 
