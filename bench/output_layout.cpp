@@ -58,20 +58,6 @@ double Utilisation(const PLTC& page, int& sheets) {
   return sheets > 0 ? area / (static_cast<double>(sheets) * kW * kH) : 0;
 }
 
-// A checksum of every path's item id and point bits, in list order.
-double PlacementSum(const PLTC& page) {
-  uint32_t h = 2166136261u;
-  const auto mix = [&h](const void* data, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-  };
-  for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
-    mix(&n->itemId, sizeof n->itemId);
-    for (const TPointF& p : n->points) mix(&p, sizeof p);
-  }
-  return h;
-}
-
 void BM_AutoLayout(benchmark::State& state) {
   PLTC master;
   master.FreePaths();

@@ -153,20 +153,6 @@ TEST_F(LayoutTest, PackingEdgeCases) {
   }
 }
 
-// Every path's item id and point bits in list order.
-uint32_t PlacementSum(const PLTC& page) {
-  uint32_t h = 2166136261u;
-  const auto mix = [&h](const void* data, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-  };
-  for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
-    mix(&n->itemId, sizeof n->itemId);
-    for (const TPointF& p : n->points) mix(&p, sizeof p);
-  }
-  return h;
-}
-
 // Rectangles of a few sizes, squares and equal areas among them, some too large for the
 // sheet: the order of equal boxes, the quarter turns and the strict fit all show.
 void AddRectangles(PLTC& page, int count) {

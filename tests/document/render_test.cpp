@@ -19,6 +19,7 @@
 #include "output/outnode.h"
 #include "tests/support/band_scene.h"
 #include "tests/support/pattern_builder.h"
+#include "tests/support/scene_buffers.h"
 #include "tests/support/platform/fakes.h"
 
 namespace {
@@ -37,12 +38,7 @@ class SceneTest : public ::testing::Test {
     Dat().SetDefaults();
     Dat().CreatePens();
     Dat().displayFlags = 0;
-    doc.client = {0, 0, kW, kH};
-    doc.buffers.scene = {3 * kW, 3 * kH};
-    doc.buffers.sceneRect = {0, 0, 3 * kW, 3 * kH};
-    doc.buffers.scroll = {kW, kH};
-    doc.buffers.sceneBitmap = TBitmap(3 * kW, 3 * kH, 0xFFFFFF);
-    doc.buffers.sceneDc = TDC(doc.buffers.sceneBitmap);
+    MakeSceneBuffers(doc, kW, kH, 0xFFFFFF);
     doc.FitArea(20000, 15000);
   }
 

@@ -25,6 +25,7 @@
 #include "tests/document/shell_recorder.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/platform/fakes.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 
@@ -59,11 +60,10 @@ TEST(SerialDecoder, FindsItsStepAgainAfterGarbage) {
 
 TEST(SerialLink, ReadsAPseudoTerminalAndStopsMidStream) {
   StartPlatform();
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string device = ptsname(master);
+  TPseudoTerminal pty;
+  ASSERT_TRUE(pty.IsOpen());
+  const int master = pty.Master();
+  const std::string device = pty.Device();
 
   CCommSerial link;
   TSerialLine line;
@@ -95,7 +95,7 @@ TEST(SerialLink, ReadsAPseudoTerminalAndStopsMidStream) {
   ASSERT_EQ(write(master, stream.data() + 2, 3), 3);
   link.Close();
   EXPECT_FALSE(link.IsConnected());
-  close(master);
+  pty.Close();
 }
 
 // A format-0 packet: count x, button value v (0 none).
@@ -118,12 +118,11 @@ void DropPosts() {
 
 TEST(SerialLink, ABurstIntoAFullRingDropsMovesAndKeepsThePressAndRelease) {
   StartPlatform();
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
+  TPseudoTerminal pty;
+  ASSERT_TRUE(pty.IsOpen());
+  const int master = pty.Master();
   CCommSerial link;
-  ASSERT_EQ(link.Open(ptsname(master), TSerialLine{}, 0), 1);
+  ASSERT_EQ(link.Open(pty.Device(), TSerialLine{}, 0), 1);
   ASSERT_EQ(link.StartReader(0), 1);
   // 300 moves, then the point is pressed and let go, while nobody takes packets.
   std::vector<std::uint8_t> burst;
@@ -134,7 +133,7 @@ TEST(SerialLink, ABurstIntoAFullRingDropsMovesAndKeepsThePressAndRelease) {
   for (int waited = 0; link.DroppedMoves() < 202 && waited < 1000; ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   link.Close();
-  close(master);
+  pty.Close();
 
   const std::vector<TSerialPacket> got = PopAll(link);
   ASSERT_EQ(got.size(), CCommSerial::kRingSize);
@@ -254,11 +253,10 @@ TEST(SerialRun, TracesAnOutlineFromThePortAndClosesItAtF7) {
     doc.front.setup.buttons = {0, 1, 2, 3, 4};   // point, back, finish, close, special
     Dat().inputKind = 1;
     Dat().snapModes = 0;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    WriteProfileString("Settings", kSerialDeviceKey, ptsname(master));
+    TPseudoTerminal pty;
+    ASSERT_TRUE(pty.IsOpen());
+    const int master = pty.Master();
+    WriteProfileString("Settings", kSerialDeviceKey, pty.Device());
     Dat().serial.format = 1;      // y counted down from the A3 height
     Dat().serial.resolution = 1270;
     Dat().serial.range = 0;
@@ -274,7 +272,7 @@ TEST(SerialRun, TracesAnOutlineFromThePortAndClosesItAtF7) {
     }
     TDigitizerScript script(master, bytes, [&] { return doc.pointCount >= 3; }, canvas.Handle());
     doc.RunSerialDigitizer();
-    close(master);
+    pty.Close();
 
     ASSERT_NE(doc.pattern.first.next, nullptr) << "the close code made a part of the outline";
     const TPart& part = *doc.pattern.first.next;

@@ -22,6 +22,7 @@
 #include "model/records.h"
 #include "platform/draw.h"
 #include "tests/support/mixed_lines.h"
+#include "tests/support/scene_buffers.h"
 
 inline constexpr int kBandClientW = 600;
 inline constexpr int kBandClientH = 400;
@@ -125,12 +126,7 @@ void BuildBandScene(Doc& doc) {
   dat.displayFlags = kShowGrid | kShowEndMarkers | kShowAllSizes | kShowAuxiliary | kShowScanLines |
                      kShowSharedSegments | kShowFixedDistances | kShowHiddenFaded;
   dat.currentLayer = 0;
-  doc.client = {0, 0, kBandClientW, kBandClientH};
-  doc.buffers.scene = {3 * kBandClientW, 3 * kBandClientH};
-  doc.buffers.sceneRect = {0, 0, 3 * kBandClientW, 3 * kBandClientH};
-  doc.buffers.scroll = {kBandClientW, kBandClientH};
-  doc.buffers.sceneBitmap = TBitmap(3 * kBandClientW, 3 * kBandClientH, 0);
-  doc.buffers.sceneDc = TDC(doc.buffers.sceneBitmap);
+  MakeSceneBuffers(doc, kBandClientW, kBandClientH, 0);
   doc.FitArea(60000, 40000);
   for (int p = 0; p < 6; ++p) AddBandPart(doc.pattern, p, 20000.0f * static_cast<float>(p % 3), 20000.0f * static_cast<float>(p / 3));
   // A comb of short wide lines 2.5 pixels apart at the fit, down the whole pattern: wherever

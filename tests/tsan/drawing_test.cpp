@@ -15,6 +15,7 @@
 #include "io/commserial.h"
 #include "platform/messages.h"
 #include "tests/support/band_scene.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 
@@ -57,12 +58,11 @@ void AppendPacket(std::vector<uint8_t>& out, int x, int v) {
 }
 
 TEST(SerialLink, TheRingIsHandedOverWhileTheReaderFillsIt) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
+  TPseudoTerminal pty;
+  ASSERT_TRUE(pty.IsOpen());
+  const int master = pty.Master();
   CCommSerial link;
-  ASSERT_EQ(link.Open(ptsname(master), TSerialLine{}, 0), 1);
+  ASSERT_EQ(link.Open(pty.Device(), TSerialLine{}, 0), 1);
   ASSERT_EQ(link.StartReader(0), 1);
   // Bursts of moves, each ending in a press and a release of the point button.
   std::vector<uint8_t> stream;
@@ -87,7 +87,7 @@ TEST(SerialLink, TheRingIsHandedOverWhileTheReaderFillsIt) {
   }
   writer.join();
   link.Close();
-  ::close(master);
+  pty.Close();
   RemovePendingFor(0);
   ASSERT_EQ(presses.size(), 20u) << "every press arrives";
   for (int burst = 0; burst < 20; ++burst) EXPECT_EQ(presses[static_cast<std::size_t>(burst)].x, 1000 + burst);
