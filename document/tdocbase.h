@@ -172,8 +172,8 @@ class TDocBase {
   // Frames.
   // The front screen: frame, then the pattern of the current layer. On several threads
   // (SetRedrawThreads) each draws the whole scene into a band of the buffer's rows, with a
-  // copy of the settings of its own; the pixels, the context's state and the settings after
-  // it are those of one thread drawing it all.
+  // copy of the settings of its own; the pixels, the context's state and the current pen
+  // after it are those of one thread drawing it all.
   void RedrawScene();
   void DrawFrontScene();     // RedrawScene's drawing, on the calling thread only
   void RedrawBackScreen();   // the current page: frame, then every path in list order

@@ -240,8 +240,11 @@ void TDocBase::RedrawScene() {
   draw(bands[0]);
   for (std::size_t i = started; i < bands.size(); ++i) draw(bands[i]);
   for (std::thread& h : helpers) h.join();
-  // Every band made the same changes to its settings and context: those of one thread.
-  Dat() = bands[0].dat;
+  // Every band made the same changes to its settings' current pen and to its context:
+  // those of one thread (painting changes nothing else).
+  TDat& dat = Dat();
+  dat.currentColour = bands[0].dat.currentColour;
+  dat.penWidth = bands[0].dat.penWidth;
   buffers.sceneDc.TakeState(bands[0].dc);
   gRedrawHint = {this, height, BalancedTops(load, buffers.sceneBitmap.Width(), count), bands[0].nextRun};
 }
