@@ -10,7 +10,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config git \
             qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev \
             libasound2-dev fonts-wqy-zenhei fonts-wqy-microhei imagemagick \
             clang libclang-rt-14-dev ccache qt6-translations-l10n libsane-dev libpotrace-dev \
-            python3-ezdxf libpolyclipping-dev libnest2d-dev libboost-dev poppler-utils
+            python3-ezdxf libpolyclipping-dev poppler-utils
 
 CCACHE    = $(shell command -v ccache 2>/dev/null)
 LAUNCHER  = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE),)
@@ -49,7 +49,8 @@ test: deps
 	$(MAKE) --no-print-directory tsan
 	$(MAKE) --no-print-directory fuzz-brief
 
-# The threaded parts (the output worker and its port, the serial port's reader) under
+# The threaded parts (the output worker and its port, the serial port's reader and the
+# digitizer link on it, the redraw in bands, regeneration on several threads) under
 # ThreadSanitizer, in a small tree of their own.
 tsan: deps
 	cmake -S tests/tsan -B $(TSAN_BUILD) -G Ninja $(LAUNCHER)

@@ -15,7 +15,8 @@
 // - BM_PushUndo: one undo snapshot with the ring full, against memcpy of as many bytes as a
 //   fresh deep copy of the pattern allocates;
 // - BM_RedrawScene: the front screen redrawn with every size shown, against one fill of the
-//   scene buffer;
+//   scene buffer (argument: drawing threads, 1 or 0 for as many as the machine offers up
+//   to 4, each drawing a band of the buffer's rows);
 // - BM_Present: the window-sized block transfer from the scene buffer, against a plain row
 //   copy of as many pixels.
 // Every round times the operation and then its reference; "ratio" is the median of the
@@ -47,6 +48,7 @@
 #include "model/line.h"
 #include "model/part.h"
 #include "model/records.h"
+#include "tests/support/scene_buffers.h"
 
 namespace {
 
@@ -153,12 +155,7 @@ struct TPaths {
     Dat().CreatePens();
     Dat().displayFlags = kShowAllSizes | kShowAuxiliary;
     Dat().currentLayer = 0;
-    doc.client = {0, 0, kClientW, kClientH};
-    doc.buffers.scene = {3 * kClientW, 3 * kClientH};
-    doc.buffers.sceneRect = {0, 0, 3 * kClientW, 3 * kClientH};
-    doc.buffers.scroll = {kClientW, kClientH};
-    doc.buffers.sceneBitmap = TBitmap(3 * kClientW, 3 * kClientH, 0);
-    doc.buffers.sceneDc = TDC(doc.buffers.sceneBitmap);
+    MakeSceneBuffers(doc, kClientW, kClientH, 0);
     doc.FitArea(8 * kCellW, 5 * kCellH);
     BuildPattern(doc.pattern);
   }
@@ -279,6 +276,7 @@ BENCHMARK(BM_PushUndo)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RedrawScene(benchmark::State& state) {
   TPaths& s = ThePaths();
+  const int threads = SetRedrawThreads(static_cast<int>(state.range(0)));
   double points = 0;
   ForEachLine(s.doc.pattern, [&](TLine& line) { points += static_cast<double>(line.points.size()); });
   Paired(state, [&] { s.doc.RedrawScene(); }, [&] { s.doc.ClearScene(); });
@@ -286,8 +284,9 @@ void BM_RedrawScene(benchmark::State& state) {
   // Each round ends with the reference's clear: the sum is of a scene redrawn once more.
   s.doc.RedrawScene();
   state.counters["sum"] = SceneSum(s.doc.buffers.sceneBitmap);
+  SetRedrawThreads(threads);
 }
-BENCHMARK(BM_RedrawScene)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawScene)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Present(benchmark::State& state) {
   TPaths& s = ThePaths();

@@ -13,6 +13,7 @@
 #include "model/line.h"
 #include "model/part.h"
 #include "model/records.h"
+#include "tests/support/scene_buffers.h"
 
 namespace {
 
@@ -68,12 +69,7 @@ struct Scene {
     Dat().CreatePens();
     Dat().displayFlags = kShowAllSizes | kShowAuxiliary;
     Dat().currentLayer = 0;
-    doc.client = {0, 0, kClientW, kClientH};
-    doc.buffers.scene = {3 * kClientW, 3 * kClientH};
-    doc.buffers.sceneRect = {0, 0, 3 * kClientW, 3 * kClientH};
-    doc.buffers.scroll = {kClientW, kClientH};
-    doc.buffers.sceneBitmap = TBitmap(3 * kClientW, 3 * kClientH, 0);
-    doc.buffers.sceneDc = TDC(doc.buffers.sceneBitmap);
+    MakeSceneBuffers(doc, kClientW, kClientH, 0);
     doc.FitArea(kAreaW, kAreaH);
     BuildPattern(doc.pattern);
   }

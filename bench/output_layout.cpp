@@ -1,17 +1,22 @@
-// Automatic layout of 10, 100 and 1,000 shoe-like items (vamps, quarters, tongues and
-// linings at five sizes) on a 1 m x 0.8 m sheet, beside libnest2d's bottom-left placer on
-// the same items (each already turned to its smallest box, as the layout turns them first),
-// the same 2 mm gap and 1 mm margin and the same quarter turns, in the same rounds.
-// "ratio" is the layout's median time over libnest2d's; "util" and "util_ref" are the
-// share of the used sheets that the items cover, "util_ratio" the first over the second.
+// Automatic layout of 10 to 10,000 shoe-like items (vamps, quarters, tongues and linings at
+// five sizes) on a 1 m x 0.8 m sheet, beside a plain bottom-left placement of the same boxes
+// (bench/yardstick/bottom_left.h: each item's box as the layout turns and grows it, largest
+// first, upright or turned by 90 degrees) in the same rounds. "ratio" is the layout's median
+// time over the bottom-left placement's. Beside them the share of the used sheets that the
+// items cover: "util" for the layout, "util_bl" for the bottom-left placement and
+// "util_bound" for the area bound (the items' area over the fewest sheets that can hold
+// it), with the sheets each uses. "sum" is a checksum of every path's points after the
+// layout: the same sum means the same placements.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/paired.h"
-#include "bench/yardstick/nest2d.h"
+#include "bench/yardstick/bottom_left.h"
 #include "geometry/polygon.h"
 #include "output/pltc.h"
 #include "tests/document/shoe_items.h"
@@ -25,17 +30,24 @@ constexpr float kH = 80000;
 int Layout(PLTC& page) {
   std::vector<TItemBox> records;
   page.VisibleItemRecords(records);
-  for (TItemBox& r : records) page.MinAreaOrientation(r, r.itemId);
-  for (std::size_t i = 0; i < records.size(); ++i)
-    for (std::size_t j = i + 1; j < records.size(); ++j)
-      if (records[j].area > records[i].area) std::swap(records[i], records[j]);
+  page.OrientItems(records, nullptr);
+  SortLargestBoxFirst(records);
   return page.PackItems(records, {kW, kH}, nullptr);
 }
 
-// The share of the used sheets the placed items cover.
-double Utilisation(const PLTC& page) {
+// The area of each item's outline, by item id.
+std::unordered_map<int32_t, double> ItemAreas(const PLTC& page) {
+  std::unordered_map<int32_t, double> areas;
+  for (const TOutNode* n = page.paths; n != nullptr; n = n->next)
+    if (n->Kind() == kOutKindOutline) areas[n->itemId] += std::abs(PolygonAreaScan(n->points));
+  return areas;
+}
+
+// The items' area over the sheets they use: of the placed items (on the sheets, x and y
+// at or above 0), and the number of those sheets.
+double Utilisation(const PLTC& page, int& sheets) {
   double area = 0;
-  int sheets = 0;
+  sheets = 0;
   for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
     if (n->Kind() != kOutKindOutline) continue;
     const TBoxF b = BoxOf(n->points);
@@ -50,23 +62,21 @@ void BM_AutoLayout(benchmark::State& state) {
   PLTC master;
   master.FreePaths();
   AddShoeItems(master, static_cast<int>(state.range(0)));
-  // libnest2d gets the items turned as the layout turns them before packing.
-  PLTC oriented;
-  oriented.paths = TOutNode::CopyList(master.paths);
+  // The yardstick gets the items' boxes as the layout turns and grows them, largest first.
   std::vector<TItemBox> records;
-  oriented.VisibleItemRecords(records);
-  for (TItemBox& r : records) oriented.MinAreaOrientation(r, r.itemId);
-  std::vector<TNestOutline> outlines;
-  for (const TOutNode* n = oriented.paths; n != nullptr; n = n->next) {
-    if (n->Kind() != kOutKindOutline) continue;
-    TNestOutline o;
-    for (TPointF p : n->points) o.push_back({std::llround(p.x), std::llround(p.y)});
-    outlines.push_back(std::move(o));
+  {
+    PLTC oriented;
+    oriented.paths = TOutNode::CopyList(master.paths);
+    oriented.VisibleItemRecords(records);
+    oriented.OrientItems(records, nullptr);
   }
+  SortLargestBoxFirst(records);
+  std::vector<TBlBox> boxes;
+  for (const TItemBox& r : records) boxes.push_back({r.width, r.height});
+  const std::unordered_map<int32_t, double> areas = ItemAreas(master);
 
   PLTC page;
-  double refArea = 0;
-  int refBins = 0;
+  TBlResult bl;
   Paired(
       state,
       [&] {
@@ -74,17 +84,25 @@ void BM_AutoLayout(benchmark::State& state) {
         page.paths = TOutNode::CopyList(master.paths);
         benchmark::DoNotOptimize(Layout(page));
       },
-      [&] {
-        refBins = NestBottomLeft(outlines, static_cast<long long>(kW - 200), static_cast<long long>(kH - 200), 200, refArea);
-      });
-  const double util = Utilisation(page);
-  const double refUtil = refBins > 0 ? refArea / (refBins * static_cast<double>(kW) * kH) : 0;
+      [&] { bl = PlaceBottomLeft(boxes, kW, kH); });
+
+  int sheets = 0;
+  const double util = Utilisation(page, sheets);
+  double blArea = 0;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (bl.sheetOf[i] >= 0) blArea += areas.at(records[i].itemId);
+  double total = 0;
+  for (const auto& [id, area] : areas) total += area;
+  const double sheetArea = static_cast<double>(kW) * kH;
+  const double fewest = std::ceil(total / sheetArea);
   state.counters["util"] = util;
-  state.counters["util_ref"] = refUtil;
-  state.counters["util_ratio"] = refUtil > 0 ? util / refUtil : 0;
+  state.counters["sheets"] = sheets;
+  state.counters["util_bl"] = bl.sheets > 0 ? blArea / (bl.sheets * sheetArea) : 0;
+  state.counters["sheets_bl"] = bl.sheets;
+  state.counters["util_bound"] = fewest > 0 ? total / (fewest * sheetArea) : 0;
+  state.counters["sheets_bound"] = fewest;
+  state.counters["sum"] = PlacementSum(page);
 }
-BENCHMARK(BM_AutoLayout)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-// libnest2d takes minutes on 1,000 items: one round.
-BENCHMARK(BM_AutoLayout)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoLayout)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "model/part.h"
 #include "model/records.h"
 #include "model/stitchmark.h"
+#include "tests/support/scene_buffers.h"
 
 namespace {
 
@@ -74,12 +75,7 @@ struct Scene {
     Dat().SetDefaults();
     Dat().CreatePens();
     Dat().currentLayer = 0;
-    doc.client = {0, 0, kClientW, kClientH};
-    doc.buffers.scene = {3 * kClientW, 3 * kClientH};
-    doc.buffers.sceneRect = {0, 0, 3 * kClientW, 3 * kClientH};
-    doc.buffers.scroll = {kClientW, kClientH};
-    doc.buffers.sceneBitmap = TBitmap(3 * kClientW, 3 * kClientH, 0);
-    doc.buffers.sceneDc = TDC(doc.buffers.sceneBitmap);
+    MakeSceneBuffers(doc, kClientW, kClientH, 0);
     doc.buffers.workBitmap = TBitmap(kClientW, kClientH, 0);
     doc.buffers.work = TDC(doc.buffers.workBitmap);
     windowBitmap = TBitmap(kClientW, kClientH, 0);

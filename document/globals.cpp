@@ -5,6 +5,7 @@
 
 namespace {
 TDat* gDat = nullptr;
+thread_local TDat* tThreadDat = nullptr;
 TVector* gVector = nullptr;
 TDocApp* gDoc = nullptr;
 
@@ -25,12 +26,13 @@ T* Swap(T*& slot, T* next) {
 }
 }  // namespace
 
-TDat& Dat() { return Checked(gDat, "the settings object"); }
+TDat& Dat() { return tThreadDat != nullptr ? *tThreadDat : Checked(gDat, "the settings object"); }
 TVector& Vector() { return Checked(gVector, "the raster tracer"); }
-bool HasDat() { return gDat != nullptr; }
+bool HasDat() { return tThreadDat != nullptr || gDat != nullptr; }
 bool HasVector() { return gVector != nullptr; }
 TDocApp* Doc() { return gDoc; }
 
 TDat* InstallDat(TDat* dat) { return Swap(gDat, dat); }
 TVector* InstallVector(TVector* vector) { return Swap(gVector, vector); }
 TDocApp* InstallDoc(TDocApp* doc) { return Swap(gDoc, doc); }
+TDat* InstallThreadDat(TDat* dat) { return Swap(tThreadDat, dat); }

@@ -21,6 +21,10 @@ TDocApp* Doc();
 TDat* InstallDat(TDat* dat);
 TVector* InstallVector(TVector* vector);
 TDocApp* InstallDoc(TDocApp* doc);
+// For the calling thread only: Dat() answers with this object while one is installed (null
+// takes it back). A thread that draws a band of the scene paints with a copy of its own,
+// since painters set the current colour and pen width as they go.
+TDat* InstallThreadDat(TDat* dat);
 
 // Installs an object for the lifetime of the scope and puts the previous one back.
 template <class T, T* (*Install)(T*)>
@@ -37,3 +41,4 @@ class GlobalScope {
 using DatScope = GlobalScope<TDat, InstallDat>;
 using VectorScope = GlobalScope<TVector, InstallVector>;
 using DocScope = GlobalScope<TDocApp, InstallDoc>;
+using ThreadDatScope = GlobalScope<TDat, InstallThreadDat>;

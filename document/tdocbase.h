@@ -61,6 +61,10 @@ struct TCursorState {
 
 inline constexpr int kPointBufferStart = 2048;
 
+// Threads RedrawScene may use: 0 (the default) as many as the machine offers up to 4, 1 for
+// none but the caller's. Returns the previous setting.
+int SetRedrawThreads(int threads);
+
 class TDocBase {
  public:
   TDocBase();
@@ -157,12 +161,21 @@ class TDocBase {
   int ApplyPageSetup(const struct TCutSettings& settings);
 
   // ---- rendering of the scene ----
-  // Painters draw into the scene buffer (buffers.sceneDc) at the current view. Most draw
-  // through the settings' current pen (width and colour); a painter that widens it sets
-  // the width back to 1. Painting changes nothing but the buffer and the current pen.
+  // Painters draw into the scene buffer (SceneDc()) at the current view. Most draw through
+  // the settings' current pen (width and colour); a painter that widens it sets the width
+  // back to 1. Painting changes nothing but the buffer and the current pen.
+
+  // The context painters draw with: the scene buffer's, or on a thread drawing one band of
+  // the front screen (RedrawScene), that band's.
+  TDC& SceneDc();
 
   // Frames.
-  void RedrawScene();        // the front screen: frame, then the pattern of the current layer
+  // The front screen: frame, then the pattern of the current layer. On several threads
+  // (SetRedrawThreads) each draws the whole scene into a band of the buffer's rows, with a
+  // copy of the settings of its own; the pixels, the context's state and the current pen
+  // after it are those of one thread drawing it all.
+  void RedrawScene();
+  void DrawFrontScene();     // RedrawScene's drawing, on the calling thread only
   void RedrawBackScreen();   // the current page: frame, then every path in list order
   void ClearScene();         // background, grid (display flag 0x1), origin axes
   void ClearBackScreen();    // background, sheet frame, ruler (cut flag 0x80), border (0x1000)

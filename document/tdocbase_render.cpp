@@ -5,10 +5,15 @@
 // call DrawPolyline. Painting changes nothing but the scene buffer and that current pen; a
 // painter that rotates a copy of a shape keeps the shared current rotation as it was.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/globals.h"
@@ -107,7 +112,144 @@ TColour TDocBase::TypeColour(int type) {
 // ---------------------------------------------------------------------------------------
 // Frames
 
+namespace {
+
+// Threads RedrawScene may use: 0 as many as the machine offers up to kMaxRedrawThreads
+// (every band walks the whole scene, so more cost more than they give).
+int gRedrawThreads = 0;
+constexpr unsigned kMaxRedrawThreads = 4;
+// Fewer rows than this a band are not worth a thread: every band walks the whole scene.
+constexpr int kMinBandRows = 256;
+
+// What the band threads of one redraw share: the pixel bounds of every run DrawRun draws
+// (counted in the order drawn, which is the same on every band's thread), written by the
+// first thread to convert the run's points, so that a thread that finds them there leaves
+// out a run outside its band without converting it.
+struct TRunBounds {
+  std::atomic<int> state{0};  // 0 none, 1 being written, 2 written
+  TPixelBounds bounds;
+};
+
+// One band of the scene buffer's rows, drawn by a thread of its own: on that thread the
+// painters draw with the band's context and settings.
+struct TSceneBand {
+  TBitmap rows;
+  TDC dc;
+  TDat dat;
+  int top = 0;
+  int bottom = 0;
+  std::span<TRunBounds> runs;     // shared by the bands
+  std::size_t nextRun = 0;
+  std::vector<float>* load = nullptr;  // one band's thread sums where the points lie
+};
+thread_local TSceneBand* tBand = nullptr;
+
+// Where the last redraw's work lay, as a hint for the next: the band tops that share it
+// evenly, and the number of runs drawn. Only the pace depends on it, never a pixel.
+struct TRedrawHint {
+  const void* doc = nullptr;
+  int height = 0;
+  std::vector<int> tops;
+  std::size_t runs = 0;
+};
+TRedrawHint gRedrawHint;
+
+// The weight of one point against one pixel filled, roughly as the two cost.
+constexpr float kPointWeight = 7.0f;
+
+// Band tops that share the rows' load (the fill of every row, and the points of the runs
+// spread evenly over the rows each spans, as differences per row) among count bands.
+std::vector<int> BalancedTops(const std::vector<float>& pointsDelta, int width, int count) {
+  const int height = static_cast<int>(pointsDelta.size()) - 1;
+  std::vector<double> cumulative(static_cast<std::size_t>(height) + 1, 0.0);
+  double density = 0;
+  for (int y = 0; y < height; ++y) {
+    density += pointsDelta[static_cast<std::size_t>(y)];
+    cumulative[static_cast<std::size_t>(y) + 1] =
+        cumulative[static_cast<std::size_t>(y)] + width + kPointWeight * std::max(density, 0.0);
+  }
+  std::vector<int> tops(static_cast<std::size_t>(count), 0);
+  int y = 0;
+  for (int i = 1; i < count; ++i) {
+    const double share = cumulative.back() * i / count;
+    while (y < height && cumulative[static_cast<std::size_t>(y) + 1] < share) ++y;
+    // At least a row a band.
+    y = std::clamp(y, tops[static_cast<std::size_t>(i) - 1] + 1, height - (count - i));
+    tops[static_cast<std::size_t>(i)] = y;
+  }
+  return tops;
+}
+
+}  // namespace
+
+int SetRedrawThreads(int threads) { return std::exchange(gRedrawThreads, std::max(threads, 0)); }
+
+TDC& TDocBase::SceneDc() { return tBand != nullptr ? tBand->dc : buffers.sceneDc; }
+
 void TDocBase::RedrawScene() {
+  // Asked once: the question reads the system's files.
+  static const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
+  const unsigned wanted = gRedrawThreads > 0 ? static_cast<unsigned>(gRedrawThreads)
+                                             : std::min(hardware, kMaxRedrawThreads);
+  const int height = buffers.sceneBitmap.Height();
+  const int count = static_cast<int>(std::min<unsigned>(wanted, static_cast<unsigned>(height / kMinBandRows)));
+  if (count < 2 || tBand != nullptr) {
+    DrawFrontScene();
+    return;
+  }
+  const bool hinted = gRedrawHint.doc == this && gRedrawHint.height == height &&
+                     gRedrawHint.tops.size() == static_cast<std::size_t>(count);
+  std::vector<TRunBounds> runs(hinted ? gRedrawHint.runs + gRedrawHint.runs / 8 + 64 : 0);
+  std::vector<float> load(static_cast<std::size_t>(height) + 1, 0.0f);
+  std::vector<TSceneBand> bands(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TSceneBand& band = bands[static_cast<std::size_t>(i)];
+    band.top = hinted ? gRedrawHint.tops[static_cast<std::size_t>(i)]
+                      : static_cast<int>(static_cast<long long>(height) * i / count);
+    band.bottom = i + 1 < count ? (hinted ? gRedrawHint.tops[static_cast<std::size_t>(i) + 1]
+                                          : static_cast<int>(static_cast<long long>(height) * (i + 1) / count))
+                                : height;
+    band.rows = buffers.sceneBitmap.Rows(band.top, band.bottom);
+    band.dc = buffers.sceneDc.Band(band.rows, band.top);
+    // A context on something else, or one a test records: one thread draws it all.
+    if (!band.dc.IsValid()) {
+      DrawFrontScene();
+      return;
+    }
+    band.dat = Dat();
+    band.runs = runs;
+  }
+  bands[0].load = &load;
+  const TRotation rotation = CurrentRotation();
+  const auto draw = [this, rotation](TSceneBand& band) {
+    ThreadDatScope own(band.dat);
+    CurrentRotation() = rotation;
+    tBand = &band;
+    DrawFrontScene();
+    tBand = nullptr;
+  };
+  std::vector<std::thread> helpers;
+  std::size_t started = 1;
+  for (; started < bands.size(); ++started) {
+    try {
+      helpers.emplace_back(draw, std::ref(bands[started]));
+    } catch (const std::system_error&) {
+      break;  // the calling thread draws the bands left
+    }
+  }
+  draw(bands[0]);
+  for (std::size_t i = started; i < bands.size(); ++i) draw(bands[i]);
+  for (std::thread& h : helpers) h.join();
+  // Every band made the same changes to its settings' current pen and to its context:
+  // those of one thread (painting changes nothing else).
+  TDat& dat = Dat();
+  dat.currentColour = bands[0].dat.currentColour;
+  dat.penWidth = bands[0].dat.penWidth;
+  buffers.sceneDc.TakeState(bands[0].dc);
+  gRedrawHint = {this, height, BalancedTops(load, buffers.sceneBitmap.Width(), count), bands[0].nextRun};
+}
+
+void TDocBase::DrawFrontScene() {
   ClearScene();
   const TDat& dat = Dat();
   const int layer = dat.currentLayer;
@@ -150,13 +292,13 @@ void TDocBase::RedrawBackScreen() {
 }
 
 void TDocBase::ClearScene() {
-  buffers.sceneDc.FillRect(buffers.sceneRect, {BrushSolid, Dat().backgroundColour});
+  SceneDc().FillRect(buffers.sceneRect, {BrushSolid, Dat().backgroundColour});
   if (Dat().Shows(kShowGrid)) DrawGrid();
   DrawCross({0, 0}, 0, 20, kAxesColour);
 }
 
 void TDocBase::ClearBackScreen() {
-  buffers.sceneDc.FillRect(buffers.sceneRect, {BrushSolid, Dat().backgroundColour});
+  SceneDc().FillRect(buffers.sceneRect, {BrushSolid, Dat().backgroundColour});
   DrawSheetFrame();
   const TCutSettings& cut = pages[static_cast<std::size_t>(cur.currentPage & 1)].cut;
   if ((cut.flags & kCutRuler) != 0) DrawRulerLines(cut.rulerOrigin);
@@ -167,7 +309,7 @@ void TDocBase::DrawGrid() {
   const float g = Dat().GridPitch();
   const float s = view.scale;
   if (!(g > 0) || !(s > 0) || RoundHalfAway(g * s) < 9) return;
-  TDC& dc = buffers.sceneDc;
+  TDC& dc = SceneDc();
   const TRectI& scene = buffers.sceneRect;
   const TBoxF& vis = view.visible;
   // At 9 pixels a pitch or more the buffer holds at most this many lines each way; the bound
@@ -203,7 +345,7 @@ void TDocBase::DrawGrid() {
 }
 
 void TDocBase::DrawCross(TPointF p, int a, int b, TColour colour) {
-  TDC& dc = buffers.sceneDc;
+  TDC& dc = SceneDc();
   const TPointI q = WorldToBuffer(p);
   if (!NearBuffer(buffers.sceneRect, q)) return;
   dc.SelectPen({PenSolid, 1, colour});
@@ -224,14 +366,14 @@ void TDocBase::DrawSheetFrame() {
     return static_cast<int>(std::clamp<long long>(v, lo, hi));
   };
   const int lx = scene.left - 1, hx = scene.right + 1, ly = scene.top - 1, hy = scene.bottom + 1;
-  buffers.sceneDc.FrameRect(
+  SceneDc().FrameRect(
       {cut(lowLeft.x, lx, hx), cut(upRight.y, ly, hy), cut(static_cast<long long>(upRight.x) + 1, lx, hx),
        cut(static_cast<long long>(lowLeft.y) + 1, ly, hy)},
       kSheetFrameColour);
 }
 
 void TDocBase::DrawRulerLines(TPointF p) {
-  TDC& dc = buffers.sceneDc;
+  TDC& dc = SceneDc();
   const TPointI q = WorldToBuffer(p);
   const TPointI s = buffers.scroll;
   dc.SelectPen({PenSolid, 1, kRulerColour});
@@ -244,7 +386,7 @@ void TDocBase::DrawRulerLines(TPointF p) {
 void TDocBase::DrawMaterialOutline() {
   const std::vector<TPointF>& pts = pages[static_cast<std::size_t>(cur.currentPage & 1)].cut.outline;
   if (pts.empty()) return;
-  TDC& dc = buffers.sceneDc;
+  TDC& dc = SceneDc();
   dc.SelectPen({PenSolid, 1, kMaterialColour});
   const TBrush savedBrush = dc.SelectBrush({BrushSolid, kMaterialColour});
   // The page is current, so its view lives in the document's working words; the copy kept
@@ -272,7 +414,7 @@ namespace {
 
 // Pixels of the run being drawn, kept between calls so a redraw does not allocate per line.
 std::vector<TPointI>& ScratchPixels() {
-  static std::vector<TPointI> pixels;
+  static thread_local std::vector<TPointI> pixels;
   return pixels;
 }
 
@@ -280,7 +422,7 @@ std::vector<TPointI>& ScratchPixels() {
 // is converted, so the pixels stay inside the buffer at any zoom. A segment whose start
 // point lay inside continues from the pen position.
 void DrawClipped(TDocBase& doc, std::span<const TPointF> points) {
-  TDC& dc = doc.buffers.sceneDc;
+  TDC& dc = doc.SceneDc();
   const TBoxF& vis = doc.view.visible;
   bool previousEndInside = false;
   for (std::size_t i = 1; i < points.size(); ++i) {
@@ -298,33 +440,80 @@ void DrawClipped(TDocBase& doc, std::span<const TPointF> points) {
   }
 }
 
+// A band's share of a run: whether it can reach the band's rows (a wide pen reaches as far
+// as its width from the points); on the thread that sums the load, where the run lies.
+bool RunInBand(TSceneBand& band, const TPixelBounds& b, std::size_t count, int penWidth, int height) {
+  if (band.load != nullptr && b.lo.y <= b.hi.y) {
+    const int lo = std::clamp(b.lo.y, 0, height - 1);
+    const int hi = std::clamp(b.hi.y, 0, height - 1);
+    const float each = static_cast<float>(count) / static_cast<float>(hi - lo + 1);
+    (*band.load)[static_cast<std::size_t>(lo)] += each;
+    (*band.load)[static_cast<std::size_t>(hi) + 1] -= each;
+  }
+  const int reach = std::max(penWidth, 1) + 2;
+  return b.hi.y >= band.top - reach && b.lo.y < band.bottom + reach;
+}
+
 // One polyline of buffer pixels with the selected pen (repeated pixels dropped when asked).
 // A run that reaches farther than kUnclippedReach beyond the buffer is clipped instead: the
 // same pixels show, and no line is walked for millions of pixels outside the buffer.
+//
+// A band's thread leaves out the runs that cannot reach its rows: drawing them would set no
+// pixel of the band and leave the context as it finds it (the pen was just chosen). It
+// converts a run's points only when no band has yet given the run's bounds, or when the run
+// reaches its rows.
 void DrawRun(TDocBase& doc, std::span<const TPointF> points, bool dropRepeats) {
   if (points.empty()) return;
+  const TRectI& scene = doc.buffers.sceneRect;
+  const auto farOut = [&scene](const TPixelBounds& b) {
+    return b.lo.x < scene.left - kUnclippedReach || b.hi.x > scene.right + kUnclippedReach ||
+           b.lo.y < scene.top - kUnclippedReach || b.hi.y > scene.bottom + kUnclippedReach;
+  };
+  TSceneBand* band = tBand;
+  TRunBounds* shared = nullptr;
+  int penWidth = 0;
+  if (band != nullptr) {
+    if (band->nextRun < band->runs.size()) shared = &band->runs[band->nextRun];
+    ++band->nextRun;
+    penWidth = doc.SceneDc().Pen().width;
+  }
+  const int height = doc.buffers.sceneBitmap.Height();
+  const bool known = shared != nullptr && shared->state.load(std::memory_order_acquire) == 2;
+  if (known) {
+    if (farOut(shared->bounds)) {
+      DrawClipped(doc, points);
+      return;
+    }
+    if (!RunInBand(*band, shared->bounds, points.size(), penWidth, height)) return;
+  }
   std::vector<TPointI>& pixels = ScratchPixels();
   if (pixels.size() < points.size()) pixels.resize(points.size());
   TPointI* out = pixels.data();
   const TPixelBounds b = WorldPixels(points, doc.view.scale, doc.view.bufferOrigin, out);
-  const TRectI& scene = doc.buffers.sceneRect;
-  if (b.lo.x < scene.left - kUnclippedReach || b.hi.x > scene.right + kUnclippedReach ||
-      b.lo.y < scene.top - kUnclippedReach || b.hi.y > scene.bottom + kUnclippedReach) {
-    DrawClipped(doc, points);
-    return;
+  if (!known) {
+    int none = 0;
+    if (shared != nullptr && shared->state.compare_exchange_strong(none, 1, std::memory_order_acq_rel)) {
+      shared->bounds = b;
+      shared->state.store(2, std::memory_order_release);
+    }
+    if (farOut(b)) {
+      DrawClipped(doc, points);
+      return;
+    }
+    if (band != nullptr && !RunInBand(*band, b, points.size(), penWidth, height)) return;
   }
   const std::span<const TPointI> run(out, points.size());
   if (dropRepeats)
-    doc.buffers.sceneDc.PolylineWithoutRepeats(run);
+    doc.SceneDc().PolylineWithoutRepeats(run);
   else
-    doc.buffers.sceneDc.Polyline(run);
+    doc.SceneDc().Polyline(run);
 }
 
 }  // namespace
 
 void TDocBase::DrawPolyline(std::span<const TPointF> points) {
   if (points.empty()) return;
-  buffers.sceneDc.SelectPen(Dat().CurrentPen());
+  SceneDc().SelectPen(Dat().CurrentPen());
   if (view.fitScale > 0 && view.scale / view.fitScale > kClipZoom)
     DrawClipped(*this, points);
   else
@@ -333,18 +522,18 @@ void TDocBase::DrawPolyline(std::span<const TPointF> points) {
 
 void TDocBase::DrawPolylineScene(std::span<const TPointF> points) {
   if (points.empty()) return;
-  buffers.sceneDc.SelectPen({PenSolid, 1, Dat().currentColour});
+  SceneDc().SelectPen({PenSolid, 1, Dat().currentColour});
   DrawRun(*this, points, false);
 }
 
 void TDocBase::DrawTypedPolylineScene(std::span<const TPointF> points, int type) {
   if (points.empty()) return;
-  buffers.sceneDc.SelectPen({PenSolid, 1, TypeColour(type)});
+  SceneDc().SelectPen({PenSolid, 1, TypeColour(type)});
   DrawRun(*this, points, false);
 }
 
 void TDocBase::DrawEndMarker(TPointF p) {
-  TDC& dc = buffers.sceneDc;
+  TDC& dc = SceneDc();
   const TPointI q = WorldToBuffer(p);
   if (!NearBuffer(buffers.sceneRect, q)) return;
   dc.SelectPen(Dat().PenAt(kPenEndBox));
@@ -354,7 +543,7 @@ void TDocBase::DrawEndMarker(TPointF p) {
 }
 
 void TDocBase::DrawSquareMarker(TPointI pixel) {
-  TDC& dc = buffers.sceneDc;
+  TDC& dc = SceneDc();
   if (!NearBuffer(buffers.sceneRect, pixel)) return;
   dc.SelectPen({PenSolid, 1, kMarkerColour});
   const TBrush saved = dc.SelectBrush({BrushHollow, 0});
@@ -363,7 +552,7 @@ void TDocBase::DrawSquareMarker(TPointI pixel) {
 }
 
 void TDocBase::DrawCircledCross(TPointF p) {
-  TDC& dc = buffers.sceneDc;
+  TDC& dc = SceneDc();
   const TPointI q = WorldToBuffer(p);
   if (!NearBuffer(buffers.sceneRect, q)) return;
   dc.SelectPen({PenSolid, 1, 0x808080});
@@ -440,8 +629,10 @@ void TDocBase::DrawLines(const TLine* list) {
     if (const TLine* next = line->next) {
       const char* after = reinterpret_cast<const char*>(next->next);
       for (std::size_t k = 0; k < sizeof(TLine); k += 64) __builtin_prefetch(after + k);
+      // A band's thread draws few of the lines it walks: it leaves their points alone.
       const char* points = reinterpret_cast<const char*>(next->points.data());
-      const std::size_t bytes = std::min<std::size_t>(next->points.size() * sizeof(TPointF), 4096);
+      const std::size_t bytes =
+          tBand != nullptr ? 0 : std::min<std::size_t>(next->points.size() * sizeof(TPointF), 4096);
       for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(points + k);
     }
     if (!Hidden(line->flags)) DrawLine(*line);
@@ -570,7 +761,7 @@ namespace {
 void DrawAlternating(TDocBase& doc, const TPolyline* guide, const TPen& first, const TPen& other) {
   int k = 0;
   for (const TPolyline* piece = guide; piece != nullptr; piece = piece->next, ++k) {
-    doc.buffers.sceneDc.SelectPen(k % 3 == 1 ? first : other);
+    doc.SceneDc().SelectPen(k % 3 == 1 ? first : other);
     DrawRun(doc, piece->points, false);
   }
 }
@@ -909,11 +1100,14 @@ void TDocBase::DrawPicture(const TPIC& picture) {
   // the buffer at high zoom costs no more than one that fits.
   const long long left = corner.x;
   const long long top = static_cast<long long>(corner.y) + 1 - h;
-  TBitmap& target = buffers.sceneBitmap;
+  // A band's thread sets only the rows of its band, through the band's own bitmap.
+  const TBitmap& scene = buffers.sceneBitmap;
+  TBitmap& target = tBand != nullptr ? tBand->rows : buffers.sceneBitmap;
+  const long long rowOffset = tBand != nullptr ? tBand->top : 0;
   const long long x0 = std::max<long long>(left, 0);
-  const long long x1 = std::min<long long>(left + w, target.Width());
-  const long long y0 = std::max<long long>(top, 0);
-  const long long y1 = std::min<long long>(top + h, target.Height());
+  const long long x1 = std::min<long long>(left + w, scene.Width());
+  const long long y0 = std::max<long long>(top, tBand != nullptr ? tBand->top : 0);
+  const long long y1 = std::min<long long>(top + h, tBand != nullptr ? tBand->bottom : scene.Height());
   if (x0 >= x1 || y0 >= y1) return;
   const long long sw = source.Width();
   const long long sh = source.Height();
@@ -926,7 +1120,7 @@ void TDocBase::DrawPicture(const TPIC& picture) {
     const long long j = mirrorY ? top + h - 1 - y : y - top;
     const int sy = static_cast<int>((2 * j + 1) * sh / (2LL * h));
     for (long long x = x0; x < x1; ++x)
-      target.SetPixel(static_cast<int>(x), static_cast<int>(y),
+      target.SetPixel(static_cast<int>(x), static_cast<int>(y - rowOffset),
                       source.Pixel(column[static_cast<std::size_t>(x - x0)], sy));
   }
 }
@@ -941,7 +1135,7 @@ void TDocBase::DrawPictures() {
 
 void TDocBase::DrawControlPolyline(std::span<const TVertex> points) {
   if (points.empty()) return;
-  TDC& dc = buffers.sceneDc;
+  TDC& dc = SceneDc();
   const TDat& dat = Dat();
   std::vector<TPointF> world(points.size());
   std::vector<TPointI> pixels(points.size());

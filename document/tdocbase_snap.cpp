@@ -290,7 +290,7 @@ void TDocBase::TrackCursorSilently() {
 }
 
 void TDocBase::DrawSnapMarker() {
-  TDC& dc = buffers.sceneDc;
+  TDC& dc = SceneDc();
   const int x = cur.snapMarker.x + buffers.scroll.x;
   const int y = cur.snapMarker.y + buffers.scroll.y;
   const TPen pen = dc.SelectPen(TPen{PenSolid, 1, kMarkerColour});

@@ -3,7 +3,7 @@
 #include <cmath>
 
 TRotation& CurrentRotation() {
-  static TRotation rotation;
+  static thread_local TRotation rotation;
   return rotation;
 }
 

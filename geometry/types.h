@@ -85,7 +85,8 @@ struct TThreePointArc {
 };
 
 // The shared current rotation: the cosine and sine of the last angle set. It belongs to the
-// user-interface thread; tests that change it put it back with RotationSaver.
+// user-interface thread; any other thread that turns points has one of its own. Tests that
+// change it put it back with RotationSaver.
 struct TRotation {
   float cos = 1;
   float sin = 0;

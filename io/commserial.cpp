@@ -1,5 +1,7 @@
 #include "io/commserial.h"
 
+#include <algorithm>
+
 #include "document/tdat.h"
 #include "platform/messages.h"
 #include "platform/system.h"
@@ -73,6 +75,7 @@ int CCommSerial::Open(const std::string& device, const TSerialLine& line, int fo
   {
     std::lock_guard<std::mutex> g(lock_);
     ring_.clear();
+    droppedMoves_ = 0;
     decoder_ = TPacketDecoder(format);
   }
   return port_.Open(device, line);
@@ -91,12 +94,28 @@ void CCommSerial::OnReceive(const std::uint8_t* bytes, std::size_t count) {
   {
     std::lock_guard<std::mutex> g(lock_);
     decoder_.Feed(bytes, count, packets);
-    for (const TSerialPacket& p : packets) {
-      if (ring_.size() < kRingSize) ring_.push_back(p);
-      else ring_.back() = p;   // full: the newest place takes the newest packet
-    }
+    for (const TSerialPacket& p : packets) Queue(p);
   }
   PostMsg(window_, MsgSerialPacket);
+}
+
+void CCommSerial::Queue(const TSerialPacket& p) {
+  if (ring_.size() >= kRingSize) {
+    const auto move = std::find_if(ring_.begin(), ring_.end(), [](const TSerialPacket& q) { return !q.ChangesButtons(); });
+    if (move != ring_.end()) {
+      ring_.erase(move);
+      ++droppedMoves_;
+    } else if (!p.ChangesButtons() || ring_.size() >= kChangeLimit) {
+      if (!p.ChangesButtons()) ++droppedMoves_;
+      return;
+    }
+  }
+  ring_.push_back(p);
+}
+
+std::size_t CCommSerial::DroppedMoves() {
+  std::lock_guard<std::mutex> g(lock_);
+  return droppedMoves_;
 }
 
 std::size_t CCommSerial::PopPackets(std::vector<TSerialPacket>& out) {

@@ -1,7 +1,8 @@
 // The serial digitizer's link CCommSerial: the port opened from the settings, a reader
 // thread that cuts the byte stream into packets of the digitizer's data format and queues
 // them, and a message to the canvas for every block read. The user-interface thread takes
-// the packets with PopPackets; the queue is handed over under a lock.
+// the packets with PopPackets; the queue is handed over under a lock. A full queue drops
+// moves, never a press or a release.
 #pragma once
 
 #include <array>
@@ -24,6 +25,8 @@ struct TSerialPacket {
   std::uint32_t buttons = 0;   // low half the button number, high half 2 pressed, 1 released
   std::int32_t x = 0;          // counts of the digitizer
   std::int32_t y = 0;
+  // A press or a release; any other packet only moves the cursor.
+  bool ChangesButtons() const { return (buttons >> 16) != 0; }
   friend bool operator==(const TSerialPacket&, const TSerialPacket&) = default;
 };
 
@@ -49,6 +52,9 @@ class CCommSerial {
  public:
   static constexpr std::size_t kRingSize = 100;
   static constexpr std::size_t kPopMax = 50;
+  // A ring full of button changes still takes changes, up to this many entries: more come
+  // only from a line sending noise, far faster than a hand presses.
+  static constexpr std::size_t kChangeLimit = 10 * kRingSize;
 
   CCommSerial() = default;
   virtual ~CCommSerial();
@@ -70,6 +76,8 @@ class CCommSerial {
 
   // Takes up to 50 queued packets in arrival order; returns how many.
   std::size_t PopPackets(std::vector<TSerialPacket>& out);
+  // The moves a full ring has dropped since the port was opened.
+  std::size_t DroppedMoves();
   // The reader's receive step, public for tests: decode, queue, post.
   void OnReceive(const std::uint8_t* bytes, std::size_t count);
 
@@ -78,7 +86,12 @@ class CCommSerial {
   TWinHandle window_ = 0;
   std::mutex lock_;
   TPacketDecoder decoder_{1};
-  std::deque<TSerialPacket> ring_;   // at most kRingSize; a full ring keeps its newest place for the newest packet
+  // Queues a decoded packet (lock_ held). A change of buttons is never dropped for a move:
+  // when the ring is full the oldest move in it gives its place to the new packet, and a
+  // move finding no move to drop is dropped itself.
+  void Queue(const TSerialPacket& p);
+  std::deque<TSerialPacket> ring_;   // kRingSize entries, more only when all are changes
+  std::size_t droppedMoves_ = 0;
 };
 
 // The profile key of the serial device the dialog chose.

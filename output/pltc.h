@@ -224,11 +224,15 @@ class PLTC : public PNT {
   // record with that box grown by 100, its area, width and height; an item without an
   // outline gives the id and zeros and stays as it is.
   void MinAreaOrientation(TItemBox& record, int32_t itemId);
+  // MinAreaOrientation of every record's item in turn (the items' paths found once for
+  // all); progress(i) is asked before record i and stops the turning when it answers false
+  // (false returned, the items turned so far staying turned).
+  bool OrientItems(std::vector<TItemBox>& records, const std::function<bool(int)>& progress);
   // Places the records (largest box first, as sorted by the caller) by guillotine cuts of
   // free rectangles, opening a further sheet of sheet.x by sheet.y to the right while a pass
   // places anything. A placed record gets id -1 and its box as placed. progress(done) is
-  // asked before each record and stops the layout when it answers false. Returns the number
-  // placed, or -1 when stopped.
+  // asked before each pass and after each record placed and stops the layout when it
+  // answers false. Returns the number placed, or -1 when stopped.
   int PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::function<bool(int)>& progress);
 
   // ---- output order (pltc_order.cpp) ----
@@ -257,6 +261,10 @@ class PLTC : public PNT {
   bool ReadOutRusk(ByteReader& r);
   bool ReadOutV50(ByteReader& r);
 };
+
+// Largest box area first, as the automatic layout orders its records: for each place, every
+// later record with a larger area is swapped in.
+void SortLargestBoxFirst(std::vector<TItemBox>& records);
 
 // The V6.5 signature and the page's records.
 void WritePageFile(const PLTC& page, ByteWriter& w);

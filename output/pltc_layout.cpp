@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
+#include <unordered_map>
+#include <vector>
 
 #include "document/globals.h"
 #include "document/tdat.h"
@@ -30,23 +33,61 @@ void FillRecord(TItemBox& r, const TBoxF& b) {
   r.area = r.width * r.height;
 }
 
-// One free rectangle of the guillotine packing.
-struct TFreeRect {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  float width = 0, height = 0;
+// The paths of every item in list order, found in one walk of the list: the layout takes
+// each item a few times, and the page's item operations walk the whole list each time.
+class TItemPaths {
+ public:
+  explicit TItemPaths(TOutNode* list) {
+    for (TOutNode* n = list; n != nullptr; n = n->next) {
+      all_.push_back(n);
+      byId_[n->itemId].push_back(n);
+    }
+  }
+  // The paths of an item; -1 names every path, as it does for the page's item operations.
+  std::span<TOutNode* const> Of(int32_t itemId) const {
+    if (itemId == -1) return all_;
+    const auto it = byId_.find(itemId);
+    return it != byId_.end() ? std::span<TOutNode* const>(it->second) : std::span<TOutNode* const>();
+  }
+
+ private:
+  std::vector<TOutNode*> all_;
+  std::unordered_map<int32_t, std::vector<TOutNode*>> byId_;
 };
 
-TFreeRect MakeFree(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y1, x1 - x0, y1 - y0}; }
+// The paths of one item in list order (-1: every path).
+std::vector<TOutNode*> PathsOfItem(TOutNode* list, int32_t itemId) {
+  std::vector<TOutNode*> out;
+  for (TOutNode* n = list; n != nullptr; n = n->next)
+    if (itemId == -1 || n->itemId == itemId) out.push_back(n);
+  return out;
+}
 
-bool Wide(float w, float h) { return w > h; }
-bool High(float w, float h) { return h > w; }
+// PLTC::ItemOutlineBox on the item's paths.
+TBoxF OutlineBoxOf(std::span<TOutNode* const> item) {
+  bool found = false;
+  TBoxF box;
+  for (const TOutNode* n : item) {
+    if (n->Kind() != kOutKindOutline || n->points.empty()) continue;
+    if (!found) BoundingBox(box, n->points);
+    else ExtendBox(box, n->points);
+    found = true;
+  }
+  if (!found) return {-100, -100, 100, 100};
+  return {box.x0 - 100, box.y0 - 100, box.x1 + 100, box.y1 + 100};
+}
 
-}  // namespace
-
-void PLTC::MinAreaOrientation(TItemBox& record, int32_t itemId) {
+// PLTC::MinAreaOrientation on the item's paths.
+void OrientItem(TItemBox& record, int32_t itemId, std::span<TOutNode* const> item) {
   record = TItemBox{itemId};
-  std::vector<TPointF> copy;
-  if (CopyItemOutline(itemId, copy) == 0) return;
+  const TOutNode* outline = nullptr;
+  for (const TOutNode* n : item)
+    if (n->Kind() == kOutKindOutline) {
+      outline = n;
+      break;
+    }
+  if (outline == nullptr || outline->count() == 0) return;
+  std::vector<TPointF> copy = outline->points;
   TBoxF box;
   BoundingBox(box, copy);
   TBoxF best = Grown(box);
@@ -67,67 +108,209 @@ void PLTC::MinAreaOrientation(TItemBox& record, int32_t itemId) {
   }
   if (bestAngle > 0) {
     SetCurrentRotation(static_cast<float>(bestAngle) * kDegree);
-    RotateItem(itemId, centre);
+    for (TOutNode* n : item) RotatePoints(centre, n->points);
   }
   FillRecord(record, best);
 }
 
+// One free rectangle of the guillotine packing.
+struct TFreeRect {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float width = 0, height = 0;
+};
+
+TFreeRect MakeFree(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y1, x1 - x0, y1 - y0}; }
+
+bool Wide(float w, float h) { return w > h; }
+bool High(float w, float h) { return h > w; }
+
+// Whether the record lies across the free rectangle and fits it turned by 90 degrees.
+bool FitsTurned(const TFreeRect& f, const TItemBox& r) {
+  const bool across = (Wide(f.width, f.height) && High(r.width, r.height)) ||
+                      (High(f.width, f.height) && Wide(r.width, r.height));
+  return across && f.height > r.width && f.width > r.height;
+}
+
+bool Fits(const TFreeRect& f, const TItemBox& r) { return f.width > r.width && f.height > r.height; }
+
+// The free list of the packing. Its order is kept as labels that grow along the list, so
+// that the first of some rectangles in list order is the one with the smallest label. Every
+// rectangle is numbered in the order made (a split makes two new ones) and never changes
+// afterwards, so a record that no rectangle took is refused by every rectangle made before
+// that try: at its next try the first rectangle in list order that takes it is among those
+// made since.
+class TFreeList {
+ public:
+  explicit TFreeList(const TFreeRect& first) { Append(first); }
+
+  // The number of rectangles made so far.
+  std::size_t Made() const { return made_.size(); }
+
+  // The first rectangle in list order, of those made from making number since on, that
+  // takes the record upright or turned; -1 when none.
+  int FirstTaking(const TItemBox& r, std::size_t since) const {
+    int best = -1;
+    for (std::size_t k = since; k < made_.size(); ++k) {
+      const int i = made_[k];
+      const TNode& n = nodes_[static_cast<std::size_t>(i)];
+      if (n.made != k) continue;  // split since: its parts come later
+      if (best >= 0 && n.label > nodes_[static_cast<std::size_t>(best)].label) continue;
+      if (FitsTurned(n.rect, r) || Fits(n.rect, r)) best = i;
+    }
+    return best;
+  }
+  const TFreeRect& Rect(int i) const { return nodes_[static_cast<std::size_t>(i)].rect; }
+
+  // The first part takes the rectangle's place in the list and the second follows it.
+  void Split(int i, const TFreeRect& first, const TFreeRect& second) {
+    nodes_[static_cast<std::size_t>(i)].rect = first;
+    nodes_[static_cast<std::size_t>(i)].made = made_.size();
+    made_.push_back(i);
+    if (Room(i) < 2) Relabel();
+    const TNode& n = nodes_[static_cast<std::size_t>(i)];
+    const int next = n.next;
+    const int added = Add(second, n.label + Room(i) / 2, next);
+    nodes_[static_cast<std::size_t>(i)].next = added;
+    if (next < 0) tail_ = added;
+  }
+
+  // A rectangle at the end of the list.
+  void Append(const TFreeRect& r) {
+    const int added = Add(r, tail_ >= 0 ? nodes_[static_cast<std::size_t>(tail_)].label + kGap : kGap, -1);
+    if (tail_ >= 0) nodes_[static_cast<std::size_t>(tail_)].next = added;
+    else head_ = added;
+    tail_ = added;
+  }
+
+ private:
+  // Room between neighbours' labels: a split halves it, and when none is left the labels
+  // are given out again.
+  static constexpr uint64_t kGap = uint64_t{1} << 32;
+
+  struct TNode {
+    TFreeRect rect;
+    uint64_t label = 0;
+    std::size_t made = 0;
+    int next = -1;
+  };
+
+  // The labels free between a rectangle and the one after it.
+  uint64_t Room(int i) const {
+    const TNode& n = nodes_[static_cast<std::size_t>(i)];
+    return n.next >= 0 ? nodes_[static_cast<std::size_t>(n.next)].label - n.label : 2 * kGap;
+  }
+
+  int Add(const TFreeRect& r, uint64_t label, int next) {
+    nodes_.push_back({r, label, made_.size(), next});
+    const int i = static_cast<int>(nodes_.size()) - 1;
+    made_.push_back(i);
+    return i;
+  }
+
+  void Relabel() {
+    uint64_t label = kGap;
+    for (int i = head_; i >= 0; i = nodes_[static_cast<std::size_t>(i)].next, label += kGap)
+      nodes_[static_cast<std::size_t>(i)].label = label;
+  }
+
+  std::vector<TNode> nodes_;
+  std::vector<int> made_;  // the rectangle of each making, in the order made
+  int head_ = -1;
+  int tail_ = -1;
+};
+
+}  // namespace
+
+void PLTC::MinAreaOrientation(TItemBox& record, int32_t itemId) {
+  OrientItem(record, itemId, PathsOfItem(paths, itemId));
+}
+
+bool PLTC::OrientItems(std::vector<TItemBox>& records, const std::function<bool(int)>& progress) {
+  const TItemPaths items(paths);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (progress && !progress(static_cast<int>(i))) return false;
+    const int32_t id = records[i].itemId;
+    OrientItem(records[i], id, items.Of(id));
+  }
+  return true;
+}
+
+void SortLargestBoxFirst(std::vector<TItemBox>& records) {
+  // For each place, every later record with a larger area is swapped in: equal areas keep
+  // the order this has always given them.
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    float largest = records[i].area;
+    for (std::size_t j = i + 1; j < records.size(); ++j)
+      if (records[j].area > largest) {
+        std::swap(records[i], records[j]);
+        largest = records[i].area;
+      }
+  }
+}
+
 int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::function<bool(int)>& progress) {
-  std::vector<TFreeRect> free{MakeFree(0, 0, sheet.x, sheet.y)};
+  const TItemPaths items(paths);
+  TFreeList free(MakeFree(0, 0, sheet.x, sheet.y));
   float column = 0;
   int placed = 0;
   const int total = static_cast<int>(records.size());
+  // The records not yet placed, in order, each with the making number of its last try.
+  struct TWaiting {
+    std::size_t record;
+    std::size_t since;
+  };
+  std::vector<TWaiting> waiting;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (records[i].itemId != -1) waiting.push_back({i, 0});
   // Every pass but the last places at least one record, so there are at most total + 1.
   for (int pass = 0; pass <= total; ++pass) {
+    if (progress && !progress(placed)) return -1;
     int placedInPass = 0;
-    for (TItemBox& r : records) {
-      if (r.itemId == -1) continue;
-      if (progress && !progress(placed)) return -1;
-      for (std::size_t i = 0; i < free.size(); ++i) {
-        const TFreeRect f = free[i];
-        // A quarter turn when the item lies across the free rectangle and fits turned.
-        const bool across = (Wide(f.width, f.height) && High(r.width, r.height)) ||
-                            (High(f.width, f.height) && Wide(r.width, r.height));
-        if (across && f.height > r.width && f.width > r.height) {
-          TurnItem90(r.itemId, {r.x0, r.y0}, 1);
-          const TBoxF b = ItemOutlineBox(r.itemId);
-          r.x0 = b.x0;
-          r.y0 = b.y0;
-          r.x1 = b.x1;
-          r.y1 = b.y1;
-          std::swap(r.width, r.height);
-        }
-        if (!(f.width > r.width && f.height > r.height)) continue;
-        const float w = r.width;
-        const float h = r.height;
-        MoveItem(r.itemId, f.x0 - r.x0, f.y0 - r.y0);
-        r.x1 += f.x0 - r.x0;
-        r.y1 += f.y0 - r.y0;
-        r.x0 = f.x0;
-        r.y0 = f.y0;
-        // The cut whose two parts are nearer to squares.
-        const float dA = std::abs(w - (f.height - h)) + std::abs((f.width - w) - f.height);
-        const float dB = std::abs(f.width - (f.height - h)) + std::abs((f.width - w) - h);
-        TFreeRect first;
-        TFreeRect second;
-        if (dB > dA) {
-          first = MakeFree(f.x0, f.y0 + h, f.x0 + w, f.y1);
-          second = MakeFree(f.x0 + w, f.y0, f.x1, f.y1);
-        } else {
-          first = MakeFree(f.x0 + w, f.y0, f.x1, f.y0 + h);
-          second = MakeFree(f.x0, f.y0 + h, f.x1, f.y1);
-        }
-        free[i] = first;
-        free.insert(free.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
-        r.itemId = -1;
-        ++placed;
-        ++placedInPass;
-        break;
+    std::size_t kept = 0;
+    for (const TWaiting& next : waiting) {
+      TItemBox& r = records[next.record];
+      const int taking = free.FirstTaking(r, next.since);
+      if (taking < 0) {
+        waiting[kept++] = {next.record, free.Made()};
+        continue;
       }
+      const TFreeRect f = free.Rect(taking);
+      const std::span<TOutNode* const> item = items.Of(r.itemId);
+      // A quarter turn when the item lies across the free rectangle and fits turned.
+      if (FitsTurned(f, r)) {
+        for (TOutNode* n : item) RotatePoints90({r.x0, r.y0}, n->points);
+        const TBoxF b = OutlineBoxOf(item);
+        r.x0 = b.x0;
+        r.y0 = b.y0;
+        r.x1 = b.x1;
+        r.y1 = b.y1;
+        std::swap(r.width, r.height);
+      }
+      const float w = r.width;
+      const float h = r.height;
+      const float dx = f.x0 - r.x0;
+      const float dy = f.y0 - r.y0;
+      for (TOutNode* n : item) MovePoints(n->points, dx, dy);
+      r.x1 += dx;
+      r.y1 += dy;
+      r.x0 = f.x0;
+      r.y0 = f.y0;
+      // The cut whose two parts are nearer to squares.
+      const float dA = std::abs(w - (f.height - h)) + std::abs((f.width - w) - f.height);
+      const float dB = std::abs(f.width - (f.height - h)) + std::abs((f.width - w) - h);
+      if (dB > dA)
+        free.Split(taking, MakeFree(f.x0, f.y0 + h, f.x0 + w, f.y1), MakeFree(f.x0 + w, f.y0, f.x1, f.y1));
+      else
+        free.Split(taking, MakeFree(f.x0 + w, f.y0, f.x1, f.y0 + h), MakeFree(f.x0, f.y0 + h, f.x1, f.y1));
+      r.itemId = -1;
+      ++placed;
+      ++placedInPass;
+      if (progress && !progress(placed)) return -1;
     }
+    waiting.resize(kept);
     if (placed == total || placedInPass == 0) break;
     column += sheet.x;
-    free.push_back(MakeFree(column, 0, column + sheet.x, sheet.y));
+    free.Append(MakeFree(column, 0, column + sheet.x, sheet.y));
   }
   return placed;
 }

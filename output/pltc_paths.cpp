@@ -2,6 +2,7 @@
 // item lists, selection and deletion, tool types, the output marks and the stamps.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
@@ -163,11 +164,12 @@ void PLTC::SelectedItemIds(std::vector<int32_t>& ids) const {
 }
 
 void PLTC::VisibleItemRecords(std::vector<TItemBox>& records) const {
+  // A set of the ids seen keeps a page of thousands of items linear.
+  std::unordered_set<int32_t> known;
+  for (const TItemBox& r : records) known.insert(r.itemId);
   for (const TOutNode* n = paths; n != nullptr; n = n->next) {
     if ((n->flags & kUnpickable) != 0) continue;
-    const bool known = std::any_of(records.begin(), records.end(),
-                                   [&](const TItemBox& r) { return r.itemId == n->itemId; });
-    if (!known) records.push_back(TItemBox{n->itemId});
+    if (known.insert(n->itemId).second) records.push_back(TItemBox{n->itemId});
   }
 }
 

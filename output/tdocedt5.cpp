@@ -136,16 +136,9 @@ void TDocEdt5::AutoLayout() {
   TOutNode* before = TOutNode::CopyList(page.paths);
   const int total = static_cast<int>(records.size());
   TLayoutProgress progress("排位", total * 2);
-  bool cancelled = false;
-  for (int i = 0; i < total && !cancelled; ++i) {
-    cancelled = !progress.Step(i);
-    if (!cancelled) page.MinAreaOrientation(records[static_cast<std::size_t>(i)], records[static_cast<std::size_t>(i)].itemId);
-  }
+  bool cancelled = !page.OrientItems(records, [&](int done) { return progress.Step(done); });
   if (!cancelled) {
-    // Largest box first: every later record with a larger area is swapped in.
-    for (std::size_t i = 0; i < records.size(); ++i)
-      for (std::size_t j = i + 1; j < records.size(); ++j)
-        if (records[j].area > records[i].area) std::swap(records[i], records[j]);
+    SortLargestBoxFirst(records);
     cancelled = page.PackItems(records, page.cut.SheetSize(), [&](int done) { return progress.Step(total + done); }) < 0;
   }
   if (cancelled) {

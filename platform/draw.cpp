@@ -92,6 +92,16 @@ int TBitmap::LoadResource(int id) {
   const TImageResource* res = FindBitmap(id);
   return res != nullptr && res->path != nullptr ? LoadFile(res->path) : 0;
 }
+TBitmap TBitmap::Rows(int top, int bottom) {
+  TBitmap rows;
+  QImage& im = impl_->image;
+  if (im.isNull() || top < 0 || bottom > im.height() || top >= bottom) return rows;
+  // bits() detaches a shared image once, here, so that the rows are this bitmap's own.
+  uchar* bits = im.bits();
+  rows.impl_->image = QImage(bits + static_cast<qsizetype>(top) * im.bytesPerLine(), im.width(), bottom - top,
+                             im.bytesPerLine(), QImage::Format_RGB32);
+  return rows;
+}
 int TBitmap::SavePng(std::string_view path) const {
   if (IsEmpty()) return 0;
   return impl_->image.save(QString::fromUtf8(path.data(), static_cast<int>(path.size())), "PNG") ? 1 : 0;
@@ -129,6 +139,7 @@ struct TDC::TImpl {
   bool transparent = true;
   TColour text = 0;
   TPointI origin;
+  QRect frame;                  // a band's whole image in its target's pixels; null: the target
   TPointI pos;
   int styleStep = 0;            // position in the pen's dash pattern
   TDrawObserver* observer = nullptr;
@@ -213,10 +224,12 @@ bool HatchOn(TBrushKind kind, int x, int y) {
 }
 
 // Fills one pixel with a brush: hatch lines in the brush colour, the rest in the back
-// colour unless transparent.
-inline void BrushPixel(QImage& im, int x, int y, const TBrush& b, TRop rop, TColour back, bool transparent) {
+// colour unless transparent. The hatch lies on the whole image's pixels: a band's context
+// passes its image's place in the whole image (frame; a null one's corner is (0, 0)).
+inline void BrushPixel(QImage& im, int x, int y, const TBrush& b, TRop rop, TColour back, bool transparent,
+                       const QRect& frame) {
   if (b.kind == BrushHollow) return;
-  if (b.kind == BrushSolid || HatchOn(b.kind, x, y)) {
+  if (b.kind == BrushSolid || HatchOn(b.kind, x - frame.left(), y - frame.top())) {
     Plot(im, x, y, b.colour, rop);
   } else if (!transparent) {
     Plot(im, x, y, back, rop);
@@ -229,10 +242,12 @@ struct TMask {
   QRect box;
 };
 
+// The box is cut to the image the context draws on: for a band, the whole image, so that a
+// shape is laid out as it would be there (the pixels outside the band are then left out).
 template <typename Paint>
-TMask MakeMask(const QImage& target, QRect box, Paint paint) {
+TMask MakeMask(const TDC::TImpl& d, const QImage& target, QRect box, Paint paint) {
   TMask m;
-  m.box = box.intersected(QRect(0, 0, target.width(), target.height()));
+  m.box = box.intersected(d.frame.isNull() ? QRect(0, 0, target.width(), target.height()) : d.frame);
   if (m.box.isEmpty()) return m;
   m.img = QImage(m.box.size(), QImage::Format_Grayscale8);
   m.img.fill(0);
@@ -268,6 +283,34 @@ TDC TDC::ForWindow(TWinHandle win) {
   TDC dc;
   if (FindRecord(win) != nullptr) dc.impl_->window = win;
   return dc;
+}
+
+TDC TDC::Band(TBitmap& rows, int top) const {
+  TDC band;
+  const TImpl& d = *impl_;
+  if (d.bitmap == nullptr || d.bitmap->IsEmpty() || d.observer != nullptr || rows.IsEmpty()) return band;
+  TImpl& b = *band.impl_;
+  b = d;
+  b.bitmap = &rows;
+  b.origin = {d.origin.x, d.origin.y - top};
+  const QImage& whole = d.bitmap->Impl()->image;
+  b.frame = QRect(0, -top, whole.width(), whole.height());
+  b.kept.clear();
+  return band;
+}
+
+void TDC::TakeState(const TDC& other) {
+  const TImpl& o = *other.impl_;
+  TImpl& d = *impl_;
+  d.pen = o.pen;
+  d.brush = o.brush;
+  d.font = o.font;
+  d.rop = o.rop;
+  d.back = o.back;
+  d.transparent = o.transparent;
+  d.text = o.text;
+  d.pos = o.pos;
+  d.styleStep = o.styleStep;
 }
 
 bool TDC::IsValid() const { return impl_->Target() != nullptr; }
@@ -324,27 +367,34 @@ struct TDisc {
   std::vector<std::pair<int, int>> spans;  // per row the columns [first, second) inside
 };
 
-static const TDisc& DiscOf(int width) {
-  static std::array<TDisc, 65> cache;
-  width = std::clamp(width, 2, 64);
-  TDisc& d = cache[static_cast<std::size_t>(width)];
-  if (d.inside.empty()) {
-    d.lo = -(width / 2);
-    d.hi = (width - 1) / 2;
-    const double c = (d.lo + d.hi) / 2.0, r = width / 2.0;
-    for (int j = d.lo; j <= d.hi; ++j)
-      for (int i = d.lo; i <= d.hi; ++i) d.inside.push_back((i - c) * (i - c) + (j - c) * (j - c) <= r * r);
-    // A disc's row is one run of columns.
-    const int n = d.hi - d.lo + 1;
-    for (int j = 0; j < n; ++j) {
-      int first = 0;
-      while (first < n && !d.inside[static_cast<std::size_t>(j * n + first)]) ++first;
-      int end = first;
-      while (end < n && d.inside[static_cast<std::size_t>(j * n + end)]) ++end;
-      d.spans.emplace_back(first, end);
-    }
+static TDisc MakeDisc(int width) {
+  TDisc d;
+  d.lo = -(width / 2);
+  d.hi = (width - 1) / 2;
+  const double c = (d.lo + d.hi) / 2.0, r = width / 2.0;
+  for (int j = d.lo; j <= d.hi; ++j)
+    for (int i = d.lo; i <= d.hi; ++i) d.inside.push_back((i - c) * (i - c) + (j - c) * (j - c) <= r * r);
+  // A disc's row is one run of columns.
+  const int n = d.hi - d.lo + 1;
+  for (int j = 0; j < n; ++j) {
+    int first = 0;
+    while (first < n && !d.inside[static_cast<std::size_t>(j * n + first)]) ++first;
+    int end = first;
+    while (end < n && d.inside[static_cast<std::size_t>(j * n + end)]) ++end;
+    d.spans.emplace_back(first, end);
   }
   return d;
+}
+
+// Every disc is made at the first call, once for all threads (bands of one image are drawn
+// on several).
+static const TDisc& DiscOf(int width) {
+  static const std::array<TDisc, 65> discs = [] {
+    std::array<TDisc, 65> all;
+    for (int w = 2; w <= 64; ++w) all[static_cast<std::size_t>(w)] = MakeDisc(w);
+    return all;
+  }();
+  return discs[static_cast<std::size_t>(std::clamp(width, 2, 64))];
 }
 
 // The pixels of an image as rows taken once: bits() detaches (when shared) a single time,
@@ -428,6 +478,8 @@ static void DrawLine(TDC::TImpl& d, QImage& im, const TRows& rows, TPointI a, TP
       WalkBresenham(x0, y0, x1, y1, true, [&](int x, int y) { StampDiscInside(rows, x, y, disc, c); });
       return;
     }
+    // No disc reaches the image (a band's context meets most lines of the others' rows so).
+    if (highX < 0 || highY < 0 || lowX >= rows.w || lowY >= rows.h) return;
     WalkBresenham(x0, y0, x1, y1, true, [&](int x, int y) {
       if (x >= -margin && y >= -margin && x < rows.w + margin && y < rows.h + margin) StampDisc(rows, x, y, disc, c);
     });
@@ -435,7 +487,7 @@ static void DrawLine(TDC::TImpl& d, QImage& im, const TRows& rows, TPointI a, TP
   }
   if (pen.width > 1) {
     // A wide pen: round ends and joins, solid.
-    TMask m = MakeMask(im,
+    TMask m = MakeMask(d, im,
                        QRect(QPoint(std::min(a.x, b.x) + ox, std::min(a.y, b.y) + oy),
                              QPoint(std::max(a.x, b.x) + ox, std::max(a.y, b.y) + oy))
                            .adjusted(-pen.width, -pen.width, pen.width, pen.width),
@@ -528,7 +580,9 @@ struct TSolidRun {
       rows.Row(ym)[xm] = c;
     } else if (startInside && static_cast<unsigned>(x1) < w && static_cast<unsigned>(y1) < h) {
       WalkSolid<false>(rows, x0, y0, x1, y1, c);
-    } else {
+    } else if (std::max(x0, x1) >= 0 && std::max(y0, y1) >= 0 && std::min(x0, x1) < rows.w &&
+               std::min(y0, y1) < rows.h) {
+      // (A segment whose box misses the image sets no pixel of it.)
       WalkSolid<true>(rows, x0, y0, x1, y1, c);
     }
   }
@@ -698,7 +752,7 @@ static void FillBox(TDC::TImpl& d, QImage& im, int l, int t, int r, int b, const
     return;
   }
   for (int y = t; y < b; ++y)
-    for (int x = l; x < r; ++x) BrushPixel(im, x, y, br, d.rop, d.back, d.transparent);
+    for (int x = l; x < r; ++x) BrushPixel(im, x, y, br, d.rop, d.back, d.transparent, d.frame);
 }
 
 void TDC::Rectangle(const TRectI& rc) {
@@ -761,7 +815,7 @@ template <typename Paint>
 static void StrokeShape(TDC::TImpl& d, QImage& im, QRect box, Paint paint) {
   if (d.pen.style == PenNull) return;
   int w = std::max(1, d.pen.width);
-  TMask m = MakeMask(im, box.adjusted(-w, -w, w, w), [&](QPainter& p) {
+  TMask m = MakeMask(d, im, box.adjusted(-w, -w, w, w), [&](QPainter& p) {
     QPen qp(Qt::white, w > 1 ? w : 0);
     qp.setCapStyle(Qt::FlatCap);
     if (d.pen.style == PenDash) qp.setDashPattern({18, 6});
@@ -777,12 +831,12 @@ static void StrokeShape(TDC::TImpl& d, QImage& im, QRect box, Paint paint) {
 template <typename Paint>
 static void FillShape(TDC::TImpl& d, QImage& im, QRect box, Paint paint) {
   if (d.brush.kind == BrushHollow) return;
-  TMask m = MakeMask(im, box, [&](QPainter& p) {
+  TMask m = MakeMask(d, im, box, [&](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     paint(p);
   });
-  ForMask(m, [&](int x, int y) { BrushPixel(im, x, y, d.brush, d.rop, d.back, d.transparent); });
+  ForMask(m, [&](int x, int y) { BrushPixel(im, x, y, d.brush, d.rop, d.back, d.transparent, d.frame); });
 }
 
 void TDC::Ellipse(const TRectI& r) {
@@ -791,12 +845,12 @@ void TDC::Ellipse(const TRectI& r) {
   if (im == nullptr || r.Width() < 2 || r.Height() < 2) return;
   QRect box(r.left + impl_->origin.x, r.top + impl_->origin.y, r.Width() - 1, r.Height() - 1);
   // The inside first, without the outline's pixels, so that every pixel is set once.
-  TMask outline = MakeMask(*im, box.adjusted(-2, -2, 2, 2), [&](QPainter& p) {
+  TMask outline = MakeMask(*impl_, *im, box.adjusted(-2, -2, 2, 2), [&](QPainter& p) {
     p.setPen(QPen(Qt::white, 0));
     p.drawEllipse(box);
   });
   if (impl_->brush.kind != BrushHollow) {
-    TMask inside = MakeMask(*im, box.adjusted(-2, -2, 2, 2), [&](QPainter& p) {
+    TMask inside = MakeMask(*impl_, *im, box.adjusted(-2, -2, 2, 2), [&](QPainter& p) {
       p.setPen(Qt::NoPen);
       p.setBrush(Qt::white);
       p.drawEllipse(box);
@@ -806,7 +860,7 @@ void TDC::Ellipse(const TRectI& r) {
       bool onOutline = impl_->pen.style != PenNull && !outline.img.isNull() && mx >= 0 && my >= 0 &&
                        mx < outline.img.width() && my < outline.img.height() &&
                        outline.img.constScanLine(my)[mx] != 0;
-      if (!onOutline) BrushPixel(*im, x, y, impl_->brush, impl_->rop, impl_->back, impl_->transparent);
+      if (!onOutline) BrushPixel(*im, x, y, impl_->brush, impl_->rop, impl_->back, impl_->transparent, impl_->frame);
     });
   }
   if (impl_->pen.width <= 1 && impl_->pen.style == PenSolid) {

@@ -36,6 +36,11 @@ class TBitmap {
   // Loads the bitmap resource of an id (resources.h); 0 when there is none or it fails.
   int LoadResource(int id);
   int SavePng(std::string_view path) const;
+  // A bitmap on rows top .. bottom - 1 of this one's pixels, not a copy: what is drawn on
+  // it shows here. This bitmap must keep its pixels (no drawing on it, no resize) while the
+  // rows are in use; an empty bitmap for a range outside it. For drawing one image in bands
+  // on several threads, each band on rows of its own.
+  TBitmap Rows(int top, int bottom);
 
   struct TImpl;
   TImpl* Impl() const { return impl_.get(); }
@@ -111,6 +116,14 @@ class TDC {
 
   // A context on a window's backing image; drawing shows on the window at once.
   static TDC ForWindow(TWinHandle win);
+  // A context on rows (made by Rows(top, ...) of this context's bitmap) with this
+  // context's state and coordinates: it sets exactly the pixels of those rows that this
+  // context would set, shapes included (they are laid out on the whole bitmap). Invalid when
+  // this context is not on a bitmap or has an observer.
+  TDC Band(TBitmap& rows, int top) const;
+  // Takes the drawing state of another context (pen, brush, font, rop, colours, background
+  // mode, position), as if its drawing had been done here.
+  void TakeState(const TDC& other);
 
   bool IsValid() const;
   TSizeI Size() const;

@@ -153,6 +153,46 @@ TEST_F(LayoutTest, PackingEdgeCases) {
   }
 }
 
+// Rectangles of a few sizes, squares and equal areas among them, some too large for the
+// sheet: the order of equal boxes, the quarter turns and the strict fit all show.
+void AddRectangles(PLTC& page, int count) {
+  static constexpr TPointF kSizes[] = {{20000, 10000}, {10000, 20000}, {15000, 15000}, {30000, 5000},
+                                       {5000, 30000},  {12000, 8000},  {8000, 12000},  {25000, 25000},
+                                       {99800, 4000},  {4000, 79800},  {110000, 3000}, {7000, 7000}};
+  for (int i = 0; i < count; ++i) {
+    const TPointF s = kSizes[(i * 7) % 12];
+    AddItem(page, Rect(-300000 + 1000.0f * static_cast<float>(i % 50), -300000, s.x, s.y), i + 1);
+  }
+}
+
+// The placements of the layout rules, recorded from the straightforward packing (every
+// record against every free rectangle on every pass): a faster packing must give them bit
+// for bit.
+TEST_F(LayoutTest, PlacementsAreThoseOfTheRules) {
+  struct TLayoutCase {
+    const char* name;
+    int count;
+    bool shoes;
+    TPointF sheet;
+    uint32_t sum;
+  };
+  const TLayoutCase cases[] = {
+      {"60 shoe parts", 60, true, {kW, kH}, 0xd91b224b},
+      {"400 shoe parts", 400, true, {kW, kH}, 0x8dcfd570},
+      {"300 shoe parts, narrow sheet", 300, true, {40000, 120000}, 0xbfb2ddb5},
+      {"250 rectangles", 250, false, {kW, kH}, 0xaba9d69c},
+  };
+  for (const TLayoutCase& c : cases) {
+    page().FreePaths();
+    page().cut.customWidth = c.sheet.x;
+    page().cut.customHeight = c.sheet.y;
+    if (c.shoes) AddShoeItems(page(), c.count);
+    else AddRectangles(page(), c.count);
+    doc.AutoLayout();
+    EXPECT_EQ(PlacementSum(page()), c.sum) << c.name << std::hex << " 0x" << PlacementSum(page());
+  }
+}
+
 TEST_F(LayoutTest, ItemsAreTurnedToTheirSmallestBox) {
   // A 200 x 50 mm bar at 30 degrees comes back level: its box is the bar's own size.
   std::vector<TPointF> bar = Rect(0, 0, 20000, 5000);

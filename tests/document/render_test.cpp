@@ -17,7 +17,9 @@
 #include "model/stitchmark.h"
 #include "output/cutsettings.h"
 #include "output/outnode.h"
+#include "tests/support/band_scene.h"
 #include "tests/support/pattern_builder.h"
+#include "tests/support/scene_buffers.h"
 #include "tests/support/platform/fakes.h"
 
 namespace {
@@ -36,12 +38,7 @@ class SceneTest : public ::testing::Test {
     Dat().SetDefaults();
     Dat().CreatePens();
     Dat().displayFlags = 0;
-    doc.client = {0, 0, kW, kH};
-    doc.buffers.scene = {3 * kW, 3 * kH};
-    doc.buffers.sceneRect = {0, 0, 3 * kW, 3 * kH};
-    doc.buffers.scroll = {kW, kH};
-    doc.buffers.sceneBitmap = TBitmap(3 * kW, 3 * kH, 0xFFFFFF);
-    doc.buffers.sceneDc = TDC(doc.buffers.sceneBitmap);
+    MakeSceneBuffers(doc, kW, kH, 0xFFFFFF);
     doc.FitArea(20000, 15000);
   }
 
@@ -371,6 +368,69 @@ TEST_F(SceneTest, PictureMirroredBothWays) {
   picture->flags |= kPictureHidden;
   doc.RedrawScene();
   EXPECT_EQ(CountPixels(kBack), 3 * kW * 3 * kH);
+}
+
+// ---------------------------------------------------------------------------------------
+// The redraw in bands
+
+// Four threads, each drawing a band of the rows, leave the pixels, the settings' current
+// colour and pen width, the scene context's pen and the current rotation as one thread does:
+// at the fit, zoomed in, zoomed past the clipping scale and in the point-operation tool. At
+// the fit twice: first with bands of equal rows, then with the bands the first one's work
+// gave, which the other views keep.
+TEST(RedrawBands, FourBandsDrawWhatOneThreadDraws) {
+  TDocApp doc;
+  BuildBandScene(doc);
+  TLineRef edited{doc.pattern.first.innerLines, nullptr};
+  struct TView {
+    const char* name;
+    float zoom;
+    TPointI origin;
+    int tool;
+  };
+  // Zoomed about the middle of the pattern, (300, 200) mm.
+  const TView views[] = {{"fit", 1, doc.view.screenOrigin, 0},
+                         {"5 x", 5, {-1200, 1200}, 0},
+                         {"60 x", 60, {-17700, 12200}, 0},
+                         {"point operation", 1, doc.view.screenOrigin, 35}};
+  const float fit = doc.view.scale;
+  const TRotation rotation{0.6f, 0.8f};
+  for (const TView& v : views) {
+    SCOPED_TRACE(v.name);
+    doc.view.scale = fit * v.zoom;
+    doc.SetOrigin(v.origin);
+    doc.tool = v.tool;
+    doc.step = v.tool != 0 ? 1 : 0;
+    doc.temps.Word(0) = v.tool != 0 ? reinterpret_cast<std::uintptr_t>(&edited) : 0;
+    const auto start = [&] {
+      Dat().currentColour = 0x00ABCDEF;
+      Dat().penWidth = 1;
+      doc.buffers.sceneDc.SelectPen({PenDot, 1, 0x123456});
+      CurrentRotation() = rotation;
+    };
+    start();
+    const int previous = SetRedrawThreads(1);
+    doc.RedrawScene();
+    const TBitmap one = doc.buffers.sceneBitmap;
+    const TColour colour = Dat().currentColour;
+    const int32_t width = Dat().penWidth;
+    const TPen pen = doc.buffers.sceneDc.Pen();
+    SetRedrawThreads(4);
+    for (int round = 0; round < (v.zoom == 1 && v.tool == 0 ? 2 : 1); ++round) {
+      start();
+      doc.RedrawScene();
+      const TPointI d = FirstDifference(one, doc.buffers.sceneBitmap);
+      EXPECT_EQ(d, (TPointI{-1, -1})) << "round " << round << " pixel " << d.x << ", " << d.y;
+      EXPECT_EQ(Dat().currentColour, colour);
+      EXPECT_EQ(Dat().penWidth, width);
+      EXPECT_EQ(doc.buffers.sceneDc.Pen(), pen);
+      EXPECT_EQ(CurrentRotation().cos, rotation.cos);
+      EXPECT_EQ(CurrentRotation().sin, rotation.sin);
+    }
+    SetRedrawThreads(previous);
+  }
+  doc.temps.Zero();
+  CurrentRotation() = {};
 }
 
 // ---------------------------------------------------------------------------------------

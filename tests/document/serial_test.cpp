@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "tests/document/shell_recorder.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/platform/fakes.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 
@@ -58,11 +60,10 @@ TEST(SerialDecoder, FindsItsStepAgainAfterGarbage) {
 
 TEST(SerialLink, ReadsAPseudoTerminalAndStopsMidStream) {
   StartPlatform();
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string device = ptsname(master);
+  TPseudoTerminal pty;
+  ASSERT_TRUE(pty.IsOpen());
+  const int master = pty.Master();
+  const std::string device = pty.Device();
 
   CCommSerial link;
   TSerialLine line;
@@ -94,29 +95,92 @@ TEST(SerialLink, ReadsAPseudoTerminalAndStopsMidStream) {
   ASSERT_EQ(write(master, stream.data() + 2, 3), 3);
   link.Close();
   EXPECT_FALSE(link.IsConnected());
-  close(master);
+  pty.Close();
 }
 
-TEST(SerialLink, AFullRingKeepsItsNewestPlaceForTheNewestPacket) {
-  CCommSerial link;
-  std::vector<std::uint8_t> stream;
-  for (int i = 0; i < 120; ++i) stream.insert(stream.end(), {0x80, 0x00, static_cast<std::uint8_t>(i), 0x00, 0x00, 0x00});
-  link.Open("/nonexistent", TSerialLine{}, 0);   // refused: the decoder is still set up
-  link.OnReceive(stream.data(), stream.size());
-  std::vector<TSerialPacket> out;
-  EXPECT_EQ(link.PopPackets(out), 50u);
-  EXPECT_EQ(out.front().x, 0);
-  std::size_t total = 50;
-  TSerialPacket last;
-  while (link.PopPackets(out) > 0) {
-    total += out.size();
-    last = out.back();
-  }
-  EXPECT_EQ(total, CCommSerial::kRingSize);
-  EXPECT_EQ(last.x, 119);
+// A format-0 packet: count x, button value v (0 none).
+std::vector<std::uint8_t> Packet6(int x, int v) {
+  return {static_cast<std::uint8_t>(0x80 | (v << 2)), static_cast<std::uint8_t>((x >> 7) & 0x7F),
+          static_cast<std::uint8_t>(x & 0x7F), 0, 0, 0};
+}
+
+std::vector<TSerialPacket> PopAll(CCommSerial& link) {
+  std::vector<TSerialPacket> all, part;
+  while (link.PopPackets(part) > 0) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+void DropPosts() {
   TMsg m;
   while (PeekMsg(m, false)) {
   }
+}
+
+TEST(SerialLink, ABurstIntoAFullRingDropsMovesAndKeepsThePressAndRelease) {
+  StartPlatform();
+  TPseudoTerminal pty;
+  ASSERT_TRUE(pty.IsOpen());
+  const int master = pty.Master();
+  CCommSerial link;
+  ASSERT_EQ(link.Open(pty.Device(), TSerialLine{}, 0), 1);
+  ASSERT_EQ(link.StartReader(0), 1);
+  // 300 moves, then the point is pressed and let go, while nobody takes packets.
+  std::vector<std::uint8_t> burst;
+  for (int i = 0; i < 300; ++i) for (std::uint8_t b : Packet6(i, 0)) burst.push_back(b);
+  for (std::uint8_t b : Packet6(300, 1)) burst.push_back(b);
+  for (std::uint8_t b : Packet6(300, 0)) burst.push_back(b);
+  ASSERT_EQ(write(master, burst.data(), burst.size()), static_cast<ssize_t>(burst.size()));
+  for (int waited = 0; link.DroppedMoves() < 202 && waited < 1000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  link.Close();
+  pty.Close();
+
+  const std::vector<TSerialPacket> got = PopAll(link);
+  ASSERT_EQ(got.size(), CCommSerial::kRingSize);
+  EXPECT_EQ(link.DroppedMoves(), 202u) << "the oldest moves made room";
+  EXPECT_EQ(got.front().x, 202);
+  EXPECT_EQ(got[97].x, 299);
+  EXPECT_EQ(got[98], (TSerialPacket{0x20001, 300, 0})) << "the press is kept";
+  EXPECT_EQ(got[99], (TSerialPacket{0x10000, 300, 0})) << "and its release";
+  DropPosts();
+}
+
+TEST(SerialLink, AFullRingNeverDropsAChangeOfButtons) {
+  struct TRingCase {
+    const char* name;
+    int moves;               // plain moves first
+    int changes;             // then presses and releases in turn
+    int movesAfter;          // then moves again
+    std::size_t kept;
+    std::size_t dropped;
+    int firstX;              // of the first packet kept
+  };
+  const TRingCase cases[] = {
+      {"moves only: the newest hundred", 120, 0, 0, 100, 20, 20},
+      {"changes push out the oldest moves", 99, 5, 0, 100, 4, 4},
+      {"a ring full of changes takes more and drops the moves", 0, 150, 3, 150, 3, 0},
+      {"but not without bound", 0, 1100, 0, CCommSerial::kChangeLimit, 0, 0},
+  };
+  for (const TRingCase& c : cases) {
+    CCommSerial link;
+    link.Open("/nonexistent", TSerialLine{}, 0);  // refused: the decoder is still set up
+    std::vector<std::uint8_t> stream;
+    int x = 0;
+    for (int i = 0; i < c.moves; ++i) for (std::uint8_t b : Packet6(x++, 0)) stream.push_back(b);
+    for (int i = 0; i < c.changes; ++i) for (std::uint8_t b : Packet6(x++ % 16384, i % 2 == 0 ? 1 : 0)) stream.push_back(b);
+    const int value = c.changes % 2;  // the buttons as the changes left them
+    for (int i = 0; i < c.movesAfter; ++i) for (std::uint8_t b : Packet6(x++, value)) stream.push_back(b);
+    link.OnReceive(stream.data(), stream.size());
+    const std::vector<TSerialPacket> got = PopAll(link);
+    EXPECT_EQ(got.size(), c.kept) << c.name;
+    EXPECT_EQ(link.DroppedMoves(), c.dropped) << c.name;
+    ASSERT_FALSE(got.empty()) << c.name;
+    EXPECT_EQ(got.front().x, c.firstX) << c.name;
+    std::size_t changes = 0;
+    for (const TSerialPacket& p : got) changes += p.ChangesButtons() ? 1 : 0;
+    EXPECT_EQ(changes, std::min<std::size_t>(static_cast<std::size_t>(c.changes), CCommSerial::kChangeLimit)) << c.name;
+  }
+  DropPosts();
 }
 
 }  // namespace
@@ -189,11 +253,10 @@ TEST(SerialRun, TracesAnOutlineFromThePortAndClosesItAtF7) {
     doc.front.setup.buttons = {0, 1, 2, 3, 4};   // point, back, finish, close, special
     Dat().inputKind = 1;
     Dat().snapModes = 0;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    WriteProfileString("Settings", kSerialDeviceKey, ptsname(master));
+    TPseudoTerminal pty;
+    ASSERT_TRUE(pty.IsOpen());
+    const int master = pty.Master();
+    WriteProfileString("Settings", kSerialDeviceKey, pty.Device());
     Dat().serial.format = 1;      // y counted down from the A3 height
     Dat().serial.resolution = 1270;
     Dat().serial.range = 0;
@@ -209,7 +272,7 @@ TEST(SerialRun, TracesAnOutlineFromThePortAndClosesItAtF7) {
     }
     TDigitizerScript script(master, bytes, [&] { return doc.pointCount >= 3; }, canvas.Handle());
     doc.RunSerialDigitizer();
-    close(master);
+    pty.Close();
 
     ASSERT_NE(doc.pattern.first.next, nullptr) << "the close code made a part of the outline";
     const TPart& part = *doc.pattern.first.next;

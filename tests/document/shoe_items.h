@@ -86,6 +86,21 @@ inline void AddShoeItems(PLTC& page, int count) {
   }
 }
 
+// A checksum of every path's item id and point bits in list order: the same sum, the same
+// placements.
+inline uint32_t PlacementSum(const PLTC& page) {
+  uint32_t h = 2166136261u;
+  const auto mix = [&h](const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+  };
+  for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    mix(&n->itemId, sizeof n->itemId);
+    for (const TPointF& p : n->points) mix(&p, sizeof p);
+  }
+  return h;
+}
+
 inline TBoxF BoxOf(const std::vector<TPointF>& points) {
   TBoxF b{points[0].x, points[0].y, points[0].x, points[0].y};
   for (TPointF p : points) {

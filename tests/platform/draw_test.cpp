@@ -518,6 +518,78 @@ TEST(Text, ChineseTextRendersWithAnInstalledFaceAndItsExtentHoldsIt) {
   EXPECT_EQ(r.records[0].text, "提问警告");
 }
 
+// Every kind of figure, drawn on a context: lines of every pen (wide, dashed, XOR), shapes
+// laid out by QPainter (ellipses, arcs, polygons, wide XOR lines), fills, frames and text,
+// each crossing the rows 30 and 61 where the bands below meet.
+void DrawEveryFigure(TDC& dc) {
+  dc.SelectPen(TPen{PenDash, 1, MakeColour(160, 0, 160)});
+  dc.MoveTo(0, 95);
+  dc.LineTo(95, 5);
+  dc.SelectPen(TPen{PenSolid, 1, kBlue});
+  TPointI poly[] = {{5, 5}, {70, 33}, {5, 62}, {80, 90}, {5, 5}};
+  dc.Polyline(poly);
+  dc.SelectPen(TPen{PenSolid, 7, kRed});
+  TPointI wide[] = {{10, 20}, {40, 34}, {60, 58}, {90, 66}};
+  dc.Polyline(wide);
+  dc.SelectBrush(TBrush{BrushHatchCross, kRed});
+  dc.SelectPen(TPen{PenSolid, 1, kBlack});
+  dc.Rectangle(TRectI{3, 25, 30, 70});
+  dc.SelectBrush(TBrush{BrushSolid, MakeColour(0, 200, 0)});
+  dc.Ellipse(TRectI{20, 12, 77, 80});
+  dc.Arc(TRectI{0, 10, 60, 70}, {60, 40}, {30, 10});
+  TPointI star[] = {{48, 0}, {75, 95}, {3, 33}, {93, 33}, {21, 95}};
+  dc.Polygon(star);
+  dc.SetRop(RopXor);
+  dc.SelectPen(TPen{PenSolid, 5, MakeColour(0, 90, 200)});
+  dc.MoveTo(5, 50);
+  dc.LineTo(90, 20);
+  dc.SelectPen(TPen{PenDot, 1, kWhite});
+  dc.MoveTo(50, 0);
+  dc.LineTo(52, 95);
+  dc.SetRop(RopCopy);
+  dc.FrameRect(TRectI{40, 28, 70, 64}, kBlue);
+  dc.FillRect(TRectI{80, 58, 94, 63}, TBrush{BrushSolid, kRed});
+  dc.SetTextColour(kBlack);
+  dc.TextOut(30, 24, "Qolm 排位");
+}
+
+TEST(Bands, ContextsOnRowsDrawTheirRowsOfTheWholeImage) {
+  TBitmap whole(96, 96, kWhite);
+  TDC all(whole);
+  DrawEveryFigure(all);
+
+  TBitmap banded(96, 96, kWhite);
+  TDC dc(banded);
+  dc.SelectPen(TPen{PenSolid, 2, kRed});
+  dc.MoveTo(11, 12);
+  const int tops[] = {0, 30, 61, 96};
+  std::vector<TBitmap> rows;
+  std::vector<TDC> bands;
+  rows.reserve(3);
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back(banded.Rows(tops[i], tops[i + 1]));
+    ASSERT_EQ(rows.back().Height(), tops[i + 1] - tops[i]);
+    bands.push_back(dc.Band(rows.back(), tops[i]));
+    ASSERT_TRUE(bands.back().IsValid());
+    EXPECT_EQ(bands.back().Pen().width, 2) << "the band starts from the context's state";
+    EXPECT_EQ(bands.back().CurrentPos(), (TPointI{11, 12}));
+  }
+  for (TDC& band : bands) DrawEveryFigure(band);
+  EXPECT_TRUE(SameImage(whole, banded));
+
+  // The state the drawing left comes back to the context.
+  dc.TakeState(bands[2]);
+  EXPECT_EQ(dc.Pen().colour, all.Pen().colour);
+  EXPECT_EQ(dc.CurrentPos(), all.CurrentPos());
+
+  // Rows outside the bitmap, and contexts that are not on a bitmap, make no band.
+  EXPECT_TRUE(banded.Rows(90, 97).IsEmpty());
+  EXPECT_TRUE(banded.Rows(40, 40).IsEmpty());
+  TDC none;
+  TBitmap band = banded.Rows(0, 10);
+  EXPECT_FALSE(none.Band(band, 0).IsValid());
+}
+
 TEST(Bitmaps, RefuseSizesBeyondTheirBound) {
   EXPECT_TRUE(TBitmap(0, 10).IsEmpty());
   EXPECT_TRUE(TBitmap(-5, 10).IsEmpty());

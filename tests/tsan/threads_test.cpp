@@ -20,6 +20,7 @@
 #include "output/outputworker.h"
 #include "platform/parport.h"
 #include "platform/serialport.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 
@@ -220,12 +221,11 @@ TEST(OutputWorker, DestroyingARunningWorkerStopsAndJoinsIt) {
 }
 
 TEST(SerialPortReader, HandsOverWhatThePseudoTerminalSendsAndStopsOnClose) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
+  TPseudoTerminal pty;
+  ASSERT_TRUE(pty.IsOpen());
+  const int master = pty.Master();
   TSerialPort port;
-  ASSERT_EQ(port.Open(ptsname(master), TSerialLine{}), 1);
+  ASSERT_EQ(port.Open(pty.Device(), TSerialLine{}), 1);
   std::mutex lock;
   std::vector<uint8_t> got;
   ASSERT_EQ(port.StartReader([&](const uint8_t* b, std::size_t n) {
@@ -245,7 +245,7 @@ TEST(SerialPortReader, HandsOverWhatThePseudoTerminalSendsAndStopsOnClose) {
   EXPECT_FALSE(port.IsOpen());
   std::lock_guard<std::mutex> hold(lock);
   EXPECT_EQ(got, std::vector<uint8_t>(packet, packet + sizeof packet));
-  ::close(master);
+  pty.Close();
 }
 
 }  // namespace

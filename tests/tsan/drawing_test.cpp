@@ -1,0 +1,96 @@
+// The front screen redrawn in bands on four threads, and the serial digitizer's link filling
+// its ring on the reader's thread while the user-interface thread takes the packets, under
+// ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "document/tdocbase.h"
+#include "io/commserial.h"
+#include "platform/messages.h"
+#include "tests/support/band_scene.h"
+#include "tests/support/pseudo_terminal.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The document's base layer alone: the painters without the tools.
+class TSceneDoc final : public TDocBase {
+ public:
+  int DrawToolOverlay() override { return 0; }
+  void InitStatus() override {}
+  void OnDestroyView() override {}
+};
+
+// Four threads first, so that whatever the painters set up at their first use they set up
+// on four threads at once; then one thread, then four again with the bands the first
+// redraw's work gave.
+TEST(RedrawBands, FourThreadsDrawTheOneThreadPixels) {
+  TSceneDoc doc;
+  BuildBandScene(doc);
+  const int previous = SetRedrawThreads(4);
+  doc.RedrawScene();
+  const TBitmap first = doc.buffers.sceneBitmap;
+  SetRedrawThreads(1);
+  doc.RedrawScene();
+  const TBitmap one = doc.buffers.sceneBitmap;
+  const TColour colour = Dat().currentColour;
+  SetRedrawThreads(4);
+  doc.RedrawScene();
+  EXPECT_EQ(FirstDifference(one, first), (TPointI{-1, -1}));
+  EXPECT_EQ(FirstDifference(one, doc.buffers.sceneBitmap), (TPointI{-1, -1}));
+  EXPECT_EQ(Dat().currentColour, colour);
+  SetRedrawThreads(previous);
+}
+
+// A format-0 packet: count x, button value v.
+void AppendPacket(std::vector<uint8_t>& out, int x, int v) {
+  const uint8_t p[] = {static_cast<uint8_t>(0x80 | (v << 2)), static_cast<uint8_t>((x >> 7) & 0x7F),
+                       static_cast<uint8_t>(x & 0x7F), 0, 0, 0};
+  out.insert(out.end(), p, p + sizeof p);
+}
+
+TEST(SerialLink, TheRingIsHandedOverWhileTheReaderFillsIt) {
+  TPseudoTerminal pty;
+  ASSERT_TRUE(pty.IsOpen());
+  const int master = pty.Master();
+  CCommSerial link;
+  ASSERT_EQ(link.Open(pty.Device(), TSerialLine{}, 0), 1);
+  ASSERT_EQ(link.StartReader(0), 1);
+  // Bursts of moves, each ending in a press and a release of the point button.
+  std::vector<uint8_t> stream;
+  for (int burst = 0; burst < 20; ++burst) {
+    for (int i = 0; i < 120; ++i) AppendPacket(stream, i, 0);
+    AppendPacket(stream, 1000 + burst, 1);
+    AppendPacket(stream, 1000 + burst, 0);
+  }
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < stream.size(); at += 600) {
+      const std::size_t n = std::min<std::size_t>(600, stream.size() - at);
+      ASSERT_EQ(::write(master, stream.data() + at, n), static_cast<ssize_t>(n));
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  std::vector<TSerialPacket> presses, part;
+  for (int waited = 0; presses.size() < 20 && waited < 2000; ++waited) {
+    link.PopPackets(part);
+    for (const TSerialPacket& p : part)
+      if (p.buttons == 0x20001) presses.push_back(p);
+    if (part.empty()) std::this_thread::sleep_for(1ms);
+  }
+  writer.join();
+  link.Close();
+  pty.Close();
+  RemovePendingFor(0);
+  ASSERT_EQ(presses.size(), 20u) << "every press arrives";
+  for (int burst = 0; burst < 20; ++burst) EXPECT_EQ(presses[static_cast<std::size_t>(burst)].x, 1000 + burst);
+}
+
+}  // namespace
