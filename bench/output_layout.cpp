@@ -13,7 +13,7 @@
 #include "bench/paired.h"
 #include "bench/yardstick/nest2d.h"
 #include "geometry/polygon.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 #include "tests/document/shoe_items.h"
 
 namespace {

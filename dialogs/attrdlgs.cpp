@@ -20,7 +20,7 @@
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "resources/attrdialogs.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "geometry/types.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 // "线条属性" (template 138) of one line, or of all selected lines of a part (single 0: no
 // extension offered).

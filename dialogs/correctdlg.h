@@ -12,7 +12,7 @@
 #include "geometry/pixels.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 class CPrmIsd : public TDialog {
  public:

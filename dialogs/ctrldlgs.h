@@ -16,7 +16,7 @@
 #include "geometry/pixels.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 // A dialog template made at run time: a copy of a resource template's controls followed by
 // the controls added to it. The texts of the added controls live here as well.

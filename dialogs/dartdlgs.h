@@ -10,7 +10,7 @@
 
 #include "geometry/pixels.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 // The dart's width (the chord between the leg ends) and how it opens: 0 中间打开, 1 右边打开,
 // 2 左边打开. The opener sets width, mode and position before DoModal and reads width and

@@ -9,7 +9,7 @@
 #include "geometry/pixels.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 // Edits the row in place and lays it out on OK. choice is the 选择 list's entry (0 不变,
 // 1 删除, 2 更新, 3 取代, 4 解散, 5 转线), which the opener applies.

@@ -16,7 +16,7 @@
 #include "geometry/pixels.h"
 #include "model/frontstate.h"
 #include "model/records.h"
-#include "output/cutsettings.h"
+#include "model/cutsettings.h"
 #include "dialogs/choicedlgs.h"
 #include "dialogs/colourdlgs.h"
 #include "dialogs/commdlg.h"

@@ -12,7 +12,7 @@
 #include "model/records.h"
 #include "platform/dialogs.h"
 #include "resources/sizedialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 class CPartSlct : private TBuiltTemplate, public TDialog {
  public:

@@ -8,7 +8,7 @@
 #include "platform/feedback.h"
 #include "platform/windows.h"
 #include "resources/valuedialogs.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "geometry/pixels.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 // Moves the running dialog (not resized) next to the screen point through PlacePopup:
 // centred above the point, 30 pixels clear of it, kept inside its owner window (or the

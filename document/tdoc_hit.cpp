@@ -11,13 +11,13 @@
 #include "document/globals.h"
 #include "document/tdoc.h"
 #include "geometry/polygon.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/basepoint.h"
 #include "model/frontstate.h"
 #include "model/outline.h"
 #include "model/patternq.h"
 #include "model/queries.h"
-#include "output/outnode.h"
+#include "model/outnode.h"
 
 namespace {
 

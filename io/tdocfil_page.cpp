@@ -11,7 +11,7 @@
 #include "io/savenotice.h"
 #include "io/tdocfil.h"
 #include "model/file/xie.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/windows.h"

@@ -23,7 +23,7 @@
 #include "model/pointrow.h"
 #include "model/propagate.h"
 #include "model/queries.h"
-#include "output/cutsettings.h"
+#include "model/cutsettings.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 

@@ -18,8 +18,8 @@
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/smooth.h"
-#include "output/outnode.h"
-#include "output/pltc.h"
+#include "model/outnode.h"
+#include "model/pltc.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
 

@@ -19,7 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "shell/help.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 namespace {
 

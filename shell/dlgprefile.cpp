@@ -6,7 +6,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/paths.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "model/series.h"
 #include "platform/draw.h"
 #include "platform/system.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "document/globals.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/feedback.h"
 #include "platform/printers.h"
 #include "platform/system.h"
 #include "resources/shelldialogs.h"
-#include "shell/common/controls.h"
+#include "controls/common.h"
 
 namespace {
 

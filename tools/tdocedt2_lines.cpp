@@ -20,7 +20,7 @@
 #include "model/patternq.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
-#include "shell/units.h"
+#include "document/units.h"
 #include "tools/tdocedt2.h"
 
 namespace {

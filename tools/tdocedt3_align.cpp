@@ -13,7 +13,7 @@
 #include "document/toolblock.h"
 #include "geometry/offset.h"
 #include "geometry/polygon.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/features.h"

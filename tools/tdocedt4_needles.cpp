@@ -22,7 +22,7 @@
 #include "model/piece.h"
 #include "model/propagate.h"
 #include "model/stitchmark.h"
-#include "output/cutsettings.h"
+#include "model/cutsettings.h"
 #include "platform/dialogs.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"

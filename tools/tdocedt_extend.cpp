@@ -11,7 +11,7 @@
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/basepoint.h"
 #include "model/line.h"
 #include "model/merge.h"

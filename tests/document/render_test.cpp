@@ -9,14 +9,14 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "geometry/types.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/records.h"
 #include "model/stitchmark.h"
-#include "output/cutsettings.h"
-#include "output/outnode.h"
+#include "model/cutsettings.h"
+#include "model/outnode.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 

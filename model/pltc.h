@@ -12,8 +12,8 @@
 #include "geometry/bytes.h"
 #include "geometry/types.h"
 #include "model/frontstate.h"
-#include "output/cutsettings.h"
-#include "output/outnode.h"
+#include "model/cutsettings.h"
+#include "model/outnode.h"
 
 struct ContourNode;
 
