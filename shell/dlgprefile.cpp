@@ -272,6 +272,19 @@ void CDlgPreFile::PaintPanes(TDC& dc) const {
   dc.DrawBitmap(kPicturePaneRect.left, kPicturePaneRect.top, pictureImage);
 }
 
+int RunPreFile(TPreFileValues& values) {
+  CDlgPreFile dlg(values.defaultExt, values.commandId, values.filter);
+  dlg.merge = values.merge;
+  dlg.mirrorX = values.mirrorX;
+  dlg.mirrorY = values.mirrorY;
+  const int result = dlg.DoModal();
+  values.merge = dlg.merge;
+  values.mirrorX = dlg.mirrorX;
+  values.mirrorY = dlg.mirrorY;
+  values.path = dlg.PathName();
+  return result;
+}
+
 int CDlgPreFile::DoModal() {
   OnInitDialog();
   request_.fileName.clear();

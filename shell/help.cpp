@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/runvalues.h"
 #include "document/globals.h"
 #include "tools/tdocapp.h"
 #include "platform/feedback.h"
@@ -111,8 +112,9 @@ void RegisterAboutClasses() {
 
 // ---- help text ----
 
-CDlgHelp::CDlgHelp(const char* titleIn, const char* pathIn)
-    : TDialog(HelpTemplate()), title(titleIn != nullptr ? titleIn : ""), path(pathIn != nullptr ? pathIn : "") {}
+CDlgHelp::CDlgHelp(const char* titleIn, const char* pathIn) : CDlgHelp(THelpValues(titleIn, pathIn)) {}
+CDlgHelp::CDlgHelp(const THelpValues& values) : TDialog(HelpTemplate()), THelpValues(values) {}
+int RunHelp(THelpValues& values, TWinHandle owner) { return RunOnValues<CDlgHelp>(values, owner); }
 
 std::string CDlgHelp::ReadHelpFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
