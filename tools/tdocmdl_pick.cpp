@@ -48,6 +48,12 @@ int TDocMdl::PickDisplacement(TPointF& displacement) {
                   static_cast<double>((cur.world.y - start.y) / 100.0f));
     shell.SetPaneText(3, text);
   };
+  // After a pan or zoom the start pixel follows the view.
+  auto redraw = [&] {
+    startPixel = WorldToScreen(start);
+    Present();
+    show();
+  };
 
   bool accepted = false;
   for (bool done = false; !done;) {
@@ -90,25 +96,10 @@ int TDocMdl::PickDisplacement(TPointF& displacement) {
       case MsgDeactivated:
         done = true;
         break;
-      case MsgRButtonDown: {
-        TPointI shift;
-        if (LoopPan(m, shift) == 0) {
-          done = true;
-          break;
-        }
-        startPixel = WorldToScreen(start);
-        Present();
-        show();
+      case MsgRButtonDown:
+      case MsgMButtonDown:
+        if (LoopViewPress(m, redraw) == kViewRightClick) done = true;
         break;
-      }
-      case MsgMButtonDown: {
-        const TPointI at = LoopPoint(m);
-        if (ZoomDrag(at.x, at.y) == 0) break;
-        startPixel = WorldToScreen(start);
-        Present();
-        show();
-        break;
-      }
       default:
         break;
     }
@@ -164,17 +155,10 @@ int TDocMdl::SelectLinesToBreak(TLine* first, std::vector<TLine*>& lines) {
         break;
       case MsgDeactivated:
         return 0;
-      case MsgRButtonDown: {
-        TPointI shift;
-        if (LoopPan(m, shift) == 0) return 0;
-        draw();
+      case MsgRButtonDown:
+      case MsgMButtonDown:
+        if (LoopViewPress(m, draw) == kViewRightClick) return 0;
         break;
-      }
-      case MsgMButtonDown: {
-        const TPointI at = LoopPoint(m);
-        if (ZoomDrag(at.x, at.y) != 0) draw();
-        break;
-      }
       default:
         break;
     }
@@ -358,20 +342,10 @@ void TDocMdl::EditSeamWidths(TSeamAllow& allowance) {
       case MsgDeactivated:
         done = true;
         break;
-      case MsgRButtonDown: {
-        TPointI shift;
-        if (LoopPan(m, shift) == 0) {
-          done = true;
-          break;
-        }
-        draw(false);
+      case MsgRButtonDown:
+      case MsgMButtonDown:
+        if (LoopViewPress(m, [&] { draw(false); }) == kViewRightClick) done = true;
         break;
-      }
-      case MsgMButtonDown: {
-        const TPointI at = LoopPoint(m);
-        if (ZoomDrag(at.x, at.y) != 0) draw(false);
-        break;
-      }
       default:
         break;
     }
@@ -484,11 +458,11 @@ int TDocMdl::InputPointList(int maxCount, uint32_t flags) {
         drawPoints();
         break;
       }
-      case MsgMButtonDown: {
-        const TPointI at = LoopPoint(m);
-        if (ZoomDrag(at.x, at.y) != 0 && n >= 1) drawPoints();
+      case MsgMButtonDown:
+        LoopViewPress(m, [&] {
+          if (n >= 1) drawPoints();
+        });
         break;
-      }
       case MsgKeyDown:
         if (m.wparam == KeyReturn) {
           result = n;
