@@ -191,6 +191,10 @@ class TDocMdl : public TDoc4 {
   // middle press that zoomed nothing kViewStill; any other message is left alone
   // (kViewPressOther).
   TViewPress LoopViewPress(const TMsg& m, const std::function<void()>& redraw);
+  // Waits in a loop of its own, with the prompt in pane 3, for one left press: the mouse
+  // pixel goes to the press and picked runs. A right press or MsgDeactivated ends the loop
+  // without it.
+  void WaitForPick(const char* prompt, const std::function<void()>& picked);
   // The rubber line from start to the mouse pixel, with the rubber pen.
   void RubberLineFrom(TPointI start);
   // A right press in a rubber-line loop: a pan moves the line's start with the picture

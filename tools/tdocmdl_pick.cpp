@@ -165,56 +165,50 @@ int TDocMdl::SelectLinesToBreak(TLine* first, std::vector<TLine*>& lines) {
   }
 }
 
-TLine* TDocMdl::PickAnotherLine(int& half) {
+void TDocMdl::WaitForPick(const char* prompt, const std::function<void()>& picked) {
   TPaneKeeper pane(lastPrompt);
-  Shell().SetPaneText(3, " 请选择另一线条！");
+  Shell().SetPaneText(3, prompt);
   for (;;) {
     TMsg m;
     TakeLoopMessage(m);
     switch (m.id) {
-      case MsgLButtonDown: {
+      case MsgLButtonDown:
         cur.lastMouse = LoopPoint(m);
-        pick.filter = kHitLines;
-        const int kind = HitTest();
-        if (kind != kPickOutlineLine && kind != kPickInnerLine) return nullptr;
-        auto* line = static_cast<TLine*>(pick.object);
-        // By where the click lies along the line: a line pick reports a segment's end, which
-        // on a two-point line says nothing about the half.
-        half = NearestLiesInFirstHalf(line->points, PixelToWorld(cur.lastMouse)) ? 1 : 0;
-        return line;
-      }
+        picked();
+        return;
       case MsgRButtonDown:
       case MsgDeactivated:
-        return nullptr;
+        return;
       default:
         break;
     }
   }
 }
 
+TLine* TDocMdl::PickAnotherLine(int& half) {
+  TLine* line = nullptr;
+  WaitForPick(" 请选择另一线条！", [&] {
+    pick.filter = kHitLines;
+    const int kind = HitTest();
+    if (kind != kPickOutlineLine && kind != kPickInnerLine) return;
+    line = static_cast<TLine*>(pick.object);
+    // By where the click lies along the line: a line pick reports a segment's end, which on
+    // a two-point line says nothing about the half.
+    half = NearestLiesInFirstHalf(line->points, PixelToWorld(cur.lastMouse)) ? 1 : 0;
+  });
+  return line;
+}
+
 TPieceSeg* TDocMdl::PickAnotherPieceLine(TPiece& piece, int& half) {
-  TPaneKeeper pane(lastPrompt);
-  Shell().SetPaneText(3, " 请选择另一线条！");
-  for (;;) {
-    TMsg m;
-    TakeLoopMessage(m);
-    switch (m.id) {
-      case MsgLButtonDown: {
-        cur.lastMouse = LoopPoint(m);
-        pick.filter = kHitPieceSegs;
-        const int kind = HitTestPiece(piece);
-        if ((kind != kPickOutlineLine && kind != kPickInnerLine) || pick.kindByte != kKindPieceSeg) return nullptr;
-        auto* seg = static_cast<TPieceSeg*>(pick.object);
-        half = FirstHalf(pick.filter, seg->working.size());
-        return seg;
-      }
-      case MsgRButtonDown:
-      case MsgDeactivated:
-        return nullptr;
-      default:
-        break;
-    }
-  }
+  TPieceSeg* seg = nullptr;
+  WaitForPick(" 请选择另一线条！", [&] {
+    pick.filter = kHitPieceSegs;
+    const int kind = HitTestPiece(piece);
+    if ((kind != kPickOutlineLine && kind != kPickInnerLine) || pick.kindByte != kKindPieceSeg) return;
+    seg = static_cast<TPieceSeg*>(pick.object);
+    half = FirstHalf(pick.filter, seg->working.size());
+  });
+  return seg;
 }
 
 // ---------------------------------------------------------------------------------------
