@@ -42,6 +42,7 @@ run: build
 	else exec build/bin/qolm; fi
 
 test: deps
+	@.ci/check-layers
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOLM_SANITIZE=ON $(LAUNCHER)
 	cmake --build build-test -j $(JOBS)
 	cd build-test && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 QOLM_MAKE_TEST=1 \
@@ -58,7 +59,7 @@ tsan: deps
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/test_threads
 
 # No include runs upward through the floors of the folders; the floors are named at the
-# head of .ci/check-layers.
+# head of .ci/check-layers. `make test` runs it first.
 .PHONY: check-layers
 check-layers:
 	@.ci/check-layers

@@ -1,6 +1,6 @@
 # The program's own code above the core: the document's layers and the subsystems they
-# span (document, io, tools, output, dialogs, shell, resource tables). They call each
-# other as the document's layers do, so they form one library.
+# span (document, io, tools, output, dialogs, shell, resource tables), one library on the
+# custom controls of controls/. Their includes run down the floors of .ci/check-layers.
 file(GLOB QOLM_APP_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/document/*.cpp
      ${PROJECT_SOURCE_DIR}/io/*.cpp
@@ -11,7 +11,7 @@ file(GLOB QOLM_APP_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/resources/*.cpp)
 add_library(qolm_app STATIC ${QOLM_APP_SOURCES})
 target_include_directories(qolm_app PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(qolm_app PUBLIC qolm_model qolm_geometry qolm_common qolm_platform)
+target_link_libraries(qolm_app PUBLIC qolm_model qolm_geometry qolm_controls qolm_common qolm_platform)
 
 # The program's own cursor and icon images, compiled in as Qt resources (":/qolm/...").
 find_package(Qt6 REQUIRED COMPONENTS Core)
@@ -24,11 +24,11 @@ qt_add_resources(qolm_app qolm_images PREFIX "/qolm" BASE ${PROJECT_SOURCE_DIR}/
 add_executable(qolm ${PROJECT_SOURCE_DIR}/shell/main/qolm.cpp)
 target_link_libraries(qolm PRIVATE qolm_app)
 
-# The scanning tool Brel: its own classes on the shared ones of shell/common.
+# The scanning tool Brel: its own classes on the shared ones of shell/common and controls/.
 file(GLOB BREL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scantool/*.cpp)
 add_library(qolm_scantool STATIC ${BREL_SOURCES})
 target_include_directories(qolm_scantool PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(qolm_scantool PUBLIC qolm_common qolm_model qolm_geometry qolm_platform)
+target_link_libraries(qolm_scantool PUBLIC qolm_common qolm_controls qolm_model qolm_geometry qolm_platform)
 file(GLOB BREL_IMAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scantool/icons/*.png)
 qt_add_resources(qolm_scantool brel_images PREFIX "/brel" BASE ${PROJECT_SOURCE_DIR}/scantool
                  FILES ${BREL_IMAGES})

@@ -21,7 +21,7 @@
 #include "bench/graded_pattern.h"
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "bench/paired.h"
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/smooth.h"
 #include "model/basepoint.h"
 #include "model/copy.h"

@@ -9,7 +9,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "model/line.h"
 #include "model/part.h"
 #include "model/records.h"

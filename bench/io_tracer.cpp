@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/paired.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "tests/support/drawn_scan.h"
 
 namespace {

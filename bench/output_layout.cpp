@@ -18,7 +18,7 @@
 #include "bench/paired.h"
 #include "bench/yardstick/bottom_left.h"
 #include "geometry/polygon.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 #include "tests/document/shoe_items.h"
 
 namespace {

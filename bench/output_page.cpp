@@ -15,7 +15,7 @@
 #include "bench/alloc_count.h"
 #include "geometry/filebytes.h"
 #include "model/file/xie.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "model/line.h"
 #include "model/merge.h"

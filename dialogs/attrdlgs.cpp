@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "dialogs/runvalues.h"
 #include "dialogs/services.h"
 #include "dialogs/valuedlgs.h"
 #include "model/pattern.h"
@@ -20,7 +21,7 @@
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "resources/attrdialogs.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 namespace {
 
@@ -44,9 +45,8 @@ void ReadCutFold(const TDialog& dlg, int32_t& cut, int32_t& fold) {
 
 // ---- CPlAtr ----
 
-CPlAtr::CPlAtr(const TLine& line, float shown, bool nearStart)
-    : TDialog(kPlAtrTemplateId),
-      mode(static_cast<int32_t>(line.flags & kLineOutputMask)),
+TPlAtrValues::TPlAtrValues(const TLine& line, float shown, bool nearStart)
+    : mode(static_cast<int32_t>(line.flags & kLineOutputMask)),
       style(static_cast<int32_t>((line.flags & kLineStyleMask) >> kLineStyleShift)),
       width(static_cast<int32_t>((line.flags & kLineWidthMask) >> kLineWidthShift)),
       colour(line.colour),
@@ -55,6 +55,10 @@ CPlAtr::CPlAtr(const TLine& line, float shown, bool nearStart)
       extend((line.flags & (nearStart ? kLineStartExt : kLineEndExt)) != 0 ? 1 : 0),
       extension(nearStart ? line.startExt : line.endExt),
       length(shown) {}
+
+CPlAtr::CPlAtr(const TLine& line, float shown, bool nearStart) : CPlAtr(TPlAtrValues(line, shown, nearStart)) {}
+CPlAtr::CPlAtr(const TPlAtrValues& values) : TDialog(kPlAtrTemplateId), TPlAtrValues(values) {}
+int RunPlAtr(TPlAtrValues& values, TWinHandle owner) { return RunOnValues<CPlAtr>(values, owner); }
 
 int CPlAtr::OnInitDialog() {
   const bool cm = DialogDivisor() > 100.0f;
@@ -137,9 +141,8 @@ TBuiltTemplate& PtnAtrLayout(TBuiltTemplate& layout, int mode) {
 
 }  // namespace
 
-CPtnAtr::CPtnAtr(uint32_t flags, const TBasePoint* basePoint, int highest, int m, TPointI at, float d)
-    : TBuiltTemplate(), TDialog(PtnAtrLayout(*this, m).tpl),
-      selected((flags & kFlagSelected) != 0),
+TPtnAtrValues::TPtnAtrValues(uint32_t flags, const TBasePoint* basePoint, int highest, int m, TPointI at, float d)
+    : selected((flags & kFlagSelected) != 0),
       fold(FoldsBox(flags)),
       cut(FullCutBox(flags)),
       baseIndex(basePoint != nullptr ? basePoint->index : -1),
@@ -147,6 +150,12 @@ CPtnAtr::CPtnAtr(uint32_t flags, const TBasePoint* basePoint, int highest, int m
       diameter(d),
       mode(m),
       position(at) {}
+
+CPtnAtr::CPtnAtr(uint32_t flags, const TBasePoint* basePoint, int highest, int m, TPointI at, float d)
+    : CPtnAtr(TPtnAtrValues(flags, basePoint, highest, m, at, d)) {}
+CPtnAtr::CPtnAtr(const TPtnAtrValues& values)
+    : TBuiltTemplate(), TDialog(PtnAtrLayout(*this, values.mode).tpl), TPtnAtrValues(values) {}
+int RunPtnAtr(TPtnAtrValues& values, TWinHandle owner) { return RunOnValues<CPtnAtr>(values, owner); }
 
 int CPtnAtr::OnInitDialog() {
   if (mode == 1) {
@@ -179,9 +188,8 @@ void CPtnAtr::OnOK() {
 
 // ---- CStrAtr ----
 
-CStrAtr::CStrAtr(const TText& t)
-    : TDialog(kStrAtrTemplateId),
-      selected((t.flags & kFlagSelected) != 0),
+TStrAtrValues::TStrAtrValues(const TText& t)
+    : selected((t.flags & kFlagSelected) != 0),
       fold(FoldsBox(t.flags)),
       cut(OutputMode(t.flags) == kOutHalfCut ? 1 : 0),
       direction((t.flags & kTextHorizontal) != 0 ? 0 : 1),
@@ -190,15 +198,20 @@ CStrAtr::CStrAtr(const TText& t)
       height(t.charHeight),
       mode(0) {}
 
-CStrAtr::CStrAtr(const TSizeLabel& label)
-    : TDialog(kStrAtrTemplateId),
-      selected((label.flags & kFlagSelected) != 0),
+CStrAtr::CStrAtr(const TText& t) : CStrAtr(TStrAtrValues(t)) {}
+
+TStrAtrValues::TStrAtrValues(const TSizeLabel& label)
+    : selected((label.flags & kFlagSelected) != 0),
       fold(FoldsBox(label.flags)),
       cut(OutputMode(label.flags) == kOutHalfCut ? 1 : 0),
       angle(label.angle),
       width(label.charWidth),
       height(label.charHeight),
       mode(1) {}
+
+CStrAtr::CStrAtr(const TSizeLabel& label) : CStrAtr(TStrAtrValues(label)) {}
+CStrAtr::CStrAtr(const TStrAtrValues& values) : TDialog(kStrAtrTemplateId), TStrAtrValues(values) {}
+int RunStrAtr(TStrAtrValues& values, TWinHandle owner) { return RunOnValues<CStrAtr>(values, owner); }
 
 int CStrAtr::OnInitDialog() {
   SetItemText(kAtrValue2, text);
@@ -235,13 +248,16 @@ void CStrAtr::OnOK() {
 
 // ---- CShpAtr ----
 
-CShpAtr::CShpAtr(const TNotch& notch, TPointI at)
-    : TDialog(kShpAtrTemplateId),
-      angle(notch.angle),
+TShpAtrValues::TShpAtrValues(const TNotch& notch, TPointI at)
+    : angle(notch.angle),
       depth(notch.depth),
       fold(FoldsBox(notch.flags)),
       cut(FullCutBox(notch.flags)),
       position(at) {}
+
+CShpAtr::CShpAtr(const TNotch& notch, TPointI at) : CShpAtr(TShpAtrValues(notch, at)) {}
+CShpAtr::CShpAtr(const TShpAtrValues& values) : TDialog(kShpAtrTemplateId), TShpAtrValues(values) {}
+int RunShpAtr(TShpAtrValues& values, TWinHandle owner) { return RunOnValues<CShpAtr>(values, owner); }
 
 int CShpAtr::OnInitDialog() {
   PlaceAtPoint(*this, position);
@@ -259,13 +275,16 @@ void CShpAtr::OnOK() {
 
 // ---- CSgnAtr ----
 
-CSgnAtr::CSgnAtr(const TMark& mark, TPointI at)
-    : TDialog(kSgnAtrTemplateId),
-      depth(mark.depth),
+TSgnAtrValues::TSgnAtrValues(const TMark& mark, TPointI at)
+    : depth(mark.depth),
       width(mark.width),
       fold(FoldsBox(mark.flags)),
       cut(FullCutBox(mark.flags)),
       position(at) {}
+
+CSgnAtr::CSgnAtr(const TMark& mark, TPointI at) : CSgnAtr(TSgnAtrValues(mark, at)) {}
+CSgnAtr::CSgnAtr(const TSgnAtrValues& values) : TDialog(kSgnAtrTemplateId), TSgnAtrValues(values) {}
+int RunSgnAtr(TSgnAtrValues& values, TWinHandle owner) { return RunOnValues<CSgnAtr>(values, owner); }
 
 int CSgnAtr::OnInitDialog() {
   PlaceAtPoint(*this, position);
@@ -284,11 +303,14 @@ void CSgnAtr::OnOK() {
 
 // ---- CCobAtr ----
 
-CCobAtr::CCobAtr(const TChamfer& chamfer)
-    : TDialog(kCobAtrTemplateId),
-      radius(chamfer.radius),
+TCobAtrValues::TCobAtrValues(const TChamfer& chamfer)
+    : radius(chamfer.radius),
       fold(FoldsBox(chamfer.flags)),
       cut(FullCutBox(chamfer.flags)) {}
+
+CCobAtr::CCobAtr(const TChamfer& chamfer) : CCobAtr(TCobAtrValues(chamfer)) {}
+CCobAtr::CCobAtr(const TCobAtrValues& values) : TDialog(kCobAtrTemplateId), TCobAtrValues(values) {}
+int RunCobAtr(TCobAtrValues& values, TWinHandle owner) { return RunOnValues<CCobAtr>(values, owner); }
 
 int CCobAtr::OnInitDialog() {
   PlaceAtPoint(*this, position);
@@ -321,15 +343,18 @@ constexpr uint32_t kSlotOriented = 0x20000u;
 const TItemEntry kSlotSides[] = {{"外", 0}, {"内", 1}, {"中", 2}};
 }  // namespace
 
-CSlotAtr::CSlotAtr(const TSlot& slot, TPointI at)
-    : TDialog(kSlotAtrTemplateId),
-      depth(slot.depth),
+TSlotAtrValues::TSlotAtrValues(const TSlot& slot, TPointI at)
+    : depth(slot.depth),
       offset(slot.offset),
       angle(slot.angle),
       fold(FoldsBox(slot.flags)),
       cut(FullCutBox(slot.flags)),
       oriented((slot.flags & kSlotOriented) != 0 ? 1 : 0),
       position(at) {}
+
+CSlotAtr::CSlotAtr(const TSlot& slot, TPointI at) : CSlotAtr(TSlotAtrValues(slot, at)) {}
+CSlotAtr::CSlotAtr(const TSlotAtrValues& values) : TDialog(kSlotAtrTemplateId), TSlotAtrValues(values) {}
+int RunSlotAtr(TSlotAtrValues& values, TWinHandle owner) { return RunOnValues<CSlotAtr>(values, owner); }
 
 int CSlotAtr::OnInitDialog() {
   PlaceAtPoint(*this, position);
@@ -362,7 +387,9 @@ void CSlotAtr::OnOK() {
 
 // ---- CSidAtr ----
 
-CSidAtr::CSidAtr() : TDialog(kSidAtrTemplateId) {}
+CSidAtr::CSidAtr() : CSidAtr(TSidAtrValues{}) {}
+CSidAtr::CSidAtr(const TSidAtrValues& values) : TDialog(kSidAtrTemplateId), TSidAtrValues(values) {}
+int RunSidAtr(TSidAtrValues& values, TWinHandle owner) { return RunOnValues<CSidAtr>(values, owner); }
 
 int CSidAtr::OnInitDialog() {
   ShowLength(*this, kAtrValue0, std::fabs(margin), 2);
@@ -387,7 +414,9 @@ constexpr uint32_t kSegStyleMask = 0xF0u;
 constexpr int kSegStyleShift = 4;
 }  // namespace
 
-CFlAtr::CFlAtr() : TDialog(kFlAtrTemplateId) {}
+CFlAtr::CFlAtr() : CFlAtr(TFlAtrValues{}) {}
+CFlAtr::CFlAtr(const TFlAtrValues& values) : TDialog(kFlAtrTemplateId), TFlAtrValues(values) {}
+int RunFlAtr(TFlAtrValues& values, TWinHandle owner) { return RunOnValues<CFlAtr>(values, owner); }
 
 int CFlAtr::OnInitDialog() {
   char caption[96];
@@ -418,13 +447,16 @@ void CFlAtr::OnOK() {
 
 // ---- CPlAtr1 ----
 
-CPlAtr1::CPlAtr1(const TLine& line)
-    : TDialog(kPlAtr1TemplateId),
-      curveMethod(static_cast<int32_t>((line.flags & kLineCurveMask) >> kLineCurveShift)),
+TPlAtr1Values::TPlAtr1Values(const TLine& line)
+    : curveMethod(static_cast<int32_t>((line.flags & kLineCurveMask) >> kLineCurveShift)),
       type(static_cast<int32_t>((line.flags & kLineTypeMask) >> kLineTypeShift)),
       baseIndex(line.basePoint != nullptr ? line.basePoint->index : -1),
       fixedLength((line.flags & kLineFixedLength) != 0 ? 1 : 0),
       selfSymmetric((line.flags & kLineSelfSymmetric) != 0 ? 1 : 0) {}
+
+CPlAtr1::CPlAtr1(const TLine& line) : CPlAtr1(TPlAtr1Values(line)) {}
+CPlAtr1::CPlAtr1(const TPlAtr1Values& values) : TDialog(kPlAtr1TemplateId), TPlAtr1Values(values) {}
+int RunPlAtr1(TPlAtr1Values& values, TWinHandle owner) { return RunOnValues<CPlAtr1>(values, owner); }
 
 int CPlAtr1::OnInitDialog() {
   for (const char* entry : {"一般线", "长度线", "宽度线", "中心线"}) AddItem(kPlAtr1Type, entry);
@@ -480,7 +512,9 @@ bool ParseDate(const std::string& text, int32_t& year, int32_t& month, int32_t& 
 }
 }  // namespace
 
-CPtAtr::CPtAtr() : TDialog(kPtAtrTemplateId) {}
+CPtAtr::CPtAtr() : CPtAtr(TPtAtrValues{}) {}
+CPtAtr::CPtAtr(const TPtAtrValues& values) : TDialog(kPtAtrTemplateId), TPtAtrValues(values) {}
+int RunPtAtr(TPtAtrValues& values, TWinHandle owner) { return RunOnValues<CPtAtr>(values, owner); }
 
 int CPtAtr::OnInitDialog() {
   kind_.SetItems(kPartKinds);
@@ -552,15 +586,19 @@ constexpr TRgnField kRgnFields[] = {
 };
 }  // namespace
 
-CRgnAtr::CRgnAtr(TBasePoint& point, const TPart& owner, TSizeSeries& s, TPointI at)
-    : TDialog(kRgnAtrTemplateId),
-      basePoint(&point),
+TRgnAtrValues::TRgnAtrValues(TBasePoint& point, const TPart& owner, TSizeSeries& s, TPointI at)
+    : basePoint(&point),
       part(&owner),
       series(&s),
       position(at),
       ownIndex(point.index),
       ownerIndex(point.parent != nullptr ? point.parent->index : -1),
       independent((point.mode & kBaseAxisAligned) == 0 ? 1 : 0) {}
+
+CRgnAtr::CRgnAtr(TBasePoint& point, const TPart& owner, TSizeSeries& s, TPointI at)
+    : CRgnAtr(TRgnAtrValues(point, owner, s, at)) {}
+CRgnAtr::CRgnAtr(const TRgnAtrValues& values) : TDialog(kRgnAtrTemplateId), TRgnAtrValues(values) {}
+int RunRgnAtr(TRgnAtrValues& values, TWinHandle owner) { return RunOnValues<CRgnAtr>(values, owner); }
 
 void CRgnAtr::ShowValue(int selectorId) {
   CTxtCtrl* selectors[] = {&lengthMode_, &widthMode_, &lengthStepMode_, &widthStepMode_};

@@ -1,5 +1,7 @@
 #include "dialogs/choicedlgs.h"
 
+#include "dialogs/runvalues.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -34,8 +36,12 @@ bool AnyPart(const TPattern& pattern, bool (*holds)(const TPart&)) {
 // ---------------------------------------------------------------------------------------
 // CObjSel
 
-CObjSel::CObjSel(const TPickSlot* candidates, int count)
-    : TDialog(kObjSelTemplateId), candidates(candidates), count(std::clamp(count, 0, kMaxCandidates)) {}
+TObjSelValues::TObjSelValues(const TPickSlot* candidates, int count)
+    : candidates(candidates), count(std::clamp(count, 0, kMaxCandidates)) {}
+
+CObjSel::CObjSel(const TPickSlot* candidates, int count) : CObjSel(TObjSelValues(candidates, count)) {}
+CObjSel::CObjSel(const TObjSelValues& values) : TDialog(kObjSelTemplateId), TObjSelValues(values) {}
+int RunObjSel(TObjSelValues& values, TWinHandle owner) { return RunOnValues<CObjSel>(values, owner); }
 
 std::string CObjSel::KindText(const TPickSlot& candidate, int index) {
   const char* format = nullptr;
@@ -101,7 +107,7 @@ int CObjSel::OnCommand(int id, int code) {
 // ---------------------------------------------------------------------------------------
 // CClean
 
-CClean::CClean(TPattern& pattern) : TDialog(kCleanTemplateId), pattern(&pattern) {
+TCleanValues::TCleanValues(TPattern& pattern) : pattern(&pattern) {
   clear[0] = HasTargetParams(pattern);
   clear[1] = AnyCommonModeNotes(pattern);
   clear[2] = HasSharingNotes(pattern);
@@ -110,6 +116,10 @@ CClean::CClean(TPattern& pattern) : TDialog(kCleanTemplateId), pattern(&pattern)
   clear[5] = AnyPart(pattern, [](const TPart& p) { return p.fixDists != nullptr; });
   graded = HasGradedCopies(pattern);
 }
+
+CClean::CClean(TPattern& pattern) : CClean(TCleanValues(pattern)) {}
+CClean::CClean(const TCleanValues& values) : TDialog(kCleanTemplateId), TCleanValues(values) {}
+int RunClean(TCleanValues& values, TWinHandle owner) { return RunOnValues<CClean>(values, owner); }
 
 int CClean::OnInitDialog() {
   for (std::size_t i = 0; i < kCleanBoxes.size(); ++i) {

@@ -8,14 +8,16 @@
 #include <functional>
 #include <string>
 
+#include "document/choicedlgs_values.h"
 #include "model/frontstate.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
 
-class CObjSel : public TDialog {
+class CObjSel : public TDialog, public TObjSelValues {
  public:
   // Up to 16 candidates of one pick; the first is current.
   CObjSel(const TPickSlot* candidates, int count);
+  explicit CObjSel(const TObjSelValues& values);
 
   int OnInitDialog() override;
   int OnCommand(int id, int code) override;
@@ -26,28 +28,17 @@ class CObjSel : public TDialog {
 
   std::string kindText;
   std::string countText;
-  const TPickSlot* candidates;
-  int count;
-  int chosen = 0;
-  // Shows a candidate on the window: the opener presents its frame again and draws the
-  // candidate's highlight (nothing set: nothing drawn).
-  std::function<void(const TPickSlot&)> highlight;
 
  private:
   void ShowCurrent();
 };
 
-class CClean : public TDialog {
+class CClean : public TDialog, public TCleanValues {
  public:
   // The flags say which relations the pattern holds; graded when it holds graded copies.
   explicit CClean(TPattern& pattern);
+  explicit CClean(const TCleanValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
-
-  TPattern* pattern;
-  // In order: target parameters, common-mode notes, sharing notes, shared segments,
-  // fixed-distance notes, fixed-distance rules (1 = clear it).
-  std::array<int32_t, 6> clear{};
-  bool graded = false;
 };

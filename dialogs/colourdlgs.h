@@ -9,7 +9,7 @@
 #include "document/linecolours.h"
 #include "model/patternq.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 class TDocBase;
 

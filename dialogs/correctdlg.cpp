@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/runvalues.h"
 #include "dialogs/valuedlgs.h"
 #include "geometry/polygon.h"
 #include "model/series.h"
@@ -22,9 +23,11 @@ float Finite(double v) {
 
 }  // namespace
 
-CPrmIsd::CPrmIsd() : TDialog(kCorrectTemplateId) {}
+CPrmIsd::CPrmIsd() : CPrmIsd(TPrmIsdValues{}) {}
+CPrmIsd::CPrmIsd(const TPrmIsdValues& values) : TDialog(kCorrectTemplateId), TPrmIsdValues(values) {}
+int RunPrmIsd(TPrmIsdValues& values, TWinHandle owner) { return RunOnValues<CPrmIsd>(values, owner); }
 
-void CPrmIsd::SetInputs(TPointI at, std::string firstLabel, std::string title, float first, float second,
+void TPrmIsdValues::SetInputs(TPointI at, std::string firstLabel, std::string title, float first, float second,
                         std::string secondLabel, const TPart* forPart, const TSizeSeries* forSeries) {
   position = at;
   label1 = std::move(firstLabel);

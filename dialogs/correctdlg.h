@@ -2,8 +2,8 @@
 // size chosen on the size spinner. The part correction and the line correction reuse it
 // with their own caption and labels.
 //
-// The opener sets the inputs (SetInputs, or the members directly), calls DoModal and uses
-// the two values only after kIdOk; the dialog reads them back from its edits whichever
+// The opener sets the inputs (tools/correctdlg_values.h: SetInputs, or the members
+// directly), runs it with RunPrmIsd and uses the two values only after kIdOk; the dialog reads them back from its edits whichever
 // button closed it. Text that is no number reads as 0.
 #pragma once
 
@@ -12,14 +12,13 @@
 #include "geometry/pixels.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
+#include "tools/correctdlg_values.h"
 
-class CPrmIsd : public TDialog {
+class CPrmIsd : public TDialog, public TPrmIsdValues {
  public:
   CPrmIsd();
-
-  void SetInputs(TPointI at, std::string firstLabel, std::string title, float first, float second,
-                 std::string secondLabel, const TPart* forPart, const TSizeSeries* forSeries);
+  explicit CPrmIsd(const TPrmIsdValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
@@ -28,15 +27,6 @@ class CPrmIsd : public TDialog {
 
   // The spinner's value changed: the two values from the grading of the chosen size.
   void OnValueChanged();
-
-  TPointI position;
-  float value1 = 0;
-  float value2 = 0;
-  const TPart* part = nullptr;
-  const TSizeSeries* series = nullptr;
-  std::string caption;   // empty keeps "原样修正"
-  std::string label1;    // empty keeps "样长"
-  std::string label2;    // empty keeps "围度"
 
  private:
   void ReadValues();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dialogs/runvalues.h"
 #include "dialogs/valuedlgs.h"
 #include "model/series.h"
 #include "platform/resources.h"
@@ -98,12 +99,21 @@ TBuiltTemplate& ShaLayout(TBuiltTemplate& layout, TSizeSeries& series) {
 
 }  // namespace
 
+TPrmShaValues::TPrmShaValues(TSizeSeries& series, std::vector<uint8_t>& codes, int mode, TPointI position,
+                             int baseIndex)
+    : series(&series), codes(&codes), mode(mode), position(position), baseIndex(baseIndex) {}
+
 CPrmSha::CPrmSha(TSizeSeries& series, std::vector<uint8_t>& codes, int mode, TPointI position, int baseIndex)
-    : TBuiltTemplate(), TDialog(ShaLayout(*this, series).tpl), series(&series), codes(&codes), mode(mode),
-      position(position), baseIndex(baseIndex), provisionalCount(countCreated) {
-  working.assign(static_cast<std::size_t>(Count(series)), 0);
-  for (std::size_t i = 0; i < working.size() && i < codes.size(); ++i) working[i] = codes[i];
+    : CPrmSha(TPrmShaValues(series, codes, mode, position, baseIndex)) {}
+
+CPrmSha::CPrmSha(const TPrmShaValues& values)
+    : TBuiltTemplate(), TDialog(ShaLayout(*this, *values.series).tpl), TPrmShaValues(values) {
+  provisionalCount = countCreated;
+  working.assign(static_cast<std::size_t>(Count(*series)), 0);
+  for (std::size_t i = 0; i < working.size() && i < codes->size(); ++i) working[i] = (*codes)[i];
 }
+
+int RunPrmSha(TPrmShaValues& values, TWinHandle owner) { return RunOnValues<CPrmSha>(values, owner); }
 
 CPrmSha::~CPrmSha() {
   if (provisionalCount) series->count = 0;
@@ -225,13 +235,21 @@ TBuiltTemplate& SlaveLayout(TBuiltTemplate& layout, TSizeSeries& series) {
 
 }  // namespace
 
+TPrmSlaveValues::TPrmSlaveValues(TSizeSeries& series, TFixDist& rule, TPointI position)
+    : series(&series), rule(&rule), position(position) {}
+
 CPrmSlave::CPrmSlave(TSizeSeries& series, TFixDist& rule, TPointI position)
-    : TBuiltTemplate(), TDialog(SlaveLayout(*this, series).tpl), series(&series), rule(&rule), position(position),
-      provisionalCount(countCreated) {
-  working.assign(static_cast<std::size_t>(Count(series)), 0.0f);
-  for (std::size_t i = 0; i < working.size() && i < rule.note.size(); ++i)
-    working[i] = std::isfinite(rule.note[i]) ? rule.note[i] : 0.0f;
+    : CPrmSlave(TPrmSlaveValues(series, rule, position)) {}
+
+CPrmSlave::CPrmSlave(const TPrmSlaveValues& values)
+    : TBuiltTemplate(), TDialog(SlaveLayout(*this, *values.series).tpl), TPrmSlaveValues(values) {
+  provisionalCount = countCreated;
+  working.assign(static_cast<std::size_t>(Count(*series)), 0.0f);
+  for (std::size_t i = 0; i < working.size() && i < rule->note.size(); ++i)
+    working[i] = std::isfinite(rule->note[i]) ? rule->note[i] : 0.0f;
 }
+
+int RunPrmSlave(TPrmSlaveValues& values, TWinHandle owner) { return RunOnValues<CPrmSlave>(values, owner); }
 
 CPrmSlave::~CPrmSlave() {
   if (provisionalCount) series->count = 0;
@@ -288,7 +306,9 @@ void CPrmSlave::OnOK() {
 // ---------------------------------------------------------------------------------------
 // CScnAtr and CShade
 
-CScnAtr::CScnAtr() : TDialog(kScnAtrTemplateId) {}
+CScnAtr::CScnAtr() : CScnAtr(TScnAtrValues{}) {}
+CScnAtr::CScnAtr(const TScnAtrValues& values) : TDialog(kScnAtrTemplateId), TScnAtrValues(values) {}
+int RunScnAtr(TScnAtrValues& values, TWinHandle owner) { return RunOnValues<CScnAtr>(values, owner); }
 
 int CScnAtr::OnInitDialog() {
   SetCaption(caption);
@@ -315,7 +335,7 @@ void CScnAtr::OnOK() {
   EndDialog(kIdOk);
 }
 
-bool CScnAtr::GetResults(float& frontOut, float& backOut, int& indexOut) const {
+bool TScnAtrValues::GetResults(float& frontOut, float& backOut, int& indexOut) const {
   bool changed = false;
   if (frontOut != front) {
     frontOut = front;
@@ -329,7 +349,9 @@ bool CScnAtr::GetResults(float& frontOut, float& backOut, int& indexOut) const {
   return changed;
 }
 
-CShade::CShade() : TDialog(kShadeTemplateId) {}
+CShade::CShade() : CShade(TShadeValues{}) {}
+CShade::CShade(const TShadeValues& values) : TDialog(kShadeTemplateId), TShadeValues(values) {}
+int RunShade(TShadeValues& values, TWinHandle owner) { return RunOnValues<CShade>(values, owner); }
 
 int CShade::OnInitDialog() {
   SetItemText(kShadeLabel, label);

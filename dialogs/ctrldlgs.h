@@ -4,7 +4,8 @@
 //
 // CPrmSha and CPrmSlave lay out one cell per size of the series, 16 to a row, on a copy of
 // their template made when they are built, and write their result into the record
-// themselves. CScnAtr and CShade hand their values back to the opener. All open next to the
+// themselves. CScnAtr and CShade hand their values back to the opener. The values the
+// openers give and get are those of tools/ctrldlgs_values.h. All open next to the
 // screen point given by the opener. Lengths are in 0.01 mm, shown in the display unit.
 #pragma once
 
@@ -16,7 +17,8 @@
 #include "geometry/pixels.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
+#include "tools/ctrldlgs_values.h"
 
 // A dialog template made at run time: a copy of a resource template's controls followed by
 // the controls added to it. The texts of the added controls live here as well.
@@ -36,12 +38,13 @@ void BuildSizeCellTemplate(TBuiltTemplate& out, int templateId, const TSizeSerie
                            int height);
 
 // The sharing codes: mode 0 a base point's, 1 a part's and 2 a piece's per-size bytes.
-class CPrmSha : private TBuiltTemplate, public TDialog {
+class CPrmSha : private TBuiltTemplate, public TDialog, public TPrmShaValues {
  public:
   // codes is the record's array (empty: none yet); baseIndex the base point's own index
   // (mode 0). Gives the series a size count when it has none (provisional until OK stores
   // codes).
   CPrmSha(TSizeSeries& series, std::vector<uint8_t>& codes, int mode, TPointI position, int baseIndex = 0);
+  explicit CPrmSha(const TPrmShaValues& values);
   ~CPrmSha() override;
 
   int OnInitDialog() override;
@@ -57,13 +60,6 @@ class CPrmSha : private TBuiltTemplate, public TDialog {
   std::vector<uint8_t> CellBytes() const;
   CShnCtrl* Cell(int index) { return cells_.at(static_cast<std::size_t>(index)).get(); }
 
-  TSizeSeries* series;
-  std::vector<uint8_t>* codes;
-  int mode;
-  TPointI position;
-  int baseIndex;
-  bool provisionalCount = false;
-  bool allZero = false;
   std::vector<uint8_t> working;
 
  private:
@@ -72,22 +68,17 @@ class CPrmSha : private TBuiltTemplate, public TDialog {
 };
 
 // "定距参数": the rule's per-size distance notes (0.01 mm).
-class CPrmSlave : private TBuiltTemplate, public TDialog {
+class CPrmSlave : private TBuiltTemplate, public TDialog, public TPrmSlaveValues {
  public:
   // Gives the series a size count when it has none (provisional until OK stores notes).
   CPrmSlave(TSizeSeries& series, TFixDist& rule, TPointI position);
+  explicit CPrmSlave(const TPrmSlaveValues& values);
   ~CPrmSlave() override;
 
   int OnInitDialog() override;
   void OnOK() override;
   int OnCommand(int id, int code) override;
 
-  TSizeSeries* series;
-  TFixDist* rule;
-  TPointI position;
-  bool provisionalCount = false;
-  bool allZero = false;
-  bool deleted = false;
   std::vector<float> working;
 
  private:
@@ -95,33 +86,20 @@ class CPrmSlave : private TBuiltTemplate, public TDialog {
 };
 
 // "共用段属性" (or the opener's caption): both zone lengths and the segment's base point.
-class CScnAtr : public TDialog {
+class CScnAtr : public TDialog, public TScnAtrValues {
  public:
   CScnAtr();
+  explicit CScnAtr(const TScnAtrValues& values);
   int OnInitDialog() override;
   void OnOK() override;
   int OnCommand(int id, int code) override;
-
-  // Copies each zone length that differs into front and back (true when one did); the
-  // chosen base-point index into index.
-  bool GetResults(float& front, float& back, int& index) const;
-
-  std::string caption = "共用段属性";
-  float front = 0;
-  float back = 0;
-  int index = -1;     // the segment's base point, -1 none
-  int highest = -1;   // the part's highest base-point index, -1 when it has none
-  TPointI position;
 };
 
 // "接顺区大小": one zone length.
-class CShade : public TDialog {
+class CShade : public TDialog, public TShadeValues {
  public:
   CShade();
+  explicit CShade(const TShadeValues& values);
   int OnInitDialog() override;
   void OnOK() override;
-
-  std::string label = "前接顺区";
-  float length = 0;
-  TPointI position;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "dialogs/runvalues.h"
 #include "dialogs/valuedlgs.h"
 #include "document/globals.h"
 #include "document/tdat.h"
@@ -29,7 +30,9 @@ int32_t ValueOfItem(const std::array<TItemEntry, N>& items, int index) {
 
 // ---- CPrmSheng ----
 
-CPrmSheng::CPrmSheng() : TDialog(kPrmShengTemplateId) {}
+CPrmSheng::CPrmSheng() : CPrmSheng(TPrmShengValues{}) {}
+CPrmSheng::CPrmSheng(const TPrmShengValues& values) : TDialog(kPrmShengTemplateId), TPrmShengValues(values) {}
+int RunPrmSheng(TPrmShengValues& values, TWinHandle owner) { return RunOnValues<CPrmSheng>(values, owner); }
 
 int CPrmSheng::OnInitDialog() {
   PlaceAtPoint(*this, position);
@@ -53,6 +56,11 @@ void CPrmSheng::OnOK() {
 // ---- CPrmPck ----
 
 CPrmPck::CPrmPck() : TDialog(kPrmPckTemplateId) {}
+
+int RunPrmPck(TWinHandle owner) {
+  CPrmPck dlg;
+  return dlg.DoModal(owner);
+}
 
 int CPrmPck::OnInitDialog() {
   const TDat* dat = HasDat() ? &Dat() : nullptr;

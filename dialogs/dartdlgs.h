@@ -10,21 +10,19 @@
 
 #include "geometry/pixels.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
+#include "tools/dartdlgs_values.h"
 
 // The dart's width (the chord between the leg ends) and how it opens: 0 中间打开, 1 右边打开,
-// 2 左边打开. The opener sets width, mode and position before DoModal and reads width and
-// mode after OK.
-class CPrmSheng : public TDialog {
+// 2 左边打开. The opener sets width, mode and position (tools/dartdlgs_values.h) before
+// RunPrmSheng and reads width and mode after OK.
+class CPrmSheng : public TDialog, public TPrmShengValues {
  public:
   CPrmSheng();
+  explicit CPrmSheng(const TPrmShengValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
-
-  float width = 0;   // 0.01 mm
-  int32_t mode = 0;
-  TPointI position;  // screen pixels: where the dialog opens
 
   CTxtCtrl modeSelector;
 };

@@ -4,6 +4,11 @@
 
 CExtPl::CExtPl() : TDialog(kExtPlTemplateId) {}
 
+int RunExtPl(TWinHandle owner) {
+  CExtPl dlg;
+  return dlg.DoModal(owner);
+}
+
 int CExtPl::OnCommand(int id, int code) {
   if (id != kExtPlAddPoint || code != CodeClicked) return 0;
   OnAddPoint();

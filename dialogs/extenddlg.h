@@ -4,10 +4,11 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "tools/extenddlg_values.h"
 
 class CExtPl : public TDialog {
  public:
-  static constexpr int kAddResult = 6;
+  static constexpr int kAddResult = kExtPlAddResult;
 
   CExtPl();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/runvalues.h"
 #include "resources/attrdialogs.h"
 
 namespace {
@@ -12,8 +13,13 @@ constexpr int32_t kLastType = 4;
 
 }  // namespace
 
+TPntAtrValues::TPntAtrValues(int32_t kindIn, int32_t toolTypeIn, int32_t toolNumberIn)
+    : kind(kindIn), toolType(toolTypeIn), toolNumber(toolNumberIn) {}
+
 CPntAtr::CPntAtr(int32_t kindIn, int32_t toolTypeIn, int32_t toolNumberIn)
-    : TDialog(kPntAtrTemplateId), kind(kindIn), toolType(toolTypeIn), toolNumber(toolNumberIn) {}
+    : CPntAtr(TPntAtrValues(kindIn, toolTypeIn, toolNumberIn)) {}
+CPntAtr::CPntAtr(const TPntAtrValues& values) : TDialog(kPntAtrTemplateId), TPntAtrValues(values) {}
+int RunPntAtr(TPntAtrValues& values, TWinHandle owner) { return RunOnValues<CPntAtr>(values, owner); }
 
 int CPntAtr::OnInitDialog() {
   for (const char* text : kEdgeTypes) AddItem(kPntAtrEdge, text);

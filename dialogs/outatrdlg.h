@@ -5,18 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "output/outatrdlg_values.h"
 #include "platform/dialogs.h"
 
-class CPntAtr : public TDialog {
+class CPntAtr : public TDialog, public TPntAtrValues {
  public:
   CPntAtr(int32_t kind, int32_t toolType, int32_t toolNumber);
+  explicit CPntAtr(const TPntAtrValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
 
   std::string toolNumberText;  // the tool-number field as shown
   int32_t index = -1;          // list index: tool type = 4 - index
-  int32_t kind = 0;            // the path's kind, kept only
-  int32_t toolType = 0;        // 0..4; the result after OK
-  int32_t toolNumber = 0;      // shown only
 };

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "model/frontstate.h"
-#include "output/cutsettings.h"
+#include "model/cutsettings.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 struct CPrinterList;
 class TOutputWorker;

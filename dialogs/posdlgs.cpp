@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dialogs/runvalues.h"
 #include "dialogs/valuedlgs.h"
 #include "resources/posdialogs.h"
 
@@ -26,12 +27,14 @@ float ReadNumber(const TDialog& dlg, int id) { return Finite(dlg.ItemNumber(id))
 
 // ---- CInpTpl ----
 
-int32_t& CInpTpl::RememberedMode() {
+int32_t& TInpTplValues::RememberedMode() {
   static int32_t mode = 0;
   return mode;
 }
 
-CInpTpl::CInpTpl() : TDialog(kInpTplTemplateId), inputMode(RememberedMode()) {}
+CInpTpl::CInpTpl() : CInpTpl(TInpTplValues{}) {}
+CInpTpl::CInpTpl(const TInpTplValues& values) : TDialog(kInpTplTemplateId), TInpTplValues(values) {}
+int RunInpTpl(TInpTplValues& values, TWinHandle owner) { return RunOnValues<CInpTpl>(values, owner); }
 
 void CInpTpl::EnableMode(int32_t m) {
   EnableItem(kInpTplOffset, m == 0);
@@ -95,7 +98,9 @@ void CInpTpl::OnOK() {
 
 // ---- CPrmScl ----
 
-CPrmScl::CPrmScl() : TDialog(kPrmSclTemplateId) {}
+CPrmScl::CPrmScl() : CPrmScl(TPrmSclValues{}) {}
+CPrmScl::CPrmScl(const TPrmSclValues& values) : TDialog(kPrmSclTemplateId), TPrmSclValues(values) {}
+int RunPrmScl(TPrmSclValues& values, TWinHandle owner) { return RunOnValues<CPrmScl>(values, owner); }
 
 CPrmScl::TAxis CPrmScl::Length() const { return {kPrmSclLength, kPrmSclLengthDelta, kPrmSclLengthPercent, startLength}; }
 CPrmScl::TAxis CPrmScl::Width() const { return {kPrmSclWidth, kPrmSclWidthDelta, kPrmSclWidthPercent, startWidth}; }

@@ -2,8 +2,8 @@
 // from it a perpendicular goes (CInpTpl), and the scale change of a line or a selection
 // (CPrmScl).
 //
-// The opener fills the members, calls DoModal and reads the members back only when it
-// answers kIdOk. Lengths are held in 0.01 mm and shown in the display unit (DialogDivisor);
+// The opener fills the values (tools/posdlgs_values.h), runs the dialog with its run
+// function and reads the values back only when it answers kIdOk. Lengths are held in 0.01 mm and shown in the display unit (DialogDivisor);
 // text that is not a number reads as 0 and nothing is refused.
 #pragma once
 
@@ -11,29 +11,21 @@
 
 #include "geometry/pixels.h"
 #include "platform/dialogs.h"
+#include "tools/posdlgs_values.h"
 
 // "定位参数" (template 572): the offset along the line from its nearer end, the height of
 // the perpendicular and the offset as a percentage of the line's length. One of offset and
 // percentage is the input (the other follows it); a click on the disabled one makes it the
 // input. OK remembers the input mode for the next CInpTpl of the program.
-class CInpTpl : public TDialog {
+class CInpTpl : public TDialog, public TInpTplValues {
  public:
   CInpTpl();   // input mode taken from the remembered mode
+  explicit CInpTpl(const TInpTplValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
   void OnDialogClick(TPointI client, int button) override;
   int OnCommand(int id, int code) override;
-
-  // The input mode the next CInpTpl opens in (0 when the program starts); tests set it back.
-  static int32_t& RememberedMode();
-
-  float offset = 0;      // 0.01 mm
-  float height = 0;      // 0.01 mm
-  float percent = 0;     // offset / line length x 100
-  float lineLength = 0;  // 0.01 mm, read only
-  TPointI position;      // screen pixels: where the dialog opens
-  int32_t inputMode = 0; // 0 the offset is typed, 1 the percentage
 
  private:
   void EnableMode(int32_t m);
@@ -45,19 +37,14 @@ class CInpTpl : public TDialog {
 // "改变线条组的大小" (template 554): the starting length and width, their changes and the
 // changes in per cent; with keep-ratio the width follows the length (and the other way
 // round). OK leaves the relative changes in lengthRatio and widthRatio (0.05 = 5 % larger).
-class CPrmScl : public TDialog {
+class CPrmScl : public TDialog, public TPrmSclValues {
  public:
   CPrmScl();
+  explicit CPrmScl(const TPrmSclValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
   int OnCommand(int id, int code) override;
-
-  float startLength = 0;  // 0.01 mm
-  float startWidth = 0;   // 0.01 mm
-  float lengthRatio = 0;
-  float widthRatio = 0;
-  int32_t keepRatio = 1;
 
  private:
   // One axis's fields and starting size, so that length and width share the handlers.

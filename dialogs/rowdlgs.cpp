@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/runvalues.h"
 #include "dialogs/valuedlgs.h"
 #include "document/globals.h"
 #include "document/tdat.h"
@@ -42,7 +43,11 @@ void SetFlag(uint32_t& flags, uint32_t bit, bool on) { flags = on ? (flags | bit
 
 // ---- CPrmDzs ----
 
-CPrmDzs::CPrmDzs(TPointRow& row, float lineLength) : TDialog(kPrmDzsTemplateId), row(&row), lineLength(lineLength) {}
+TPrmDzsValues::TPrmDzsValues(TPointRow& row, float lineLength) : row(&row), lineLength(lineLength) {}
+
+CPrmDzs::CPrmDzs(TPointRow& row, float lineLength) : CPrmDzs(TPrmDzsValues(row, lineLength)) {}
+CPrmDzs::CPrmDzs(const TPrmDzsValues& values) : TDialog(kPrmDzsTemplateId), TPrmDzsValues(values) {}
+int RunPrmDzs(TPrmDzsValues& values, TWinHandle owner) { return RunOnValues<CPrmDzs>(values, owner); }
 
 int CPrmDzs::Kind() const { return RowArrangement(*row); }
 
@@ -178,9 +183,12 @@ void CPrmDzs::OnOK() {
 
 // ---- CPrmSide ----
 
-CPrmSide::CPrmSide(int32_t kind, float margin, float x, float y)
-    : TDialog(kPrmSideTemplateId), kind(kind), margin(margin),
-      position{static_cast<int>(x), static_cast<int>(y)} {}
+TPrmSideValues::TPrmSideValues(int32_t kind, float margin, float x, float y)
+    : kind(kind), margin(margin), position{static_cast<int>(x), static_cast<int>(y)} {}
+
+CPrmSide::CPrmSide(int32_t kind, float margin, float x, float y) : CPrmSide(TPrmSideValues(kind, margin, x, y)) {}
+CPrmSide::CPrmSide(const TPrmSideValues& values) : TDialog(kPrmSideTemplateId), TPrmSideValues(values) {}
+int RunPrmSide(TPrmSideValues& values, TWinHandle owner) { return RunOnValues<CPrmSide>(values, owner); }
 
 int CPrmSide::OnInitDialog() {
   PlaceAtPoint(*this, position);

@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 // "矢量化参数" (template 528): edits copies of the tracer's parameters and the near-zero
 // segment length taken at construction; OK writes them into the installed tracer and

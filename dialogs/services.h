@@ -1,10 +1,12 @@
-// The modal dialogs the document core and the shell open. Each is built on the caller's
-// stack, given its values through its members, run with DoModal and read back only when it
-// ends with kIdOk. The value, text, settings, serial-port, choice, target, scan, size,
-// line-colour and output dialogs are built (dialogs/valuedlgs.h, dialogs/textdlgs.h,
-// dialogs/setdlgs.h, dialogs/commdlg.h, dialogs/choicedlgs.h, dialogs/targetdlgs.h,
-// dialogs/scandlgs.h, dialogs/sizedlgs.h, dialogs/colourdlgs.h, dialogs/outdlgs.h); the rest
-// are not yet: their DoModal answers kIdCancel and changes nothing.
+// The modal dialogs the shell opens. Each is built on the caller's stack, given its values
+// through its members, run with DoModal and read back only when it ends with kIdOk (the
+// document's layers open theirs through the values and run functions declared on their own
+// floor, such as document/valuedlgs_values.h). The value, text, settings, serial-port,
+// choice, target, scan, size, line-colour and output dialogs are built (dialogs/valuedlgs.h,
+// dialogs/textdlgs.h, dialogs/setdlgs.h, dialogs/commdlg.h, dialogs/choicedlgs.h,
+// dialogs/targetdlgs.h, dialogs/scandlgs.h, dialogs/sizedlgs.h, dialogs/colourdlgs.h,
+// dialogs/outdlgs.h); the rest are not yet: their DoModal answers kIdCancel and changes
+// nothing.
 #pragma once
 
 #include <array>
@@ -16,7 +18,7 @@
 #include "geometry/pixels.h"
 #include "model/frontstate.h"
 #include "model/records.h"
-#include "output/cutsettings.h"
+#include "model/cutsettings.h"
 #include "dialogs/choicedlgs.h"
 #include "dialogs/colourdlgs.h"
 #include "dialogs/commdlg.h"

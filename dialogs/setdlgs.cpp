@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "document/profile.h"
 #include "document/tdat.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "resources/setdialogs.h"
-#include "shell/qolmapp.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "dialogs/ctrldlgs.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 class TDat;
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "dialogs/runvalues.h"
 #include "model/series.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
@@ -34,15 +35,23 @@ TBuiltTemplate& SlctLayout(TBuiltTemplate& layout, const TSizeSeries& series) {
 
 }  // namespace
 
-CPartSlct::CPartSlct(const TSizeSeries& s, std::span<const uint8_t> bytes, TPointI at)
-    : TBuiltTemplate(), TDialog(SlctLayout(*this, s).tpl), position(at), series(&s) {
+TPartSlctValues::TPartSlctValues(const TSizeSeries& s, std::span<const uint8_t> bytes, TPointI at)
+    : position(at), series(&s) {
   selection.assign(static_cast<std::size_t>(Count(series)), 0);
   for (std::size_t i = 0; i < selection.size() && i < bytes.size(); ++i) selection[i] = bytes[i] != 0 ? 1 : 0;
 }
 
+CPartSlct::CPartSlct(const TSizeSeries& s, std::span<const uint8_t> bytes, TPointI at)
+    : CPartSlct(TPartSlctValues(s, bytes, at)) {}
+
+CPartSlct::CPartSlct(const TPartSlctValues& values)
+    : TBuiltTemplate(), TDialog(SlctLayout(*this, *values.series).tpl), TPartSlctValues(values) {}
+
 CPartSlct::~CPartSlct() = default;
 
-void CPartSlct::GetSelection(std::vector<uint8_t>& bytes) const {
+int RunPartSlct(TPartSlctValues& values, TWinHandle owner) { return RunOnValues<CPartSlct>(values, owner); }
+
+void TPartSlctValues::GetSelection(std::vector<uint8_t>& bytes) const {
   if (bytes.empty()) bytes.assign(static_cast<std::size_t>(Count(series)), 0);
   const std::size_t n = std::min(bytes.size(), selection.size());
   for (std::size_t i = 0; i < n; ++i) bytes[i] = selection[i];

@@ -10,20 +10,18 @@
 
 #include "dialogs/ctrldlgs.h"
 #include "model/records.h"
+#include "output/sizedlgs_values.h"
 #include "platform/dialogs.h"
 #include "resources/sizedialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
-class CPartSlct : private TBuiltTemplate, public TDialog {
+class CPartSlct : private TBuiltTemplate, public TDialog, public TPartSlctValues {
  public:
   // Laid out for the series' size count, each size chosen where its byte is not 0 (a size
   // without a byte starts unchosen).
   CPartSlct(const TSizeSeries& series, std::span<const uint8_t> bytes, TPointI position);
+  explicit CPartSlct(const TPartSlctValues& values);
   ~CPartSlct() override;
-
-  // The bytes of the last OK (1 chosen, 0 not) into the caller's array, which is sized for
-  // the size count when it is empty; entries beyond either array stay.
-  void GetSelection(std::vector<uint8_t>& bytes) const;
 
   int OnInitDialog() override;
   void OnOK() override;
@@ -31,11 +29,6 @@ class CPartSlct : private TBuiltTemplate, public TDialog {
   // 全选/不选: all chosen when none is, else none.
   void OnToggleAll();
 
-  // The screen point the dialog is placed at: its horizontal centre on x, its bottom 20
-  // pixels above y, kept inside the owner.
-  TPointI position;
-  const TSizeSeries* series = nullptr;
-  std::vector<uint8_t> selection;
   CDdlb* Cell(int index) { return cells_.at(static_cast<std::size_t>(index)).get(); }
 
  private:

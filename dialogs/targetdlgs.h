@@ -10,7 +10,7 @@
 #include "dialogs/ctrldlgs.h"
 #include "model/records.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 // One length and one width value per size (mm), 10 sizes to a row. Values that equal the
 // defaults built from the series' grades are the defaults; OK stores the whole array, or

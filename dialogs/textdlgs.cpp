@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "dialogs/runvalues.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/paths.h"
@@ -85,15 +86,17 @@ int CTxtSlct::OnCommand(int id, int code) {
 
 // ---- CTxtInp ----
 
-CTxtInp::CTxtInp() : TDialog(kTxtInpTemplateId) {}
+CTxtInp::CTxtInp() : CTxtInp(TTxtInpValues{}) {}
+CTxtInp::CTxtInp(const TTxtInpValues& values) : TDialog(kTxtInpTemplateId), TTxtInpValues(values) {}
+int RunTxtInp(TTxtInpValues& values, TWinHandle owner) { return RunOnValues<CTxtInp>(values, owner); }
 
-void CTxtInp::TakeFontSettings(const TFont& font) {
+void TTxtInpValues::TakeFontSettings(const TFont& font) {
   width = font.width;
   height = font.height;
   vertical = font.vertical;
 }
 
-void CTxtInp::GiveFontSettings(TFont& font) const {
+void TTxtInpValues::GiveFontSettings(TFont& font) const {
   font.width = width;
   font.height = height;
   font.vertical = vertical;

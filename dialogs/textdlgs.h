@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geometry/font.h"
+#include "io/textdlgs_values.h"
 #include "geometry/pixels.h"
 #include "platform/dialogs.h"
 
@@ -24,9 +25,6 @@ inline constexpr const char* kTextLibraryName = "Qolm.str";
 inline constexpr std::size_t kMaxTextLibraryBytes = 1 << 20;
 // Most lines listed; later ones are left out.
 inline constexpr std::size_t kMaxTextLibraryLines = 10000;
-
-// ProgramFolder() + "Qolm.str".
-std::string TextLibraryPath();
 
 // The lines of a library file's bytes in file order: CRLF or LF ends a line, the break is
 // removed, empty lines stay, a last line without a break counts, NUL bytes are dropped;
@@ -54,26 +52,15 @@ class CTxtSlct : public TDialog {
   std::vector<std::string> lines_;
 };
 
-// "请输入字串" (template 531).
-class CTxtInp : public TDialog {
+// "请输入字串" (template 531), on the values of io/textdlgs_values.h.
+class CTxtInp : public TDialog, public TTxtInpValues {
  public:
   CTxtInp();
+  explicit CTxtInp(const TTxtInpValues& values);
 
   int OnInitDialog() override;
   int OnCommand(int id, int code) override;
   void OnOK() override;
-
-  // Width, height and direction from the stroke font's current values, and back into it
-  // after OK, so the next text starts with the last size and direction.
-  void TakeFontSettings(const TFont& font);
-  void GiveFontSettings(TFont& font) const;
-
-  std::string libraryPath = TextLibraryPath();
-  std::string text;        // GBK: the entry field's contents, shown when it opens
-  std::string result;      // GBK: the text confirmed with OK
-  float width = 0;         // one character, 0.01 mm
-  float height = 0;
-  int32_t vertical = 0;    // 0 horizontal lettering, 1 vertical
 
  private:
   void ChooseFromLibrary();

@@ -1,5 +1,7 @@
 #include "dialogs/valuedlgs.h"
 
+#include "dialogs/runvalues.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -8,7 +10,7 @@
 #include "platform/feedback.h"
 #include "platform/windows.h"
 #include "resources/valuedialogs.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 namespace {
 
@@ -77,12 +79,14 @@ void PlaceAtPoint(TDialog& dlg, TPointI screenPoint) {
 
 // ---- CCond ----
 
-int32_t& CCond::RememberedMode() {
+int32_t& TCondValues::RememberedMode() {
   static int32_t mode = 0;
   return mode;
 }
 
-CCond::CCond() : TDialog(kCondTemplateId), mode(RememberedMode()) {}
+CCond::CCond() : CCond(TCondValues{}) {}
+CCond::CCond(const TCondValues& values) : TDialog(kCondTemplateId), TCondValues(values) {}
+int RunCond(TCondValues& values, TWinHandle owner) { return RunOnValues<CCond>(values, owner); }
 
 void CCond::EnableMode(int32_t m) {
   EnableItem(kCondDistance, m == 0);
@@ -130,7 +134,9 @@ void CCond::OnOK() {
 
 // ---- CDist ----
 
-CDist::CDist() : TDialog(kDistTemplateId) {}
+CDist::CDist() : CDist(TDistValues{}) {}
+CDist::CDist(const TDistValues& values) : TDialog(kDistTemplateId), TDistValues(values) {}
+int RunDist(TDistValues& values, TWinHandle owner) { return RunOnValues<CDist>(values, owner); }
 
 const char* CDist::CaptionOf(int mode) {
   static constexpr const char* kCaptions[] = {"输入百分比", "输入直径", "输入长度", "输入宽度", "端点偏离",
@@ -155,7 +161,9 @@ void CDist::OnOK() {
 
 // ---- CEliPrm ----
 
-CEliPrm::CEliPrm() : TDialog(kEliPrmTemplateId) {}
+CEliPrm::CEliPrm() : CEliPrm(TEliPrmValues{}) {}
+CEliPrm::CEliPrm(const TEliPrmValues& values) : TDialog(kEliPrmTemplateId), TEliPrmValues(values) {}
+int RunEliPrm(TEliPrmValues& values, TWinHandle owner) { return RunOnValues<CEliPrm>(values, owner); }
 
 int CEliPrm::OnInitDialog() {
   PlaceAtPoint(*this, position);
@@ -173,7 +181,9 @@ void CEliPrm::OnOK() {
 
 // ---- CLenWid ----
 
-CLenWid::CLenWid() : TDialog(kLenWidTemplateId) {}
+CLenWid::CLenWid() : CLenWid(TLenWidValues{}) {}
+CLenWid::CLenWid(const TLenWidValues& values) : TDialog(kLenWidTemplateId), TLenWidValues(values) {}
+int RunLenWid(TLenWidValues& values, TWinHandle owner) { return RunOnValues<CLenWid>(values, owner); }
 
 int CLenWid::OnInitDialog() {
   PlaceAtPoint(*this, position);
@@ -205,7 +215,9 @@ void CLenWid::OnOK() {
 
 // ---- CNum ----
 
-CNum::CNum() : TDialog(kNumTemplateId) {}
+CNum::CNum() : CNum(TNumValues{}) {}
+CNum::CNum(const TNumValues& values) : TDialog(kNumTemplateId), TNumValues(values) {}
+int RunNum(TNumValues& values, TWinHandle owner) { return RunOnValues<CNum>(values, owner); }
 
 int CNum::OnInitDialog() {
   PlaceAtPoint(*this, position);

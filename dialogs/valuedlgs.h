@@ -2,8 +2,8 @@
 // distance and angle or by dX and dY (CCond), one length or a percentage (CDist), a spacing
 // and a repeat count (CEliPrm), two lengths (CLenWid) and a count (CNum).
 //
-// The opener fills the members, calls DoModal and reads the members back only when it
-// answers kIdOk. Lengths are held in 0.01 mm and shown in millimetres (value / 100) or, with
+// The opener fills the values (document/valuedlgs_values.h), runs the dialog with its run
+// function and reads the values back only when it answers kIdOk. Lengths are held in 0.01 mm and shown in millimetres (value / 100) or, with
 // the settings' centimetre flag, in centimetres (value / 1000); typed lengths are converted
 // back by the same factor. Angles are held in radians and shown in degrees. OK with a field
 // that holds anything but a number (letters, "12abc") sounds the refusal tone and keeps the
@@ -14,9 +14,10 @@
 #include <array>
 #include <cstdint>
 
+#include "controls/controls.h"
+#include "document/valuedlgs_values.h"
 #include "geometry/pixels.h"
 #include "platform/dialogs.h"
-#include "shell/controls.h"
 
 // Moves the running dialog (not resized) next to the screen point through PlacePopup:
 // centred above the point, 30 pixels clear of it, kept inside its owner window (or the
@@ -37,23 +38,14 @@ float ReadAngle(const TDialog& dlg, int id);
 // or by dX and dY (mode 1). A click on a group box (or a disabled edit inside it) switches
 // to that group's mode. OK stores all four values whatever the mode and remembers the mode
 // for the next CCond of the program.
-class CCond : public TDialog {
+class CCond : public TDialog, public TCondValues {
  public:
   CCond();   // mode taken from the remembered mode
+  explicit CCond(const TCondValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
   void OnDialogClick(TPointI client, int button) override;
-
-  // The mode the next CCond opens in (0 when the program starts); tests set it back.
-  static int32_t& RememberedMode();
-
-  float length = 0;  // distance, 0.01 mm
-  float angle = 0;   // radians
-  float dx = 0;      // 0.01 mm
-  float dy = 0;
-  TPointI position;  // screen pixels: where the dialog opens
-  int32_t mode = 0;  // 0 distance and angle, 1 dX and dY
 
  private:
   void EnableMode(int32_t m);
@@ -61,32 +53,26 @@ class CCond : public TDialog {
 
 // "输入距离" (template 529): one value; mode 1 a plain number ("输入百分比"), every other
 // mode a length with the caption of the mode (2 to 10, else "输入距离").
-class CDist : public TDialog {
+class CDist : public TDialog, public TDistValues {
  public:
   CDist();
+  explicit CDist(const TDistValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
 
   // The caption of a mode.
   static const char* CaptionOf(int mode);
-
-  float value = 0;   // 0.01 mm, or the plain number in mode 1
-  int mode = 0;
-  TPointI position;
 };
 
 // "输入间距" (template 555): a spacing and a repeat count (spinner, 1 to 99).
-class CEliPrm : public TDialog {
+class CEliPrm : public TDialog, public TEliPrmValues {
  public:
   CEliPrm();
+  explicit CEliPrm(const TEliPrmValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
-
-  float spacing = 0;   // 0.01 mm
-  int32_t count = 0;   // repeat count
-  TPointI position;
 
  private:
   CIntCtrl repeat_;
@@ -95,33 +81,24 @@ class CEliPrm : public TDialog {
 // "输入长宽" (template 562): two lengths, captions and labels by mode (0 "输入长宽", 1
 // "输入长与高", 2 "输入偏离"), and the settings' centre-lines option (option bit 0x100: new
 // rectangles get centre lines), which OK sets or clears in the settings.
-class CLenWid : public TDialog {
+class CLenWid : public TDialog, public TLenWidValues {
  public:
   CLenWid();
+  explicit CLenWid(const TLenWidValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
-
-  std::array<float, 2> values{};  // length and width, 0.01 mm
-  int mode = 0;
-  int32_t centreLines = 0;          // the box's state after OK
-  TPointI position;
 };
 
 // "输入等分数" (template 567): a count on a spinner between minimum and maximum; caption by
 // mode (1 "输入切刀数", 2 "输入线条数", else "输入等分数").
-class CNum : public TDialog {
+class CNum : public TDialog, public TNumValues {
  public:
   CNum();
+  explicit CNum(const TNumValues& values);
 
   int OnInitDialog() override;
   void OnOK() override;
-
-  int32_t value = 1;     // the count
-  int32_t minimum = 1;
-  int32_t maximum = 99;
-  int mode = 0;
-  TPointI position;
 
  private:
   CIntCtrl spinner_;

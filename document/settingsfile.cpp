@@ -12,13 +12,13 @@
 #include "geometry/filebytes.h"
 #include "geometry/font.h"
 #include "geometry/smooth.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "model/file/xie.h"
 #include "model/frontstate.h"
 #include "model/records.h"
 #include "model/sizesystems.h"
-#include "output/cutsettings.h"
-#include "output/pltc.h"
+#include "model/cutsettings.h"
+#include "model/pltc.h"
 
 namespace {
 

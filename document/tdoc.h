@@ -13,7 +13,7 @@
 #include "document/pickstate.h"
 #include "document/tdocbase.h"
 #include "document/undo.h"
-#include "shell/tpar.h"
+#include "document/tpar.h"
 
 // One installed printer, as the document lists them (the default first).
 struct CPrinterList {

@@ -27,6 +27,14 @@ class TDoc1 : public TDoc {
   virtual void TraceButton(int code) = 0;
   // Ends trace points pending on the back screen as a path of the current page (TDocInp2).
   virtual void FinishPageTrace() {}
+  // Slot 5: 0 while the page's output thread still runs, 1 when the page is idle (TDocPlot);
+  // without the output layer nothing can stop it: 0.
+  virtual int StopOutputThread(int page) {
+    (void)page;
+    return 0;
+  }
+  // Slot 6: the timed and pre-grading backup copy (TDocFil); nothing without the file layer.
+  virtual void WriteBackup() {}
   // Ends pending trace input where it belongs before the tool, the page or the screen
   // changes: on the front screen through the close button at the rubber point, on the back
   // screen as a path of the current page.

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dialogs/services.h"
+#include "document/choicedlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -10,8 +10,7 @@
 #include "geometry/chain.h"
 #include "geometry/font.h"
 #include "geometry/transform.h"
-#include "io/tdocinp1.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/elements.h"
 #include "model/features.h"
 #include "model/file/xie.h"
@@ -21,7 +20,7 @@
 #include "model/patternq.h"
 #include "model/propagate.h"
 #include "model/series.h"
-#include "output/cutsettings.h"
+#include "model/cutsettings.h"
 #include "platform/dialogs.h"
 #include "platform/message_box.h"
 #include "platform/windows.h"
@@ -91,7 +90,7 @@ int TDoc1::NewPattern() {
 int TDoc1::QueryClose() {
   // The final backup copy; the backup itself writes only when backups are on and the
   // pattern is not empty.
-  if (auto* input = dynamic_cast<TDocInp1*>(this)) input->WriteBackup();
+  WriteBackup();
 
   if (cur.backScreen == 0) {
     // The pattern is asked about first but cleared only once both pages agreed, so that a
@@ -137,8 +136,8 @@ void TDoc::ClearReferenceGroups() {
 }
 
 void TDoc1::ClearGradingSchemes() {
-  CClean dlg(pattern);
-  if (dlg.DoModal() != kIdOk) return;
+  TCleanValues dlg(pattern);
+  if (RunClean(dlg) != kIdOk) return;
   auto anyPart = [this](auto holds) {
     for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
       if (holds(*p)) return true;

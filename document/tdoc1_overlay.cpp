@@ -12,7 +12,7 @@
 #include "document/toolblock.h"
 #include "model/outline.h"
 #include "model/patternq.h"
-#include "output/outnode.h"
+#include "model/outnode.h"
 
 namespace {
 

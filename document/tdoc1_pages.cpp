@@ -5,7 +5,6 @@
 
 #include "document/shellhooks.h"
 #include "geometry/polygon.h"
-#include "io/tdocinp1.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
@@ -23,8 +22,7 @@ int TDoc1::ClearPage(int page) {
   if (p.outputRunning) {
     // The thread is offered a stop; while it still runs the page stays as it is. Without
     // the output layer nothing can stop it, so the page stays too.
-    auto* input = dynamic_cast<TDocInp1*>(this);
-    if (input == nullptr || input->StopOutputThread(page) == 0) return 0;
+    if (StopOutputThread(page) == 0) return 0;
   }
   if (p.paths != nullptr && p.modified && !MessageBoxId(kDiscardPageQuestion, kBoxAsk)) return 0;
   if (!p.outputRunning) p.FreePaths();

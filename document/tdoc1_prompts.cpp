@@ -1,7 +1,8 @@
 // Value prompts at the cursor: one small dialog per kind of value.
 #include <cmath>
 
-#include "dialogs/services.h"
+#include "document/rowdlgs_values.h"
+#include "document/valuedlgs_values.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdoc1.h"
@@ -68,57 +69,57 @@ TPointI TDoc1::PromptPosition() const { return ClientToScreen(canvas, cur.lastMo
 int TDoc1::InputPolarPointFromLine(TPointF& point, TPointF from, TPointF refStart, TPointF refEnd) {
   const float reference = SegmentAngle(refStart, refEnd);
   const TFoldedAngle fold = FoldAngle(SegmentAngle(from, point), reference);
-  CCond dlg;
+  TCondValues dlg;
   dlg.length = Distance(from, point);
   dlg.angle = fold.shown;
   dlg.dx = point.x - from.x;
   dlg.dy = point.y - from.y;
   dlg.position = PromptPosition();
-  if (dlg.DoModal() != kIdOk) return 0;
+  if (RunCond(dlg) != kIdOk) return 0;
   if (dlg.mode == 1) point = TPointF{from.x + dlg.dx, from.y + dlg.dy};
   else point = PolarPoint(from, dlg.length, UnfoldAngle(fold, dlg.angle, reference));
   return 1;
 }
 
 int TDoc1::InputPolarPoint(TPointF& point, TPointF from) {
-  CCond dlg;
+  TCondValues dlg;
   dlg.length = Distance(from, point);
   dlg.angle = SegmentAngle(from, point);
   dlg.dx = point.x - from.x;
   dlg.dy = point.y - from.y;
   dlg.position = PromptPosition();
-  if (dlg.DoModal() != kIdOk) return 0;
+  if (RunCond(dlg) != kIdOk) return 0;
   if (dlg.mode == 1) point = TPointF{from.x + dlg.dx, from.y + dlg.dy};
   else point = PolarPoint(from, dlg.length, dlg.angle);
   return 1;
 }
 
 int TDoc1::InputLengthWidth(std::array<float, 2>& pair, int mode) {
-  CLenWid dlg;
+  TLenWidValues dlg;
   dlg.values = pair;
   dlg.mode = mode;
   dlg.position = PromptPosition();
-  if (dlg.DoModal() != kIdOk) return 0;
+  if (RunLenWid(dlg) != kIdOk) return 0;
   pair = dlg.values;
   return 1;
 }
 
 int TDoc1::InputCount(int32_t& count, int mode) {
-  CNum dlg;
+  TNumValues dlg;
   dlg.value = count;
   dlg.mode = mode;
   dlg.position = PromptPosition();
-  if (dlg.DoModal() != kIdOk) return 0;
+  if (RunNum(dlg) != kIdOk) return 0;
   count = dlg.value;
   return 1;
 }
 
 int TDoc1::InputDistance(float& value, int mode) {
-  CDist dlg;
+  TDistValues dlg;
   dlg.value = value;
   dlg.mode = mode;
   dlg.position = PromptPosition();
-  if (dlg.DoModal() != kIdOk) return 0;
+  if (RunDist(dlg) != kIdOk) return 0;
   // A value that is not a number would reach the records: keep the old one.
   if (!std::isfinite(dlg.value)) return 0;
   value = dlg.value;
@@ -141,8 +142,8 @@ int TDoc1::InputSeamWidth(float& width, int32_t& kind, float a, float b) {
   const TDat& dat = Dat();
   float chosen = width;
   if (SeamWidthByKeys(CurrentKeyState(), dat.seamPresets, chosen) == 0) {
-    CPrmSide dlg(kind, width != 0 ? width : dat.seamPresets[0], a, b);
-    if (dlg.DoModal() != kIdOk || !std::isfinite(dlg.margin)) return 0;
+    TPrmSideValues dlg(kind, width != 0 ? width : dat.seamPresets[0], a, b);
+    if (RunPrmSide(dlg) != kIdOk || !std::isfinite(dlg.margin)) return 0;
     chosen = dlg.margin;
     kind = dlg.kind;
   }
@@ -152,11 +153,11 @@ int TDoc1::InputSeamWidth(float& width, int32_t& kind, float a, float b) {
 }
 
 int TDoc1::InputSpacing(float& spacing, int32_t& count) {
-  CEliPrm dlg;
+  TEliPrmValues dlg;
   dlg.spacing = spacing;
   dlg.count = count;
   dlg.position = PromptPosition();
-  if (dlg.DoModal() != kIdOk || !std::isfinite(dlg.spacing)) return 0;
+  if (RunEliPrm(dlg) != kIdOk || !std::isfinite(dlg.spacing)) return 0;
   if (dlg.spacing != spacing) Dat().equalDistance = dlg.spacing;
   spacing = dlg.spacing;
   count = dlg.count;

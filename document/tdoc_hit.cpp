@@ -6,18 +6,18 @@
 // index).
 #include <array>
 
-#include "dialogs/services.h"
+#include "document/choicedlgs_values.h"
 #include "document/tdat.h"
 #include "document/globals.h"
 #include "document/tdoc.h"
 #include "geometry/polygon.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/basepoint.h"
 #include "model/frontstate.h"
 #include "model/outline.h"
 #include "model/patternq.h"
 #include "model/queries.h"
-#include "output/outnode.h"
+#include "model/outnode.h"
 
 namespace {
 
@@ -235,12 +235,12 @@ int TDoc::HitTestWithChoice(const TBoxF& box) {
   const int n = ::HitTest(pattern, box, Dat().currentLayer, pick.filter | nest, candidates);
   const TPickSlot* chosen = nullptr;
   if (n >= 2) {
-    CObjSel dialog(candidates.data(), n);
+    TObjSelValues dialog(candidates.data(), n);
     dialog.highlight = [this](const TPickSlot& c) {
       Present();
       HighlightCandidate(*this, c);
     };
-    const bool ok = dialog.DoModal() == kIdOk;
+    const bool ok = RunObjSel(dialog) == kIdOk;
     Present();
     if (!ok) {
       pick.filter = 0;

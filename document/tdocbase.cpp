@@ -4,8 +4,8 @@
 #include "document/tdat.h"
 #include "geometry/font.h"
 #include "geometry/smooth.h"
-#include "io/tpic.h"
-#include "io/tvector.h"
+#include "document/tpic.h"
+#include "document/tvector.h"
 #include "model/elements.h"
 #include "platform/system.h"
 

@@ -18,7 +18,7 @@
 #include "geometry/types.h"
 #include "model/frontstate.h"
 #include "model/records.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 #include "platform/draw.h"
 #include "platform/types.h"
 

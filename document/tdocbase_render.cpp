@@ -25,12 +25,12 @@
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "geometry/transform.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/basepoint.h"
 #include "model/queries.h"
-#include "output/cutsettings.h"
-#include "output/outnode.h"
-#include "output/pltc.h"
+#include "model/cutsettings.h"
+#include "model/outnode.h"
+#include "model/pltc.h"
 
 namespace {
 

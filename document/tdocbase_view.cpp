@@ -15,8 +15,8 @@
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "model/outline.h"
-#include "output/cutsettings.h"
-#include "output/outnode.h"
+#include "model/cutsettings.h"
+#include "model/outnode.h"
 #include "platform/draw.h"
 #include "platform/windows.h"
 

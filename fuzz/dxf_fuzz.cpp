@@ -10,7 +10,7 @@
 #include "fuzz/exchange_fuzz.h"
 #include "geometry/chain.h"
 #include "io/dxffile.h"
-#include "output/outnode.h"
+#include "model/outnode.h"
 
 namespace {
 

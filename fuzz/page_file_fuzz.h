@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 inline int FuzzPageFile(const char* signature, const uint8_t* data, std::size_t size) {
   std::vector<uint8_t> file(signature, signature + kPageSignatureSize);

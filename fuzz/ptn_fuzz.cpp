@@ -10,7 +10,7 @@
 
 #include "geometry/bytes.h"
 #include "model/records.h"
-#include "shell/ptnfile.h"
+#include "model/file/ptnfile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "model/elements.h"
 #include "model/line.h"
 #include "model/records.h"
-#include "shell/ptnfile.h"
+#include "model/file/ptnfile.h"
 
 namespace {
 

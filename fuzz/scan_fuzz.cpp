@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "io/tvector.h"
+#include "document/tvector.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/qolm-fuzz-scan-" + std::to_string(getpid()) + ".bmp";

@@ -10,10 +10,10 @@
 #include "document/tdoc.h"
 #include "geometry/font.h"
 #include "geometry/smooth.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "model/frontstate.h"
 #include "model/records.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 namespace {
 

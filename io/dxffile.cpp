@@ -13,7 +13,7 @@
 #include "geometry/polygon.h"
 #include "geometry/transform.h"
 #include "io/textfile.h"
-#include "output/outnode.h"
+#include "model/outnode.h"
 
 namespace {
 

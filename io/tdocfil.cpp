@@ -19,8 +19,8 @@
 #include "geometry/filebytes.h"
 #include "geometry/paths.h"
 #include "io/savenotice.h"
-#include "io/tpic.h"
-#include "io/tvector.h"
+#include "document/tpic.h"
+#include "document/tvector.h"
 #include "model/elements.h"
 #include "model/file/xie.h"
 #include "model/file/xie_old.h"
@@ -32,8 +32,8 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
-#include "shell/dlgprefile.h"
-#include "shell/help.h"
+#include "io/dlgprefile_values.h"
+#include "io/help_values.h"
 
 namespace {
 
@@ -118,8 +118,8 @@ TDocFil::~TDocFil() = default;
 int TDocFil::PromptOpenFile(std::string& path, int commandId) {
   path.clear();
   const bool back = cur.backScreen != 0;
-  CDlgPreFile dlg(back ? "OUT" : "XIE", commandId, back ? kOutOpenFilter : kXieOpenFilter);
-  if (dlg.DoModal() != kIdOk) return 0;
+  TPreFileValues dlg(back ? "OUT" : "XIE", commandId, back ? kOutOpenFilter : kXieOpenFilter);
+  if (RunPreFile(dlg) != kIdOk) return 0;
   if (OpenFileByType(dlg.PathName(), dlg.merge) == 0) return 0;
   path = dlg.PathName();
   TDat& dat = Dat();
@@ -134,8 +134,8 @@ int TDocFil::OpenFileByType(const std::string& path, int merge) {
   const std::string type = TypeOf(path);
   int done = 0;
   if (type == "TXT") {
-    CDlgHelp viewer(path.c_str(), NativePath(path).c_str());
-    viewer.DoModal();
+    THelpValues viewer(path.c_str(), NativePath(path).c_str());
+    RunHelp(viewer);
     done = 1;
   } else if (type == "OUT") {
     if (cur.backScreen != 0) done = OpenOut(path);
@@ -392,8 +392,8 @@ void TDocFil::OnSaveXie() {
 }
 
 void TDocFil::OnSaveXieAs() {
-  CDlgPreFile dlg("XIE", kCmdFileSaveAs, kXieSaveFilter);
-  if (dlg.DoModal() != kIdOk) return;
+  TPreFileValues dlg("XIE", kCmdFileSaveAs, kXieSaveFilter);
+  if (RunPreFile(dlg) != kIdOk) return;
   const std::string path = dlg.PathName();
   TDat& dat = Dat();
   if (!dat.HasOption(kOptDefaultFolders)) {
@@ -453,12 +453,12 @@ void TDocFil::OnImportFile(int commandId) {
     default: return;
   }
   TDat& dat = Dat();
-  CDlgPreFile dlg(extension, commandId, filter);
+  TPreFileValues dlg(extension, commandId, filter);
   if (commandId == kCmdScanInput) {
     dlg.mirrorX = dat.HasOption(kOptPicturesMirrorX) ? 1 : 0;
     dlg.mirrorY = dat.HasOption(kOptPicturesMirrorY) ? 1 : 0;
   }
-  if (dlg.DoModal() != kIdOk) return;
+  if (RunPreFile(dlg) != kIdOk) return;
   const std::string path = dlg.PathName();
   const bool followFolder = !dat.HasOption(kOptDefaultFolders);
   if (folderIndex >= 0 && followFolder) {
@@ -494,6 +494,6 @@ void TDocFil::OnImportFile(int commandId) {
     default: break;
   }
   if (IsCtrlDown() == 0) return;
-  CDlgHelp viewer(path.c_str(), NativePath(path).c_str());
-  viewer.DoModal();
+  THelpValues viewer(path.c_str(), NativePath(path).c_str());
+  RunHelp(viewer);
 }

@@ -11,7 +11,7 @@
 #include "io/exportfiles.h"
 #include "io/savenotice.h"
 #include "io/tdocfil.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "model/elements.h"
 #include "model/series.h"
 #include "platform/feedback.h"

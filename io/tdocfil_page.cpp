@@ -11,11 +11,11 @@
 #include "io/savenotice.h"
 #include "io/tdocfil.h"
 #include "model/file/xie.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/windows.h"
-#include "shell/dlgprefile.h"
+#include "io/dlgprefile_values.h"
 
 namespace {
 
@@ -109,8 +109,8 @@ void TDocFil::OnSaveOut() {
 }
 
 void TDocFil::OnSaveOutAs() {
-  CDlgPreFile dlg("OUT", kCmdFileSaveAs, kOutSaveFilter);
-  if (dlg.DoModal() != kIdOk) return;
+  TPreFileValues dlg("OUT", kCmdFileSaveAs, kOutSaveFilter);
+  if (RunPreFile(dlg) != kIdOk) return;
   const std::string path = dlg.PathName();
   TDat& dat = Dat();
   if (!dat.HasOption(kOptDefaultFolders)) {

@@ -5,7 +5,7 @@
 
 #include "geometry/chain.h"
 #include "io/tdocfil.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/elements.h"
 #include "model/records.h"
 

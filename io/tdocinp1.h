@@ -31,10 +31,9 @@ class TDocInp1 : public TDocInp {
   // (point, back, finish, close, special); other codes are ignored. Status pane 5 shows
   // "描入" and, with points pending, their count ("%4d") afterwards.
   void TraceButton(int code) override;
-  // Slot 5: 0 while the page's output thread still runs, 1 when the page is idle (TDocPlot).
-  virtual int StopOutputThread(int page) = 0;
-  // Slot 6: the timed and pre-grading backup copy (TDocFil).
-  virtual void WriteBackup() = 0;
+  // Slots 5 and 6 (declared by TDoc1), to be filled by TDocPlot and TDocFil.
+  int StopOutputThread(int page) override = 0;
+  void WriteBackup() override = 0;
 
   // ---- placement loops (io/tdocinp1_place.cpp) ----
   // Each runs its own message loop (PeekMsg, never waiting on its own), reads tablet

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "dialogs/rowdlgs.h"
+#include "document/rowdlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -23,7 +23,7 @@
 #include "model/pointrow.h"
 #include "model/propagate.h"
 #include "model/queries.h"
-#include "output/cutsettings.h"
+#include "model/cutsettings.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 
@@ -227,8 +227,8 @@ int TDocInp1::EditPointRow(int kind, TPointRow& row, TPart& part, int& converted
   const uint32_t oldKind = row.flags & kRowArrangeMask;
   SetRowKind(row, kind);
   const float length = row.line != nullptr ? PolylineLength(row.line->points) : 0.0f;
-  CPrmDzs dialog(row, length);
-  if (dialog.DoModal(canvas) != kIdOk || row.points.empty()) {
+  TPrmDzsValues dialog(row, length);
+  if (RunPrmDzs(dialog, canvas) != kIdOk || row.points.empty()) {
     row.flags = (row.flags & ~kRowArrangeMask) | oldKind;
     return 0;
   }

@@ -32,7 +32,7 @@
 #include "platform/resources.h"
 #include "platform/windows.h"
 #include "resources/popupmenus.h"
-#include "shell/ptnfile.h"
+#include "model/file/ptnfile.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "dialogs/textdlgs.h"
+#include "io/textdlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
+#include "geometry/font.h"
 #include "geometry/intersect.h"
 #include "geometry/list.h"
 #include "geometry/measures.h"
@@ -492,12 +493,12 @@ int TDocInp1::PieceSizeLabelClick(TPointF point, TPiece& piece) {
 int TDocInp1::PieceTextClick(TPiece& piece, TPointF point) {
   DrawPointCross(point);
   TFont& font = StrokeFont();
-  CTxtInp dialog;
+  TTxtInpValues dialog;
   dialog.libraryPath = TextLibraryPath();
   dialog.TakeFontSettings(font);
   dialog.vertical = 0;
   int added = 0;
-  if (dialog.DoModal(canvas) == kIdOk) {
+  if (RunTxtInp(dialog, canvas) == kIdOk) {
     dialog.GiveFontSettings(font);
     if (TText* text = CreateTextAt(point, piece.texts, dialog.result); text != nullptr) {
       DrawTextElement(*text);

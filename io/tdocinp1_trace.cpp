@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dialogs/textdlgs.h"
+#include "io/textdlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -643,11 +643,11 @@ void TDocInp1::TextButton(int code) {
   const TPointF at = cur.world;
   DrawPointCross(at);
   TFont& font = StrokeFont();
-  CTxtInp dialog;
+  TTxtInpValues dialog;
   dialog.libraryPath = TextLibraryPath();
   dialog.TakeFontSettings(font);
   TText* text = nullptr;
-  if (dialog.DoModal(canvas) == kIdOk) {
+  if (RunTxtInp(dialog, canvas) == kIdOk) {
     dialog.GiveFontSettings(font);
     text = CreateTextAt(at, part->texts, dialog.result);
     if (text != nullptr) DrawTextElement(*text);

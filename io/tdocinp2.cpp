@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/textdlgs.h"
+#include "io/textdlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -18,8 +18,8 @@
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/smooth.h"
-#include "output/outnode.h"
-#include "output/pltc.h"
+#include "model/outnode.h"
+#include "model/pltc.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
 
@@ -251,13 +251,13 @@ void TDocInp2::PunchPath() {
 void TDocInp2::LayoutText() {
   if (!PageTakesPaths()) return;
   const float size = Dat().textSizes[0];
-  CTxtInp dialog;
+  TTxtInpValues dialog;
   dialog.libraryPath = TextLibraryPath();
   dialog.TakeFontSettings(StrokeFont());
   dialog.width = size;
   dialog.height = size;
   TPolyline* chain = nullptr;
-  if (dialog.DoModal(canvas) == kIdOk) {
+  if (RunTxtInp(dialog, canvas) == kIdOk) {
     dialog.GiveFontSettings(StrokeFont());
     chain = PlaceLayoutText(dialog.result);
   }

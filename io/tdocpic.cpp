@@ -10,7 +10,7 @@
 #include "document/tdat.h"
 #include "geometry/polygon.h"
 #include "geometry/transform.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/kindxform.h"
 #include "model/queries.h"
 #include "platform/messages.h"

@@ -11,7 +11,7 @@
 #include "geometry/arcs.h"
 #include "geometry/chain.h"
 #include "geometry/transform.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "model/contour.h"
 #include "model/elements.h"
 #include "model/kindxform.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // What sizing a picture reads of a bitmap's information header (the picture's own sizing
-// in io/tpic.h reads the same).
+// in document/tpic.h reads the same).
 struct TScanHeader {
   int32_t width = 0;            // pixels
   int32_t height = 0;           // pixels; negative for a bitmap stored top-down

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "geometry/types.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 inline constexpr uint32_t kKnifeTwin = 0x1u;
 inline constexpr uint32_t kKnifeAlternate = 0x10u;

@@ -14,7 +14,7 @@
 #include "geometry/polygon.h"
 #include "geometry/transform.h"
 #include "model/kindxform.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 namespace {
 

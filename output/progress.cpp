@@ -4,7 +4,7 @@
 
 #include "document/globals.h"
 #include "document/shellhooks.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dialogs/outatrdlg.h"
+#include "output/outatrdlg_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -277,9 +277,9 @@ void TDocEdt5::PageAttributeOnLButtonDown(uint32_t flags) {
   if (path == nullptr) return;
   const bool selected = (path->flags & kOutSelected) != 0;
   if (!selected) DrawHighlightStrokes(path->points);
-  CPntAtr dlg(static_cast<int32_t>(path->Kind()), static_cast<int32_t>(path->ToolType()),
+  TPntAtrValues dlg(static_cast<int32_t>(path->Kind()), static_cast<int32_t>(path->ToolType()),
               static_cast<int32_t>((path->flags & kOutToolNumberMask) >> kOutToolNumberShift));
-  if (dlg.DoModal(canvas) != kIdOk) {
+  if (RunPntAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }

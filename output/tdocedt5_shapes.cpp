@@ -24,7 +24,7 @@
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dialogs/services.h"
+#include "output/sizedlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -167,8 +167,8 @@ void TDocGrd::OnOutputSizes() {
     OutputSelectedSizes(sizes, true);
   } else {
     const TRectI client = canvas != 0 ? WindowScreenRect(canvas) : TRectI{};
-    CPartSlct dlg(series, series.output, {client.left + 200, client.top + 30});
-    if (dlg.DoModal(canvas) != kIdOk) return;
+    TPartSlctValues dlg(series, series.output, {client.left + 200, client.top + 30});
+    if (RunPartSlct(dlg, canvas) != kIdOk) return;
     dlg.GetSelection(series.output);
     const std::vector<int> sizes = SelectedSizeIndices();
     if (sizes.empty()) {
@@ -229,8 +229,8 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
     MessageBoxKind(kBoxWarn, "鞋样尚未扩缩，没有尺码可选：请先执行鞋样扩缩。");
     return;
   }
-  CPartSlct dlg(series, series.output, CursorPos());
-  if (dlg.DoModal(canvas) != kIdOk) return;
+  TPartSlctValues dlg(series, series.output, CursorPos());
+  if (RunPartSlct(dlg, canvas) != kIdOk) return;
   dlg.GetSelection(series.output);
   const std::vector<int> sizes = SelectedSizeIndices();
   if (piece->outline.empty()) {

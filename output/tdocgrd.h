@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "io/tdocfil.h"
-#include "output/outnode.h"
+#include "model/outnode.h"
 
 // Tool type of an element's output mode: 1..4 as they are, anything else 0.
 uint32_t ToolTypeOfMode(uint32_t mode);

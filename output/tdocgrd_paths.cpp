@@ -27,7 +27,7 @@
 #include "model/symmetry.h"
 #include "output/tdocgrd.h"
 #include "platform/system.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 uint32_t ToolTypeOfMode(uint32_t mode) { return mode >= 1 && mode <= 4 ? mode : kToolTypeNone; }
 

@@ -14,7 +14,7 @@
 #include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "geometry/polygon.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 #include "output/progress.h"
 #include "output/tdocplot.h"
 #include "platform/feedback.h"

@@ -21,7 +21,7 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/windows.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "shell/help.h"
-#include "shell/units.h"
+#include "io/help_values.h"
+#include "document/units.h"
 
 namespace {
 
@@ -198,8 +198,8 @@ void TDocTst::ExportGCode() {
     MessageBoxKind(kBoxWarn, "不能建立文件 " + path);
     return;
   }
-  CDlgHelp dlg("G代码", path.c_str());
-  dlg.DoModal();
+  THelpValues dlg("G代码", path.c_str());
+  RunHelp(dlg);
 }
 
 namespace {

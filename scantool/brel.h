@@ -12,7 +12,7 @@
 #include "platform/resources.h"
 #include "scantool/cbmpedit.h"
 #include "scantool/ctwain.h"
-#include "shell/common/controls.h"
+#include "controls/common.h"
 #include "shell/common/korvexapp.h"
 
 // Resource ids of the panel.

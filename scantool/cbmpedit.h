@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/windows.h"
-#include "shell/common/controls.h"
-#include "shell/common/dib.h"
+#include "controls/common.h"
+#include "platform/dib.h"
 
 inline constexpr const char* kPreviewClass = "TCOLOR1";
 inline constexpr int kPreviewMenu = 129;

@@ -6,7 +6,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/system.h"

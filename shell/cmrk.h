@@ -11,7 +11,7 @@
 #include "platform/draw.h"
 #include "platform/windows.h"
 #include "shell/cmdtarget.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 inline constexpr int kToolButtonCount = 16;
 inline constexpr int kToolButtonWidth = 42;

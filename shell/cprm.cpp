@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "document/globals.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/draw.h"
 #include "platform/messages.h"
 #include "shell/mainframe.h"
-#include "shell/tpar.h"
+#include "document/tpar.h"
 
 CPrm::CPrm() = default;
 CPrm::~CPrm() = default;

@@ -10,7 +10,7 @@
 #include "dialogs/textdlgs.h"
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/arcs.h"
 #include "geometry/chain.h"
 #include "geometry/filebytes.h"

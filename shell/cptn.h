@@ -5,7 +5,7 @@
 // page's placement digit. Everything is painted into a buffer of the strip's size at
 // creation; painting the window only copies that buffer.
 //
-// The motif cells live in <program folder>Qolm.ptn (shell/ptnfile.h): read when the window
+// The motif cells live in <program folder>Qolm.ptn (model/file/ptnfile.h): read when the window
 // is created (the default cells when there is no file) and written when it is destroyed.
 #pragma once
 
@@ -18,7 +18,7 @@
 #include "platform/draw.h"
 #include "platform/windows.h"
 #include "shell/cmdtarget.h"
-#include "shell/ptnfile.h"
+#include "model/file/ptnfile.h"
 
 struct TPiece;
 
@@ -147,7 +147,7 @@ class CPtn : public TWindow, public CCmdTarget {
   int MotifCellWidth() const { return motifCellWidth_; }
   int PieceCellWidth() const { return pieceCellWidth_; }
   const TRectI& StripRect() const { return client_; }
-  // How Qolm.ptn was read at creation (TPtnRead of shell/ptnfile.h).
+  // How Qolm.ptn was read at creation (TPtnRead of model/file/ptnfile.h).
   int MotifFileState() const { return fileState_; }
   // A Qolm.ptn that could not be read whole is moved aside (KeepFileAside), so that the cells
   // are written at exit. False when there was nothing to move or the move failed (the file

@@ -6,7 +6,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/paths.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "model/series.h"
 #include "platform/draw.h"
 #include "platform/system.h"
@@ -270,6 +270,19 @@ void CDlgPreFile::PaintPanes(TDC& dc) const {
     picture.OnPaint(pdc, pictureSize);
   }
   dc.DrawBitmap(kPicturePaneRect.left, kPicturePaneRect.top, pictureImage);
+}
+
+int RunPreFile(TPreFileValues& values) {
+  CDlgPreFile dlg(values.defaultExt, values.commandId, values.filter);
+  dlg.merge = values.merge;
+  dlg.mirrorX = values.mirrorX;
+  dlg.mirrorY = values.mirrorY;
+  const int result = dlg.DoModal();
+  values.merge = dlg.merge;
+  values.mirrorX = dlg.mirrorX;
+  values.mirrorY = dlg.mirrorY;
+  values.path = dlg.PathName();
+  return result;
 }
 
 int CDlgPreFile::DoModal() {

@@ -3,9 +3,9 @@
 // row of check boxes (preview, merge, mirror x, mirror y) and, for pattern files, the
 // preview panes of shell/xiepanes.h beside the file list.
 //
-// The file layer makes the dialog with the default extension, the command id and the
-// filter, presets the mirror words where it wants, runs it and reads the chosen path and
-// the merge and mirror words afterwards.
+// The file layer fills the values of io/dlgprefile_values.h with the default extension,
+// the command id and the filter, presets the mirror words where it wants, runs the dialog
+// with RunPreFile and reads the chosen path and the merge and mirror words afterwards.
 #pragma once
 
 #include <string>
@@ -13,22 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "io/dlgprefile_values.h"
 #include "model/file/preview.h"
 #include "platform/dialogs.h"
 #include "shell/xiepanes.h"
 
 class TDC;
-
-// The commands that ask for a file.
-inline constexpr int kCmdFileOpen = 57601;
-inline constexpr int kCmdFileOpenHere = 32801;  // Ctrl+F3: open from the current folder
-inline constexpr int kCmdFileSaveAs = 32914;
-inline constexpr int kCmdImportDxf = 32771;
-inline constexpr int kCmdImportHpgl = 32772;
-inline constexpr int kCmdImportUsm3 = 32773;
-inline constexpr int kCmdImportWireCut = 32774;
-inline constexpr int kCmdScanInput = 32833;
-inline constexpr int kCmdInsertPicture = 34114;
 
 // The dialog's extension (template 557) and its check boxes.
 inline constexpr int kPreFileTemplateId = 557;

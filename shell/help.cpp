@@ -6,13 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/runvalues.h"
 #include "document/globals.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/feedback.h"
 #include "platform/printers.h"
 #include "platform/system.h"
 #include "resources/shelldialogs.h"
-#include "shell/common/controls.h"
+#include "controls/common.h"
 
 namespace {
 
@@ -111,8 +112,9 @@ void RegisterAboutClasses() {
 
 // ---- help text ----
 
-CDlgHelp::CDlgHelp(const char* titleIn, const char* pathIn)
-    : TDialog(HelpTemplate()), title(titleIn != nullptr ? titleIn : ""), path(pathIn != nullptr ? pathIn : "") {}
+CDlgHelp::CDlgHelp(const char* titleIn, const char* pathIn) : CDlgHelp(THelpValues(titleIn, pathIn)) {}
+CDlgHelp::CDlgHelp(const THelpValues& values) : TDialog(HelpTemplate()), THelpValues(values) {}
+int RunHelp(THelpValues& values, TWinHandle owner) { return RunOnValues<CDlgHelp>(values, owner); }
 
 std::string CDlgHelp::ReadHelpFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/help_values.h"
 #include "platform/dialogs.h"
 #include "platform/draw.h"
 #include "platform/windows.h"
@@ -16,11 +17,12 @@ inline constexpr int kCmdHelpText = 32800;
 inline constexpr int kCmdAbout = 57664;
 
 // The help text dialog (template 102).
-class CDlgHelp : public TDialog {
+class CDlgHelp : public TDialog, public THelpValues {
  public:
   // Title (UTF-8) or null for the template's caption "操作指导"; the file path (native)
   // or null.
   CDlgHelp(const char* title, const char* path);
+  explicit CDlgHelp(const THelpValues& values);
 
   int OnInitDialog() override;
   int OnCommand(int id, int code) override;
@@ -39,8 +41,6 @@ class CDlgHelp : public TDialog {
   static int LayOutText(TDC& dc, TSizeI page, int dpi, std::string_view utf8,
                         const std::function<int()>& newPage = {});
 
-  std::string title;
-  std::string path;
   int printerIndex = 0;
 };
 

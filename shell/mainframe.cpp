@@ -5,7 +5,7 @@
 #include "document/globals.h"
 #include "document/settingsfile.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "io/savenotice.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"

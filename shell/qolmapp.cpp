@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "document/globals.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/system.h"

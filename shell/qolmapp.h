@@ -6,15 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "document/profile.h"
 #include "shell/cmdtarget.h"
 #include "shell/common/korvexapp.h"
 #include "shell/recentfiles.h"
 
 class CMainFrame;
-
-inline constexpr const char* kProfileSection = "Settings";
-inline constexpr const char* kRecentCountKey = "Number";
-inline constexpr int kRecentCountDefault = 4;
 
 // The update rules of commands shown on one screen only (by the document's back-screen flag;
 // without a document neither holds).

@@ -1,11 +1,11 @@
-#include "shell/tpar.h"
+#include "document/tpar.h"
 
 #include <cstdio>
 
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "model/grade.h"
 #include "model/pattern.h"
 #include "model/patternq.h"

@@ -11,7 +11,7 @@
 #include "model/file/preview.h"
 #include "platform/draw.h"
 #include "platform/system.h"
-#include "shell/common/controls.h"
+#include "controls/common.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "dialogs/attrdlgs.h"
+#include "tools/attrdlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -496,12 +496,12 @@ void TDocAsg::EditPieceElementAttributes(TPiece& piece) {
 void TDocAsg::EditPieceSegmentAttributes(TPiece& piece, TPieceSeg& seg, bool outline) {
   const bool atStart = static_cast<std::size_t>(pick.filter) < seg.working.size() / 2;
   DrawHighlightStrokes(seg.working);
-  CFlAtr dlg;
+  TFlAtrValues dlg;
   dlg.length = PolylineLength(seg.working);
   dlg.flags = seg.flags;
   dlg.extend = (seg.flags & (atStart ? kSegStartExt : kSegEndExt)) != 0 ? 1 : 0;
   dlg.extension = atStart ? seg.startExt : seg.endExt;
-  if (dlg.DoModal(canvas) != kIdOk) {
+  if (RunFlAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }

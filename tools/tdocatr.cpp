@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/attrdlgs.h"
+#include "tools/attrdlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -201,16 +201,16 @@ void TDocAtr::AttributeOnRButtonDown(uint32_t flags) {
 // Lines
 
 void TDocAtr::EditLineAttributes(TLine& line, TPart& part, bool nearStart, uint32_t flags) {
-  auto apply = [](const CPlAtr& dlg, TLine& l) {
+  auto apply = [](const TPlAtrValues& dlg, TLine& l) {
     const uint32_t flags = l.flags;
     const TColour colour = l.colour;
     const bool redraw = SetAttributes(dlg.width, l, dlg.colour, dlg.mode, dlg.style, dlg.fold != 0, dlg.auxiliary != 0);
     return std::pair<bool, bool>{redraw, redraw || l.flags != flags || l.colour != colour};
   };
   if (Selected(line.flags)) {
-    CPlAtr dlg(line, SelectedLineLength(part), true);
+    TPlAtrValues dlg(line, SelectedLineLength(part), true);
     dlg.single = 0;
-    if (dlg.DoModal(canvas) != kIdOk) {
+    if (RunPlAtr(dlg, canvas) != kIdOk) {
       Present();
       return;
     }
@@ -227,8 +227,8 @@ void TDocAtr::EditLineAttributes(TLine& line, TPart& part, bool nearStart, uint3
     return;
   }
   HighlightLine(line);
-  CPlAtr dlg(line, PolylineLength(line.points), nearStart);
-  if (dlg.DoModal(canvas) != kIdOk) {
+  TPlAtrValues dlg(line, PolylineLength(line.points), nearStart);
+  if (RunPlAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }
@@ -253,8 +253,8 @@ void TDocAtr::EditStitchMarkAttributes(TPart& part, TDZ& mark, TPointI at) {
   const bool selected = Selected(mark.flags);
   if (ClickClearsSelection(selected)) return;
   if (!selected) DrawBasePointMarker({mark.x, mark.y});
-  CPtnAtr dlg(mark.flags, mark.basePoint, HighestBaseIndex(part), 1, at, mark.diameter);
-  if (dlg.DoModal(canvas) != kIdOk) {
+  TPtnAtrValues dlg(mark.flags, mark.basePoint, HighestBaseIndex(part), 1, at, mark.diameter);
+  if (RunPtnAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }
@@ -295,8 +295,8 @@ void TDocAtr::EditMotifAttributes(TMotif& motif, TPart& part, TPointI at) {
   const bool selected = Selected(motif.flags);
   if (ClickClearsSelection(selected)) return;
   if (!selected) DrawBasePointMarker({motif.x, motif.y});
-  CPtnAtr dlg(motif.flags, motif.basePoint, HighestBaseIndex(part), 0, at);
-  if (dlg.DoModal(canvas) != kIdOk) {
+  TPtnAtrValues dlg(motif.flags, motif.basePoint, HighestBaseIndex(part), 0, at);
+  if (RunPtnAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }
@@ -343,9 +343,9 @@ void TDocAtr::EditSizeLabelAttributes(TSizeLabel& label) {
   if (ClickClearsSelection(Selected(label.flags))) return;
   DrawBasePointMarker({label.x, label.y});
   const std::string name = SizedName(pattern.series);
-  CStrAtr dlg(label);
+  TStrAtrValues dlg(label);
   dlg.text = GbkToUtf8(name);
-  if (dlg.DoModal(canvas) != kIdOk) {
+  if (RunStrAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }
@@ -364,9 +364,9 @@ int TDocAtr::TextAttributesDialog(TText& text, TPart& part) { return TextAttribu
 
 int TDocAtr::TextAttributesDialog(TText& text, TText* list) {
   const bool selected = Selected(text.flags);
-  CStrAtr dlg(text);
+  TStrAtrValues dlg(text);
   dlg.text = GbkToUtf8(text.text);
-  if (dlg.DoModal(canvas) != kIdOk) return 0;
+  if (RunStrAtr(dlg, canvas) != kIdOk) return 0;
   const bool horizontal = dlg.direction == 0;
   auto apply = [&](TText& t, bool withString) {
     bool changed = ApplyCutAndFold(t.flags, dlg.cut, kOutHalfCut, dlg.fold);
@@ -408,8 +408,8 @@ void TDocAtr::EditTextAttributes(TText& text, TPart& part) {
 void TDocAtr::EditNotchAttributes(TNotch& notch, TPart& part, TPointI at) {
   if (ClickClearsSelection(Selected(notch.flags))) return;
   DrawHighlightStrokes(notch.points);
-  CShpAtr dlg(notch, at);
-  if (dlg.DoModal(canvas) != kIdOk) {
+  TShpAtrValues dlg(notch, at);
+  if (RunShpAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }
@@ -426,8 +426,8 @@ void TDocAtr::EditNotchAttributes(TNotch& notch, TPart& part, TPointI at) {
 }
 
 int TDocAtr::MarkAttributesDialog(TMark& mark, TPointI at) {
-  CSgnAtr dlg(mark, at);
-  if (dlg.DoModal(canvas) != kIdOk) return 0;
+  TSgnAtrValues dlg(mark, at);
+  if (RunSgnAtr(dlg, canvas) != kIdOk) return 0;
   bool changed = ApplyCutAndFold(mark.flags, dlg.cut, kOutFullCut, dlg.fold);
   if (Differs(dlg.depth, mark.depth) || Differs(dlg.width, mark.width)) {
     mark.depth = dlg.depth;
@@ -445,9 +445,9 @@ void TDocAtr::EditMarkAttributes(TMark& mark, TPointI at) {
 }
 
 int TDocAtr::ChamferAttributesDialog(TChamfer& chamfer, TPart* part, int mode, TPointI at) {
-  CCobAtr dlg(chamfer);
+  TCobAtrValues dlg(chamfer);
   dlg.position = at;
-  const int result = dlg.DoModal(canvas);
+  const int result = RunCobAtr(dlg, canvas);
   if (result != kIdOk && result != 6 && result != 7) return 0;
   bool changed = ApplyCutAndFold(chamfer.flags, dlg.cut, kOutFullCut, dlg.fold);
   if (Differs(dlg.radius, chamfer.radius) && dlg.radius > 0) {
@@ -470,8 +470,8 @@ void TDocAtr::EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TP
 }
 
 int TDocAtr::SlotAttributesDialog(TSlot& slot, TPointI at) {
-  CSlotAtr dlg(slot, at);
-  if (dlg.DoModal(canvas) != kIdOk) return 0;
+  TSlotAtrValues dlg(slot, at);
+  if (RunSlotAtr(dlg, canvas) != kIdOk) return 0;
   const uint32_t before = slot.flags;
   if (Dat().HasOption(kOptSlotSharpCorner)) slot.flags |= kSlotWithNotch;
   else slot.flags &= ~kSlotWithNotch;
@@ -506,9 +506,9 @@ void TDocAtr::EditSlotLineAttributes(TSlot& slot, TPart& part, TPointI at) {
 
 void TDocAtr::EditLineExtension(TLine& line, TPart& part) {
   DrawHighlightStrokes(line.points);
-  CPlAtr1 dlg(line);
+  TPlAtr1Values dlg(line);
   dlg.highestIndex = HighestBaseIndex(part);
-  if (dlg.DoModal(canvas) != kIdOk) {
+  if (RunPlAtr1(dlg, canvas) != kIdOk) {
     Present();
     return;
   }
@@ -559,9 +559,9 @@ void TDocAtr::EditSeamAllowanceAttributes(TSeamAllow& allowance, TPart& part) {
   for (float w : allowance.widths) sum += w;
   const float mean = allowance.widths.empty() ? 0.0f : sum / static_cast<float>(allowance.widths.size());
   const float sign = mean < 0 ? -1.0f : 1.0f;
-  CSidAtr dlg;
+  TSidAtrValues dlg;
   dlg.margin = std::fabs(mean);
-  if (dlg.DoModal(canvas) != kIdOk) {
+  if (RunSidAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }
@@ -609,9 +609,9 @@ void TDocAtr::EditSeamLineAttributes(TLine& line, TPart& part) {
   if (ClickClearsSelection(false)) return;
   DrawHighlightStrokes(line.offset);
   const float sign = line.offsetDist < 0 ? -1.0f : 1.0f;
-  CSidAtr dlg;
+  TSidAtrValues dlg;
   dlg.margin = std::fabs(line.offsetDist);
-  if (dlg.DoModal(canvas) != kIdOk) {
+  if (RunSidAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }
@@ -644,11 +644,11 @@ void TDocAtr::ReleaseSeamLine(TLine& line, TPart& part) {
 
 void TDocAtr::EditBasePointAttributes(TBasePoint& basePoint, TPart& part, TPointI at) {
   DrawBasePointMarker({basePoint.x, basePoint.y});
-  CRgnAtr dlg(basePoint, part, pattern.series, at);
+  TRgnAtrValues dlg(basePoint, part, pattern.series, at);
   dlg.pattern = &pattern;
   const uint32_t modeBefore = basePoint.mode;
   const float values[] = {basePoint.lengthRef, basePoint.widthRef, basePoint.lengthStep, basePoint.widthStep};
-  if (dlg.DoModal(canvas) != kIdOk) {
+  if (RunRgnAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }

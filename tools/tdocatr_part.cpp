@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/attrdlgs.h"
+#include "tools/attrdlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -54,7 +54,7 @@ float FiniteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
 
 void TDocAtr::EditPartAttributes(TPart& part) {
-  CPtAtr dlg;
+  TPtAtrValues dlg;
   const TSizeSeries& series = pattern.series;
   if (&part != &pattern.first) {
     HighlightPartOutline(part);
@@ -97,7 +97,7 @@ void TDocAtr::EditPartAttributes(TPart& part) {
   dlg.day = part.day;
   dlg.shrink = (part.flags & kPartShrink) != 0 ? 1 : 0;
   dlg.count = static_cast<int32_t>((part.flags & kPartPieceCountMask) >> kPartPieceCountShift) + 1;
-  if (dlg.DoModal(canvas) != kIdOk) {
+  if (RunPtAtr(dlg, canvas) != kIdOk) {
     Present();
     return;
   }
@@ -137,7 +137,7 @@ void TDocAtr::EditPieceProperties(int pieceNumber) {
     return;
   }
   const TSizeSeries& series = pattern.series;
-  CPtAtr dlg;
+  TPtAtrValues dlg;
   dlg.pieceMode = 1;
   const TBasePoint* main = MainBasePoint(*piece);
   const TPointF box = FrameBox(piece->outline, main != nullptr ? main->angle : 0.0f);
@@ -154,7 +154,7 @@ void TDocAtr::EditPieceProperties(int pieceNumber) {
   dlg.day = pattern.first.day;
   dlg.shrink = (piece->flags & kPartShrink) != 0 ? 1 : 0;
   dlg.count = static_cast<int32_t>((piece->flags & kPartPieceCountMask) >> kPartPieceCountShift) + 1;
-  if (dlg.DoModal(canvas) != kIdOk) return;
+  if (RunPtAtr(dlg, canvas) != kIdOk) return;
   piece->flags = (piece->flags & ~(kPartPieceCountMask | kPartShrink | 0xFu)) |
                  (static_cast<uint32_t>(std::clamp(dlg.count, 1, 8) - 1) << kPartPieceCountShift) |
                  (dlg.shrink != 0 ? kPartShrink : 0u) | static_cast<uint32_t>(std::clamp(dlg.kind, 0, 3));

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "dialogs/ctrldlgs.h"
+#include "tools/ctrldlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -165,13 +165,13 @@ bool TDocCtrl::EditZoneOrRecord(T* list, const void* on, float fraction, F onIns
     onInside(*record);
     return true;
   }
-  CShade dlg;
+  TShadeValues dlg;
   dlg.label = front ? "前接顺区" : "后接顺区";
   dlg.length = front ? (record->fraction[1] - record->fraction[0]) * length
                      : (record->fraction[3] - record->fraction[2]) * length;
   dlg.position = PromptPosition();
   const float before = dlg.length;
-  if (dlg.DoModal(canvas) != kIdOk || dlg.length == before) {
+  if (RunShade(dlg, canvas) != kIdOk || dlg.length == before) {
     Present();
     return true;
   }
@@ -250,13 +250,13 @@ void TDocCtrl::SharedStartClick() {
   if (!StretchLine(part, line, length)) return;
   const float fraction = WordFloat(temps.Word(kWStartPos)) / length;
   const bool onRecord = EditZoneOrRecord(part->shared, line, fraction, [&](TShared& segment) {
-    CScnAtr dlg;
+    TScnAtrValues dlg;
     dlg.front = (segment.fraction[1] - segment.fraction[0]) * length;
     dlg.back = (segment.fraction[3] - segment.fraction[2]) * length;
     dlg.index = segment.basePoint != nullptr ? segment.basePoint->index : -1;
     dlg.highest = MaxBasePointIndex(*part);
     dlg.position = PromptPosition();
-    const int result = dlg.DoModal(canvas);
+    const int result = RunScnAtr(dlg, canvas);
     if (result == kIdDeleted) {
       RemoveShared(part->shared, &segment);
       temps.Word(kWChanged) = 1;
@@ -578,8 +578,8 @@ void AfterSizeDialog(const D& dlg, TPattern& pattern) {
 bool TDocCtrl::EditSharingCodes(std::vector<uint8_t>& codes, int mode, TPointI at, int index) {
   const std::vector<uint8_t> before = codes;
   {
-    CPrmSha dlg(pattern.series, codes, mode, at, index);
-    if (dlg.DoModal(canvas) != kIdOk) return false;
+    TPrmShaValues dlg(pattern.series, codes, mode, at, index);
+    if (RunPrmSha(dlg, canvas) != kIdOk) return false;
     AfterSizeDialog(dlg, pattern);
   }
   Shell().DrawCurrentSize();
@@ -606,8 +606,8 @@ int TDocCtrl::EditFixedDistanceParams(TFixDist& rule, TPart& part, TPointI at) {
   int redraw = 0;
   bool provisional = true;
   {
-    CPrmSlave dlg(pattern.series, rule, at);
-    if (dlg.DoModal(canvas) != kIdOk) return 0;
+    TPrmSlaveValues dlg(pattern.series, rule, at);
+    if (RunPrmSlave(dlg, canvas) != kIdOk) return 0;
     provisional = dlg.provisionalCount;
     if (dlg.deleted) {
       RemoveFixDist(&rule, part.fixDists);

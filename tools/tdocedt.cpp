@@ -33,7 +33,7 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 namespace {
 

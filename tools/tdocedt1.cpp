@@ -15,7 +15,7 @@
 #include "model/queries.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 namespace {
 

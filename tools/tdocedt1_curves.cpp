@@ -17,7 +17,7 @@
 #include "model/part.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
-#include "shell/units.h"
+#include "document/units.h"
 #include "tools/tdocedt1.h"
 
 namespace {

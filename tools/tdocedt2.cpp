@@ -23,7 +23,7 @@
 #include "platform/feedback.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
-#include "shell/units.h"
+#include "document/units.h"
 
 namespace {
 

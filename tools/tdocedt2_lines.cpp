@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dialogs/posdlgs.h"
+#include "tools/posdlgs_values.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/measures.h"
@@ -20,7 +20,7 @@
 #include "model/patternq.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
-#include "shell/units.h"
+#include "document/units.h"
 #include "tools/tdocedt2.h"
 
 namespace {
@@ -291,13 +291,13 @@ void TDocEdt2::TypedPerpendicularOnLine(TPointF foot, float current) {
   TPointF p, right;
   PerpTickAtLength(points, at, 1.0f, p, right);
   const bool left = (cur.world.x - p.x) * (right.x - p.x) + (cur.world.y - p.y) * (right.y - p.y) < 0.0f;
-  CInpTpl dlg;
+  TInpTplValues dlg;
   dlg.offset = fromEnd ? length - at : at;
   dlg.height = current;
   dlg.percent = length > 0.0f ? dlg.offset / length * 100.0f : 0.0f;
   dlg.lineLength = length;
   dlg.position = PromptPosition();
-  if (dlg.DoModal(canvas) != kIdOk) return;
+  if (RunInpTpl(dlg, canvas) != kIdOk) return;
   const float height = left ? -dlg.height : dlg.height;
   if (!(std::abs(height) > Smoother().pointTolerance) || !std::isfinite(dlg.offset)) {
     BeepLow();

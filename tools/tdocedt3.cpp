@@ -12,7 +12,7 @@
 #include "geometry/intersect.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/line.h"

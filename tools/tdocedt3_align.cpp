@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/correctdlg.h"
-#include "dialogs/valuedlgs.h"
+#include "tools/correctdlg_values.h"
+#include "document/valuedlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "document/toolblock.h"
 #include "geometry/offset.h"
 #include "geometry/polygon.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/features.h"
@@ -203,10 +203,10 @@ void TDocEdt3::CorrectPart(TPart& part) {
   char caption[96];
   std::snprintf(caption, sizeof caption, "部位修正(%.2f,%.2f)", static_cast<double>(box.width / divisor),
                 static_cast<double>(box.height / divisor));
-  CPrmIsd dlg;
+  TPrmIsdValues dlg;
   dlg.SetInputs(PromptPosition(), "长度", caption, 0, 0, "宽度", &part, &pattern.series);
   HighlightPartOutline(part);
-  const int result = dlg.DoModal(canvas);
+  const int result = RunPrmIsd(dlg, canvas);
   Present();
   if (result != kIdOk || (dlg.value1 == 0 && dlg.value2 == 0)) return;
   const TPointF factors{CorrectionFactor(dlg.value1 * 100, box.width), CorrectionFactor(dlg.value2 * 100, box.height)};
@@ -226,10 +226,10 @@ void TDocEdt3::CorrectPart(TPart& part) {
 }
 
 void TDocEdt3::CorrectLine(TPart& part, TLine& line) {
-  CPrmIsd dlg;
+  TPrmIsdValues dlg;
   dlg.SetInputs(PromptPosition(), "长度", "线段修正", 0, 0, "宽度", nullptr, nullptr);
   HighlightLine(line);
-  const int result = dlg.DoModal(canvas);
+  const int result = RunPrmIsd(dlg, canvas);
   auto done = [&] { Present(); };
   if (result != kIdOk || (dlg.value1 == 0 && dlg.value2 == 0) || line.vertices.size() < 2) return done();
   const TPointF a = line.vertices.front().Pt(), b = line.vertices.back().Pt();
@@ -271,10 +271,10 @@ void TDocEdt3::CorrectLine(TPart& part, TLine& line) {
 }
 
 void TDocEdt3::CorrectPattern() {
-  CPrmIsd dlg;
+  TPrmIsdValues dlg;
   dlg.position = PromptPosition();
   dlg.series = &pattern.series;
-  const int result = dlg.DoModal(canvas);
+  const int result = RunPrmIsd(dlg, canvas);
   Present();
   if (result != kIdOk || (dlg.value1 == 0 && dlg.value2 == 0)) return;
   const TSizeSeries& s = pattern.series;
@@ -325,10 +325,10 @@ void TDocEdt3::ChangeSideOnLButtonDown(uint32_t) {
     CommitEdit();
     return;
   }
-  CDist dlg;
+  TDistValues dlg;
   dlg.value = Dat().equalDistance;
   dlg.position = PromptPosition();
-  if (dlg.DoModal(canvas) != kIdOk || dlg.value == 0) return;
+  if (RunDist(dlg, canvas) != kIdOk || dlg.value == 0) return;
   TSeamAllow* allowance = NewSeamAllow(part->seamAllows);
   allowance->line = &line;
   allowance->from = 0;

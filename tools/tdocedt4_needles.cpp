@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/attrdlgs.h"
+#include "tools/attrdlgs_values.h"
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
@@ -22,7 +22,7 @@
 #include "model/piece.h"
 #include "model/propagate.h"
 #include "model/stitchmark.h"
-#include "output/cutsettings.h"
+#include "model/cutsettings.h"
 #include "platform/dialogs.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
@@ -143,9 +143,9 @@ void TDocEdt4::ChangeNeedleSizeAll(TPart* part) {
       return;
     }
   } else {
-    CPtnAtr dlg(kOutFullCut, nullptr, part != nullptr ? MaxBasePointIndex(*part) : -1, 1,
+    TPtnAtrValues dlg(kOutFullCut, nullptr, part != nullptr ? MaxBasePointIndex(*part) : -1, 1,
                 ClientToScreen(canvas, cur.lastMouse), v);
-    if (dlg.DoModal(canvas) != kIdOk) {
+    if (RunPtnAtr(dlg, canvas) != kIdOk) {
       Present();
       return;
     }
@@ -177,8 +177,8 @@ void TDocEdt4::ChangeNeedleSizeGrade(TDZ& mark, TPart& part) {
       return;
     }
   } else {
-    CPtnAtr dlg(mark.flags, mark.basePoint, MaxBasePointIndex(part), 1, ClientToScreen(canvas, cur.lastMouse), o);
-    if (dlg.DoModal(canvas) != kIdOk) {
+    TPtnAtrValues dlg(mark.flags, mark.basePoint, MaxBasePointIndex(part), 1, ClientToScreen(canvas, cur.lastMouse), o);
+    if (RunPtnAtr(dlg, canvas) != kIdOk) {
       Present();
       return;
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dialogs/dartdlgs.h"
+#include "tools/dartdlgs_values.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/intersect.h"
@@ -87,11 +87,11 @@ void TDocEdt6::FixedDartOnLButtonDown(uint32_t) {
     BeepLow();
     return;
   }
-  CPrmSheng dlg;
+  TPrmShengValues dlg;
   dlg.width = Dat().dartWidth;
   dlg.mode = Dat().dartMode;
   dlg.position = PromptPosition();
-  if (dlg.DoModal(canvas) == kIdOk && BuildDart(*part, *cutLine, *line, dlg.width, dlg.mode) == 0) BeepHigh();
+  if (RunPrmSheng(dlg, canvas) == kIdOk && BuildDart(*part, *cutLine, *line, dlg.width, dlg.mode) == 0) BeepHigh();
   CancelStep();
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dialogs/dartdlgs.h"
+#include "tools/dartdlgs_values.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/intersect.h"
@@ -205,8 +205,7 @@ void TDocEdt7::FoldOutlinePleat(TPart& part, TLine& fold, int hitIndex, bool ask
   if (ask) {
     buffers.window.SelectPen(Dat().PenAt(kFoldLinePen));
     DrawStrokes(fold.points);
-    CPrmPck dlg;
-    if (dlg.DoModal(canvas) != kIdOk) {
+    if (RunPrmPck(canvas) != kIdOk) {
       Present();
       Regenerate(fold);
       return;
@@ -266,8 +265,7 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
   // 3. The dialog.
   if (ask) {
     HighlightLine(fold);
-    CPrmPck dlg;
-    if (dlg.DoModal(canvas) != kIdOk) {
+    if (RunPrmPck(canvas) != kIdOk) {
       fold.vertices = kept;
       Regenerate(fold);
       Present();

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "dialogs/extenddlg.h"
-#include "dialogs/posdlgs.h"
+#include "tools/extenddlg_values.h"
+#include "tools/posdlgs_values.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/basepoint.h"
 #include "model/line.h"
 #include "model/merge.h"
@@ -125,9 +125,8 @@ void TDocEdt::ExtendOneEndOnLButtonDown(uint32_t) {
   }
   const TPointF foot = ExtendFoot();
   const bool atStart = temps.Word(0) == 0;
-  CExtPl dlg;
-  const int result = dlg.DoModal(canvas);
-  if (result == kIdOk || result == CExtPl::kAddResult) {
+  const int result = RunExtPl(canvas);
+  if (result == kIdOk || result == kExtPlAddResult) {
     if (result == kIdOk) {
       TVertex& v = atStart ? line->vertices.front() : line->vertices.back();
       v.x = foot.x;
@@ -256,10 +255,10 @@ void TDocEdt::ScaleOnLButtonDown(uint32_t flags) {
     TRotatedBox box;
     box.angle = angle;
     SelectedLinesBox(box, *part);
-    CPrmScl dlg;
+    TPrmSclValues dlg;
     dlg.startLength = box.width;
     dlg.startWidth = box.height;
-    if (dlg.DoModal(canvas) != kIdOk) {
+    if (RunPrmScl(dlg, canvas) != kIdOk) {
       Present();
       return;
     }
@@ -289,10 +288,10 @@ void TDocEdt::ScaleOnLButtonDown(uint32_t flags) {
     HighlightLine(line);
     const TVertex first = line.vertices.front();
     const float angle = VertexSegmentAngle(first, line.vertices.back());
-    CPrmScl dlg;
+    TPrmSclValues dlg;
     dlg.startLength = Distance(first.Pt(), line.vertices.back().Pt());
     dlg.startWidth = 0.0f;
-    if (dlg.DoModal(canvas) != kIdOk) {
+    if (RunPrmScl(dlg, canvas) != kIdOk) {
       Present();
       return;
     }

@@ -142,6 +142,20 @@ int TDocMdl::LoopPan(const TMsg& press, TPointI& shift) {
   return panned;
 }
 
+TDocMdl::TViewPress TDocMdl::LoopViewPress(const TMsg& m, const std::function<void()>& redraw) {
+  if (m.id == MsgRButtonDown) {
+    TPointI shift;
+    if (LoopPan(m, shift) == 0) return kViewRightClick;
+  } else if (m.id == MsgMButtonDown) {
+    const TPointI at = LoopPoint(m);
+    if (ZoomDrag(at.x, at.y) == 0) return kViewStill;
+  } else {
+    return kViewPressOther;
+  }
+  redraw();
+  return kViewMoved;
+}
+
 void TDocMdl::RubberLineFrom(TPointI start) {
   SelectRubberPen();
   DrawRubberLine(start, cur.lastMouse);

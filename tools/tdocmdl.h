@@ -183,6 +183,18 @@ class TDocMdl : public TDoc4 {
   // The rubber frame's right press: PanDrag at the message point with key flags 0. Returns
   // its result and the pan (release point minus press point, screen pixels) in shift.
   int LoopPan(const TMsg& press, TPointI& shift);
+  // What a pick loop's right or middle press did (LoopViewPress).
+  enum TViewPress { kViewPressOther, kViewMoved, kViewStill, kViewRightClick };
+  // The view moves of a pick loop: a right press pans (LoopPan), a middle press zooms
+  // (ZoomDrag); when the view moved, redraw shows the loop's feedback again (kViewMoved). A
+  // right press without a drag gives kViewRightClick (the loop decides: most end there), a
+  // middle press that zoomed nothing kViewStill; any other message is left alone
+  // (kViewPressOther).
+  TViewPress LoopViewPress(const TMsg& m, const std::function<void()>& redraw);
+  // Waits in a loop of its own, with the prompt in pane 3, for one left press: the mouse
+  // pixel goes to the press and picked runs. A right press or MsgDeactivated ends the loop
+  // without it.
+  void WaitForPick(const char* prompt, const std::function<void()>& picked);
   // The rubber line from start to the mouse pixel, with the rubber pen.
   void RubberLineFrom(TPointI start);
   // A right press in a rubber-line loop: a pan moves the line's start with the picture

@@ -48,6 +48,12 @@ int TDocMdl::PickDisplacement(TPointF& displacement) {
                   static_cast<double>((cur.world.y - start.y) / 100.0f));
     shell.SetPaneText(3, text);
   };
+  // After a pan or zoom the start pixel follows the view.
+  auto redraw = [&] {
+    startPixel = WorldToScreen(start);
+    Present();
+    show();
+  };
 
   bool accepted = false;
   for (bool done = false; !done;) {
@@ -90,25 +96,10 @@ int TDocMdl::PickDisplacement(TPointF& displacement) {
       case MsgDeactivated:
         done = true;
         break;
-      case MsgRButtonDown: {
-        TPointI shift;
-        if (LoopPan(m, shift) == 0) {
-          done = true;
-          break;
-        }
-        startPixel = WorldToScreen(start);
-        Present();
-        show();
+      case MsgRButtonDown:
+      case MsgMButtonDown:
+        if (LoopViewPress(m, redraw) == kViewRightClick) done = true;
         break;
-      }
-      case MsgMButtonDown: {
-        const TPointI at = LoopPoint(m);
-        if (ZoomDrag(at.x, at.y) == 0) break;
-        startPixel = WorldToScreen(start);
-        Present();
-        show();
-        break;
-      }
       default:
         break;
     }
@@ -164,17 +155,30 @@ int TDocMdl::SelectLinesToBreak(TLine* first, std::vector<TLine*>& lines) {
         break;
       case MsgDeactivated:
         return 0;
-      case MsgRButtonDown: {
-        TPointI shift;
-        if (LoopPan(m, shift) == 0) return 0;
-        draw();
+      case MsgRButtonDown:
+      case MsgMButtonDown:
+        if (LoopViewPress(m, draw) == kViewRightClick) return 0;
         break;
-      }
-      case MsgMButtonDown: {
-        const TPointI at = LoopPoint(m);
-        if (ZoomDrag(at.x, at.y) != 0) draw();
+      default:
         break;
-      }
+    }
+  }
+}
+
+void TDocMdl::WaitForPick(const char* prompt, const std::function<void()>& picked) {
+  TPaneKeeper pane(lastPrompt);
+  Shell().SetPaneText(3, prompt);
+  for (;;) {
+    TMsg m;
+    TakeLoopMessage(m);
+    switch (m.id) {
+      case MsgLButtonDown:
+        cur.lastMouse = LoopPoint(m);
+        picked();
+        return;
+      case MsgRButtonDown:
+      case MsgDeactivated:
+        return;
       default:
         break;
     }
@@ -182,55 +186,29 @@ int TDocMdl::SelectLinesToBreak(TLine* first, std::vector<TLine*>& lines) {
 }
 
 TLine* TDocMdl::PickAnotherLine(int& half) {
-  TPaneKeeper pane(lastPrompt);
-  Shell().SetPaneText(3, " 请选择另一线条！");
-  for (;;) {
-    TMsg m;
-    TakeLoopMessage(m);
-    switch (m.id) {
-      case MsgLButtonDown: {
-        cur.lastMouse = LoopPoint(m);
-        pick.filter = kHitLines;
-        const int kind = HitTest();
-        if (kind != kPickOutlineLine && kind != kPickInnerLine) return nullptr;
-        auto* line = static_cast<TLine*>(pick.object);
-        // By where the click lies along the line: a line pick reports a segment's end, which
-        // on a two-point line says nothing about the half.
-        half = NearestLiesInFirstHalf(line->points, PixelToWorld(cur.lastMouse)) ? 1 : 0;
-        return line;
-      }
-      case MsgRButtonDown:
-      case MsgDeactivated:
-        return nullptr;
-      default:
-        break;
-    }
-  }
+  TLine* line = nullptr;
+  WaitForPick(" 请选择另一线条！", [&] {
+    pick.filter = kHitLines;
+    const int kind = HitTest();
+    if (kind != kPickOutlineLine && kind != kPickInnerLine) return;
+    line = static_cast<TLine*>(pick.object);
+    // By where the click lies along the line: a line pick reports a segment's end, which on
+    // a two-point line says nothing about the half.
+    half = NearestLiesInFirstHalf(line->points, PixelToWorld(cur.lastMouse)) ? 1 : 0;
+  });
+  return line;
 }
 
 TPieceSeg* TDocMdl::PickAnotherPieceLine(TPiece& piece, int& half) {
-  TPaneKeeper pane(lastPrompt);
-  Shell().SetPaneText(3, " 请选择另一线条！");
-  for (;;) {
-    TMsg m;
-    TakeLoopMessage(m);
-    switch (m.id) {
-      case MsgLButtonDown: {
-        cur.lastMouse = LoopPoint(m);
-        pick.filter = kHitPieceSegs;
-        const int kind = HitTestPiece(piece);
-        if ((kind != kPickOutlineLine && kind != kPickInnerLine) || pick.kindByte != kKindPieceSeg) return nullptr;
-        auto* seg = static_cast<TPieceSeg*>(pick.object);
-        half = FirstHalf(pick.filter, seg->working.size());
-        return seg;
-      }
-      case MsgRButtonDown:
-      case MsgDeactivated:
-        return nullptr;
-      default:
-        break;
-    }
-  }
+  TPieceSeg* seg = nullptr;
+  WaitForPick(" 请选择另一线条！", [&] {
+    pick.filter = kHitPieceSegs;
+    const int kind = HitTestPiece(piece);
+    if ((kind != kPickOutlineLine && kind != kPickInnerLine) || pick.kindByte != kKindPieceSeg) return;
+    seg = static_cast<TPieceSeg*>(pick.object);
+    half = FirstHalf(pick.filter, seg->working.size());
+  });
+  return seg;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -358,20 +336,10 @@ void TDocMdl::EditSeamWidths(TSeamAllow& allowance) {
       case MsgDeactivated:
         done = true;
         break;
-      case MsgRButtonDown: {
-        TPointI shift;
-        if (LoopPan(m, shift) == 0) {
-          done = true;
-          break;
-        }
-        draw(false);
+      case MsgRButtonDown:
+      case MsgMButtonDown:
+        if (LoopViewPress(m, [&] { draw(false); }) == kViewRightClick) done = true;
         break;
-      }
-      case MsgMButtonDown: {
-        const TPointI at = LoopPoint(m);
-        if (ZoomDrag(at.x, at.y) != 0) draw(false);
-        break;
-      }
       default:
         break;
     }
@@ -484,11 +452,11 @@ int TDocMdl::InputPointList(int maxCount, uint32_t flags) {
         drawPoints();
         break;
       }
-      case MsgMButtonDown: {
-        const TPointI at = LoopPoint(m);
-        if (ZoomDrag(at.x, at.y) != 0 && n >= 1) drawPoints();
+      case MsgMButtonDown:
+        LoopViewPress(m, [&] {
+          if (n >= 1) drawPoints();
+        });
         break;
-      }
       case MsgKeyDown:
         if (m.wparam == KeyReturn) {
           result = n;

@@ -115,6 +115,21 @@ void TDocMovRtt::ApplySelectionDrag(TPart& part, TPointF offset, const TDragBox&
   for (int i = 1; i <= box.fourth; ++i) MirrorSelected(centre, part, FlipFlag(i));
 }
 
+float TDocMovRtt::DragRotateAbout(TPolyline* figure, TPointF c, float baseAngle) {
+  const float none[2] = {0, 0};
+  return DragRotateAbout(figure, c, baseAngle, none, none);
+}
+
+float TDocMovRtt::DragRotateAbout(TPolyline* figure, TPointF c, float baseAngle, std::span<const float, 2> presetA,
+                                  std::span<const float, 2> presetB) {
+  ChainToScreenBounds(figure, true);
+  TPointF centre = c;
+  WorldToScreenFloat(centre);
+  const float angle = DragRotate(centre, figure, baseAngle, presetA, presetB);
+  FreeChain(figure);
+  return angle;
+}
+
 void TDocMovRtt::RebuildPart(TPart& part) {
   Rebuild(part, pattern.series, pattern.pieces, [](TBasePoint& b) { BuildGlyph(b); });
 }
@@ -524,12 +539,7 @@ void TDocMovRtt::RotateLine(TLine& line, TPart& part) {
 void TDocMovRtt::RotateMotif(TMotif& motif, TPart& part) {
   TPolyline* figure = CopyChain(motif.chain);
   if (figure == nullptr) return;
-  ChainToScreenBounds(figure, true);
-  TPointF centre{motif.x, motif.y};
-  WorldToScreenFloat(centre);
-  const float none[2] = {0, 0};
-  const float angle = DragRotate(centre, figure, 0.0f, none, none);
-  FreeChain(figure);
+  const float angle = DragRotateAbout(figure, {motif.x, motif.y}, 0.0f);
   if (angle == 0.0f) return;
   RotateChain(motif.chain, {motif.x, motif.y}, angle);
   RebuildReferencing(part.dims, &motif);
@@ -540,12 +550,7 @@ void TDocMovRtt::RotateMotif(TMotif& motif, TPart& part) {
 void TDocMovRtt::RotateText(TText& text) {
   TPolyline* figure = CopyChain(text.chain);
   if (figure == nullptr) return;
-  ChainToScreenBounds(figure, true);
-  TPointF centre{text.x, text.y};
-  WorldToScreenFloat(centre);
-  const float none[2] = {0, 0};
-  const float angle = DragRotate(centre, figure, -text.angle, none, none);
-  FreeChain(figure);
+  const float angle = DragRotateAbout(figure, {text.x, text.y}, -text.angle);
   if (angle == 0.0f) return;
   text.angle += angle;
   Layout(&pattern.series, text);
@@ -558,13 +563,7 @@ void TDocMovRtt::RotateReferenceGroup(TRefGroup& group) {
   ChainBoundingBox(group.chain, world);
   const TPointF c{(world.x0 + world.x1) / 2.0f, (world.y0 + world.y1) / 2.0f};
   TPolyline* figure = CopyChain(group.chain);
-  ChainToScreenBounds(figure, true);
-  TPointF centre = c;
-  WorldToScreenFloat(centre);
-  const float base = -std::atan2(cur.world.y - c.y, cur.world.x - c.x);
-  const float none[2] = {0, 0};
-  const float angle = DragRotate(centre, figure, base, none, none);
-  FreeChain(figure);
+  const float angle = DragRotateAbout(figure, c, -std::atan2(cur.world.y - c.y, cur.world.x - c.x));
   if (angle == 0.0f) return;
   RotateChain(group.chain, c, angle);
   RedrawScene();
@@ -582,12 +581,8 @@ void TDocMovRtt::RotatePart(TPart& part) {
   presets.side = (part.flags & kPartCcw) != 0 ? 1 : 0;
   HullEdgeAngles(presets, part.outline);
   TPolyline* figure = NewPolyline(part.outline);
-  ChainToScreenBounds(figure, true);
-  TPointF centre = c;
-  WorldToScreenFloat(centre);
   const float base = -std::atan2(cur.world.y - c.y, cur.world.x - c.x);
-  const float angle = DragRotate(centre, figure, base, presets.chord, presets.hull);
-  FreeChain(figure);
+  const float angle = DragRotateAbout(figure, c, base, presets.chord, presets.hull);
   if (angle == 0.0f) return;
   Rotate(c, part, angle);
   RebuildMovedPart(part);
@@ -600,13 +595,7 @@ void TDocMovRtt::RotateSelectedElements(TPart& part, TPointF towards) {
   TBoxF world{};
   ChainBoundingBox(figure, world);
   const TPointF c{(world.x0 + world.x1) / 2.0f, (world.y0 + world.y1) / 2.0f};
-  ChainToScreenBounds(figure, true);
-  TPointF centre = c;
-  WorldToScreenFloat(centre);
-  const float base = -std::atan2(towards.y - c.y, towards.x - c.x);
-  const float none[2] = {0, 0};
-  const float angle = DragRotate(centre, figure, base, none, none);
-  FreeChain(figure);
+  const float angle = DragRotateAbout(figure, c, -std::atan2(towards.y - c.y, towards.x - c.x));
   if (angle == 0.0f) return;
   RotateSelected(c, part, angle);
   RebuildSelection(part);
@@ -618,13 +607,7 @@ void TDocMovRtt::RotateSelectedAboutPoint(TPart& part, TPointF first) {
   const TPointF second = cur.world;
   TPolyline* figure = ContentsToChain(true, part);
   if (figure == nullptr) return;
-  ChainToScreenBounds(figure, true);
-  TPointF centre = first;
-  WorldToScreenFloat(centre);
-  const float base = -std::atan2(second.y - first.y, second.x - first.x);
-  const float none[2] = {0, 0};
-  const float angle = DragRotate(centre, figure, base, none, none);
-  FreeChain(figure);
+  const float angle = DragRotateAbout(figure, first, -std::atan2(second.y - first.y, second.x - first.x));
   if (angle == 0.0f) return;
   RotateSelected(first, part, angle);
   RebuildSelection(part);
@@ -634,13 +617,7 @@ void TDocMovRtt::RotateSelectedAboutPoint(TPart& part, TPointF first) {
 void TDocMovRtt::RotatePartAboutPoint(TPart& part, TPointF first, TPointF second) {
   TPolyline* figure = ContentsToChain(false, part);
   if (figure == nullptr) return;
-  ChainToScreenBounds(figure, true);
-  TPointF centre = first;
-  WorldToScreenFloat(centre);
-  const float base = -std::atan2(second.y - first.y, second.x - first.x);
-  const float none[2] = {0, 0};
-  const float angle = DragRotate(centre, figure, base, none, none);
-  FreeChain(figure);
+  const float angle = DragRotateAbout(figure, first, -std::atan2(second.y - first.y, second.x - first.x));
   if (angle == 0.0f) return;
   RotateContents(first, part, angle);
   RebuildMovedPart(part);
@@ -706,12 +683,7 @@ void TDocMovRtt::RotateByTwoPoints(TPart& part, bool oneShot) {
         const float t = std::atan2(cur.world.y - c.y, cur.world.x - c.x);
         const float presetA[2] = {t, t - kQuarter};
         const float presetB[2] = {0, 0};
-        TPolyline* figure = LinesToChain(part);
-        ChainToScreenBounds(figure, true);
-        TPointF centre = c;
-        WorldToScreenFloat(centre);
-        const float angle = DragRotate(centre, figure, -t, presetA, presetB);
-        FreeChain(figure);
+        const float angle = DragRotateAbout(LinesToChain(part), c, -t, presetA, presetB);
         if (angle != 0.0f) {
           Rotate(c, part, angle);
           RebuildMovedPart(part);

@@ -68,6 +68,12 @@ class TDocMovRtt : public TDocRen {
   void ApplyPartDrag(TPart& part, TPointF offset, const TDragBox& box, TPointF centre);
   // The selection of part moved, turned and mirrored about centre.
   void ApplySelectionDrag(TPart& part, TPointF offset, const TDragBox& box, TPointF centre);
+  // Turns a figure (world points; freed here) about the world point c with DragRotate, from
+  // baseAngle, with the preset pairs (none given: 0 and 0). Returns the angle, 0 when the
+  // drag was cancelled.
+  float DragRotateAbout(TPolyline* figure, TPointF c, float baseAngle);
+  float DragRotateAbout(TPolyline* figure, TPointF c, float baseAngle, std::span<const float, 2> presetA,
+                        std::span<const float, 2> presetB);
   // The whole part rebuilt with its base-point glyphs.
   void RebuildPart(TPart& part);
   // The same after the whole part was moved, turned or flipped: its main base point stays

@@ -10,7 +10,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "geometry/list.h"
 #include "model/basepoint.h"
@@ -28,7 +28,7 @@
 #include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
 #include "resources/rowdialogs.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 #include "tests/document/shell_recorder.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"

@@ -10,7 +10,7 @@
 #include "dialogs/ctrldlgs.h"
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "model/basepoint.h"
 #include "model/grade.h"
 #include "model/line.h"

@@ -11,7 +11,7 @@
 #include "dialogs/valuedlgs.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "resources/extenddialog.h"
 #include "resources/posdialogs.h"
 #include "model/basepoint.h"

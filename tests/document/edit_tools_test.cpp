@@ -10,7 +10,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/measures.h"
 #include "model/features.h"
 #include "model/frontstate.h"

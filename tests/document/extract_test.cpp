@@ -8,7 +8,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/list.h"
 #include "model/elements.h"
 #include "model/frontstate.h"

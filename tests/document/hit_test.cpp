@@ -9,7 +9,7 @@
 
 #include "geometry/chain.h"
 #include "model/copy.h"
-#include "output/outnode.h"
+#include "model/outnode.h"
 #include "tests/document/pick_fixture.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/pattern_builder.h"

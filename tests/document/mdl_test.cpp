@@ -12,7 +12,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "platform/draw.h"
 #include "platform/messages.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/messages.h"
 
 // True once neither page has a worker; false when one still runs after ten seconds.

@@ -8,7 +8,7 @@
 
 #include "dialogs/textdlgs.h"
 #include "io/tdocinp2.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/page_writers.h"
 

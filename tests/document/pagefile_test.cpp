@@ -16,9 +16,9 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "model/file/xie.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "resources/qolm_resources.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "output/pltc.h"
+#include "model/pltc.h"
 #include "tests/support/page_writers.h"
 
 namespace {

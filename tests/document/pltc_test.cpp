@@ -1,4 +1,4 @@
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 #include <gtest/gtest.h>
 

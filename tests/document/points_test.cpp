@@ -6,7 +6,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "geometry/smooth.h"
 #include "model/line.h"

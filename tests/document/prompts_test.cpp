@@ -7,7 +7,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "document/valueprompts.h"
 #include "geometry/measures.h"
 #include "platform/messages.h"

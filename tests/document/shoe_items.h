@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "geometry/types.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 enum class TShoePart { Vamp, Quarter, Tongue, Lining };
 

@@ -7,7 +7,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "model/line.h"
 #include "model/pattern.h"
 #include "platform/dialogs.h"

@@ -13,14 +13,14 @@
 #include "document/settingsfile.h"
 #include "document/globals.h"
 #include "document/tdoc.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/font.h"
 #include "geometry/smooth.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "model/frontstate.h"
 #include "model/records.h"
-#include "output/cutsettings.h"
-#include "output/pltc.h"
+#include "model/cutsettings.h"
+#include "model/pltc.h"
 #include "tests/support/platform/fakes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "dialogs/services.h"
 #include "geometry/font.h"
 #include "geometry/smooth.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "tests/support/platform/fakes.h"

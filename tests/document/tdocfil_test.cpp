@@ -14,10 +14,10 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "io/tdocfil.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/copy.h"
 #include "model/elements.h"
 #include "model/file/xie.h"

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/measures.h"
 #include "model/line.h"
 #include "model/pattern.h"

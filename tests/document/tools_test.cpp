@@ -8,7 +8,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "document/toolblock.h"
 #include "geometry/chain.h"
 #include "model/line.h"

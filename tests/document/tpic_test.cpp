@@ -1,7 +1,7 @@
-#include "io/tpic.h"
+#include "document/tpic.h"
 
 #include "document/globals.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 
 #include <gtest/gtest.h>
 

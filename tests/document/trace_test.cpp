@@ -19,7 +19,7 @@
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "geometry/smooth.h"
 #include "model/copy.h"

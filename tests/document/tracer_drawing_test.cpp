@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "tests/support/drawn_scan.h"
 #include "tests/support/platform/fakes.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "geometry/polygon.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "tests/support/platform/fakes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/list.h"
 #include "model/copy.h"
 #include "model/line.h"

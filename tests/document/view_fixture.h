@@ -10,7 +10,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/windows.h"

@@ -12,7 +12,7 @@
 #include "document/worldpixel.h"
 #include "geometry/chain.h"
 #include "model/records.h"
-#include "output/cutsettings.h"
+#include "model/cutsettings.h"
 #include "platform/draw.h"
 #include "tests/document/view_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "geometry/font.h"
 #include "geometry/measures.h"
 #include "io/dxffile.h"
-#include "output/outnode.h"
+#include "model/outnode.h"
 
 namespace {
 

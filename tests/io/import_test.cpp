@@ -16,7 +16,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "geometry/font.h"
 #include "io/datfile.h"

@@ -12,8 +12,8 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "io/tdocfil.h"
-#include "io/tpic.h"
-#include "io/tvector.h"
+#include "document/tpic.h"
+#include "document/tvector.h"
 #include "shell/dlgprefile.h"
 #include "tests/document/tool_fixture.h"
 

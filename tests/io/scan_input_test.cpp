@@ -11,7 +11,7 @@
 #include "document/tdat.h"
 #include "geometry/chain.h"
 #include "geometry/polygon.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "model/elements.h"
 #include "model/line.h"
 #include "model/pattern.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/common/dib.h"
+#include "platform/dib.h"
 #include "tests/support/platform/fakes.h"
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "model/pattern.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 #include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/resources.h"

@@ -17,7 +17,7 @@
 #include "platform/windows.h"
 #include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
-#include "shell/controls.h"
+#include "controls/controls.h"
 #include "tests/shell/dialog_fixture.h"
 
 namespace {

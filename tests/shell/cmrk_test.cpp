@@ -11,7 +11,7 @@
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/resources.h"

@@ -7,7 +7,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "model/pattern.h"
 #include "model/piece.h"
 #include "model/records.h"

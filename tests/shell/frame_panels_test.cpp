@@ -10,7 +10,7 @@
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
@@ -19,7 +19,7 @@
 #include "platform/windows.h"
 #include "shell/mainframe.h"
 #include "shell/qolmapp.h"
-#include "shell/tpar.h"
+#include "document/tpar.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
 

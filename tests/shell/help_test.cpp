@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/globals.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "platform/messages.h"
 #include "platform/system.h"
 #include "resources/menus.h"

@@ -20,7 +20,7 @@
 #include "resources/ctrldialogs.h"
 #include "resources/qolm_resources.h"
 #include "resources/sizedialogs.h"
-#include "shell/common/controls.h"
+#include "controls/common.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/shell/dialog_fixture.h"
 

@@ -1,6 +1,6 @@
 // The parameter panel: its texts, the steppers behind each field (with their refusal tones),
 // the two questions, what it paints, and the parameter window that hosts it.
-#include "shell/tpar.h"
+#include "document/tpar.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 #include "model/pattern.h"
 #include "model/series.h"
 #include "platform/dialogs.h"

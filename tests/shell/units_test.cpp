@@ -1,4 +1,4 @@
-#include "shell/units.h"
+#include "document/units.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/chain.h"
-#include "io/tpic.h"
+#include "document/tpic.h"
 #include "model/elements.h"
 #include "model/line.h"
 #include "model/part.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "geometry/types.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 
 namespace drawn {
 

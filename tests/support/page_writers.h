@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "geometry/types.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 // One path of a V6.3 or RuskV2.0 record: flags, item id and points (none: points word 0).
 struct TOldPagePath {

@@ -11,10 +11,10 @@
 #include "geometry/bytes.h"
 #include "geometry/font.h"
 #include "geometry/smooth.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "model/frontstate.h"
 #include "model/records.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 struct TSettingsOwner {
   TVector vector;

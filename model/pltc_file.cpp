@@ -6,7 +6,7 @@
 #include "model/file/readfinish.h"
 #include "model/file/xie.h"
 #include "model/file/xie_old.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 namespace {
 

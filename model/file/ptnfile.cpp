@@ -1,4 +1,4 @@
-#include "shell/ptnfile.h"
+#include "model/file/ptnfile.h"
 
 #include <sys/stat.h>
 

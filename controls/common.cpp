@@ -1,4 +1,4 @@
-#include "shell/common/controls.h"
+#include "controls/common.h"
 
 #include <cstdio>
 #include <limits>

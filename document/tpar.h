@@ -9,6 +9,9 @@
 // installed document (Doc()) and does nothing without one. A refused step sounds the
 // refusal tone (500 Hz where the state forbids it, 80 Hz where the pattern already holds
 // data that depends on the value) and changes nothing.
+//
+// The document holds the object, the shell runs it: the painters and steppers are defined
+// with the panel in shell/tpar.cpp.
 #pragma once
 
 #include <string>

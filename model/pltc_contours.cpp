@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "model/contour.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 ContourNode* PLTC::ClosedOutlinesOfItems(std::span<const int32_t> ids) const {
   ContourNode* list = nullptr;

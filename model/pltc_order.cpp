@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "geometry/polygon.h"
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "geometry/measures.h"
 #include "geometry/refine.h"
-#include "io/tvector.h"
-#include "io/tvector_grid.h"
+#include "document/tvector.h"
+#include "document/tvector_grid.h"
 
 namespace {
 

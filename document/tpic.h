@@ -8,7 +8,7 @@
 #include "geometry/types.h"
 #include "model/refgroup.h"
 #include "platform/draw.h"
-#include "shell/common/dib.h"
+#include "platform/dib.h"
 
 // Flag word of a picture.
 inline constexpr uint32_t kPictureHidden = 0x10000000u;

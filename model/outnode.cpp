@@ -1,9 +1,7 @@
-#include "output/outnode.h"
+#include "model/outnode.h"
 
 #include <cmath>
 
-#include "document/globals.h"
-#include "document/tdat.h"
 #include "geometry/intersect.h"
 
 TOutNode* TOutNode::CopyNode(const TOutNode& node) {

@@ -1,7 +1,7 @@
 // The finished document and its input dispatch: every canvas mouse message and every key of
 // the drawing area goes to the running tool's handler by screen, event and tool state, then
 // to the keys of the screen and the keys common to both screens.
-#include "document/tdocapp.h"
+#include "tools/tdocapp.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "output/cutsettings.h"
+#include "model/cutsettings.h"
 
 #include <cmath>
 

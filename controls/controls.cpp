@@ -1,4 +1,4 @@
-#include "shell/controls.h"
+#include "controls/controls.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "output/pltc.h"
+#include "model/pltc.h"
 
 void FreeKnifeLayoutList(TKnifeLayout*& head) {
   while (head != nullptr) {

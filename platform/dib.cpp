@@ -5,7 +5,7 @@
 // Pixel format codes: 0 1 bit, 1 2 bits, 2 4 bits, 3 4 bits RLE, 4 8 bits, 5 8 bits RLE,
 // 6 16 bits 5-5-5, 7 16 bits 5-6-5, 8 24 bits, 9 32 bits 8-8-8, 11 16 bits other masks,
 // 12 32 bits other masks, 13 JPEG data, 14 PNG data; 10 is not used.
-#include "shell/common/dib.h"
+#include "platform/dib.h"
 
 #include <cstdio>
 #include <cstring>

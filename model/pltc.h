@@ -12,8 +12,8 @@
 #include "geometry/bytes.h"
 #include "geometry/types.h"
 #include "model/frontstate.h"
-#include "output/cutsettings.h"
-#include "output/outnode.h"
+#include "model/cutsettings.h"
+#include "model/outnode.h"
 
 struct ContourNode;
 
@@ -219,7 +219,7 @@ class PLTC : public PNT {
   // after the last cut as one more path. Nothing for fewer than 2 points.
   void AppendDashedPath(TOutNode*& tail, std::span<const TPointF> polyline);
 
-  // ---- automatic layout (pltc_layout.cpp) ----
+  // ---- automatic layout (output/pltc_layout.cpp, with TOutNode::PushApart: it reads the settings) ----
   // Turns the item to the angle (whole degrees, 0 to 90) of its smallest box and fills the
   // record with that box grown by 100, its area, width and height; an item without an
   // outline gives the id and zeros and stays as it is.

@@ -2,7 +2,7 @@
 // (window class "TBTN"), the colour swatch CClrCtrl ("TCOLOR") with its placed colour
 // dialog CClrPick, the cyclic lists CDdlb ("TDIALOG") and CTxtCtrl, the integer spinner
 // CIntCtrl and the shoe-size cell CShnCtrl. The base, CInteger and CLabCtrl are in
-// shell/common/controls.h.
+// controls/common.h.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "shell/common/controls.h"
+#include "controls/common.h"
 
 // One entry of an item table of CDdlb and CTxtCtrl: the item's text (UTF-8) and a word of
 // the owner's. The controls do not own their tables.

@@ -1,10 +1,10 @@
-#include "io/tpic.h"
+#include "document/tpic.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "document/globals.h"
-#include "io/tvector.h"
+#include "document/tvector.h"
 #include "model/queries.h"
 
 TScanCalibration TracerCalibration() {

@@ -1,4 +1,4 @@
-#include "io/tvector.h"
+#include "document/tvector.h"
 
 #include <cmath>
 

@@ -17,9 +17,9 @@
 #include "geometry/polygon.h"
 #include "geometry/refine.h"
 #include "geometry/transform.h"
-#include "io/tvector.h"
-#include "io/tvector_grid.h"
-#include "shell/common/dib.h"
+#include "document/tvector.h"
+#include "document/tvector_grid.h"
+#include "platform/dib.h"
 
 namespace {
 
