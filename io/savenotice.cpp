@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
+#include "model/file/readfinish.h"
+#include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
 
@@ -25,9 +28,47 @@ std::string SaveFailureReason(int error) {
   }
 }
 
-void TellNotSaved(const std::string& path, int error) {
+void TellNotSaved(const std::string& path, int error) { TellNotSavedWhy(path, SaveFailureReason(error)); }
+
+void TellNotSavedWhy(const std::string& path, const std::string& reason) {
   std::string text = "文件没有保存：" + GbkToUtf8(path);
-  const std::string reason = SaveFailureReason(error);
   if (!reason.empty()) text += "\n" + reason;
   MessageBoxKind(kBoxWarn, text);
+}
+
+std::string FileFitReason(TFileFit fit) {
+  switch (fit) {
+    case TFileFit::kFits: return {};
+    case TFileFit::kSeries: return "号型系列的数值超出文件能存的范围。";
+    case TFileFit::kPieceNumber: return "分片编号超出 0 到 255。";
+    case TFileFit::kCoordinate:
+      return "图形超出 ±" + std::to_string(static_cast<int>(kMaxFileCoord / 100000)) +
+             " 米的范围，保存后无法再打开。请把部位移回范围内。";
+  }
+  return {};
+}
+
+std::string FileSizeReason(std::size_t limit) {
+  return "文件将超过 " + std::to_string(limit >> 20) + " MB，保存后无法再打开。";
+}
+
+std::string ImportRefusalReason(TExchangeRefusal why) {
+  switch (why) {
+    case TExchangeRefusal::kNone: return {};
+    case TExchangeRefusal::kDamaged: return "文件已损坏。";
+    case TExchangeRefusal::kOutOfRange:
+      return "文件中有超出 ±" + std::to_string(static_cast<int>(kMaxFileCoord / 100000)) + " 米范围的坐标。";
+    case TExchangeRefusal::kTooManyPoints:
+      return "文件的点数超过 " + std::to_string(kMaxExchangePoints) + " 个。";
+    case TExchangeRefusal::kTooManyDashes:
+      return "虚线将分成 " + std::to_string(kMaxExchangeDashes) + " 段以上。";
+  }
+  return {};
+}
+
+void TellNotImported(const std::string& path, TExchangeRefusal why) {
+  if (why == TExchangeRefusal::kNone) return;
+  BeepHigh();
+  if (why == TExchangeRefusal::kDamaged) return;
+  MessageBoxKind(kBoxWarn, "文件没有转入：" + GbkToUtf8(path) + "\n" + ImportRefusalReason(why));
 }

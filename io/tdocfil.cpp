@@ -347,12 +347,18 @@ int TDocFil::SaveXie(const std::string& path, int ask) {
   ByteWriter w;
   if (!WritePatternFile(pattern, w)) {
     BeepHigh();
-    TellNotSaved(path, 0);
+    TellNotSavedWhy(path, FileFitReason(CheckFileFormat(pattern)));
     return 0;
   }
   const uint32_t flags = pattern.series.flags;
   WriteRefGroupTrailer((flags & kSeriesSaveRefGroups) != 0 ? refGroups : nullptr, w);
   WritePictureTrailer((flags & kSeriesSavePictures) != 0 ? pictures : nullptr, w);
+  // What the reader would refuse is not written.
+  if (w.data().size() > kMaxPatternFileBytes) {
+    BeepHigh();
+    TellNotSavedWhy(path, FileSizeReason(kMaxPatternFileBytes));
+    return 0;
+  }
   int error = 0;
   if (!SaveFileAtomically(NativePath(path), w.data(), &error)) {
     BeepHigh();
@@ -404,6 +410,7 @@ void TDocFil::WriteBackup() {
   if (!WritePatternFile(pattern, w)) return;
   w.U32(0);
   w.U32(0);
+  if (w.data().size() > kMaxPatternFileBytes) return;
   SaveFileAtomically(native, w.data());
 }
 

@@ -9,6 +9,7 @@
 #include "geometry/smooth.h"
 #include "io/datfile.h"
 #include "io/exportfiles.h"
+#include "io/savenotice.h"
 #include "io/tdocfil.h"
 #include "model/line.h"
 #include "model/series.h"
@@ -20,14 +21,16 @@ namespace {
 
 constexpr int kAskReplaceFile = 33005;
 
-using TReader = TExchangeRead (*)(std::span<const uint8_t>, TLine*&);
+using TReader = TExchangeRead (*)(std::span<const uint8_t>, TLine*&, TExchangeRefusal*);
 
-// The file's lines, or none; a damaged file sounds the refusal tone.
+// The file's lines, or none; a refused file sounds the refusal tone, and one beyond the
+// import's limits says which.
 TLine* ReadLinesFile(const std::string& path, TReader read) {
   std::vector<uint8_t> bytes;
   if (ReadFileBounded(NativePath(path), kMaxExchangeFileBytes, bytes) != TFileRead::kRead) return nullptr;
   TLine* lines = nullptr;
-  if (read(bytes, lines) == TExchangeRead::kRefused) BeepHigh();
+  TExchangeRefusal why = TExchangeRefusal::kNone;
+  if (read(bytes, lines, &why) == TExchangeRead::kRefused) TellNotImported(path, why);
   return lines;
 }
 

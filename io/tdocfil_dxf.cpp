@@ -9,6 +9,7 @@
 #include "geometry/font.h"
 #include "io/dxffile.h"
 #include "io/exportfiles.h"
+#include "io/savenotice.h"
 #include "io/tdocfil.h"
 #include "io/tvector.h"
 #include "model/elements.h"
@@ -57,7 +58,8 @@ TPolyline* TDocFil::ReadDxfFile(const std::string& path) {
     options.ky = v.ky;
   }
   TPolyline* chain = nullptr;
-  if (ReadDxf(bytes, options, chain) == TExchangeRead::kRefused) BeepHigh();
+  TExchangeRefusal why = TExchangeRefusal::kNone;
+  if (ReadDxf(bytes, options, chain, &why) == TExchangeRead::kRefused) TellNotImported(path, why);
   return chain;
 }
 
@@ -92,7 +94,10 @@ int TDocFil::ImportDxfBack(const std::string& path) {
   PLTC& page = CurrentPage(*this);
   TOutNode* before = TOutNode::CopyList(page.paths);
   const int32_t wasModified = page.modified, wasOrdered = page.ordered;
-  for (const TPolyline* p = chain; p != nullptr; p = p->next) NewOutNode(page.paths, p->points, kOutKindOutline, 0);
+  // Appended at the kept tail: walking the list for each path made a large drawing take
+  // minutes.
+  TOutNode** tail = OutListTail(page.paths);
+  for (const TPolyline* p = chain; p != nullptr; p = p->next) NewOutNodeAtTail(tail, p->points, kOutKindOutline, 0);
   FreeChain(chain);
   FitViewAfterImport(true);
   RedrawBackScreen();

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int kAskReplaceFile = 33005;
-// A page of 100,000 paths of 80 points is some 70 MB; larger files are not pages.
-constexpr std::size_t kMaxPageFileBytes = 128u * 1024u * 1024u;
 
 PLTC& CurrentPage(TDocFil& doc) { return doc.pages[doc.cur.currentPage == 1 ? 1u : 0u]; }
 
@@ -74,6 +72,12 @@ int TDocFil::SaveOut(const std::string& path, int ask) {
   PLTC& page = CurrentPage(*this);
   ByteWriter w;
   WritePageFile(page, w);
+  // What the reader would refuse is not written.
+  if (w.data().size() > kMaxPageFileBytes) {
+    BeepHigh();
+    TellNotSavedWhy(path, FileSizeReason(kMaxPageFileBytes));
+    return 0;
+  }
   int error = 0;
   if (!SaveFileAtomically(NativePath(path), w.data(), &error)) {
     BeepHigh();

@@ -85,11 +85,19 @@ TOutNode** TailLink(TOutNode*& head) {
 
 TOutNode* NewOutNode(TOutNode*& head, std::span<const TPointF> points, uint32_t flags,
                      int32_t itemId) {
+  TOutNode** tail = TailLink(head);
+  return NewOutNodeAtTail(tail, points, flags, itemId);
+}
+
+TOutNode** OutListTail(TOutNode*& head) { return TailLink(head); }
+
+TOutNode* NewOutNodeAtTail(TOutNode**& tail, std::span<const TPointF> points, uint32_t flags, int32_t itemId) {
   auto* node = new TOutNode;
   node->points.assign(points.begin(), points.end());
   node->flags = flags;
   node->itemId = itemId;
-  *TailLink(head) = node;
+  *tail = node;
+  tail = &node->next;
   return node;
 }
 

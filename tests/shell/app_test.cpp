@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -417,6 +419,29 @@ TEST_F(AppTest, TitleBarRestoreKeepsTheFrameMaximised) {
   InjectRestore(frame);
   Pump();
   EXPECT_EQ(IsWinMaximised(frame), 1);
+}
+
+// Saves killed between writing and renaming left their temporaries in the program folder and
+// in a recent file's folder: those of processes that are gone are removed at start, not at
+// the next save; those of a running process and other files stay.
+TEST_F(AppTest, TemporariesOfKilledSavesAreRemovedAtStart) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string recentFolder = folder_.File("recent/");
+  ::mkdir(recentFolder.c_str(), 0755);
+  const std::string dead = ".qolm-" + std::to_string(child) + "-0123456789ab.tmp";
+  const std::string alive = ".qolm-" + std::to_string(::getppid()) + "-0123456789ab.tmp";
+  for (const std::string& f : {folder_.File(dead), recentFolder + dead, recentFolder + alive, recentFolder + "a.tmp"})
+    std::ofstream(f) << "left";
+  WriteProfileString(kRecentFileSection, "File1", recentFolder + "shoe.xie");
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  EXPECT_FALSE(Exists(folder_.File(dead)));
+  EXPECT_FALSE(Exists(recentFolder + dead));
+  EXPECT_TRUE(Exists(recentFolder + alive));
+  EXPECT_TRUE(Exists(recentFolder + "a.tmp"));
 }
 
 TEST_F(AppTest, ExitWritesTheSettingsAndTheRecentFiles) {
