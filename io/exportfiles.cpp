@@ -1,6 +1,7 @@
 #include "io/exportfiles.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <span>
 
@@ -18,13 +19,8 @@ std::string ExportFilePath(const std::string& folder, const char* subfolder, int
 }
 
 bool WriteExportFile(const std::string& path, std::string_view text) {
-  int error = 0;
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  if (!SaveFileAtomically(NativePath(path), bytes, &error)) {
-    BeepHigh();
-    TellNotSaved(path, error);
-    return false;
-  }
+  if (!SaveOrTellWhy(path, bytes, SIZE_MAX)) return false;
   BeepMid();
   return true;
 }

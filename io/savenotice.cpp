@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "geometry/paths.h"
 #include "model/file/readfinish.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
@@ -50,6 +51,21 @@ std::string FileFitReason(TFileFit fit) {
 
 std::string FileSizeReason(std::size_t limit) {
   return "文件将超过 " + std::to_string(limit >> 20) + " MB，保存后无法再打开。";
+}
+
+bool SaveOrTellWhy(const std::string& path, std::span<const uint8_t> bytes, std::size_t maxBytes) {
+  if (bytes.size() > maxBytes) {
+    BeepHigh();
+    TellNotSavedWhy(path, FileSizeReason(maxBytes));
+    return false;
+  }
+  int error = 0;
+  if (!SaveFileAtomically(NativePath(path), bytes, &error)) {
+    BeepHigh();
+    TellNotSaved(path, error);
+    return false;
+  }
+  return true;
 }
 
 std::string ImportRefusalReason(TExchangeRefusal why) {

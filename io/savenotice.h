@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "io/textfile.h"
@@ -18,6 +20,10 @@ void TellNotSavedWhy(const std::string& path, const std::string& reason);
 std::string FileFitReason(TFileFit fit);
 // Why a file of bytes would not be opened again: larger than limit (the reader's).
 std::string FileSizeReason(std::size_t limit);
+// Saves bytes to path (GBK, Windows form) unless they are more than maxBytes, the most the
+// file's reader takes: true when saved; else the refusal tone and a warning that says why
+// (too large, or the system's reason), and false.
+bool SaveOrTellWhy(const std::string& path, std::span<const uint8_t> bytes, std::size_t maxBytes);
 // Why an import refused a file, as the user reads it; empty for kNone.
 std::string ImportRefusalReason(TExchangeRefusal why);
 // A warning box: the file at path (GBK) was not imported, and why. A damaged file only

@@ -353,18 +353,7 @@ int TDocFil::SaveXie(const std::string& path, int ask) {
   const uint32_t flags = pattern.series.flags;
   WriteRefGroupTrailer((flags & kSeriesSaveRefGroups) != 0 ? refGroups : nullptr, w);
   WritePictureTrailer((flags & kSeriesSavePictures) != 0 ? pictures : nullptr, w);
-  // What the reader would refuse is not written.
-  if (w.data().size() > kMaxPatternFileBytes) {
-    BeepHigh();
-    TellNotSavedWhy(path, FileSizeReason(kMaxPatternFileBytes));
-    return 0;
-  }
-  int error = 0;
-  if (!SaveFileAtomically(NativePath(path), w.data(), &error)) {
-    BeepHigh();
-    TellNotSaved(path, error);
-    return 0;
-  }
+  if (!SaveOrTellWhy(path, w.data(), kMaxPatternFileBytes)) return 0;
   pattern.modified = 0;
   RestartUndoRing();
   return 1;

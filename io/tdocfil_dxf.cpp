@@ -7,6 +7,7 @@
 #include "geometry/chain.h"
 #include "geometry/filebytes.h"
 #include "geometry/font.h"
+#include "geometry/list.h"
 #include "io/dxffile.h"
 #include "io/exportfiles.h"
 #include "io/savenotice.h"
@@ -24,18 +25,14 @@ constexpr uint32_t kRefGroupColour = 0x808080u;
 
 PLTC& CurrentPage(TDocFil& doc) { return doc.pages[static_cast<std::size_t>(doc.cur.currentPage == 1 ? 1 : 0)]; }
 
-// Records the page after an import. A page whose ring holds nothing yet (new or cleared)
-// first records how it was, so that one undo takes the import out again.
-void PushPageImportSnapshot(PLTC& page, TOutNode* before, int32_t wasModified, int32_t wasOrdered) {
-  if (page.current == page.writeCursor) {
-    TOutNode* imported = page.paths;
-    page.paths = before;
-    page.PushSnapshot();
-    page.current->modified = wasModified;
-    page.current->ordered = wasOrdered;
-    page.paths = imported;
-  }
+// Before an import: a page whose ring holds nothing yet (new or cleared) records how it is,
+// so that one undo takes the import out again, and a failed import has it to go back to.
+void RecordPageBeforeImport(PLTC& page) {
+  if (page.current != page.writeCursor) return;
+  const int32_t wasModified = page.modified, wasOrdered = page.ordered;
   page.PushSnapshot();
+  page.modified = page.current->modified = wasModified;
+  page.ordered = page.current->ordered = wasOrdered;
 }
 
 }  // namespace
@@ -75,11 +72,11 @@ void TDocFil::FitViewAfterImport(bool backScreen) {
 
 int TDocFil::ImportDxfFront(const std::string& path) {
   TBusyCursor busy;
-  TPolyline* chain = ReadDxfFile(path);
-  if (chain == nullptr) return 0;
+  TListBuilder<TPolyline> chain(ReadDxfFile(path));
+  if (chain.Head() == nullptr) return 0;
   TRefGroup* group = NewRefGroup(refGroups);
   group->colour = kRefGroupColour;
-  group->chain = chain;
+  group->chain = chain.Take();
   FitViewAfterImport(false);
   RedrawScene();
   Present();
@@ -89,21 +86,19 @@ int TDocFil::ImportDxfFront(const std::string& path) {
 
 int TDocFil::ImportDxfBack(const std::string& path) {
   TBusyCursor busy;
-  TPolyline* chain = ReadDxfFile(path);
-  if (chain == nullptr) return 0;
+  const TListBuilder<TPolyline> chain(ReadDxfFile(path));
+  if (chain.Head() == nullptr) return 0;
   PLTC& page = CurrentPage(*this);
-  TOutNode* before = TOutNode::CopyList(page.paths);
-  const int32_t wasModified = page.modified, wasOrdered = page.ordered;
+  RecordPageBeforeImport(page);
   // Appended at the kept tail: walking the list for each path made a large drawing take
   // minutes.
   TOutNode** tail = OutListTail(page.paths);
-  for (const TPolyline* p = chain; p != nullptr; p = p->next) NewOutNodeAtTail(tail, p->points, kOutKindOutline, 0);
-  FreeChain(chain);
+  for (const TPolyline* p = chain.Head(); p != nullptr; p = p->next)
+    NewOutNodeAtTail(tail, p->points, kOutKindOutline, 0);
   FitViewAfterImport(true);
   RedrawBackScreen();
   Present();
-  PushPageImportSnapshot(page, before, wasModified, wasOrdered);
-  FreeOutNodeList(before);
+  page.PushSnapshot();
   return 1;
 }
 

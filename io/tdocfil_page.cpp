@@ -72,18 +72,7 @@ int TDocFil::SaveOut(const std::string& path, int ask) {
   PLTC& page = CurrentPage(*this);
   ByteWriter w;
   WritePageFile(page, w);
-  // What the reader would refuse is not written.
-  if (w.data().size() > kMaxPageFileBytes) {
-    BeepHigh();
-    TellNotSavedWhy(path, FileSizeReason(kMaxPageFileBytes));
-    return 0;
-  }
-  int error = 0;
-  if (!SaveFileAtomically(NativePath(path), w.data(), &error)) {
-    BeepHigh();
-    TellNotSaved(path, error);
-    return 0;
-  }
+  if (!SaveOrTellWhy(path, w.data(), kMaxPageFileBytes)) return 0;
   RestartPageRing(page);
   return 1;
 }

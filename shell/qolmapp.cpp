@@ -82,9 +82,25 @@ int CQolmApp::InitInstance() {
 }
 
 int CQolmApp::Run() {
-  const int code = RunMessageLoop();
+  int code = 0;
+  for (;;) {
+    TMsg m;
+    if (!PeekMsg(m, true)) continue;
+    if (m.id == MsgQuit) {
+      code = static_cast<int>(m.wparam);
+      break;
+    }
+    DispatchCommand(m);
+  }
   ExitInstance();
   return code;
+}
+
+void CQolmApp::DispatchCommand(const TMsg& msg) {
+  // Every command starts from one message: memory that runs out while it is handled ends
+  // that command, not the program with the user's work.
+  if (TDocApp* doc = Doc()) doc->RunCommand([&] { DispatchMsg(msg); });
+  else DispatchMsg(msg);
 }
 
 int CQolmApp::ExitInstance() {
