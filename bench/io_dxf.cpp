@@ -5,9 +5,10 @@
 //   at the kept tail the import is a small multiple of the reader. "paths" counts the
 //   page's paths after the import.
 // - BM_DxfHugeTextRefused: one TEXT of 4 MB of characters, refused once its strokes pass
-//   the point budget, against reading the same number of bytes from a LINE drawing;
-//   "alloc_mb" is what the refused read allocated in all (it took 1.09 GB when the text was
-//   laid out whole before the budget was checked).
+//   the point budget, against laying out as many characters as the budget holds (in a font
+//   of one two-point stroke per character); "alloc_mb" is what the refused read allocated in
+//   all (it took 1.09 GB and 13.5 s when the text was laid out whole before the budget was
+//   checked).
 // "ratio" is the median of the operation's times over the median of the reference's.
 #include <benchmark/benchmark.h>
 
@@ -144,9 +145,10 @@ void BM_DxfHugeTextRefused(benchmark::State& state) {
   const std::vector<uint8_t> text =
       Bytes("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n 40\r\n1\r\n  1\r\n" + characters +
             "\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
-  const std::vector<uint8_t> lines = Bytes(LineDrawing(static_cast<int>(text.size() / 60)).substr(0, text.size()));
   TDxfReadOptions options;
   options.font = &StrokePerCharacter();
+  // As many characters as the budget holds, laid out without a bound.
+  const std::string budget(kMaxExchangePoints / 2, 'H');
   alloc_count::TAllocs made;
   Paired(
       state,
@@ -160,8 +162,8 @@ void BM_DxfHugeTextRefused(benchmark::State& state) {
         FreeChain(chain);
       },
       [&] {
-        TPolyline* chain = nullptr;
-        ReadDxf(lines, {}, chain);
+        TPointF extent;
+        TPolyline* chain = options.font->TextToChain(budget, extent);
         FreeChain(chain);
       });
   state.counters["alloc_mb"] = static_cast<double>(made.bytes) / (1 << 20);

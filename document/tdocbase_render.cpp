@@ -438,8 +438,8 @@ void TDocBase::DrawLines(const TLine* list) {
     // The record after the next and the next one's points are fetched while this line is
     // drawn: the lines' records and points lie apart in memory.
     if (const TLine* next = line->next) {
-      const char* after = reinterpret_cast<const char*>(next->next);
-      for (std::size_t k = 0; k < sizeof(TLine); k += 64) __builtin_prefetch(after + k);
+      if (const char* after = reinterpret_cast<const char*>(next->next))
+        for (std::size_t k = 0; k < sizeof(TLine); k += 64) __builtin_prefetch(after + k);
       const char* points = reinterpret_cast<const char*>(next->points.data());
       const std::size_t bytes = std::min<std::size_t>(next->points.size() * sizeof(TPointF), 4096);
       for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(points + k);
