@@ -541,7 +541,8 @@ void Check(TProgram& program, const char* when) {
 
 // What the file leaves out of a pattern: the grading results (per-size increments and
 // output choices, the base points' factors and displacements, the fixed-distance rules'
-// anchors and offsets), which grading makes again.
+// anchors and offsets, the control-point indices of shared segments and rules), which
+// grading makes again.
 void DropUnstored(TPattern& p) {
   p.series.increments.clear();
   p.series.output.clear();
@@ -553,7 +554,9 @@ void DropUnstored(TPattern& p) {
     for (TFixDist* f = part->fixDists; f != nullptr; f = f->next) {
       f->anchors.clear();
       f->offsets.clear();
+      f->index = {};
     }
+    for (TShared* s = part->shared; s != nullptr; s = s->next) s->index = {};
   }
 }
 

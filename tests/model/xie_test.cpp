@@ -68,7 +68,9 @@ void Settle(TPattern& p) {
     for (TFixDist* f = part->fixDists; f != nullptr; f = f->next) {
       f->anchors.clear();
       f->offsets.clear();
+      f->index = {};
     }
+    for (TShared* sh = part->shared; sh != nullptr; sh = sh->next) sh->index = {};
   }
   for (TPiece* pc = p.pieces; pc != nullptr; pc = pc->next) {
     pc->flags |= kPieceSegsDirty | kPieceOutlineDirty;
@@ -97,6 +99,9 @@ void Enrich(EveryKind& fx) {
     fx.child->targets.assign(static_cast<std::size_t>(count), TPointF{1, 2});
     fx.fix->note.assign(static_cast<std::size_t>(count), 4.5f);
   }
+  // The stretch a rule holds on a line travels in the file; its indices are worked out
+  // again at grading.
+  fx.fix->fraction = {0.1f, 0.25f, 0.5f, 0.75f};
   NewText(fx.piece1->texts)->text = "##";
   NewNotch(fx.piece1->notches)->depth = 30;
   NewSizeLabel(fx.piece1->sizeLabels);
