@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/scene_buffers.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdocapp.h"
@@ -68,12 +69,7 @@ struct Scene {
     Dat().CreatePens();
     Dat().displayFlags = kShowAllSizes | kShowAuxiliary;
     Dat().currentLayer = 0;
-    doc.client = {0, 0, kClientW, kClientH};
-    doc.buffers.scene = {3 * kClientW, 3 * kClientH};
-    doc.buffers.sceneRect = {0, 0, 3 * kClientW, 3 * kClientH};
-    doc.buffers.scroll = {kClientW, kClientH};
-    doc.buffers.sceneBitmap = TBitmap(3 * kClientW, 3 * kClientH, 0);
-    doc.buffers.sceneDc = TDC(doc.buffers.sceneBitmap);
+    GiveSceneBuffers(doc, kClientW, kClientH);
     doc.FitArea(kAreaW, kAreaH);
     BuildPattern(doc.pattern);
   }

@@ -24,6 +24,7 @@
 
 #include "bench/alloc_count.h"
 #include "bench/paired.h"
+#include "bench/scene_buffers.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tdocapp.h"
@@ -32,6 +33,7 @@
 #include "io/dxffile.h"
 #include "io/textfile.h"
 #include "output/outnode.h"
+#include "tests/support/one_stroke_font.h"
 
 namespace {
 
@@ -71,19 +73,7 @@ std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text
 
 // A font of one diagonal stroke per character, so every character of a text is laid out.
 TFont& StrokePerCharacter() {
-  static TFont font([] {
-    constexpr int kEntries = 128;
-    std::vector<uint8_t> file(4 * kEntries, 0);
-    for (int e = 0; e < kEntries; ++e) {
-      const uint32_t at = static_cast<uint32_t>(file.size());
-      file.insert(file.end(), {128, 0, 0, 128});
-      file[4 * e] = at & 0xFF;
-      file[4 * e + 1] = (at >> 8) & 0xFF;
-      file[4 * e + 2] = (at >> 16) & 0xFF;
-      file[4 * e + 3] = 2;
-    }
-    return file;
-  }());
+  static TFont font(OneStrokeFontFile());
   return font;
 }
 
@@ -92,12 +82,7 @@ struct TBackScreen {
   TBackScreen() {
     Dat().SetDefaults();
     Dat().CreatePens();
-    doc.client = {0, 0, kClientW, kClientH};
-    doc.buffers.scene = {3 * kClientW, 3 * kClientH};
-    doc.buffers.sceneRect = {0, 0, 3 * kClientW, 3 * kClientH};
-    doc.buffers.scroll = {kClientW, kClientH};
-    doc.buffers.sceneBitmap = TBitmap(3 * kClientW, 3 * kClientH, 0);
-    doc.buffers.sceneDc = TDC(doc.buffers.sceneBitmap);
+    GiveSceneBuffers(doc, kClientW, kClientH);
     doc.cur.backScreen = 1;
   }
   void ClearPage() {

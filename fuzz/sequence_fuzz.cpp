@@ -46,6 +46,7 @@
 #include "shell/qolmapp.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/compare.h"
+#include "tests/support/platform/test_dialog_host.h"
 #include "tests/support/validate.h"
 
 namespace {
@@ -80,42 +81,24 @@ class TFuzzDialogs : public TDialogHost, public TPopupChooser {
   }
 
   int Run(TDialog& dlg, TWinHandle owner) override {
-    if (surface_.Handle() == 0) {
-      TWindowClass cls;
-      cls.name = "fuzz-dialog-surface";
-      RegisterWindowClass(cls);
-      surface_.Create(cls.name, "", 0, TRectI{0, 0, 400, 300}, 0, 0);
-    }
-    dlg.AttachHost(this);
-    dlg.BeginRun(owner);
-    std::vector<TWinHandle> made;
-    const auto& controls = dlg.Template().controls;
-    for (const TControlTemplate& c : controls) {
-      if (c.kind != CtlCustom) continue;
-      TWinHandle h = CreateBareWindow(c.className != nullptr ? c.className : "", c.rect, surface_.Handle(), c.id);
-      dlg.SetItemWindow(c.id, h);
-      made.push_back(h);
-    }
-    dlg.OnInitDialog();
     // A few controls changed, then OK or Cancel; a dialog that stays open is cancelled.
-    for (int n = gInput.Byte() % 4; n > 0 && dlg.IsRunning() && !controls.empty(); --n) {
-      const TControlTemplate& c = controls[gInput.Byte() % controls.size()];
-      if (c.id == kIdOk || c.id == kIdCancel) continue;
-      switch (c.kind) {
-        case CtlEdit: dlg.UserSetText(c.id, kTexts[gInput.Byte() % std::size(kTexts)]); break;
-        case CtlButton:
-        case CtlCheckBox:
-        case CtlRadio: dlg.UserClick(c.id); break;
-        case CtlComboBox:
-        case CtlListBox: dlg.UserSelect(c.id, gInput.Byte() % std::max(1, dlg.ItemCount(c.id))); break;
-        default: break;
+    return RunDialogInMemory(dlg, *this, owner, surface_, [](TDialog& d) {
+      const auto& controls = d.Template().controls;
+      for (int n = gInput.Byte() % 4; n > 0 && d.IsRunning() && !controls.empty(); --n) {
+        const TControlTemplate& c = controls[gInput.Byte() % controls.size()];
+        if (c.id == kIdOk || c.id == kIdCancel) continue;
+        switch (c.kind) {
+          case CtlEdit: d.UserSetText(c.id, kTexts[gInput.Byte() % std::size(kTexts)]); break;
+          case CtlButton:
+          case CtlCheckBox:
+          case CtlRadio: d.UserClick(c.id); break;
+          case CtlComboBox:
+          case CtlListBox: d.UserSelect(c.id, gInput.Byte() % std::max(1, d.ItemCount(c.id))); break;
+          default: break;
+        }
       }
-    }
-    if (dlg.IsRunning()) dlg.UserClick(gInput.Byte() % 3 != 0 ? kIdOk : kIdCancel);
-    if (dlg.IsRunning()) dlg.EndDialog(kIdCancel);
-    for (TWinHandle h : made) DestroyBareWindow(h);
-    dlg.FinishRun();
-    return dlg.Result();
+      if (d.IsRunning()) d.UserClick(gInput.Byte() % 3 != 0 ? kIdOk : kIdCancel);
+    });
   }
   void ControlChanged(TDialog&, int) override {}
   void EndRun(TDialog&) override {}
@@ -375,6 +358,9 @@ constexpr TKeyStep kKeys[] = {
 bool PostStep(TProgram& program) {
   if (!program.app->MainFrame()) return false;
   TDocApp& doc = program.Doc();
+  // The save of an untitled pattern (F2) writes into the current folder: into the input's
+  // folder here, as though the user had named the pattern.
+  if (doc.front.name == kUntitledName) doc.front.name = program.folder + "data/vudorar.xie";
   CMainFrame& frame = program.Frame();
   const TWinHandle canvas = frame.Canvas().Handle();
   if (!gInput.More()) return false;

@@ -34,6 +34,7 @@
 #include "shell/qolmapp.h"
 #include "tests/document/shell_recorder.h"
 #include "tests/model/every_kind_fixture.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/compare.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
@@ -189,51 +190,18 @@ TEST_F(MemoryTest, ABackScreenImportThatRunsOutLeavesThePageAsItWas) {
 
 // Through the program's own loop: the grade command sent from the menu runs out, the main
 // window stays and the pattern is kept.
-class MemoryAppTest : public ::testing::Test {
+class MemoryAppTest : public TAppTest {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    hadRuntime_ = old != nullptr;
-    if (hadRuntime_) oldRuntime_ = old;
-    setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
-    oldResources_ = &Resources();
-    StartPlatform();
-  }
   void TearDown() override {
     alloc_limit::Stop();
-    app_.reset();
-    TMsg m;
-    while (PeekMsg(m, false)) {
-    }
-    if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
-    SetResources(oldResources_);
+    TAppTest::TearDown();
   }
-  // Dispatches what waits as the main loop does, leaving out the About box of the start.
-  void Pump() {
-    PumpPlatformEvents();
-    TMsg m;
-    while (PeekMsg(m, false)) {
-      if (m.id == MsgCommand && (m.wparam & 0xFFFF) == static_cast<unsigned>(kAboutCommand)) continue;
-      if (m.id != MsgQuit) CQolmApp::DispatchCommand(m);
-    }
-  }
-
-  TTempProgramFolder folder_;
-  TTestDialogHost dialogs_;
-  std::unique_ptr<CQolmApp> app_;
-
- private:
-  bool hadRuntime_ = false;
-  std::string oldRuntime_;
-  const TResourceSet* oldResources_ = nullptr;
 };
 
 TEST_F(MemoryAppTest, TheMainLoopEndsTheCommandNotTheProgram) {
-  app_ = std::make_unique<CQolmApp>();
-  ASSERT_EQ(app_->InitInstance(), 1);
+  ASSERT_EQ(Start(), 1);
   Pump();
-  TDocApp& doc = *app_->MainFrame()->Document();
+  TDocApp& doc = Document();
   Dat().optionFlags &= ~kOptAutoSave;
   EveryKind fx;
   SwapPatterns(doc.pattern, fx.pattern);

@@ -29,40 +29,15 @@
 #include "shell/dlgprefile.h"
 #include "shell/mainframe.h"
 #include "shell/qolmapp.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
 
 namespace {
 
-// Each start gets its own program folder, profile and runtime folder (where the single-copy
-// lock lives), so that tests never meet a real running copy or each other.
-class AppTest : public ::testing::Test {
+// Each start gets its own program folder, profile and runtime folder (TAppTest).
+class AppTest : public TAppTest {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    hadRuntime_ = old != nullptr;
-    if (hadRuntime_) oldRuntime_ = old;
-    setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
-    oldResources_ = &Resources();
-    StartPlatform();
-    Drain();
-  }
-  void TearDown() override {
-    app_.reset();
-    Drain();
-    if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
-    SetResources(oldResources_);
-  }
-
-  // Starts the program; the frame and its document exist when it returns 1.
-  int Start() {
-    app_ = std::make_unique<CQolmApp>();
-    return app_->InitInstance();
-  }
-  CMainFrame& Frame() { return *app_->MainFrame(); }
-  TDocApp& Document() { return *Frame().Document(); }
-
   // Takes every waiting message; dispatches all but the About command, which is recorded.
   std::vector<TMsg> Pump() {
     std::vector<TMsg> seen;
@@ -76,11 +51,6 @@ class AppTest : public ::testing::Test {
     }
     return seen;
   }
-  static void Drain() {
-    TMsg m;
-    while (PeekMsg(m, false)) {
-    }
-  }
   static TRectI RectInFrame(TWinHandle frame, TWinHandle child) {
     TRectI s = WindowScreenRect(child);
     TPointI tl = ScreenToClient(frame, TPointI{s.left, s.top});
@@ -90,15 +60,6 @@ class AppTest : public ::testing::Test {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
   }
-
-  TTempProgramFolder folder_;
-  TTestDialogHost dialogs_;
-  std::unique_ptr<CQolmApp> app_;
-
- private:
-  bool hadRuntime_ = false;
-  std::string oldRuntime_;
-  const TResourceSet* oldResources_ = nullptr;
 };
 
 TEST(FrameLayout, FollowsTheClientWidth) {
