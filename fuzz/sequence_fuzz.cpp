@@ -163,6 +163,9 @@ struct TProgram {
   std::vector<int> commands;
   TPattern fixture;
   TDat settings;
+  int32_t startPrevTool = 0;
+  TCursorState startCursor;
+  TPointI startCursorPos;
 
   TProgram() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -180,6 +183,9 @@ struct TProgram {
     TMsg m;
     while (PeekMsg(m, false)) {
     }
+    startPrevTool = Doc().prevTool;
+    startCursor = Doc().cur;
+    startCursorPos = CursorPos();
     commands = MenuCommands();
     // The command of each index a step names, for writing seeds by hand.
     if (std::getenv("QOLM_SEQUENCE_COMMANDS") != nullptr)
@@ -252,12 +258,21 @@ struct TProgram {
       page.modified = 0;
       page.current->modified = 0;
     }
-    doc.cur.currentPage = 0;
     doc.SetTool(0);
+    doc.prevTool = startPrevTool;  // Tab goes back to it
+    // The mouse where it was at start: tools read the last pixel and the system's cursor.
+    doc.cur = startCursor;
+    SetCursorPos(startCursorPos);
     Dat().currentLayer = 0;
     doc.ZoomToLayer(-1);
     doc.RedrawScene();
     doc.Present();
+    if (std::getenv("QOLM_SEQUENCE_TRACE") != nullptr)
+      std::fprintf(stderr, "reset: scale %g fit %g saved %g origin %d,%d buffer %d,%d scroll %d,%d world %g,%g mouse %d,%d prev %d\n",
+                   doc.view.scale, doc.view.fitScale, doc.view.savedScale, doc.view.screenOrigin.x,
+                   doc.view.screenOrigin.y, doc.view.bufferOrigin.x, doc.view.bufferOrigin.y, doc.buffers.scroll.x,
+                   doc.buffers.scroll.y, doc.cur.world.x, doc.cur.world.y, doc.cur.lastMouse.x, doc.cur.lastMouse.y,
+                   doc.prevTool);
   }
 };
 
