@@ -43,6 +43,7 @@
 #include "resources/qolm_resources.h"
 #include "shell/common/korvexapp.h"
 #include "shell/mainframe.h"
+#include "shell/ptnfile.h"
 #include "shell/qolmapp.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/compare.h"
@@ -260,6 +261,9 @@ struct TProgram {
     }
     doc.SetTool(0);
     doc.prevTool = startPrevTool;  // Tab goes back to it
+    // The bottom strip's motif cells empty, as the program folder without Qolm.ptn had
+    // them: a cell stored by one input must not reach the next.
+    for (int n = 0; n < kMotifCellCount; ++n) Frame().BottomStrip().Cell(n).Clear();
     // The mouse where it was at start: tools read the last pixel and the system's cursor.
     doc.cur = startCursor;
     SetCursorPos(startCursorPos);
