@@ -70,7 +70,8 @@ bench: build
 # libFuzzer targets of the file readers (the pattern file's current, V6.3 and V5.0
 # generations, the file dialog's header peek, the motif cells, the settings file, the
 # stroke font, the DXF, USM3 and wire-cut files, the page file's four generations and the
-# scan path): a clang build with the sanitizers in $(FUZZ_BUILD). Each target starts from the
+# scan path), and the sequence fuzzer that drives the tools of both screens as the user
+# does: a clang build with the sanitizers in $(FUZZ_BUILD). Each target starts from the
 # seeds the build writes, its corpus of earlier runs and the regression inputs kept beside
 # the tests; what it finds goes to $(FUZZ_BUILD)/artifacts/<generation>/.
 # `make fuzz` runs them side by side for FUZZ_SECONDS; `make test` for FUZZ_BRIEF_SECONDS.
@@ -81,7 +82,8 @@ FUZZ_TARGETS       := fuzz_model_file:v65 fuzz_model_file_v63:v63 fuzz_model_fil
                       fuzz_preview:preview fuzz_settings:settings fuzz_font:font \
                       fuzz_dxf:dxf fuzz_3t2:3t2 fuzz_dat:dat \
                       fuzz_page_file:page_v65 fuzz_page_file_v63:page_v63 \
-                      fuzz_page_file_v50:page_v50 fuzz_page_file_rusk:page_rusk fuzz_scan:scan
+                      fuzz_page_file_v50:page_v50 fuzz_page_file_rusk:page_rusk fuzz_scan:scan \
+                      fuzz_sequence:sequence
 FUZZ_OPTIONS       := -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1
 
 fuzz-build: deps

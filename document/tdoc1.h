@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <functional>
 #include <span>
 
@@ -235,6 +236,29 @@ class TDoc1 : public TDoc {
   // keep, when given, receives the old pattern in place of it being freed (an open reuses
   // its records).
   void ClearPatternState(TPattern* keep = nullptr);
+  // Forgets what names records of the front screen's pattern: the point buffer, the tool
+  // temporaries, the front screen's step (the current step too on the front screen) and
+  // pick slots, the pick state and the trace continuation.
+  void ForgetPatternRecords();
+
+  // ---- failed commands ----
+  // (tdoc1_clear.cpp) Runs one command of the user (the handling of one message): when
+  // memory runs out part way, what it did is undone and the user is told
+  // (RecoverFromFailedCommand), and the program goes on with the pattern it had.
+  template <class F>
+  void RunCommand(F&& command) {
+    try {
+      command();
+    } catch (const std::bad_alloc&) {
+      RecoverFromFailedCommand();
+    }
+  }
+  // After a command that ran out of memory: the running tool starts over (step 0, nothing
+  // picked, no input points), the pattern and reference-line groups go back to the current
+  // undo snapshot and the current page to its current snapshot (when their rings hold one),
+  // the screen is redrawn, and the refusal tone and a warning say that the command was not
+  // done. When even that runs out of memory, what is there stays.
+  void RecoverFromFailedCommand();
 
   // ---- back-screen services ----
   // (tdoc1_pages.cpp)

@@ -11,6 +11,7 @@
 #include "geometry/font.h"
 #include "geometry/transform.h"
 #include "document/tpic.h"
+#include "model/copy.h"
 #include "model/elements.h"
 #include "model/features.h"
 #include "model/file/xie.h"
@@ -22,6 +23,7 @@
 #include "model/series.h"
 #include "model/cutsettings.h"
 #include "platform/dialogs.h"
+#include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/windows.h"
 
@@ -54,12 +56,9 @@ int TDoc1::AskDiscardPattern() {
   return MessageBoxId(kAskDiscardPattern, kBoxAsk) != 0 ? 1 : 0;
 }
 
-void TDoc1::ClearPatternState(TPattern* keep) {
-  TBusyCursor busy;
+void TDoc1::ForgetPatternRecords() {
   pointCount = 0;
   ResetToolTemporaries();
-  // Nothing that names a record of the old pattern may outlive it: the front screen's step
-  // and pick slots, the pick state and the trace continuation.
   if (cur.backScreen == 0) step = 0;
   front.step = 0;
   front.picks.fill(TPickSlot{});
@@ -69,6 +68,43 @@ void TDoc1::ClearPatternState(TPattern* keep) {
   pick.part = nullptr;
   trace.active = 0;
   trace.part = nullptr;
+}
+
+void TDoc1::RecoverFromFailedCommand() {
+  try {
+    // The tool held records of the pattern and page that are about to be replaced.
+    ForgetPatternRecords();
+    step = 0;
+    FreePreviewLine();
+    for (PLTC& page : pages) {
+      page.step = 0;
+      page.picks.fill(TPickSlot{});
+    }
+    if (undo.current != nullptr && undo.head != undo.oldest) {
+      // Copied aside first: a copy that runs out too leaves the pattern whole.
+      TPattern restored;
+      CopyFrom(restored, undo.current->pattern);
+      SwapPatterns(pattern, restored);
+      RestoreUndoGroups();
+    }
+    PLTC& page = CurrentPageOf();
+    if (page.current != nullptr && page.current != page.writeCursor) page.RestoreSnapshot();
+    if (cur.backScreen != 0) RedrawBackScreen();
+    else RedrawScene();
+    Present();
+    Shell().DrawParameterPanel();
+    Shell().PaintBottomStrip();
+  } catch (const std::bad_alloc&) {
+    // Nothing more can be done now; what is there stays for the user to save.
+  }
+  BeepHigh();
+  MessageBoxKind(kBoxWarn, "内存不够，命令没有完成，它所做的修改已撤消。");
+}
+
+void TDoc1::ClearPatternState(TPattern* keep) {
+  TBusyCursor busy;
+  // Nothing that names a record of the old pattern may outlive it.
+  ForgetPatternRecords();
   if (keep != nullptr) SwapPatterns(*keep, pattern);
   Clear(pattern);
   TDat& dat = Dat();

@@ -8,6 +8,7 @@
 // most 30 undo steps are possible. With all three equal the ring is empty.
 #include "document/shellhooks.h"
 #include "document/tdoc.h"
+#include "geometry/list.h"
 #include "model/copy.h"
 #include "model/file/xie.h"
 #include "model/kindcopy.h"
@@ -17,17 +18,18 @@
 namespace {
 
 TRefGroup* CopyGroups(const TRefGroup* list) {
-  TRefGroup* head = nullptr;
-  for (const TRefGroup* g = list; g != nullptr; g = g->next) AppendRefGroup(head, Clone(*g));
-  return head;
+  TListBuilder<TRefGroup> copy;  // freed should memory run out part way
+  for (const TRefGroup* g = list; g != nullptr; g = g->next) copy.Add(Clone(*g));
+  return copy.Take();
 }
 
 }  // namespace
 
 // The live groups become a copy of the snapshot's; no pick may still name a group.
 void TDoc::RestoreUndoGroups() {
+  TRefGroup* copy = CopyGroups(undo.current->groups);  // copied before the old ones go
   FreeRefGroupList(refGroups);
-  refGroups = CopyGroups(undo.current->groups);
+  refGroups = copy;
   pick.group = nullptr;
 }
 

@@ -627,8 +627,8 @@ void TDocBase::DrawLines(const TLine* list) {
     // The record after the next and the next one's points are fetched while this line is
     // drawn: the lines' records and points lie apart in memory.
     if (const TLine* next = line->next) {
-      const char* after = reinterpret_cast<const char*>(next->next);
-      for (std::size_t k = 0; k < sizeof(TLine); k += 64) __builtin_prefetch(after + k);
+      if (const char* after = reinterpret_cast<const char*>(next->next))
+        for (std::size_t k = 0; k < sizeof(TLine); k += 64) __builtin_prefetch(after + k);
       // A band's thread draws few of the lines it walks: it leaves their points alone.
       const char* points = reinterpret_cast<const char*>(next->points.data());
       const std::size_t bytes =

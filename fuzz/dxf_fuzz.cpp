@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   if (chain != nullptr) {
     TOutNode* paths = nullptr;
-    for (const TPolyline* n = chain; n != nullptr; n = n->next) NewOutNode(paths, n->points, kOutKindOutline, 0);
+    TOutNode** tail = &paths;
+    for (const TPolyline* n = chain; n != nullptr; n = n->next) NewOutNodeAtTail(tail, n->points, kOutKindOutline, 0);
     const std::string text = DxfPolylinesText(paths);
     TPolyline* again = nullptr;
     const TExchangeRead back =

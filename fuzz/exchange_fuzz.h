@@ -11,23 +11,13 @@
 #include "io/textfile.h"
 #include "model/line.h"
 #include "model/records.h"
+#include "tests/support/one_stroke_font.h"
 
 inline bool Finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // A small font of one diagonal stroke per ASCII character, so texts are laid out.
 inline TFont& FuzzFont() {
-  static TFont font([] {
-    constexpr int kEntries = 128;
-    std::vector<uint8_t> file(4 * kEntries, 0);
-    for (int e = 0; e < kEntries; ++e) {
-      const uint32_t at = static_cast<uint32_t>(file.size());
-      file.insert(file.end(), {128, 0, 0, 128});
-      file[4 * e] = at & 0xFF;
-      file[4 * e + 1] = (at >> 8) & 0xFF;
-      file[4 * e + 3] = 2;
-    }
-    return file;
-  }());
+  static TFont font(OneStrokeFontFile());
   return font;
 }
 

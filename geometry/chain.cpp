@@ -28,15 +28,9 @@ TPolyline* CopyChainNode(const TPolyline* node) {
 }
 
 TPolyline* CopyChain(const TPolyline* head) {
-  TPolyline* copy = nullptr;
-  TPolyline* tail = nullptr;
-  for (const TPolyline* n = head; n != nullptr; n = n->next) {
-    TPolyline* c = CopyChainNode(n);
-    if (tail == nullptr) copy = c;
-    else tail->next = c;
-    tail = c;
-  }
-  return copy;
+  TListBuilder<TPolyline> copy;
+  for (const TPolyline* n = head; n != nullptr; n = n->next) copy.Add(CopyChainNode(n));
+  return copy.Take();
 }
 
 void CopyChainPoints(TPolyline* dst, const TPolyline* src) {

@@ -1,12 +1,12 @@
 #include "geometry/font.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <utility>
 
 #include "geometry/chain.h"
 #include "geometry/filebytes.h"
-#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/transform.h"
 
@@ -32,21 +32,29 @@ float LayoutSize(float v) {
 }
 
 // Builds a chain by appending at its end without walking it each time.
+// It counts the points it holds: past maxPoints it is over, and a caller stops adding.
 class ChainBuilder {
  public:
+  explicit ChainBuilder(std::size_t maxPoints = SIZE_MAX) : maxPoints_(maxPoints) {}
   void Add(TPolyline* chain) {
     if (chain == nullptr) return;
     if (head_ == nullptr) head_ = chain;
     else tail_->next = chain;
-    tail_ = LastInList(chain);
+    for (tail_ = chain;; tail_ = tail_->next) {
+      points_ += tail_->points.size();
+      if (tail_->next == nullptr) break;
+    }
   }
   bool empty() const { return head_ == nullptr; }
+  bool Over() const { return points_ > maxPoints_; }
   TPolyline* Take() { return std::exchange(head_, nullptr); }
   ~ChainBuilder() { FreeChain(head_); }
 
  private:
   TPolyline* head_ = nullptr;
   TPolyline* tail_ = nullptr;
+  std::size_t maxPoints_;
+  std::size_t points_ = 0;
 };
 
 // Entries are read from offset 0 until the next one would reach into the first glyph data
@@ -163,14 +171,20 @@ void PlaceGlyph(TPolyline* chain, float width, float height, float x, float y) {
 }
 
 TPolyline* TFont::TextToChain(std::string_view text, TPointF& extent) const {
+  bool over = false;
+  return TextToChain(text, extent, SIZE_MAX, over);
+}
+
+TPolyline* TFont::TextToChain(std::string_view text, TPointF& extent, std::size_t maxPoints, bool& over) const {
   extent = {0, 0};
+  over = false;
   if (!HasData()) return nullptr;
   const float w = LayoutSize(width);
   const float h = LayoutSize(height);
   const bool columns = vertical == 1;
   float x = 0;
   float y = columns ? h : 0;
-  ChainBuilder out;
+  ChainBuilder out(maxPoints);
 
   // A glyph of the font in a box of bw × bh, spaced by a tenth of the font's own size.
   auto drawGlyph = [&](int32_t entry, float bw, float bh) {
@@ -187,6 +201,11 @@ TPolyline* TFont::TextToChain(std::string_view text, TPointF& extent) const {
   };
 
   for (std::size_t i = 0; i < text.size() && text[i] != '\0';) {
+    if (out.Over()) {
+      over = true;
+      extent = {0, 0};
+      return nullptr;
+    }
     const uint8_t c = static_cast<uint8_t>(text[i]);
     if (c >= 0x80) {
       // A lead byte at the very end has no trail byte: it draws nothing.
@@ -237,6 +256,10 @@ TPolyline* TFont::TextToChain(std::string_view text, TPointF& extent) const {
     } else {
       drawGlyph(c, w / 2, 0.9f * h);
     }
+  }
+  if (out.Over()) {
+    over = true;
+    return nullptr;
   }
 
   if (!out.empty()) {

@@ -12,6 +12,7 @@
 // inside the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -84,6 +85,9 @@ class TFont {
   // character before the hanzi rows (lead below 0xB0) takes no room; one from a hanzi row
   // with a trail byte outside 0xA1-0xFE (GBK only) has no glyph but takes its room.
   TPolyline* TextToChain(std::string_view text, TPointF& extent) const;
+  // The same, laid out only while the strokes hold at most maxPoints points: past that the
+  // layout stops, none is returned, extent is (0, 0) and over is set.
+  TPolyline* TextToChain(std::string_view text, TPointF& extent, std::size_t maxPoints, bool& over) const;
 
   // A single horizontal line for ASCII labels (digits, "-", "." and "|") with the current
   // width and height. Bytes of 0x80 and above draw nothing but take an ordinary advance.

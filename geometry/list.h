@@ -71,3 +71,38 @@ T* NthInList(T* head, int index) {
   for (; head != nullptr && index > 0; head = head->next) --index;
   return head;
 }
+
+// A list built at its tail that owns its records until Take. Memory that runs out part way
+// through building it (std::bad_alloc) frees the records added so far, with delete, rather
+// than leaking them.
+template <class T>
+class TListBuilder {
+ public:
+  TListBuilder() = default;
+  // Takes over a whole list; records added later follow its last one.
+  explicit TListBuilder(T* list) : head_(list) {
+    while (*link_ != nullptr) link_ = &(*link_)->next;
+  }
+  TListBuilder(const TListBuilder&) = delete;
+  TListBuilder& operator=(const TListBuilder&) = delete;
+  ~TListBuilder() { FreeList(head_); }
+  // Links one record at the tail (its next is cleared).
+  T* Add(T* record) {
+    record->next = nullptr;
+    *link_ = record;
+    link_ = &record->next;
+    return record;
+  }
+  T* Head() const { return head_; }
+  // The list, which the caller now owns; the builder is empty again.
+  T* Take() {
+    T* head = head_;
+    head_ = nullptr;
+    link_ = &head_;
+    return head;
+  }
+
+ private:
+  T* head_ = nullptr;
+  T** link_ = &head_;
+};

@@ -7,6 +7,7 @@
 #include "geometry/measures.h"
 #include "geometry/refine.h"
 #include "geometry/smooth.h"
+#include "model/file/readfinish.h"
 #include "model/line.h"
 #include "model/records.h"
 
@@ -27,10 +28,19 @@ class TNewLines {
   TNewLines(const TNewLines&) = delete;
   TNewLines& operator=(const TNewLines&) = delete;
 
-  // A new line of the flags and control points; false once the file gave too many points.
-  bool Add(uint32_t flags, std::vector<TVertex> vertices) {
+  // A new line of the flags and control points; false, with the reason, once the file gave
+  // too many points or a control point the pattern file would not hold (a circle's radius
+  // or an arc's middle may lie beyond the range where its ends do not).
+  bool Add(uint32_t flags, std::vector<TVertex> vertices, TExchangeRefusal& why) {
     points_ += vertices.size();
-    if (points_ > kMaxExchangePoints) return false;
+    if (points_ > kMaxExchangePoints) {
+      why = TExchangeRefusal::kTooManyPoints;
+      return false;
+    }
+    if (!VerticesFit(vertices)) {
+      why = TExchangeRefusal::kOutOfRange;
+      return false;
+    }
     TLine* line = NewLine(tail_ != nullptr ? tail_->next : head_, kLineNewColour);
     tail_ = line;
     line->flags = flags;
@@ -50,14 +60,29 @@ class TNewLines {
   std::size_t points_ = 0;
 };
 
-bool Coordinate(std::string_view field, float& out) {
+bool Coordinate(std::string_view field, float& out, TExchangeRefusal& why) {
   double mm = 0;
-  return ParseNumber(field, mm) && ScaledCoordinate(mm, 1.0, out);
+  if (!ParseNumber(field, mm)) {
+    why = TExchangeRefusal::kDamaged;
+    return false;
+  }
+  if (!ScaledCoordinate(mm, 1.0, out)) {
+    why = TExchangeRefusal::kOutOfRange;
+    return false;
+  }
+  return true;
 }
 
 // The next point of a record: x up to a comma, y up to the separator given.
-bool RecordPoint(std::string_view line, std::size_t& pos, char last, TPointF& p) {
-  return Coordinate(NextToken(line, pos, ','), p.x) && Coordinate(NextToken(line, pos, last), p.y);
+bool RecordPoint(std::string_view line, std::size_t& pos, char last, TPointF& p, TExchangeRefusal& why) {
+  return Coordinate(NextToken(line, pos, ','), p.x, why) && Coordinate(NextToken(line, pos, last), p.y, why);
+}
+
+// A refusal for the reason why (damaged when none was given), told to the caller.
+TExchangeRead Refuse(TExchangeRefusal why, TExchangeRefusal* out) {
+  if (why == TExchangeRefusal::kNone) why = TExchangeRefusal::kDamaged;
+  if (out != nullptr) *out = why;
+  return TExchangeRead::kRefused;
 }
 
 float PositiveAngle(TPointF v) {
@@ -98,38 +123,42 @@ std::string_view NextToken(std::string_view line, std::size_t& pos, char separat
   return token;
 }
 
-TExchangeRead ReadUsm3(std::span<const uint8_t> bytes, TLine*& lines) {
+TExchangeRead ReadUsm3(std::span<const uint8_t> bytes, TLine*& lines, TExchangeRefusal* why) {
   lines = nullptr;
+  if (why != nullptr) *why = TExchangeRefusal::kNone;
   TTextLines text(bytes);
   TNewLines made;
+  TExchangeRefusal refusal = TExchangeRefusal::kNone;
   std::string_view line;
   while (text.Next(line)) {
     if (line.find("\"<<LINES>>\"") == std::string_view::npos) continue;
     long long count = 0;
     if (!text.Next(line) || !ParseInteger(line, 0, static_cast<long long>(text.LinesLeft()), count))
-      return TExchangeRead::kRefused;
+      return Refuse(refusal, why);
     for (long long i = 0; i < count; ++i) {
       long long n = 0;
       if (!text.Next(line) || !ParseInteger(line, 0, static_cast<long long>(text.LinesLeft()), n))
-        return TExchangeRead::kRefused;
+        return Refuse(refusal, why);
       std::vector<TVertex> vertices;
       vertices.reserve(static_cast<std::size_t>(n));
       for (long long k = 0; k < n; ++k) {
         std::size_t pos = 0;
         TPointF p;
-        if (!text.Next(line) || !RecordPoint(line, pos, 0, p)) return TExchangeRead::kRefused;
+        if (!text.Next(line) || !RecordPoint(line, pos, 0, p, refusal)) return Refuse(refusal, why);
         vertices.push_back(MakeVertex(p, 0));
       }
-      if (vertices.size() >= 2 && !made.Add(kUsm3LineFlags, std::move(vertices))) return TExchangeRead::kRefused;
+      if (vertices.size() >= 2 && !made.Add(kUsm3LineFlags, std::move(vertices), refusal)) return Refuse(refusal, why);
     }
   }
   return made.Hand(lines);
 }
 
-TExchangeRead ReadDat(std::span<const uint8_t> bytes, TLine*& lines) {
+TExchangeRead ReadDat(std::span<const uint8_t> bytes, TLine*& lines, TExchangeRefusal* why) {
   lines = nullptr;
+  if (why != nullptr) *why = TExchangeRefusal::kNone;
   TTextLines text(bytes);
   TNewLines made;
+  TExchangeRefusal refusal = TExchangeRefusal::kNone;
   std::string_view line;
   while (text.Next(line)) {
     if (line.find('=') == std::string_view::npos) continue;
@@ -138,12 +167,14 @@ TExchangeRead ReadDat(std::span<const uint8_t> bytes, TLine*& lines) {
     const char kind = head.empty() ? 0 : head.front();
     if (kind == 'L') {
       TPointF s, e;
-      if (!RecordPoint(line, pos, ',', s) || !RecordPoint(line, pos, 0, e)) return TExchangeRead::kRefused;
-      if (!made.Add(kDatStraightFlags, {MakeVertex(s), MakeVertex(e)})) return TExchangeRead::kRefused;
+      if (!RecordPoint(line, pos, ',', s, refusal) || !RecordPoint(line, pos, 0, e, refusal))
+        return Refuse(refusal, why);
+      if (!made.Add(kDatStraightFlags, {MakeVertex(s), MakeVertex(e)}, refusal)) return Refuse(refusal, why);
     } else if (kind == 'A') {
       TPointF c, s, e;
-      if (!RecordPoint(line, pos, ',', c) || !RecordPoint(line, pos, ',', s) || !RecordPoint(line, pos, ',', e))
-        return TExchangeRead::kRefused;
+      if (!RecordPoint(line, pos, ',', c, refusal) || !RecordPoint(line, pos, ',', s, refusal) ||
+          !RecordPoint(line, pos, ',', e, refusal))
+        return Refuse(refusal, why);
       const std::string_view direction = NextToken(line, pos, 0);
       const bool ccw = !direction.empty() && direction.front() == 'N';
       const float radius = Distance(c, s);
@@ -152,11 +183,11 @@ TExchangeRead ReadDat(std::span<const uint8_t> bytes, TLine*& lines) {
       if (Distance(s, e) <= kClosedArc) {
         const float a = PositiveAngle({s.x - c.x, s.y - c.y});
         added = made.Add(kDatCircleFlags, {MakeVertex(c, ccw ? 0 : kVertexCorner), MakeVertex({radius, 0}),
-                                           MakeVertex({a, ccw ? a + kTwoPi : a - kTwoPi})});
+                                           MakeVertex({a, ccw ? a + kTwoPi : a - kTwoPi})}, refusal);
       } else {
-        added = made.Add(kDatArcFlags, {MakeVertex(s), MakeVertex(ArcMiddle(c, s, e, ccw)), MakeVertex(e)});
+        added = made.Add(kDatArcFlags, {MakeVertex(s), MakeVertex(ArcMiddle(c, s, e, ccw)), MakeVertex(e)}, refusal);
       }
-      if (!added) return TExchangeRead::kRefused;
+      if (!added) return Refuse(refusal, why);
     }
   }
   return made.Hand(lines);

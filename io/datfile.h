@@ -4,8 +4,10 @@
 //
 // Readers are bounded and strict: a count is checked against the lines that are left, the
 // file may give at most kMaxExchangePoints control points, and a number that does not read
-// in the C locale, is not finite or lies beyond kMaxExchangeCoordinate refuses the whole
-// file. New lines are returned unregenerated (control points and flags only), in file order.
+// in the C locale, is not finite or lies beyond kMaxExchangeCoordinate, or a control point
+// the pattern file would not hold (VerticesFit), refuses the whole file; why (when given)
+// then receives the reason. New lines are returned unregenerated (control points and flags
+// only), in file order.
 #pragma once
 
 #include <span>
@@ -34,13 +36,13 @@ std::string_view NextToken(std::string_view line, std::size_t& pos, char separat
 // USM3: every block that a line holding "\"<<LINES>>\"" starts: the line count, then per
 // line its point count and that many "x,y" lines. Lines of fewer than two points are passed
 // over.
-TExchangeRead ReadUsm3(std::span<const uint8_t> bytes, TLine*& lines);
+TExchangeRead ReadUsm3(std::span<const uint8_t> bytes, TLine*& lines, TExchangeRefusal* why = nullptr);
 
 // Wire-cut: every line whose field before "=" starts with 'L' (start, end) or 'A' (centre,
 // start, end, direction 'N' counter-clockwise, anything else clockwise); other lines are
 // ignored. An arc gets its middle control point halfway along it; one whose start and end
 // coincide (within 0.01 mm) is the full circle about its centre.
-TExchangeRead ReadDat(std::span<const uint8_t> bytes, TLine*& lines);
+TExchangeRead ReadDat(std::span<const uint8_t> bytes, TLine*& lines, TExchangeRefusal* why = nullptr);
 
 // The record writer of one wire-cut file: records numbered from 1, L and A separately,
 // numbers in millimetres, CR LF line ends.

@@ -8,6 +8,7 @@
 #include "geometry/arcs.h"
 #include "geometry/chain.h"
 #include "geometry/font.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
@@ -64,7 +65,7 @@ class TDxfReader {
   TDxfReader(const TDxfReader&) = delete;
   TDxfReader& operator=(const TDxfReader&) = delete;
 
-  TExchangeRead Run(TPolyline*& chain) {
+  TExchangeRead Run(TPolyline*& chain, TExchangeRefusal& why) {
     TPair pair;
     bool more = pairs_.Next(pair);
     while (more && !eof_ && ok()) {
@@ -78,9 +79,11 @@ class TDxfReader {
       else SkipSection();
       more = !eof_ && pairs_.Next(pair);
     }
-    if (!ok()) return TExchangeRead::kRefused;
-    if (options_.correct) Correct();
-    if (!ok()) return TExchangeRead::kRefused;
+    if (ok() && options_.correct) Correct();
+    if (!ok()) {
+      why = why_ != TExchangeRefusal::kNone ? why_ : TExchangeRefusal::kDamaged;
+      return TExchangeRead::kRefused;
+    }
     if (head_ == nullptr) return TExchangeRead::kEmpty;
     chain = head_;
     head_ = nullptr;
@@ -89,6 +92,11 @@ class TDxfReader {
 
  private:
   bool ok() const { return !bad_ && !pairs_.failed(); }
+  // Refuses the file for a reason of its own (a damaged one needs none).
+  void Refuse(TExchangeRefusal why) {
+    if (!bad_) why_ = why;
+    bad_ = true;
+  }
 
   // Pairs up to the end of the section (ENDSEC), or EOF, which ends the file.
   void SkipSection() {
@@ -146,15 +154,21 @@ class TDxfReader {
   bool Length(const TPair& pair, float& value) {
     double mm = 0;
     if (!Number(pair, mm)) return false;
-    if (!ScaledCoordinate(mm, options_.unit, value)) bad_ = true;
+    if (!ScaledCoordinate(mm, options_.unit, value)) Refuse(TExchangeRefusal::kOutOfRange);
     return !bad_;
   }
+  // The points the file may still give.
+  std::size_t PointsLeft() const { return points_ < kMaxExchangePoints ? kMaxExchangePoints - points_ : 0; }
 
+  // Links the polylines at the tail. Placed strokes and arcs may reach past the range
+  // where their anchor does not: they refuse the file too.
   void Emit(TPolyline* node) {
     *tail_ = node;
     for (; *tail_ != nullptr; tail_ = &(*tail_)->next) {
       points_ += (*tail_)->points.size();
-      if (points_ > kMaxExchangePoints) bad_ = true;
+      if (points_ > kMaxExchangePoints) Refuse(TExchangeRefusal::kTooManyPoints);
+      for (TPointF p : (*tail_)->points)
+        if (!CoordinateFits(p.x) || !CoordinateFits(p.y)) Refuse(TExchangeRefusal::kOutOfRange);
     }
   }
   void Emit(std::vector<TPointF> points) {
@@ -188,10 +202,17 @@ class TDxfReader {
     font.width = font.height = cell;
     font.vertical = 0;
     TPointF extent;
-    TPolyline* strokes = font.TextToChain(text, extent);
+    // Laid out only within what is left of the budget: a text of millions of characters is
+    // refused before its strokes fill the memory.
+    bool over = false;
+    TPolyline* strokes = font.TextToChain(text, extent, PointsLeft(), over);
     font.width = width;
     font.height = fontHeight;
     font.vertical = vertical;
+    if (over) {
+      Refuse(TExchangeRefusal::kTooManyPoints);
+      return more;
+    }
     const float turn = static_cast<float>(std::fmod(angle, 360.0) * kDegree);
     if (turn != 0) RotateChain(strokes, {0, 0}, turn);
     MoveChain(strokes, at);
@@ -216,10 +237,13 @@ class TDxfReader {
     });
     if (!ok() || !(radius > 0)) return more;
     // Counter-clockwise from start to end, more than nothing and at most one turn: an arc
-    // from 350 to 10 degrees sweeps 20, one from 90 to 90 the whole circle.
-    double sweep = std::fmod(end - start, 360.0);
-    if (sweep <= 0) sweep += 360.0;
+    // from 350 to 10 degrees sweeps 20, one from 90 to 90 the whole circle. Each angle is
+    // brought within one turn first (fmod is exact): the difference of the angles as read
+    // may not be a number at all (1e308 - -1e308 overflows, and the sweep would be NaN).
     const double from = std::fmod(start, 360.0);
+    double sweep = std::fmod(std::fmod(end, 360.0) - from, 360.0);
+    if (sweep <= 0) sweep += 360.0;
+    if (!(sweep > 0 && sweep <= 360.0)) return more;  // no sweep: no arc
     std::vector<TPointF> points;
     ArcFromAngles(points, centre, radius, static_cast<float>(from * kDegree),
                   static_cast<float>((from + sweep) * kDegree), 0.0f);
@@ -267,7 +291,7 @@ class TDxfReader {
         else if (g.code == 20) Length(g, p.y);
       });
       if (hasX) points.push_back(p);
-      if (points.size() > kMaxExchangePoints) bad_ = true;
+      if (points.size() > kMaxExchangePoints) Refuse(TExchangeRefusal::kTooManyPoints);
     }
     if (more && ok() && Is(pair, "SEQEND")) more = Collect(pair, [](const TPair&) {});
     if (!ok() || points.empty()) return more;
@@ -276,15 +300,25 @@ class TDxfReader {
       Emit(std::move(points));
       return more;
     }
-    // Each dash is two points at least: a pattern too fine for what is left of the budget
+    // Each dash is two points at least and a path of its own: a line cut into more dashes
+    // than one import makes, or a pattern too fine for what is left of the point budget,
     // refuses the file before it is cut.
     const double period = static_cast<double>(options_.dash) + (options_.gap > 0 ? options_.gap : 0);
-    if (period > 0 && 2.0 * PolylineLength(points) / period > static_cast<double>(kMaxExchangePoints - points_)) {
-      bad_ = true;
-      return more;
+    if (period > 0) {
+      const double dashes = PolylineLength(points) / period + 1;
+      if (!(dashes <= static_cast<double>(kMaxExchangeDashes - dashes_))) {
+        Refuse(TExchangeRefusal::kTooManyDashes);
+        return more;
+      }
+      if (2.0 * dashes > static_cast<double>(PointsLeft())) {
+        Refuse(TExchangeRefusal::kTooManyPoints);
+        return more;
+      }
     }
     TPolyline* dashes = DashPolyline(points, options_.dash, options_.gap);
     DropTrailingGap(points, dashes);
+    dashes_ += ListLength(dashes);
+    if (dashes_ > kMaxExchangeDashes) Refuse(TExchangeRefusal::kTooManyDashes);
     Emit(dashes);
     return more;
   }
@@ -307,7 +341,7 @@ class TDxfReader {
       for (TPointF& p : n->points) {
         const float x = options_.sx * p.x + options_.kx * (options_.sy * p.y);
         const float y = options_.sy * p.y + options_.ky * (options_.sx * p.x);
-        if (!std::isfinite(x) || !std::isfinite(y)) bad_ = true;
+        if (!CoordinateFits(x) || !CoordinateFits(y)) Refuse(TExchangeRefusal::kOutOfRange);
         p = {x, y};
       }
     }
@@ -318,7 +352,9 @@ class TDxfReader {
   TPolyline* head_ = nullptr;
   TPolyline** tail_ = &head_;
   std::size_t points_ = 0;
+  std::size_t dashes_ = 0;
   bool bad_ = false;
+  TExchangeRefusal why_ = TExchangeRefusal::kNone;
   bool eof_ = false;
 };
 
@@ -361,10 +397,14 @@ constexpr const char* kDxfTail = "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
 
 }  // namespace
 
-TExchangeRead ReadDxf(std::span<const uint8_t> bytes, const TDxfReadOptions& options, TPolyline*& chain) {
+TExchangeRead ReadDxf(std::span<const uint8_t> bytes, const TDxfReadOptions& options, TPolyline*& chain,
+                      TExchangeRefusal* why) {
   chain = nullptr;
+  TExchangeRefusal refusal = TExchangeRefusal::kNone;
   TDxfReader reader(bytes, options);
-  return reader.Run(chain);
+  const TExchangeRead read = reader.Run(chain, refusal);
+  if (why != nullptr) *why = refusal;
+  return read;
 }
 
 double DxfUnitFactor(int unitWord) {

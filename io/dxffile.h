@@ -4,10 +4,12 @@
 //
 // The reader walks group-code / value pairs and takes entities from the ENTITIES section
 // only; blocks, tables and objects are passed over, and any other entity is skipped to the
-// next group 0. It is bounded: numbers are read in the C locale and must be finite and
-// within kMaxExchangeCoordinate once scaled, arcs sweep at most one turn, and the whole
-// file may give at most kMaxExchangePoints points. A file that breaks any of this is refused
-// whole.
+// next group 0. It is bounded: numbers are read in the C locale and must be finite, and
+// every point (placed text strokes, arc points and corrected points included) within
+// kMaxExchangeCoordinate; arcs sweep at most one turn (one whose angles give no sweep is
+// dropped); the whole file may give at most kMaxExchangePoints points, texts laid out
+// included, and its dashed polylines at most kMaxExchangeDashes dashes. A file that breaks
+// any of this is refused whole, with the reason.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +34,10 @@ struct TDxfReadOptions {
 };
 
 // Reads the file's bytes. kRead with chain holding the polylines in file order; kEmpty when
-// nothing usable was found; kRefused for a damaged or hostile file. chain is empty unless
-// the result is kRead.
-TExchangeRead ReadDxf(std::span<const uint8_t> bytes, const TDxfReadOptions& options, TPolyline*& chain);
+// nothing usable was found; kRefused for a damaged or hostile file, why (when given) then
+// receiving the reason. chain is empty unless the result is kRead.
+TExchangeRead ReadDxf(std::span<const uint8_t> bytes, const TDxfReadOptions& options, TPolyline*& chain,
+                      TExchangeRefusal* why = nullptr);
 
 // The unit factor of the settings' DXF unit word: 1 centimetres, 2 inches, else millimetres.
 double DxfUnitFactor(int unitWord);

@@ -1,6 +1,7 @@
 #include "io/exportfiles.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <span>
 
@@ -18,17 +19,12 @@ std::string ExportFilePath(const std::string& folder, const char* subfolder, int
 }
 
 bool WriteExportFile(const std::string& path, std::string_view text) {
-  int error = 0;
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   // The export folders of the data folder are made at their first use.
   std::string folder;
   PathDirectory(path, folder);
   UseFolder(folder);
-  if (!SaveFileAtomically(NativePath(path), bytes, &error)) {
-    BeepHigh();
-    TellNotSaved(path, error);
-    return false;
-  }
+  if (!SaveOrTellWhy(path, bytes, SIZE_MAX)) return false;
   BeepMid();
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include <filesystem>
 #include <system_error>
@@ -9,6 +10,8 @@
 #include "document/shellhooks.h"
 #include "geometry/filebytes.h"
 #include "geometry/paths.h"
+#include "model/file/readfinish.h"
+#include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
 
@@ -72,9 +75,10 @@ std::string SaveFailureReason(int error) {
   }
 }
 
-void TellNotSaved(const std::string& path, int error) {
+void TellNotSaved(const std::string& path, int error) { TellNotSavedWhy(path, SaveFailureReason(error)); }
+
+void TellNotSavedWhy(const std::string& path, const std::string& reason) {
   std::string text = "文件没有保存：" + ShownPath(path);
-  const std::string reason = SaveFailureReason(error);
   if (!reason.empty()) text += "\n" + reason;
   MessageBoxKind(kBoxWarn, text);
 }
@@ -107,4 +111,55 @@ bool EndsLinesWithCrOnly(std::span<const std::uint8_t> bytes) {
     cr = cr || b == '\r';
   }
   return cr;
+}
+
+std::string FileFitReason(TFileFit fit) {
+  switch (fit) {
+    case TFileFit::kFits: return {};
+    case TFileFit::kSeries: return "号型系列的数值超出文件能存的范围。";
+    case TFileFit::kPieceNumber: return "分片编号超出 0 到 255。";
+    case TFileFit::kCoordinate:
+      return "图形超出 ±" + std::to_string(static_cast<int>(kMaxFileCoord / 100000)) +
+             " 米的范围，保存后无法再打开。请把部位移回范围内。";
+  }
+  return {};
+}
+
+std::string FileSizeReason(std::size_t limit) {
+  return "文件将超过 " + std::to_string(limit >> 20) + " MB，保存后无法再打开。";
+}
+
+bool SaveOrTellWhy(const std::string& path, std::span<const uint8_t> bytes, std::size_t maxBytes) {
+  if (bytes.size() > maxBytes) {
+    BeepHigh();
+    TellNotSavedWhy(path, FileSizeReason(maxBytes));
+    return false;
+  }
+  int error = 0;
+  if (!SaveFileAtomically(NativePath(path), bytes, &error)) {
+    BeepHigh();
+    TellNotSaved(path, error);
+    return false;
+  }
+  return true;
+}
+
+std::string ImportRefusalReason(TExchangeRefusal why) {
+  switch (why) {
+    case TExchangeRefusal::kNone: return {};
+    case TExchangeRefusal::kDamaged: return "文件已损坏。";
+    case TExchangeRefusal::kOutOfRange:
+      return "文件中有超出 ±" + std::to_string(static_cast<int>(kMaxFileCoord / 100000)) + " 米范围的坐标。";
+    case TExchangeRefusal::kTooManyPoints:
+      return "文件的点数超过 " + std::to_string(kMaxExchangePoints) + " 个。";
+    case TExchangeRefusal::kTooManyDashes:
+      return "虚线将分成 " + std::to_string(kMaxExchangeDashes) + " 段以上。";
+  }
+  return {};
+}
+
+void TellNotImported(const std::string& path, TExchangeRead result, std::string_view why) {
+  if (result == TExchangeRead::kRead) return;
+  if (result == TExchangeRead::kRefused) BeepHigh();
+  TellNotRead(path, why);
 }

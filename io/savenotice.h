@@ -1,12 +1,17 @@
-// The warnings that a file was not saved or not read, with the reason, and paths as the
-// user reads them.
+// The warnings that a file was not saved or not read, with the reason the system or the
+// file format gave, that a file was not imported because it breaks an import's limits, and
+// paths as the user reads them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "io/textfile.h"
+#include "model/file/xie.h"
 
 // A path as the user reads it: its native form ("d:\pwak\a.XIE" becomes the home folder's
 // "pwak/a.XIE"), in UTF-8. Stored paths are GBK; a path that already is UTF-8 (one that the
@@ -37,3 +42,23 @@ void TellNotRead(const std::string& path, std::string_view why);
 bool ReadFileOrTell(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes);
 // Whether a text file's lines end in CR alone (it has CRs and no LF), which reads as one line.
 bool EndsLinesWithCrOnly(std::span<const std::uint8_t> bytes);
+
+// A warning box: the file at path (GBK or native) was not saved, because of reason (UTF-8).
+void TellNotSavedWhy(const std::string& path, const std::string& reason);
+// Why a pattern does not fit its file, as the user reads it; empty for kFits.
+std::string FileFitReason(TFileFit fit);
+// Why a file of bytes would not be opened again: larger than limit (the reader's).
+std::string FileSizeReason(std::size_t limit);
+// Saves bytes to path (GBK, Windows form) unless they are more than maxBytes, the most the
+// file's reader takes: true when saved; else the refusal tone and a warning that says why
+// (too large, or the system's reason), and false.
+bool SaveOrTellWhy(const std::string& path, std::span<const uint8_t> bytes, std::size_t maxBytes);
+// Why an import refused a file, as the user reads it; empty for kNone.
+std::string ImportRefusalReason(TExchangeRefusal why);
+// Whether an import refused a file for breaking one of its limits (not for damage).
+inline bool IsImportLimit(TExchangeRefusal why) {
+  return why != TExchangeRefusal::kNone && why != TExchangeRefusal::kDamaged;
+}
+// After an import that gave nothing (result not kRead): the refusal tone for a refused file,
+// and a warning that names the file and why.
+void TellNotImported(const std::string& path, TExchangeRead result, std::string_view why);

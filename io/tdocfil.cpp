@@ -365,18 +365,13 @@ int TDocFil::SaveXie(const std::string& path, int ask) {
   ByteWriter w;
   if (!WritePatternFile(pattern, w)) {
     BeepHigh();
-    TellNotSaved(path, 0);
+    TellNotSavedWhy(path, FileFitReason(CheckFileFormat(pattern)));
     return 0;
   }
   const uint32_t flags = pattern.series.flags;
   WriteRefGroupTrailer((flags & kSeriesSaveRefGroups) != 0 ? refGroups : nullptr, w);
   WritePictureTrailer((flags & kSeriesSavePictures) != 0 ? pictures : nullptr, w);
-  int error = 0;
-  if (!SaveFileAtomically(NativePath(path), w.data(), &error)) {
-    BeepHigh();
-    TellNotSaved(path, error);
-    return 0;
-  }
+  if (!SaveOrTellWhy(path, w.data(), kMaxPatternFileBytes)) return 0;
   pattern.modified = 0;
   RestartUndoRing();
   return 1;
@@ -426,6 +421,7 @@ void TDocFil::WriteBackup() {
   if (!WritePatternFile(pattern, w)) return;
   w.U32(0);
   w.U32(0);
+  if (w.data().size() > kMaxPatternFileBytes) return;
   SaveFileAtomically(native, w.data());
 }
 

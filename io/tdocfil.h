@@ -33,8 +33,11 @@ inline constexpr const char* kDatFilter = "线切割文件 (*.DAT)|*.DAT||";
 inline constexpr const char* kScanFilter = "二值图象文件 (*.BMP)|*.BMP||";
 inline constexpr const char* kPictureFilter = "图象文件 (*.BMP)|*.BMP||";
 
-// The largest file the file commands read into memory (a pattern file is far smaller).
+// The largest pattern file the file commands read into memory, and so the largest they
+// write (a pattern file is far smaller).
 inline constexpr std::size_t kMaxPatternFileBytes = 256u * 1024u * 1024u;
+// The same for page files: a page of 100,000 paths of 80 points is some 70 MB.
+inline constexpr std::size_t kMaxPageFileBytes = 128u * 1024u * 1024u;
 
 // ---- the pattern file's trailers ----
 // Reference-line groups: per group a 20-byte record (flags, colour, two int16 spare words,

@@ -21,20 +21,22 @@ namespace {
 
 constexpr int kAskReplaceFile = 33005;
 
-using TReader = TExchangeRead (*)(std::span<const uint8_t>, TLine*&);
+using TReader = TExchangeRead (*)(std::span<const uint8_t>, TLine*&, TExchangeRefusal*);
 
-// The file's lines, or none; a damaged file sounds the refusal tone, and a file that gives
-// nothing is named in a warning that says why.
+// The file's lines, or none; a refused file sounds the refusal tone, and a file that gives
+// nothing is named in a warning that says why (the import's limit it breaks, if any).
 TLine* ReadLinesFile(const std::string& path, TReader read) {
   std::vector<uint8_t> bytes;
   if (!ReadFileOrTell(path, kMaxExchangeFileBytes, bytes)) return nullptr;
   TLine* lines = nullptr;
-  const TExchangeRead result = read(bytes, lines);
-  if (result == TExchangeRead::kRefused) BeepHigh();
+  TExchangeRefusal why = TExchangeRefusal::kNone;
+  const TExchangeRead result = read(bytes, lines, &why);
   if (result == TExchangeRead::kRead) return lines;
-  if (EndsLinesWithCrOnly(bytes)) TellNotRead(path, kWhyCrOnly);
-  else if (result == TExchangeRead::kEmpty) TellNotRead(path, "文件里没有可以转入的线条。");
-  else TellNotRead(path, "文件已损坏，或数值超出范围，什么也没有转入。");
+  TellNotImported(path, result,
+                  EndsLinesWithCrOnly(bytes)        ? kWhyCrOnly
+                  : IsImportLimit(why)              ? ImportRefusalReason(why)
+                  : result == TExchangeRead::kEmpty ? "文件里没有可以转入的线条。"
+                                                    : "文件已损坏，或数值超出范围，什么也没有转入。");
   return nullptr;
 }
 

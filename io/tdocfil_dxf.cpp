@@ -7,6 +7,7 @@
 #include "geometry/chain.h"
 #include "geometry/filebytes.h"
 #include "geometry/font.h"
+#include "geometry/list.h"
 #include "io/dxffile.h"
 #include "io/exportfiles.h"
 #include "io/savenotice.h"
@@ -23,9 +24,11 @@ namespace {
 constexpr uint32_t kRefGroupColour = 0x808080u;
 
 // Why a DXF file gave nothing, for the user: lines ended by CR alone, nothing importable,
-// or the first line where the reader found no number (a group code that is no integer, or
-// a coordinate, size, angle or flag of an entity that is no number or too large).
-std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead result, double unit) {
+// the first line where the reader found no number (a group code that is no integer, or
+// a coordinate, size, angle or flag of an entity that is no number or too large), or the
+// import's limit that the file breaks (why).
+std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead result, double unit,
+                             TExchangeRefusal why) {
   if (EndsLinesWithCrOnly(bytes)) return kWhyCrOnly;
   if (result == TExchangeRead::kEmpty) return "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT）。";
   TTextLines lines(bytes);
@@ -63,23 +66,20 @@ std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead resul
       if (length && !ScaledCoordinate(v, unit, scaled)) return at(lineNo, "的数值太大", Trim(value));
     }
   }
+  if (IsImportLimit(why)) return ImportRefusalReason(why);
   return "文件已损坏，或图形的点数太多，什么也没有转入。";
 }
 
 PLTC& CurrentPage(TDocFil& doc) { return doc.pages[static_cast<std::size_t>(doc.cur.currentPage == 1 ? 1 : 0)]; }
 
-// Records the page after an import. A page whose ring holds nothing yet (new or cleared)
-// first records how it was, so that one undo takes the import out again.
-void PushPageImportSnapshot(PLTC& page, TOutNode* before, int32_t wasModified, int32_t wasOrdered) {
-  if (page.current == page.writeCursor) {
-    TOutNode* imported = page.paths;
-    page.paths = before;
-    page.PushSnapshot();
-    page.current->modified = wasModified;
-    page.current->ordered = wasOrdered;
-    page.paths = imported;
-  }
+// Before an import: a page whose ring holds nothing yet (new or cleared) records how it is,
+// so that one undo takes the import out again, and a failed import has it to go back to.
+void RecordPageBeforeImport(PLTC& page) {
+  if (page.current != page.writeCursor) return;
+  const int32_t wasModified = page.modified, wasOrdered = page.ordered;
   page.PushSnapshot();
+  page.modified = page.current->modified = wasModified;
+  page.ordered = page.current->ordered = wasOrdered;
 }
 
 }  // namespace
@@ -102,9 +102,10 @@ TPolyline* TDocFil::ReadDxfFile(const std::string& path) {
     options.ky = v.ky;
   }
   TPolyline* chain = nullptr;
-  const TExchangeRead result = ReadDxf(bytes, options, chain);
-  if (result == TExchangeRead::kRefused) BeepHigh();
-  if (result != TExchangeRead::kRead) TellNotRead(path, DxfRefusalReason(bytes, result, options.unit));
+  TExchangeRefusal why = TExchangeRefusal::kNone;
+  const TExchangeRead result = ReadDxf(bytes, options, chain, &why);
+  if (result != TExchangeRead::kRead)
+    TellNotImported(path, result, DxfRefusalReason(bytes, result, options.unit, why));
   return chain;
 }
 
@@ -120,11 +121,11 @@ void TDocFil::FitViewAfterImport(bool backScreen) {
 
 int TDocFil::ImportDxfFront(const std::string& path) {
   TBusyCursor busy;
-  TPolyline* chain = ReadDxfFile(path);
-  if (chain == nullptr) return 0;
+  TListBuilder<TPolyline> chain(ReadDxfFile(path));
+  if (chain.Head() == nullptr) return 0;
   TRefGroup* group = NewRefGroup(refGroups);
   group->colour = kRefGroupColour;
-  group->chain = chain;
+  group->chain = chain.Take();
   FitViewAfterImport(false);
   RedrawScene();
   Present();
@@ -134,18 +135,19 @@ int TDocFil::ImportDxfFront(const std::string& path) {
 
 int TDocFil::ImportDxfBack(const std::string& path) {
   TBusyCursor busy;
-  TPolyline* chain = ReadDxfFile(path);
-  if (chain == nullptr) return 0;
+  const TListBuilder<TPolyline> chain(ReadDxfFile(path));
+  if (chain.Head() == nullptr) return 0;
   PLTC& page = CurrentPage(*this);
-  TOutNode* before = TOutNode::CopyList(page.paths);
-  const int32_t wasModified = page.modified, wasOrdered = page.ordered;
-  for (const TPolyline* p = chain; p != nullptr; p = p->next) NewOutNode(page.paths, p->points, kOutKindOutline, 0);
-  FreeChain(chain);
+  RecordPageBeforeImport(page);
+  // Appended at the kept tail: walking the list for each path made a large drawing take
+  // minutes.
+  TOutNode** tail = OutListTail(page.paths);
+  for (const TPolyline* p = chain.Head(); p != nullptr; p = p->next)
+    NewOutNodeAtTail(tail, p->points, kOutKindOutline, 0);
   FitViewAfterImport(true);
   RedrawBackScreen();
   Present();
-  PushPageImportSnapshot(page, before, wasModified, wasOrdered);
-  FreeOutNodeList(before);
+  page.PushSnapshot();
   return 1;
 }
 

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int kAskReplaceFile = 33005;
-// A page of 100,000 paths of 80 points is some 70 MB; larger files are not pages.
-constexpr std::size_t kMaxPageFileBytes = 128u * 1024u * 1024u;
 
 PLTC& CurrentPage(TDocFil& doc) { return doc.pages[doc.cur.currentPage == 1 ? 1u : 0u]; }
 
@@ -82,12 +80,7 @@ int TDocFil::SaveOut(const std::string& path, int ask) {
   PLTC& page = CurrentPage(*this);
   ByteWriter w;
   WritePageFile(page, w);
-  int error = 0;
-  if (!SaveFileAtomically(NativePath(path), w.data(), &error)) {
-    BeepHigh();
-    TellNotSaved(path, error);
-    return 0;
-  }
+  if (!SaveOrTellWhy(path, w.data(), kMaxPageFileBytes)) return 0;
   RestartPageRing(page);
   return 1;
 }

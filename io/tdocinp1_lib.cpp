@@ -93,6 +93,9 @@ void SetBasePoint(TLine* lines, TBasePoint* basePoint) {
 void SetBasePoint(TDZ* marks, TBasePoint* basePoint) {
   for (; marks != nullptr; marks = marks->next) marks->basePoint = basePoint;
 }
+void SetBasePoint(TMotif* motifs, TBasePoint* basePoint) {
+  for (; motifs != nullptr; motifs = motifs->next) motifs->basePoint = basePoint;
+}
 
 // A cell curve without a chord (a closed one) cannot be fitted between two points.
 bool HasChord(const TLine& line) {
@@ -295,7 +298,10 @@ void TDocInp1::InsertLibraryItem(TPart* part) {
     }
     RebuildCirclesAll(marks);
     AppendToList(part->stitchMarks, marks);
+    // The cell's motifs still name the base point of the part they were stored from, which
+    // may be another part or gone: like the lines and stitch marks they take this part's.
     TMotif* motifs = CopyList(cell->motifs);
+    SetBasePoint(motifs, part->basePoints);
     MoveAll(motifs, offset);
     AppendToList(part->motifs, motifs);
     TText* texts = CopyList(cell->texts);

@@ -14,16 +14,25 @@
 #include <string_view>
 #include <system_error>
 
+#include "model/file/readfinish.h"
+
 // The largest exchange file the importers read into memory.
 inline constexpr std::size_t kMaxExchangeFileBytes = 64u * 1024u * 1024u;
-// The largest coordinate an importer takes, in 0.01 mm (10 km): anything beyond is not a
-// drawing, and float points keep their centimetres well inside it.
-inline constexpr double kMaxExchangeCoordinate = 1e9;
+// The largest coordinate an importer takes, in 0.01 mm: the range of the pattern file
+// (10 m), so whatever is imported can be saved and opened again.
+inline constexpr double kMaxExchangeCoordinate = kMaxFileCoord;
 // The most points one imported file may give (32 MB of float points).
 inline constexpr std::size_t kMaxExchangePoints = std::size_t{1} << 22;
 
 // What an importer made of a file: something, nothing usable, or a refusal of the whole file.
 enum class TExchangeRead { kRead, kEmpty, kRefused };
+// Why a file was refused: it is damaged (a count, number or code that does not read), a
+// coordinate or control point lies beyond kMaxExchangeCoordinate, or it would give more
+// points (kMaxExchangePoints) or dashes (kMaxExchangeDashes) than one import makes.
+enum class TExchangeRefusal { kNone, kDamaged, kOutOfRange, kTooManyPoints, kTooManyDashes };
+// The most dashes the dashed lines of one imported file are cut into: each is a path of the
+// page (a real drawing has a few thousand; a 9 km dashed line would give 450,000).
+inline constexpr std::size_t kMaxExchangeDashes = 100000;
 
 class TTextLines {
  public:
@@ -95,10 +104,13 @@ inline bool ParseInteger(std::string_view s, long long low, long long high, long
   return true;
 }
 
+// Whether a scaled coordinate lies within kMaxExchangeCoordinate (false for NaN).
+inline bool CoordinateFits(double v) { return std::fabs(v) <= kMaxExchangeCoordinate; }
+
 // A millimetre value from a file as 0.01 mm times factor, within kMaxExchangeCoordinate.
 inline bool ScaledCoordinate(double mm, double factor, float& out) {
   const double v = mm * 100.0 * factor;
-  if (!std::isfinite(v) || std::fabs(v) > kMaxExchangeCoordinate) return false;
+  if (!CoordinateFits(v)) return false;
   out = static_cast<float>(v);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "model/copy.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "geometry/chain.h"
@@ -319,9 +320,10 @@ struct TDonorScope {
 
 }  // namespace
 
+// Each record is held while its arrays are copied: memory that runs out part way frees it.
 TLine* CopyRecord(const TLine& l) {
-  TLine* c = gDonor != nullptr ? gDonor->Take() : nullptr;
-  if (c == nullptr) c = new TLine;
+  std::unique_ptr<TLine> c(gDonor != nullptr ? gDonor->Take() : nullptr);
+  if (c == nullptr) c.reset(new TLine);
   c->points = l.points;
   c->offset = l.offset;
   c->vertices = l.vertices;
@@ -334,11 +336,11 @@ TLine* CopyRecord(const TLine& l) {
   c->basePoint = l.basePoint;
   c->symAxis = l.symAxis;
   c->graded = l.graded;
-  return c;
+  return c.release();
 }
 
 TBasePoint* CopyRecord(const TBasePoint& b) {
-  TBasePoint* c = new TBasePoint;
+  auto c = std::make_unique<TBasePoint>();
   c->glyph = CopyChain(b.glyph);
   c->indexText = CopyChain(b.indexText);
   c->factors = b.factors;
@@ -356,15 +358,15 @@ TBasePoint* CopyRecord(const TBasePoint& b) {
   c->mode = b.mode;
   c->axisLine = b.axisLine;
   c->parent = b.parent;
-  return c;
+  return c.release();
 }
 
 TDZ* CopyRecord(const TDZ& m) {
-  TDZ* c = Clone(m);
+  std::unique_ptr<TDZ> c(Clone(m));
   c->points = m.points;
   c->symAxis = m.symAxis;
   c->graded = m.graded;
-  return c;
+  return c.release();
 }
 
 TMotif* CopyRecord(const TMotif& m) {
@@ -375,14 +377,14 @@ TMotif* CopyRecord(const TMotif& m) {
 }
 
 TSymElem* CopyRecord(const TSymElem& s) {
-  TSymElem* c = new TSymElem;
+  auto c = std::make_unique<TSymElem>();
   c->x = s.x;
   c->y = s.y;
   c->chain = CopyChain(s.chain);
   c->master = s.master;
   c->axis = s.axis;
   c->flags = s.flags;
-  return c;
+  return c.release();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -393,16 +395,9 @@ namespace {
 // Copies each record with one, registering (old, new) in the table of kind.
 template <class T, class F>
 T* CopyRegistering(TAdr& t, int kind, const T* list, F&& one) {
-  T* head = nullptr;
-  T* tail = nullptr;
-  for (const T* r = list; r != nullptr; r = r->next) {
-    T* c = one(*r);
-    c->next = nullptr;
-    t.Register(kind, r, c);
-    (tail == nullptr ? head : tail->next) = c;
-    tail = c;
-  }
-  return head;
+  TListBuilder<T> out;
+  for (const T* r = list; r != nullptr; r = r->next) t.Register(kind, r, out.Add(one(*r)));
+  return out.Take();
 }
 
 // Records that own nothing beyond their vectors copy as values.
@@ -417,26 +412,16 @@ TPointRow* CopyPointRow(const TPointRow& r) { return Clone(r); }
 
 // Unregistered lists of piece and part alike: point rows copied whole but not registered.
 TPointRow* CopyPointRowsUnregistered(const TPointRow* rows) {
-  TPointRow* head = nullptr;
-  TPointRow* tail = nullptr;
-  for (const TPointRow* r = rows; r != nullptr; r = r->next) {
-    TPointRow* c = CopyPointRow(*r);
-    (tail == nullptr ? head : tail->next) = c;
-    tail = c;
-  }
-  return head;
+  TListBuilder<TPointRow> out;
+  for (const TPointRow* r = rows; r != nullptr; r = r->next) out.Add(CopyPointRow(*r));
+  return out.Take();
 }
 
 template <class T>
 T* CopyValues(const T* list) {
-  T* head = nullptr;
-  T* tail = nullptr;
-  for (const T* r = list; r != nullptr; r = r->next) {
-    T* c = CopyValue(*r);
-    (tail == nullptr ? head : tail->next) = c;
-    tail = c;
-  }
-  return head;
+  TListBuilder<T> out;
+  for (const T* r = list; r != nullptr; r = r->next) out.Add(CopyValue(*r));
+  return out.Take();
 }
 
 }  // namespace
@@ -521,24 +506,20 @@ void CopyPartElements(TAdr& t, const TPart& s, TPart& c, int count) {
 }
 
 TPart* CopyPartList(TAdr& t, const TPart* first, int count) {
-  TPart* head = nullptr;
-  TPart* tail = nullptr;
+  TListBuilder<TPart> out;
   for (const TPart* p = first; p != nullptr; p = p->next) {
-    TPart* c = new TPart;
+    TPart* c = out.Add(new TPart);
     CopyPartFields(*p, *c);
     CopyPartElements(t, *p, *c, count);
-    (tail == nullptr ? head : tail->next) = c;
-    tail = c;
   }
-  return head;
+  return out.Take();
 }
 
 TPiece* CopyPieceList(const TPiece* first, TAdr& t, int count) {
   (void)count;  // the per-size bytes carry their own length
-  TPiece* head = nullptr;
-  TPiece* tail = nullptr;
+  TListBuilder<TPiece> out;
   for (const TPiece* p = first; p != nullptr; p = p->next) {
-    TPiece* c = new TPiece;
+    TPiece* c = out.Add(new TPiece);
     c->box = p->box;
     c->outline = p->outline;
     c->reservedChain = CopyChain(p->reservedChain);
@@ -558,26 +539,21 @@ TPiece* CopyPieceList(const TPiece* first, TAdr& t, int count) {
     c->slots = CopyValues(p->slots);
     c->marks = CopyList(p->marks);
     c->chamfers = CopyList(p->chamfers);
-    (tail == nullptr ? head : tail->next) = c;
-    tail = c;
   }
-  return head;
+  return out.Take();
 }
 
 namespace {
 
 TSizeName* CopyNames(const TSizeName* names) {
-  TSizeName* head = nullptr;
-  TSizeName* tail = nullptr;
+  TListBuilder<TSizeName> out;
   for (const TSizeName* n = names; n != nullptr; n = n->next) {
-    auto* c = new TSizeName;
+    TSizeName* c = out.Add(new TSizeName);
     c->value = n->value;
     c->text = n->text;
     c->words = n->words;
-    (tail == nullptr ? head : tail->next) = c;
-    tail = c;
   }
-  return head;
+  return out.Take();
 }
 
 void CopySeries(const TSizeSeries& s, TSizeSeries& c) {
@@ -671,12 +647,13 @@ void CopyInto(TPattern& target, const TPattern& source, TLineDonor& donor) {
     FixPart(fixer, target.first);
     TPart* tail = &target.first;
     for (const TPart* p = source.first.next; p != nullptr; p = p->next) {
+      // Linked first, so the target frees it should memory run out while it is filled.
       TPart* c = new TPart;
+      tail->next = c;
+      tail = c;
       CopyPartFields(*p, *c);
       CopyPartElements(table, *p, *c, count);
       FixPart(fixer, *c);
-      tail->next = c;
-      tail = c;
     }
   }
   target.pieces = CopyPieceList(source.pieces, table, count);

@@ -171,6 +171,9 @@ void Rebuild(TMark& mark) {
 }
 
 void BuildOnLines(std::span<const TPointF> first, TMark& mark, std::span<const TPointF> second) {
+  // A mark that cannot be built any more has no polygon: one kept from before would be drawn
+  // and cut where its lines no longer cross, and would be gone after the next open.
+  mark.points.clear();
   const int na = static_cast<int>(first.size());
   if (na < 2 || second.size() < 2) return;
   const float length = PolylineLength(first);

@@ -46,7 +46,7 @@ void Rebuild(TMark& mark);
 // The mark stands at the last crossing of `second` found walking `first` from the point at
 // fraction of its length, toward the side where `second` lies: a tick of the mark's width
 // across the crossing Q with apex W at depth back along the walk; points := T1, W, T2. No
-// crossing: the points stay as they are.
+// crossing: no points.
 void BuildOnLines(std::span<const TPointF> first, TMark& mark, std::span<const TPointF> second);
 // Splices the mark's V into the outline where both arms (apex W through T1 and through T2,
 // each extended to twice its length) cross it. True when it was cut in; the outline stays

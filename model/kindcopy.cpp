@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "geometry/chain.h"
+#include "geometry/list.h"
 #include "model/cascade.h"
 #include "model/elements.h"
 #include "model/line.h"
@@ -15,35 +17,26 @@ namespace {
 
 bool Selected(uint32_t flags) { return (flags & kFlagSelected) != 0; }
 
-// Builds a list in order: Add(record) links record at the tail.
-template <class T>
-struct TListTail {
-  T* head = nullptr;
-  T** link = &head;
-  void Add(T* r) {
-    *link = r;
-    link = &r->next;
-  }
-};
-
-// A copy of every record of the list made by copy(record), in order.
+// A copy of every record of the list made by copy(record), in order. Each record is held
+// while it is filled, and the list while it is built: memory that runs out part way leaks
+// nothing.
 template <class T, class Copy>
 T* CopyEach(const T* list, Copy copy) {
-  TListTail<T> out;
+  TListBuilder<T> out;
   for (const T* r = list; r != nullptr; r = r->next) out.Add(copy(*r));
-  return out.head;
+  return out.Take();
 }
 
 // Copies of the selected records; the originals lose bit 31, the copies keep it.
 template <class T, class Copy>
 T* CopySelectedEach(T* list, Copy copy) {
-  TListTail<T> out;
+  TListBuilder<T> out;
   for (T* r = list; r != nullptr; r = r->next) {
     if (!Selected(r->flags)) continue;
     out.Add(copy(*r));
     r->flags &= ~kFlagSelected;
   }
-  return out.head;
+  return out.Take();
 }
 
 // A float pixel offset truncated toward zero into the int range (0 for NaN).
@@ -76,7 +69,7 @@ TText* CopyListDeep(const TText* texts) { return CloneTextList(texts); }
 
 TSizeLabel* CopyList(const TSizeLabel* labels) {
   return CopyEach(labels, [](const TSizeLabel& l) {
-    TSizeLabel* c = new TSizeLabel;
+    auto c = std::make_unique<TSizeLabel>();
     c->chain = CopyChain(l.chain);
     c->x = l.x;
     c->y = l.y;
@@ -85,7 +78,7 @@ TSizeLabel* CopyList(const TSizeLabel* labels) {
     c->charHeight = l.charHeight;
     c->colour = l.colour;
     c->flags = l.flags;
-    return c;
+    return c.release();
   });
 }
 
@@ -99,7 +92,7 @@ TNotch* CopyList(const TNotch* notches) {
 
 TDim* CopyList(const TDim* dims) {
   return CopyEach(dims, [](const TDim& d) {
-    TDim* c = new TDim;
+    auto c = std::make_unique<TDim>();
     c->textChain = CopyChain(d.textChain);
     c->lineChain = CopyChain(d.lineChain);
     c->ratio = d.ratio;
@@ -111,12 +104,12 @@ TDim* CopyList(const TDim* dims) {
     c->flags = d.flags;
     c->anchor1 = d.anchor1;
     c->anchor2 = d.anchor2;
-    return c;
+    return c.release();
   });
 }
 
 TPointRow* Clone(const TPointRow& r) {
-  TPointRow* c = new TPointRow;
+  auto c = std::make_unique<TPointRow>();
   c->points = r.points;
   c->second = r.second;
   c->directions = r.directions;
@@ -134,7 +127,7 @@ TPointRow* Clone(const TPointRow& r) {
   c->shape = CopyChain(r.shape);
   c->flags = r.flags;
   c->line = r.line;
-  return c;
+  return c.release();
 }
 
 TPointRow* CopyList(const TPointRow* rows) {
@@ -151,7 +144,7 @@ TSlot* CopyList(const TSlot* slots) {
 
 TSlot* CopyListBare(const TSlot* slots) {
   return CopyEach(slots, [](const TSlot& s) {
-    TSlot* c = new TSlot;
+    auto c = std::make_unique<TSlot>();
     c->source = s.source;
     c->from = s.from;
     c->to = s.to;
@@ -159,7 +152,7 @@ TSlot* CopyListBare(const TSlot* slots) {
     c->depth = s.depth;
     c->angle = s.angle;
     c->flags = s.flags;
-    return c;
+    return c.release();
   });
 }
 
@@ -181,20 +174,20 @@ TChamfer* CopyList(const TChamfer* chamfers) {
 
 TShared* CopyList(const TShared* segments) {
   return CopyEach(segments, [](const TShared& s) {
-    TShared* c = new TShared;
+    auto c = std::make_unique<TShared>();
     c->guide = CopyChain(s.guide);
     c->index = s.index;
     c->fraction = s.fraction;
     c->line = s.line;
     c->basePoint = s.basePoint;
-    return c;
+    return c.release();
   });
 }
 
 TFixDist* CopyList(const TFixDist* rules, int sizeCount) {
   (void)sizeCount;  // the notes carry their own length
   return CopyEach(rules, [](const TFixDist& r) {
-    TFixDist* c = new TFixDist;
+    auto c = std::make_unique<TFixDist>();
     c->guide = CopyChain(r.guide);
     c->index = r.index;
     c->anchors = r.anchors;
@@ -203,29 +196,29 @@ TFixDist* CopyList(const TFixDist* rules, int sizeCount) {
     c->note = r.note;
     c->driven = r.driven;
     c->master = r.master;
-    return c;
+    return c.release();
   });
 }
 
 TPieceElem* CopyList(const TPieceElem* elems) {
   return CopyEach(elems, [](const TPieceElem& e) {
-    TPieceElem* c = new TPieceElem;
+    auto c = std::make_unique<TPieceElem>();
     c->chain = CopyChain(e.chain);
     c->element = e.element;
     c->flags = e.flags;
     c->foldSeg = e.foldSeg;
-    return c;
+    return c.release();
   });
 }
 
 TPieceSeg* CopyList(const TPieceSeg* segs) {
   return CopyEach(segs, [](const TPieceSeg& s) {
-    TPieceSeg* c = Clone(s);
+    std::unique_ptr<TPieceSeg> c(Clone(s));
     c->next = nullptr;
     c->prev = s.prev;
     c->succ = s.succ;
     c->mirrorAxis = nullptr;
-    return c;
+    return c.release();
   });
 }
 
@@ -249,27 +242,27 @@ TText* CopySelected(TText* texts) {
 // Single records
 
 TDZ* Clone(const TDZ& mark) {
-  TDZ* c = new TDZ;
+  auto c = std::make_unique<TDZ>();
   c->x = mark.x;
   c->y = mark.y;
   c->diameter = mark.diameter;
   c->flags = mark.flags;
   c->basePoint = mark.basePoint;
-  return c;
+  return c.release();
 }
 
 TMotif* Clone(const TMotif& motif) {
-  TMotif* c = new TMotif;
+  auto c = std::make_unique<TMotif>();
   c->chain = CopyChain(motif.chain);
   c->x = motif.x;
   c->y = motif.y;
   c->flags = motif.flags;
   c->basePoint = motif.basePoint;
-  return c;
+  return c.release();
 }
 
 TText* Clone(const TText& text) {
-  TText* c = new TText;
+  auto c = std::make_unique<TText>();
   c->chain = CopyChain(text.chain);
   c->text = text.text;
   c->x = text.x;
@@ -278,7 +271,7 @@ TText* Clone(const TText& text) {
   c->charWidth = text.charWidth;
   c->charHeight = text.charHeight;
   c->flags = text.flags;
-  return c;
+  return c.release();
 }
 
 TText* CloneTextList(const TText* texts) {
@@ -286,19 +279,19 @@ TText* CloneTextList(const TText* texts) {
 }
 
 TRefGroup* Clone(const TRefGroup& group) {
-  TRefGroup* c = new TRefGroup;
+  auto c = std::make_unique<TRefGroup>();
   c->chain = CopyChain(group.chain);
   c->words = group.words;
   c->colour = group.colour;
   c->flags = group.flags;
-  return c;
+  return c.release();
 }
 
 TDZ* CloneForBase(const TDZ& mark, TBasePoint* basePoint) {
-  TDZ* c = Clone(mark);
+  std::unique_ptr<TDZ> c(Clone(mark));
   c->basePoint = basePoint;
   BuildOutline(*c);
-  return c;
+  return c.release();
 }
 
 TDZ* CopyStitchMarksToBase(const TDZ* marks, TBasePoint* basePoint) {
@@ -306,9 +299,9 @@ TDZ* CopyStitchMarksToBase(const TDZ* marks, TBasePoint* basePoint) {
 }
 
 TMotif* CloneForBase(const TMotif& motif, TBasePoint* basePoint) {
-  TMotif* c = Clone(motif);
+  std::unique_ptr<TMotif> c(Clone(motif));
   c->basePoint = basePoint;
-  return c;
+  return c.release();
 }
 
 TMotif* CopyMotifsToBase(const TMotif* motifs, TBasePoint* basePoint) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -187,14 +189,22 @@ void RegenerateList(TLine* list) {
   if (alone.size() >= kMinParallel) {
     const TSmooth shared = Smoother();
     std::atomic<std::size_t> next{0};
+    // Memory that runs out on a helper reaches the caller as on one thread, once every
+    // thread has stopped: the others take no further chunk.
+    std::atomic<bool> outOfMemory{false};
     auto work = [&] {
-      TSmooth smooth = shared;
-      for (;;) {
-        const std::size_t first = next.fetch_add(kChunk);
-        if (first >= alone.size()) return;
-        const std::size_t end = std::min(first + kChunk, alone.size());
-        for (std::size_t i = first; i < end; ++i)
-          smooth.CurveFromRange(alone[i]->vertices, static_cast<int>(alone[i]->CurveType()), alone[i]->points);
+      try {
+        TSmooth smooth = shared;
+        for (;;) {
+          const std::size_t first = next.fetch_add(kChunk);
+          if (first >= alone.size()) return;
+          const std::size_t end = std::min(first + kChunk, alone.size());
+          for (std::size_t i = first; i < end; ++i)
+            smooth.CurveFromRange(alone[i]->vertices, static_cast<int>(alone[i]->CurveType()), alone[i]->points);
+        }
+      } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+        next = alone.size();
       }
     };
     std::vector<std::thread> helpers;
@@ -203,10 +213,13 @@ void RegenerateList(TLine* list) {
         helpers.emplace_back(work);
       } catch (const std::system_error&) {
         break;  // the calling thread takes what is left
+      } catch (const std::bad_alloc&) {
+        break;  // so do the threads already started
       }
     }
     work();
     for (std::thread& h : helpers) h.join();
+    if (outOfMemory) throw std::bad_alloc();
   } else {
     alone.clear();
   }
@@ -258,20 +271,21 @@ TLine* CloneAttributes(const TLine& line) {
   return copy;
 }
 
+// Copies are held while their arrays are filled: memory that runs out part way frees them.
 TLine* Clone(const TLine& line) {
-  TLine* copy = CloneAttributes(line);
+  std::unique_ptr<TLine> copy(CloneAttributes(line));
   copy->vertices = line.vertices;
-  return copy;
+  return copy.release();
 }
 
 TLine* CloneForBase(const TLine& line, TBasePoint* basePoint) {
-  TLine* copy = new TLine;
+  auto copy = std::make_unique<TLine>();
   copy->flags = line.flags;
   copy->colour = line.colour;
   copy->vertices = line.vertices;
   copy->basePoint = basePoint;
   Regenerate(*copy);
-  return copy;
+  return copy.release();
 }
 
 TLine* CopyLinesToBase(const TLine* list, TBasePoint* basePoint) {
@@ -288,21 +302,21 @@ TLine* CopyLinesToBase(const TLine* list, TBasePoint* basePoint) {
 }
 
 TLine* CloneForGrading(const TLine& line) {
-  TLine* copy = new TLine;
+  auto copy = std::make_unique<TLine>();
   copy->flags = (line.flags & ~kLineWidthMask) | (1u << kLineWidthShift);
   copy->colour = line.colour;
   copy->startExt = line.startExt;
   copy->endExt = line.endExt;
   copy->vertices = line.vertices;
-  return copy;
+  return copy.release();
 }
 
 TLine* MakeGraded(const TLine& line, int count, const TGradePoint& grade) {
   if (line.basePoint == nullptr || count <= 0 || !grade) return nullptr;
-  TLine* first = nullptr;
+  TListBuilder<TLine> copies;
   TLine* tail = nullptr;
   for (int i = 0; i < count; ++i) {
-    TLine* copy = CloneForGrading(line);
+    TLine* copy = copies.Add(CloneForGrading(line));
     copy->flags |= kLineGradedCopy;
     for (TVertex& v : copy->vertices) {
       if (v.flags & kVertexHeldMask) continue;
@@ -310,11 +324,10 @@ TLine* MakeGraded(const TLine& line, int count, const TGradePoint& grade) {
       grade(*line.basePoint, i, p);
       SetXY(v, p);
     }
-    if (tail == nullptr) first = copy;
-    else tail->graded = tail->next = copy;
+    if (tail != nullptr) tail->graded = copy;
     tail = copy;
   }
-  return first;
+  return copies.Take();
 }
 
 const TLine* GradedCopyAt(const TLine& line, int k) {

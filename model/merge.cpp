@@ -18,6 +18,7 @@
 #include "model/cascade.h"
 #include "model/copy.h"
 #include "model/elements.h"
+#include "model/file/readfinish.h"
 #include "model/file/xie.h"
 #include "model/kindcopy.h"
 #include "model/kindxform.h"
@@ -290,6 +291,20 @@ void ScaleSelected(TPart& part, TPointF origin, float angle, TPointF factors, TP
   }
   for (TMotif* m = part.motifs; m != nullptr; m = m->next)
     if (chosen(m->flags)) ScaleAbout(*m, origin, angle, factors);
+}
+
+bool ScaleStaysInRange(const TPart& part, TPointF origin, float angle, TPointF factors, bool all) {
+  for (const TLine* list : {part.outlineLines, part.innerLines}) {
+    for (const TLine* l = list; l != nullptr; l = l->next) {
+      if (!all && !Selected(l->flags)) continue;
+      TLine scaled;
+      scaled.flags = l->flags;
+      scaled.vertices = l->vertices;
+      ScaleAboutBase(origin, scaled, angle, factors);
+      if (!VerticesFit(scaled.vertices)) return false;
+    }
+  }
+  return true;
 }
 
 void RebuildSelected(TPiece*& pieces, TPart& part, const TSizeSeries& series,

@@ -58,6 +58,10 @@ void ScalePointInFrame(TPointF origin, float angle, TPointF factors, TPointF& p)
 // ScalePointInFrame when empty) and its circle rebuilt; every such motif scaled.
 void ScaleSelected(TPart& part, TPointF origin, float angle, TPointF factors, TPiece*& pieces,
                    bool all, const TScalePoint& scalePoint = {});
+// Whether every control point of the lines ScaleSelected would scale stays within the
+// pattern file's range (VerticesFit) once scaled: beyond it the lines cannot be saved, and
+// curves through such points are sampled into millions of points.
+bool ScaleStaysInRange(const TPart& part, TPointF origin, float angle, TPointF factors, bool all);
 // Propagates every selected inner line and rebuilds the circle of every selected stitch
 // mark and the layout of every selected text. Base-point glyphs are left to the base-point
 // code (rebuildBasePoint, when given, is called for each selected base point).

@@ -1,8 +1,10 @@
 #include "model/outnode.h"
 
 #include <cmath>
+#include <memory>
 
 #include "geometry/intersect.h"
+#include "geometry/list.h"
 
 TOutNode* TOutNode::CopyNode(const TOutNode& node) {
   auto* copy = new TOutNode;
@@ -58,17 +60,14 @@ void TOutNode::RegroupByItems(std::span<const int32_t> ids, TOutNode*& head, boo
 }
 
 TOutNode* TOutNode::CopyList(const TOutNode* list) {
-  TOutNode* head = nullptr;
-  TOutNode** tail = &head;
+  TListBuilder<TOutNode> copy;  // freed should memory run out part way
   for (const TOutNode* n = list; n != nullptr; n = n->next) {
-    auto* copy = new TOutNode;
-    copy->points = n->points;
-    copy->flags = n->flags;
-    copy->itemId = n->itemId;
-    *tail = copy;
-    tail = &copy->next;
+    TOutNode* c = copy.Add(new TOutNode);
+    c->points = n->points;
+    c->flags = n->flags;
+    c->itemId = n->itemId;
   }
-  return head;
+  return copy.Take();
 }
 
 namespace {
@@ -83,12 +82,21 @@ TOutNode** TailLink(TOutNode*& head) {
 
 TOutNode* NewOutNode(TOutNode*& head, std::span<const TPointF> points, uint32_t flags,
                      int32_t itemId) {
-  auto* node = new TOutNode;
+  TOutNode** tail = TailLink(head);
+  return NewOutNodeAtTail(tail, points, flags, itemId);
+}
+
+TOutNode** OutListTail(TOutNode*& head) { return TailLink(head); }
+
+TOutNode* NewOutNodeAtTail(TOutNode**& tail, std::span<const TPointF> points, uint32_t flags, int32_t itemId) {
+  auto node = std::make_unique<TOutNode>();  // freed should memory run out for the points
   node->points.assign(points.begin(), points.end());
   node->flags = flags;
   node->itemId = itemId;
-  *TailLink(head) = node;
-  return node;
+  *tail = node.release();
+  TOutNode* added = *tail;
+  tail = &added->next;
+  return added;
 }
 
 void AppendOutNode(TOutNode*& head, TOutNode* node) {

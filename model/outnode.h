@@ -91,6 +91,12 @@ struct TOutNode {
 // tail of the list; returns it.
 TOutNode* NewOutNode(TOutNode*& head, std::span<const TPointF> points, uint32_t flags,
                      int32_t itemId);
+// The link after the last node of the list (head itself when the list is empty).
+TOutNode** OutListTail(TOutNode*& head);
+// NewOutNode at a kept tail: links the new node at *tail (a link that OutListTail gave, or
+// the last call left) and moves tail on to the new node's link, so a run of appends takes
+// constant time each.
+TOutNode* NewOutNodeAtTail(TOutNode**& tail, std::span<const TPointF> points, uint32_t flags, int32_t itemId);
 // Links an existing node (and nothing after it: its next is cleared) at the tail.
 void AppendOutNode(TOutNode*& head, TOutNode* node);
 // Links a whole list at the tail of another (the list is taken over).

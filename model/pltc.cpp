@@ -70,6 +70,8 @@ PLTC::~PLTC() {
 }
 
 void PLTC::PushSnapshot() {
+  // Copied first: memory that runs out while copying leaves the ring as it was.
+  TOutNode* copy = TOutNode::CopyList(paths);
   // Drop the redo snapshots between the current node and the write cursor.
   if (writeCursor != oldest && writeCursor != current->forward) {
     TPageSnapshot* stop = current->forward;
@@ -80,7 +82,7 @@ void PLTC::PushSnapshot() {
   modified = 1;
   ordered = 0;
   FreeOutNodeList(writeCursor->paths);
-  writeCursor->paths = TOutNode::CopyList(paths);
+  writeCursor->paths = copy;
   writeCursor->nextItemId = nextItemId;
   writeCursor->ordered = ordered;
   writeCursor->modified = modified;

@@ -5,6 +5,7 @@
 
 #include "geometry/arcs.h"
 #include "geometry/chain.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/transform.h"
 #include "model/elements.h"
@@ -135,11 +136,10 @@ TPolyline* MirroredOutline(const TDZ& mark, TPointF a, TPointF b) {
 
 TDZ* MakeGraded(const TDZ& mark, int count, const TGradePoint& grade) {
   if (mark.basePoint == nullptr || count <= 0) return nullptr;
-  TDZ* first = nullptr;
+  TListBuilder<TDZ> copies;  // freed should memory run out part way
   TDZ* last = nullptr;
   for (int i = 0; i < count; ++i) {
-    // Each copy is made as the head of the link after the last one (next), then chained.
-    TDZ* copy = NewStitchMark(last == nullptr ? first : last->next);
+    TDZ* copy = copies.Add(new TDZ());
     copy->flags = mark.flags | kElemGraded;
     const TPointF p = GradedPosition(grade, *mark.basePoint, i, {mark.x, mark.y});
     copy->x = p.x;
@@ -147,7 +147,7 @@ TDZ* MakeGraded(const TDZ& mark, int count, const TGradePoint& grade) {
     if (last != nullptr) last->graded = copy;
     last = copy;
   }
-  return first;
+  return copies.Take();
 }
 
 void ShowGradedSize(TDZ& mark, int code) { ShowGraded(mark, code); }
@@ -211,10 +211,10 @@ void ScaleAbout(TMotif& motif, TPointF centre, float angle, TPointF factors) {
 
 TMotif* MakeGraded(const TMotif& motif, int count, const TGradePoint& grade) {
   if (motif.basePoint == nullptr || count <= 0) return nullptr;
-  TMotif* first = nullptr;
+  TListBuilder<TMotif> copies;  // freed should memory run out part way
   TMotif* last = nullptr;
   for (int i = 0; i < count; ++i) {
-    TMotif* copy = NewMotif(last == nullptr ? first : last->next);
+    TMotif* copy = copies.Add(new TMotif());
     copy->flags = motif.flags | kElemGraded;
     copy->chain = CopyChain(motif.chain);
     const TPointF p = GradedPosition(grade, *motif.basePoint, i, {motif.x, motif.y});
@@ -223,7 +223,7 @@ TMotif* MakeGraded(const TMotif& motif, int count, const TGradePoint& grade) {
     if (last != nullptr) last->graded = copy;
     last = copy;
   }
-  return first;
+  return copies.Take();
 }
 
 void ShowGradedSize(TMotif& motif, int code) { ShowGraded(motif, code); }

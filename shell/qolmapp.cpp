@@ -1,9 +1,15 @@
 #include "shell/qolmapp.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "document/globals.h"
+#include "document/tdat.h"
 #include "tools/tdocapp.h"
+#include "geometry/paths.h"
+#include "model/file/xie.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/system.h"
@@ -22,6 +28,25 @@ constexpr int kScanRangeFirst = 32787; // Ctrl+2 .. Ctrl+9: the scans 1 to that 
 constexpr int kScanRangeLast = 32794;
 
 TWinHandle FrameHandle() { return MainFrame() != nullptr ? MainFrame()->Handle() : 0; }
+
+// A save killed between writing and renaming leaves its temporary, as large as the file,
+// until the next save into that folder: those of the folders the program saves into (the
+// program folder, the data and page folders with their backup and DXF folders, the recent
+// files' folders) go at start.
+void RemoveTemporariesOfKilledSaves(const std::string& programFolder, const std::vector<std::string>& recent) {
+  std::vector<std::string> folders = {programFolder};
+  const TDat& dat = Dat();
+  for (std::string folder : {dat.folders[kFolderData], dat.folders[kFolderPage]}) {
+    if (folder.empty()) continue;
+    if (folder.back() != '\\' && folder.back() != '/') folder.push_back('\\');
+    for (const char* sub : {"", "---\\", "DXF\\"}) folders.push_back(NativePath(folder + sub));
+  }
+  for (const std::string& file : recent)
+    folders.push_back(std::filesystem::path(NativePath(file)).parent_path().string());
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::string& folder : folders) RemoveStaleSaveTemporaries(folder);
+}
 
 }  // namespace
 
@@ -51,14 +76,31 @@ int CQolmApp::InitInstance() {
     return 0;
   }
   frame_->KeepDamagedDataFilesAside();
+  RemoveTemporariesOfKilledSaves(Folder(), recent_->Entries());
   UpdateRecentMenu();
   return 1;
 }
 
 int CQolmApp::Run() {
-  const int code = RunMessageLoop();
+  int code = 0;
+  for (;;) {
+    TMsg m;
+    if (!PeekMsg(m, true)) continue;
+    if (m.id == MsgQuit) {
+      code = static_cast<int>(m.wparam);
+      break;
+    }
+    DispatchCommand(m);
+  }
   ExitInstance();
   return code;
+}
+
+void CQolmApp::DispatchCommand(const TMsg& msg) {
+  // Every command starts from one message: memory that runs out while it is handled ends
+  // that command, not the program with the user's work.
+  if (TDocApp* doc = Doc()) doc->RunCommand([&] { DispatchMsg(msg); });
+  else DispatchMsg(msg);
 }
 
 int CQolmApp::ExitInstance() {

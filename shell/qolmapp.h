@@ -7,6 +7,7 @@
 #include <string>
 
 #include "document/profile.h"
+#include "platform/messages.h"
 #include "shell/cmdtarget.h"
 #include "shell/common/korvexapp.h"
 #include "shell/recentfiles.h"
@@ -29,6 +30,9 @@ class CQolmApp : public CKorvexApp, public CCmdTarget {
   int InitInstance();
   // Runs the message loop until the main window is gone; then ExitInstance. Its exit code.
   int Run();
+  // Dispatches one message of the loop as one command of the document (TDoc1::RunCommand):
+  // memory that runs out while it is handled undoes that command and the program goes on.
+  static void DispatchCommand(const TMsg& msg);
   // Deletes the frame if it still exists (its destructor writes the settings file) and
   // saves the recent-file list. The exit code, 0.
   int ExitInstance();

@@ -28,6 +28,7 @@
 #include "model/outline.h"
 #include "model/pattern.h"
 #include "model/patternq.h"
+#include "model/propagate.h"
 #include "model/queries.h"
 #include "model/series.h"
 #include "model/symmetry.h"
@@ -709,7 +710,8 @@ void TDocCtrl::SymmetryControlOnLButtonDown(uint32_t) {
     for (TSymElem* e = part->symElems; e && !copy; e = e->next)
       if (e->master.record == element && e->axis == axis) copy = e;
     if (copy != nullptr) {
-      RemoveSymElem(part->symElems, copy);
+      // With what is built on it: the pieces' links to it go too.
+      DeleteElement(kKindSymElem, pattern.pieces, copy, *part);
       RedrawScene();
     } else {
       uint32_t mode = 0;
@@ -749,7 +751,8 @@ void TDocCtrl::SymmetryControlOnLButtonDown(uint32_t) {
   for (TSymLine* l = part->symLines; l && !same; l = l->next)
     if (l->master.record == element && l->axis == axis && l->from == from && l->to == to) same = l;
   if (same != nullptr) {
-    RemoveSymLine(part->symLines, same);
+    // With what is built on it: its slots and the pieces' segments on it go too.
+    DeleteElement(kKindSymLine, pattern.pieces, same, *part);
     BeepLow();
   } else {
     TSymLine* l = NewSymLine(part->symLines);

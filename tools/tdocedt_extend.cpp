@@ -2,6 +2,7 @@
 // both ends by 1 mm steps, and scaling a line, a selection or a part by typed changes.
 #include <bit>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "tools/extenddlg_values.h"
@@ -13,12 +14,14 @@
 #include "geometry/polygon.h"
 #include "document/tpic.h"
 #include "model/basepoint.h"
+#include "model/file/readfinish.h"
 #include "model/line.h"
 #include "model/merge.h"
 #include "model/outline.h"
 #include "model/patternq.h"
 #include "model/propagate.h"
 #include "platform/feedback.h"
+#include "platform/message_box.h"
 #include "platform/messages.h"
 #include "tools/tdocedt.h"
 
@@ -240,6 +243,18 @@ void TDocEdt::ExtendBothEndsOnButtonDown(bool lengthen) {
 // ---------------------------------------------------------------------------------------
 // Scale (state 151)
 
+namespace {
+
+// A scale that would take a control point past the pattern file's range: nothing changes.
+void RefuseScaleBeyondRange(TDocEdt& doc) {
+  BeepHigh();
+  MessageBoxKind(kBoxWarn, "放大后图形超出 ±" + std::to_string(static_cast<int>(kMaxFileCoord / 100000)) +
+                               " 米的范围，比例没有改变。");
+  doc.Present();
+}
+
+}  // namespace
+
 void TDocEdt::ScaleOnLButtonDown(uint32_t flags) {
   if (SelectByBox(flags, kScalePick) != 0) return;
   const int layer = Dat().currentLayer;
@@ -271,6 +286,10 @@ void TDocEdt::ScaleOnLButtonDown(uint32_t flags) {
     if (!(factors.x > 0.0f) || !(factors.y > 0.0f)) {
       BeepHigh();
       Present();
+      return;
+    }
+    if (!ScaleStaysInRange(*part, origin, angle, factors, false)) {
+      RefuseScaleBeyondRange(*this);
       return;
     }
     ScaleSelected(*part, origin, angle, factors, pattern.pieces, false);
@@ -307,7 +326,12 @@ void TDocEdt::ScaleOnLButtonDown(uint32_t flags) {
       return;
     }
     const TPointF origin = first.Pt();
-    ScaleSelected(part, origin, angle, factors, pattern.pieces, !AnySelected(part, kScaleAnySelected));
+    const bool all = !AnySelected(part, kScaleAnySelected);
+    if (!ScaleStaysInRange(part, origin, angle, factors, all)) {
+      RefuseScaleBeyondRange(*this);
+      return;
+    }
+    ScaleSelected(part, origin, angle, factors, pattern.pieces, all);
     ::ClearSelection(part);
     // The background pictures follow, their sides by the factor nearer their own axis.
     const float a = std::fabs(angle);

@@ -466,7 +466,9 @@ void WriteSharedList(const TShared* head, ByteWriter& w, const TFileTokens& t) {
 void WriteFixDistList(const TFixDist* head, ByteWriter& w, const TFileTokens& t, int count) {
   WriteEach(head, -1, t, [&](const TFixDist& f, uint32_t next) {
     const bool notes = count > 0 && !f.note.empty();
-    for (int32_t v : f.index) w.I32(v);
+    // The four words before the per-size notes are the rule's fractions; the indices are
+    // worked out from them when the pattern is graded.
+    for (float v : f.fraction) w.F32(v);
     w.U32(Marker(notes));
     w.U32(t.RefToken(f.driven));
     w.U32(f.driven.word);
@@ -812,7 +814,7 @@ bool ReadSharedList(ByteReader& r, TFileTable& t, uint32_t link, TShared*& head)
 
 bool ReadFixDistList(ByteReader& r, TFileTable& t, int count, uint32_t link, TFixDist*& head) {
   return ReadEach(r, &t, -1, link, head, kFixDistRecordSize, [&](TFixDist& f) -> uint32_t {
-    for (int32_t& v : f.index) v = r.I32();
+    for (float& v : f.fraction) v = ReadFinite(r);
     const uint32_t notes = r.U32();
     const uint32_t driven = r.U32();
     const uint32_t word = r.U32();

@@ -2,10 +2,13 @@
 //
 // The bytes go to a temporary file in the target's folder, are flushed, and the temporary is
 // renamed over the target; the folder is flushed after the rename. On Linux the temporary is
-// an unnamed O_TMPFILE file, so a save killed before its end leaves nothing; it gets a name
-// only for the rename. Where the file system has no unnamed files the temporary is named
-// ".qolm-<pid>-<random>.tmp" from the start. A named temporary whose process is gone is
-// removed by the next save into that folder.
+// an unnamed O_TMPFILE file, so a save killed while it writes leaves nothing; it is named
+// ".qolm-<pid>-<random>.tmp" only once it holds everything, for the rename. Where the file
+// system has no unnamed files it has that name from the start. So a save killed between
+// writing and renaming (or while writing, without unnamed files) leaves its named
+// temporary, as large as the file: one whose process is gone is removed by the next save
+// into that folder, and by RemoveStaleSaveTemporaries, which the program runs at start for
+// the folders it saves into.
 #include "model/file/xie.h"
 
 #include <cerrno>
@@ -245,6 +248,12 @@ bool Fail(int* error, int code) {
 }
 
 }  // namespace
+
+void RemoveStaleSaveTemporaries(const std::string& folder) {
+  if (folder.empty()) return;
+  TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() >= 0) RemoveStaleTemporaries(dir.Get());
+}
 
 bool SaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes, int* error) {
   if (error != nullptr) *error = 0;

@@ -158,19 +158,27 @@ void EncodeHeader(const TSizeSeries& s, ByteWriter& w) {
   w.I16(static_cast<int16_t>(s.backupNumber));
 }
 
-bool FitsFileFormat(const TPattern& pattern) {
+TFileFit CheckFileFormat(const TPattern& pattern) {
   const TSizeSeries& s = pattern.series;
   // A file whose sizes disagree with their range would not be read back.
-  if (!SizeFieldsFit(s)) return false;
+  if (!SizeFieldsFit(s)) return TFileFit::kSeries;
   for (int32_t v : {s.base, s.smallest, s.largest})
-    if (v < 0 || v > 0xFFFF) return false;
+    if (v < 0 || v > 0xFFFF) return TFileFit::kSeries;
   for (int32_t v : {s.system, s.shoeClass, s.fitting, s.step})
-    if (v < 0 || v > 0xFF) return false;
-  if (s.backupNumber < -0x8000 || s.backupNumber > 0x7FFF) return false;
+    if (v < 0 || v > 0xFF) return TFileFit::kSeries;
+  if (s.backupNumber < -0x8000 || s.backupNumber > 0x7FFF) return TFileFit::kSeries;
   for (const TPiece* pc = pattern.pieces; pc != nullptr; pc = pc->next)
-    if (pc->number < 0 || pc->number > kMaxFilePieceNumber) return false;
-  return true;
+    if (pc->number < 0 || pc->number > kMaxFilePieceNumber) return TFileFit::kPieceNumber;
+  // The reader refuses a line with a control point beyond the range.
+  const bool graded = (s.flags & kSeriesSaveGraded) != 0;
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
+    for (const TLine* list : {p->outlineLines, p->innerLines, graded ? p->gradedLines : nullptr})
+      for (const TLine* l = list; l != nullptr; l = l->next)
+        if (!VerticesFit(l->vertices)) return TFileFit::kCoordinate;
+  return TFileFit::kFits;
 }
+
+bool FitsFileFormat(const TPattern& pattern) { return CheckFileFormat(pattern) == TFileFit::kFits; }
 
 void EncodeRecord(const TPart& p, bool graded, int count, const TFileTokens& t, ByteWriter& w) {
   w.U32(p.flags);

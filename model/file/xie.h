@@ -73,9 +73,13 @@ std::vector<TPointI> WritePreviewOutline(const TPattern& pattern, float workWidt
                                          float workHeight = 30480.0f);
 // Header bytes 0 to 52 (series fields through the backup number).
 void EncodeHeader(const TSizeSeries& series, ByteWriter& w);
-// Whether the pattern fits the format and would be read back: piece numbers 0..255, the
-// series' sizes, codes and backup number within their fields, the size count and current
-// index sound (SizeFieldsFit).
+// What keeps a pattern out of its file, as the reader would refuse it: a series field
+// (sizes, codes or backup number outside their fields, a size count or current index that
+// is not sound, SizeFieldsFit), a piece number outside 0..255, or a control point of a line
+// the block holds (graded copies when they are saved) beyond +-kMaxFileCoord.
+enum class TFileFit { kFits, kSeries, kPieceNumber, kCoordinate };
+TFileFit CheckFileFormat(const TPattern& pattern);
+// Whether the pattern fits the format and would be read back (CheckFileFormat).
 bool FitsFileFormat(const TPattern& pattern);
 // A 128-byte part record; the graded heads are 0 unless graded; the per-size marker is set
 // when the part holds per-size bytes and count > 0.
@@ -133,10 +137,15 @@ int LoadPatternBlock(TPattern& pattern, std::span<const uint8_t> bytes);
 int LoadPatternBlock(TPattern& pattern, ByteReader& r);
 // Writes bytes to a temporary file in path's folder and renames it over path; the folder is
 // flushed after the rename. A symbolic link is followed: its target is saved. A replaced file
-// keeps its mode; one the user may not write (read-only included) is refused. Nothing is
-// left behind, even by a save killed halfway (see savefile.cpp). False, with path untouched,
+// keeps its mode; one the user may not write (read-only included) is refused. A save killed
+// while writing leaves nothing where the file system has unnamed files; one killed between
+// writing and renaming leaves its named temporary until the next save into the folder or
+// RemoveStaleSaveTemporaries (see savefile.cpp). False, with path untouched,
 // when the file cannot be written; error (when given) then receives the system's errno
 // (EACCES, ENOSPC, ENOTDIR, EISDIR, ...), 0 on success.
 bool SaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes, int* error = nullptr);
+// Removes the temporaries ".qolm-<pid>-<hex>.tmp" in folder (a native path) of saves whose
+// process no longer runs; those of running processes may be saves in progress and stay.
+void RemoveStaleSaveTemporaries(const std::string& folder);
 // WritePatternFile then SaveFileAtomically.
 bool SavePatternFile(const std::string& path, TPattern& pattern);

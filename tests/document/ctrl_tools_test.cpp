@@ -537,6 +537,24 @@ TEST_F(CtrlToolTest, OutlineAxisTogglesAtOnceAndStitchMarksToggleTheirCopy) {
   EXPECT_EQ(part.symElems, nullptr);
 }
 
+// Removing a follower takes what is built on it with it: a piece's link to the copy goes
+// too, and the pattern stays sound (the link was left naming the freed copy).
+TEST_F(CtrlToolTest, RemovingAFollowerTakesThePiecesLinkToIt) {
+  TPart& part = Square();
+  Start(144);
+  Click({3000, 2200});   // the inner axis
+  Click({2000, 2000});   // the stitch mark: its copy
+  Run();
+  ASSERT_NE(part.symElems, nullptr);
+  PatternBuilder(doc.pattern).Piece(1).Elem({part.symElems, kKindSymElem});
+  ASSERT_NE(doc.pattern.pieces->elems, nullptr);
+  Click({2000, 2000});   // the mark again: the copy goes
+  Run();
+  EXPECT_EQ(part.symElems, nullptr);
+  EXPECT_EQ(doc.pattern.pieces->elems, nullptr);
+  ExpectValid();
+}
+
 TEST_F(CtrlToolTest, CurvedAxisIsRefusedWithTheMessage) {
   TPart& part = Square();
   TLine* curve = NewLine(part.innerLines, kLineNewColour);

@@ -590,6 +590,28 @@ TEST_F(EditLinesTest, ScalingALineScalesItsPartAndThePicturesAboutItsStart) {
   EXPECT_EQ(Snapshots(), 1);
 }
 
+// A scale that would take the part past the pattern file's range (20 mm to 100 km) is
+// refused with a message and changes nothing: its curves would have been sampled into
+// millions of points, and the pattern could not have been saved.
+TEST_F(EditLinesTest, AScaleBeyondTheRangeIsRefusedWithAMessage) {
+  TPart& part = SquarePart();
+  TLine* line = AddPolyline(part, {{2000, 3000}, {4000, 3000}});
+  const std::vector<TPointF> before = Controls(*line);
+  Start(151);
+  host.OnNextDialog([&](TDialog& d) {
+    d.UserSetText(kPrmSclLength, "100000000");
+    d.UserClick(kIdOk);
+  });
+  host.AnswerMessageBox(kIdOk);
+  ClickAt({3000, 3000});
+  Run();
+  EXPECT_EQ(Controls(*line), before);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("米的范围"), std::string::npos) << host.boxes[0].text;
+  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_EQ(Snapshots(), 0);
+}
+
 TEST_F(EditLinesTest, ShiftScalesTheSelectionAlongTheDrawnDirection) {
   TPart& part = SquarePart();
   TLine* line = AddPolyline(part, {{2000, 2000}, {3000, 2000}});

@@ -13,6 +13,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "tools/tdocapp.h"
+#include "geometry/chain.h"
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
@@ -751,6 +752,26 @@ TEST_F(LibraryTest, ShiftClickOnEmptyCanvasMakesANewPartCentredOnTheCursor) {
   script.Click(W(), 'L', 150, 150, KeyStateShift);
   Run();
   EXPECT_EQ(CountList(source.innerLines), 2 + 4 + 2);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// A cell's motif inserted into a part takes the part's main base point, as its lines and
+// stitch marks do: the base point it was stored with may be another part's, or gone (it was
+// kept, leaving the motif graded from another part or from freed memory).
+TEST_F(LibraryTest, InsertedMotifsTakeThePartsBasePoint) {
+  TPart& part = SquarePart();
+  PatternBuilder(doc.pattern).Part(0).BasePoint({9000, 9000});
+  TBasePoint* elsewhere = part.next->basePoints;
+  TMotif* stored = NewMotif(Cell(7).motifs);
+  stored->x = stored->y = 100;
+  stored->basePoint = elsewhere;
+  stored->chain = NewPolyline({{0, 0}, {200, 0}});
+  lib.current = 7;
+  Start(180);
+  script.Click(W(), 'L', 150, 150, KeyStateShift);  // inside the part
+  Run();
+  ASSERT_NE(part.motifs, nullptr);
+  EXPECT_EQ(LastInList(part.motifs)->basePoint, part.basePoints);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 

@@ -16,6 +16,7 @@
 #include "document/tdat.h"
 #include "tools/tdocapp.h"
 #include "geometry/chain.h"
+#include "io/savenotice.h"
 #include "io/tdocfil.h"
 #include "document/tpic.h"
 #include "model/copy.h"
@@ -285,6 +286,22 @@ TEST_F(FileTest, AFailedSaveSaysWhyAndChangesNothing) {
   }
   EXPECT_EQ(FileBytes(readOnly), (std::vector<uint8_t>{1, 2, 3}));
   ::chmod(readOnly.c_str(), 0644);
+}
+
+// The saves write nothing their reader would refuse: larger than it takes, the file is not
+// written (the old one stays) and the user is told why; at the limit it is written.
+TEST_F(FileTest, AFileLargerThanItsReaderTakesIsNotWritten) {
+  const std::string path = dir + "big.xie";
+  WriteFile(path, {1, 2, 3});
+  host.AnswerMessageBox(kIdOk);
+  EXPECT_FALSE(SaveOrTellWhy(path, std::vector<uint8_t>(101, 7), 100));
+  EXPECT_EQ(FileBytes(path), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(Refused());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find(FileSizeReason(100)), std::string::npos) << host.boxes[0].text;
+  EXPECT_TRUE(SaveOrTellWhy(path, std::vector<uint8_t>(100, 7), 100));
+  EXPECT_EQ(FileBytes(path).size(), 100u);
+  EXPECT_EQ(host.boxes.size(), 1u);
 }
 
 TEST_F(FileTest, AFileThatDoesNotOpenIsNotTheChosenPath) {

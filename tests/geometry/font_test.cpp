@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,29 @@ TEST(FontLayout, OneAsciiLetter) {
     ExpectBox(c[0], 12.8f, 12.8f, 64, 115.2f, "A");
     EXPECT_NEAR(extent.x, r.extent.x, 1e-3);
     EXPECT_NEAR(extent.y, r.extent.y, 1e-3);
+  }
+}
+
+// A bounded layout gives the whole text while its strokes hold no more points than the
+// bound, and nothing (over set) as soon as they would hold more.
+TEST(FontLayout, ABoundedLayoutStopsPastItsPoints) {
+  Layout layout(128, 128, 0);
+  TPointF extent;
+  bool over = true;
+  Chain one(TestFont().TextToChain("A", extent, SIZE_MAX, over));
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_FALSE(over);
+  const std::size_t perGlyph = one[0].points.size();
+  Chain three(TestFont().TextToChain("AAA", extent, 3 * perGlyph, over));
+  EXPECT_EQ(three.size(), 3u);
+  EXPECT_FALSE(over);
+  EXPECT_GT(extent.x, 0);
+  for (const std::string& text : {std::string("AAA"), std::string(1000000, 'A')}) {
+    Chain none(TestFont().TextToChain(text, extent, 3 * perGlyph - 1, over));
+    EXPECT_EQ(none.head, nullptr);
+    EXPECT_TRUE(over);
+    EXPECT_EQ(extent.x, 0);
+    EXPECT_EQ(extent.y, 0);
   }
 }
 

@@ -272,6 +272,15 @@ TEST(DxfRead, ArcSweepsAreOneTurnAtMost) {
     }
     ExpectArc(p, {0, 0}, 10000, c.from, c.sweep);
   }
+  // Angles so large that their difference is no number: the arc of the angles each brought
+  // within a turn, never a polyline of one repeated point.
+  TChain huge;
+  ASSERT_EQ(Read(Bytes(InEntities("  0\nARC\n 10\n0\n 20\n0\n 40\n100\n 50\n-1e308\n 51\n1e308\n")), huge),
+            TExchangeRead::kRead);
+  const double from = std::fmod(-1e308, 360.0);
+  double sweep = std::fmod(std::fmod(1e308, 360.0) - from, 360.0);
+  if (sweep <= 0) sweep += 360.0;
+  ExpectArc(*huge.head, {0, 0}, 10000, static_cast<float>(from), static_cast<float>(sweep));
   // A radius that is not above 0 draws nothing.
   TChain none;
   EXPECT_EQ(Read(Bytes(InEntities("  0\nARC\n 10\n0\n 20\n0\n 40\n-5\n 50\n0\n 51\n90\n")), none), TExchangeRead::kEmpty);
@@ -293,15 +302,58 @@ TEST(DxfRead, DamagedOrHostileFilesAreRefusedWhole) {
     EXPECT_EQ(Read(Bytes(InEntities(std::string(kArc) + body)), chain), TExchangeRead::kRefused) << body;
     EXPECT_EQ(chain.head, nullptr);
   }
-  // The point budget: a dash pattern that would cut a line into more pieces than any
-  // drawing has is refused before it is cut.
-  TDxfReadOptions fine;
+}
+
+// Files beyond the import's limits are refused whole, with the reason: a coordinate beyond
+// the pattern file's range (as read, or once placed or corrected), more dashes than one
+// import makes, or more points (a text is checked while it is laid out).
+TEST(DxfRead, FilesBeyondTheLimitsAreRefusedWithTheReason) {
+  std::string zigzag = "  0\nPOLYLINE\n  6\nDASHED\n";  // 2,500 m in 10 m strokes
+  for (int i = 0; i <= 250; ++i)
+    zigzag += "  0\nVERTEX\n 10\n" + std::string(i % 2 == 0 ? "0" : "10000") + "\n 20\n0\n";
+  zigzag += "  0\nSEQEND\n";
+  TDxfReadOptions fine;  // dashes of 0.01 mm
   fine.dash = 1, fine.gap = 1;
-  TChain chain;
-  EXPECT_EQ(Read(Bytes(InEntities("  0\nPOLYLINE\n  6\nDASHED\n  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n"
-                                  "50000\n 20\n0\n  0\nSEQEND\n")),
-                 chain, fine),
-            TExchangeRead::kRefused);
+  TDxfReadOptions corrected;
+  corrected.correct = true, corrected.sx = 2;
+  struct TRow {
+    const char* what;
+    std::string body;
+    TDxfReadOptions options;
+    TExchangeRefusal why;
+  };
+  const TRow rows[] = {
+      {"damaged", "  0\nLINE\n 10\nabc\n", {}, TExchangeRefusal::kDamaged},
+      {"a line 10 km long", "  0\nLINE\n 10\n0\n 11\n10000000\n", {}, TExchangeRefusal::kOutOfRange},
+      {"a point a hundredth of a millimetre out", "  0\nLINE\n 10\n10000.01\n", {}, TExchangeRefusal::kOutOfRange},
+      {"a text placed at the edge", "  0\nTEXT\n 10\n9999\n 40\n10\n  1\nHH\n", {}, TExchangeRefusal::kOutOfRange},
+      {"an arc about a centre at the edge", "  0\nARC\n 10\n9999\n 40\n10\n 50\n0\n 51\n90\n", {},
+       TExchangeRefusal::kOutOfRange},
+      {"a point corrected out", "  0\nLINE\n 10\n6000\n", corrected, TExchangeRefusal::kOutOfRange},
+      {"a dashed line of 9 km", "  0\nPOLYLINE\n  6\nDASHED\n  0\nVERTEX\n 10\n0\n  0\nVERTEX\n 10\n9000000\n",
+       {}, TExchangeRefusal::kOutOfRange},
+      {"2.5 km of dashes", zigzag, {}, TExchangeRefusal::kTooManyDashes},
+      {"dashes of 0.01 mm", "  0\nPOLYLINE\n  6\nDASHED\n  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n"
+       "5000\n 20\n0\n  0\nSEQEND\n", fine, TExchangeRefusal::kTooManyDashes},
+  };
+  for (const TRow& r : rows) {
+    TChain chain;
+    TDxfReadOptions options = r.options;
+    options.font = &ProgramFont();
+    TExchangeRefusal why = TExchangeRefusal::kNone;
+    EXPECT_EQ(ReadDxf(Bytes(InEntities(r.body)), options, chain.head, &why), TExchangeRead::kRefused) << r.what;
+    EXPECT_EQ(why, r.why) << r.what;
+    EXPECT_EQ(chain.head, nullptr) << r.what;
+  }
+  // Within the limits: 1,000 m of dashes of 15 mm and gaps of 5 mm, 50,000 of them.
+  std::string within = "  0\nPOLYLINE\n  6\nDASHED\n";
+  for (int i = 0; i <= 100; ++i)
+    within += "  0\nVERTEX\n 10\n" + std::string(i % 2 == 0 ? "0" : "10000") + "\n 20\n0\n";
+  TChain dashes;
+  TExchangeRefusal why = TExchangeRefusal::kDamaged;
+  ASSERT_EQ(ReadDxf(Bytes(InEntities(within + "  0\nSEQEND\n")), {}, dashes.head, &why), TExchangeRead::kRead);
+  EXPECT_EQ(why, TExchangeRefusal::kNone);
+  EXPECT_NEAR(static_cast<double>(dashes.Nodes().size()), 50000, 1);
 }
 
 TEST(DxfRead, NothingUsableIsEmpty) {

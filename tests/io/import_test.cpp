@@ -19,16 +19,19 @@
 #include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "geometry/font.h"
+#include "geometry/list.h"
 #include "io/datfile.h"
 #include "io/dxffile.h"
 #include "io/tdocfil.h"
 #include "model/line.h"
+#include "model/copy.h"
 #include "model/pattern.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "resources/qolm_resources.h"
 #include "shell/dlgprefile.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/support/compare.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
@@ -364,6 +367,81 @@ TEST_F(ImportTest, Usm3AndWireCutLinesJoinTheLooseLinesAsOneUndoStep) {
   EXPECT_EQ(InnerLines(), 0);
   ASSERT_EQ(host.boxes.size(), 2u);
   EXPECT_NE(host.boxes[1].text.find("回车符（CR）"), std::string::npos);
+}
+
+// One range for the imports and the pattern file: what an import takes, up to the range's
+// edges, saves and opens again equal; a coordinate a hundredth of a millimetre beyond (the
+// 31-byte USM3 and 55-byte wire-cut files) or a control point an import would make beyond
+// (a circle's radius, an arc's middle) refuses the file with the reason, adding nothing.
+TEST_F(ImportTest, ImportsTakeWhatThePatternFileHoldsAndSayWhyTheyRefuseMore) {
+  struct TRow {
+    const char* what;
+    int command;
+    const char* name;
+    std::string text;
+    bool taken;
+  };
+  const TRow rows[] = {
+      {"USM3 at the edges", kCmdImportUsm3, "edge.3T2", "\"<<LINES>>\"\n1\n3\n-10000,10000\n10000,-10000\n0,0\n", true},
+      {"wire-cut at the edges", kCmdImportWireCut, "edge.DAT",
+       "L  1 = -10000.00000, -10000.00000, 10000.00000, 10000.00000\r\n"
+       "A  1 = 0.00000, 0.00000, 10000.00000, 0.00000, 0.00000, 10000.00000,N\r\n", true},
+      {"USM3 of 31 bytes", kCmdImportUsm3, "far.3T2", "\"<<LINES>>\"\n1\n2\n0,0\n10000.01,0\n", false},
+      {"wire-cut of 55 bytes", kCmdImportWireCut, "far.DAT", "L  1 =     0.00000,    0.00000,10000.01000,    0.00000\n",
+       false},
+      {"a circle's radius", kCmdImportWireCut, "circle.DAT", "A  1 = -9000,0,9000,0,9000,0,N\r\n", false},
+      {"an arc's middle", kCmdImportWireCut, "bulge.DAT", "A  1 = 0,9000,5000,9000,-5000,9000,N\r\n", false},
+  };
+  ASSERT_EQ(std::string(rows[2].text).size(), 31u);
+  ASSERT_EQ(std::string(rows[3].text).size(), 55u);
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    doc.ClearPatternState(nullptr);
+    doc.RestartUndoRing();
+    host.boxes.clear();
+    tones.tones.clear();
+    WriteText(dir + r.name, r.text);
+    if (!r.taken) host.AnswerMessageBox(kIdOk);
+    Import(r.command, dir + r.name);
+    if (!r.taken) {
+      EXPECT_EQ(InnerLines(), 0);
+      EXPECT_EQ(Tones(kRefused), 1);
+      ASSERT_EQ(host.boxes.size(), 1u);
+      EXPECT_NE(host.boxes[0].text.find("米范围"), std::string::npos) << host.boxes[0].text;
+      continue;
+    }
+    ASSERT_GE(InnerLines(), 1);
+    EXPECT_TRUE(host.boxes.empty());
+    const std::string saved = dir + "saved.xie";
+    ASSERT_EQ(doc.SaveXie(saved, 0), 1);
+    TPattern before;
+    CopyFrom(before, doc.pattern);
+    ASSERT_EQ(doc.OpenXie(saved, 0), 1);
+    TCompareOptions opts;
+    opts.skipModified = opts.skipComputed = true;
+    EXPECT_TRUE(PatternsEqual(before, doc.pattern, opts));
+    Clear(before);
+  }
+}
+
+// Parts laid side by side past the range: the save says why and writes nothing, and the
+// pattern stays as it was.
+TEST_F(ImportTest, APatternBeyondTheRangeIsNotSavedAndTheUserIsTold) {
+  PatternBuilder b(doc.pattern);
+  for (int i = 0; i < 401; ++i) {
+    const float x = 2500.0f * static_cast<float>(i);
+    b.Part(0).Line({{x, 0}, {x + 2000, 0}, {x + 2000, 1000}});
+  }
+  doc.pattern.modified = 1;
+  const std::string path = dir + "wide.xie";
+  host.AnswerMessageBox(kIdOk);
+  EXPECT_EQ(doc.SaveXie(path, 0), 0);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(Tones(kRefused), 1);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("米的范围"), std::string::npos) << host.boxes[0].text;
+  EXPECT_EQ(doc.pattern.modified, 1);
+  EXPECT_EQ(ListLength(doc.pattern.first.next), 401u);
 }
 
 TEST_F(ImportTest, WireCutArcExportWritesEverySizeAndAsksBeforeReplacing) {

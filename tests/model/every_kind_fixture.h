@@ -1,5 +1,6 @@
-// A pattern whose first part holds one record of every element kind, each built on the
-// others as a pattern maker's tools would build them, and two pieces that use them.
+// A pattern whose first part (or a part of a given layer) holds one record of every element
+// kind, each built on the others as a pattern maker's tools would build them, and two pieces
+// that use them.
 //
 //   outline: l0 (0,0)-(1000,0), l1, l2, l3 (a square); inner: axis (500,-100)-(500,1100)
 //   l0 carries a seam allowance `sa`, a point row, a shared segment and the rule that holds
@@ -44,9 +45,12 @@ struct EveryKind {
   TFixDist* fix = nullptr;
   TPiece *piece1 = nullptr, *piece2 = nullptr;
 
-  EveryKind() {
+  // The records go into the first part, or with a layer into a part of that layer after it.
+  explicit EveryKind(int layer = -1) {
     PatternBuilder b(pattern);
-    b.Sizes(200, 300, 10, 250).BasePoint({0, 0}).BasePoint({100, 100});
+    b.Sizes(200, 300, 10, 250);
+    if (layer >= 0) b.Part(layer);
+    b.BasePoint({0, 0}).BasePoint({100, 100});
     part = &b.CurrentPart();
     root = part->basePoints;
     child = root->next;

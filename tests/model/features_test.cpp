@@ -259,15 +259,18 @@ TEST(MarkBuildOnLines, TickAtTheCrossing) {
   }
 }
 
-TEST(MarkBuildOnLines, KeepsItsPointsWithoutACrossing) {
-  TMark mark;
-  mark.points = {{1, 1}, {2, 2}, {3, 3}};
-  mark.fraction = NAN;
-  mark.depth = NAN;
-  BuildOnLines(std::vector<TPointF>{{0, 0}, {4000, 0}}, mark, std::vector<TPointF>{{0, 500}, {10, 500}});
-  EXPECT_EQ(mark.points, (std::vector<TPointF>{{1, 1}, {2, 2}, {3, 3}}));
-  BuildOnLines({}, mark, {});
-  EXPECT_EQ(mark.points.size(), 3u);
+// Lines that no longer cross leave the mark without its old polygon, as a reopened pattern
+// has it (the polygon is not stored).
+TEST(MarkBuildOnLines, HasNoPointsWithoutACrossing) {
+  for (bool lines : {true, false}) {
+    TMark mark;
+    mark.points = {{1, 1}, {2, 2}, {3, 3}};
+    mark.fraction = NAN;
+    mark.depth = NAN;
+    if (lines) BuildOnLines(std::vector<TPointF>{{0, 0}, {4000, 0}}, mark, std::vector<TPointF>{{0, 500}, {10, 500}});
+    else BuildOnLines({}, mark, {});
+    EXPECT_TRUE(mark.points.empty());
+  }
 }
 
 TEST(MarkRebuild, ReadsBothLinesOfAPart) {

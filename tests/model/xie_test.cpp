@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -21,6 +22,7 @@
 
 #include "geometry/list.h"
 #include "model/elements.h"
+#include "model/file/readfinish.h"
 #include "model/basepoint.h"
 #include "model/grade.h"
 #include "model/line.h"
@@ -66,7 +68,9 @@ void Settle(TPattern& p) {
     for (TFixDist* f = part->fixDists; f != nullptr; f = f->next) {
       f->anchors.clear();
       f->offsets.clear();
+      f->index = {};
     }
+    for (TShared* sh = part->shared; sh != nullptr; sh = sh->next) sh->index = {};
   }
   for (TPiece* pc = p.pieces; pc != nullptr; pc = pc->next) {
     pc->flags |= kPieceSegsDirty | kPieceOutlineDirty;
@@ -95,6 +99,9 @@ void Enrich(EveryKind& fx) {
     fx.child->targets.assign(static_cast<std::size_t>(count), TPointF{1, 2});
     fx.fix->note.assign(static_cast<std::size_t>(count), 4.5f);
   }
+  // The stretch a rule holds on a line travels in the file; its indices are worked out
+  // again at grading.
+  fx.fix->fraction = {0.1f, 0.25f, 0.5f, 0.75f};
   NewText(fx.piece1->texts)->text = "##";
   NewNotch(fx.piece1->notches)->depth = 30;
   NewSizeLabel(fx.piece1->sizeLabels);
@@ -267,12 +274,71 @@ TEST_F(XieFile, AReferenceOfAnUnknownKindReadsAsNone) {
   EXPECT_TRUE(WritePatternFile(read, w));
 }
 
-// A control point 20 m out cannot be right (a curve through it would be sampled without end).
-TEST_F(XieFile, RefusesAControlPointFarOutside) {
+// One range for the writer and the reader: control points at its edges (outline, inner
+// and graded lines) save and read back; one a float step beyond is not written, and a file
+// that holds one anyway is refused (a curve through far points would be sampled without end).
+TEST_F(XieFile, ControlPointsAtTheRangesEdgesRoundTripAndBeyondAreNeitherWrittenNorRead) {
+  const float edge = kMaxFileCoord;
+  const float beyond = std::nextafter(edge, 2 * edge);
   EveryKind fx;
-  fx.l2->vertices[0].x = 2.0e6f;
+  Grade(fx.pattern);
+  fx.pattern.series.flags |= kSeriesSaveGraded;
+  fx.l1->vertices[0] = {-edge, edge, 0};
+  fx.l2->vertices[0] = {edge, -edge, 0};
+  fx.l0->graded->vertices[0] = {edge, edge, 0};
+  Settle(fx.pattern);
+  EXPECT_EQ(CheckFileFormat(fx.pattern), TFileFit::kFits);
+  const std::vector<uint8_t> bytes = Write(fx.pattern);
+  TPattern read;
+  ASSERT_GE(LoadPatternBlock(read, bytes), 0);
+  TCompareOptions opts;
+  opts.skipModified = opts.skipComputed = true;
+  EXPECT_TRUE(PatternsEqual(fx.pattern, read, opts));
+
+  for (TVertex* v : {&fx.l1->vertices[0], &fx.l2->vertices[0], &fx.l0->graded->vertices[0]}) {
+    const TVertex kept = *v;
+    v->x = v->x < 0 ? -beyond : beyond;
+    EXPECT_EQ(CheckFileFormat(fx.pattern), TFileFit::kCoordinate);
+    ByteWriter w;
+    EXPECT_FALSE(WritePatternFile(fx.pattern, w));
+    EXPECT_EQ(w.size(), 0u);
+    *v = kept;
+  }
+  // Graded copies that are not saved do not keep the pattern from its file.
+  fx.l0->graded->vertices[0].x = beyond;
+  fx.pattern.series.flags &= ~kSeriesSaveGraded;
+  EXPECT_EQ(CheckFileFormat(fx.pattern), TFileFit::kFits);
+
+  // The file of the edges with one edge patched a step further out.
+  std::vector<uint8_t> patched = bytes;
+  uint32_t from = 0, to = 0;
+  std::memcpy(&from, &edge, 4);
+  std::memcpy(&to, &beyond, 4);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i + 4 <= patched.size() && at == 0; ++i)
+    if (std::memcmp(&patched[i], &from, 4) == 0) at = i;
+  ASSERT_NE(at, 0u);
+  std::memcpy(&patched[at], &to, 4);
+  TPattern refused;
+  EXPECT_EQ(LoadPatternBlock(refused, patched), -1);
+}
+
+// Parts laid side by side past the range: the whole pattern is refused by the writer, not
+// written to be refused on opening.
+TEST_F(XieFile, FourHundredAndOnePartsSideBySideAreNotWritten) {
   TPattern p;
-  EXPECT_EQ(LoadPatternBlock(p, Write(fx.pattern)), -1);
+  PatternBuilder b(p);
+  for (int i = 0; i < 401; ++i) {
+    const float x = 2500.0f * static_cast<float>(i);
+    b.Part(0).Line({{x, 0}, {x + 2000, 0}, {x + 2000, 1000}});
+  }
+  EXPECT_EQ(CheckFileFormat(p), TFileFit::kCoordinate);
+  ByteWriter w;
+  EXPECT_FALSE(WritePatternFile(p, w));
+  // The last part moved back within the range: written.
+  TLine* last = LastInList(p.first.next)->outlineLines;
+  for (TVertex& v : last->vertices) v.x -= 2500.0f;
+  EXPECT_EQ(CheckFileFormat(p), TFileFit::kFits);
 }
 
 // Graded copies linked in a loop, or from a record to one that is no graded copy.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,40 +32,15 @@
 #include "shell/dlgprefile.h"
 #include "shell/mainframe.h"
 #include "shell/qolmapp.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
 
 namespace {
 
-// Each start gets its own program folder, profile and runtime folder (where the single-copy
-// lock lives), so that tests never meet a real running copy or each other.
-class AppTest : public ::testing::Test {
+// Each start gets its own program folder, profile and runtime folder (TAppTest).
+class AppTest : public TAppTest {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    hadRuntime_ = old != nullptr;
-    if (hadRuntime_) oldRuntime_ = old;
-    setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
-    oldResources_ = &Resources();
-    StartPlatform();
-    Drain();
-  }
-  void TearDown() override {
-    app_.reset();
-    Drain();
-    if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
-    SetResources(oldResources_);
-  }
-
-  // Starts the program; the frame and its document exist when it returns 1.
-  int Start() {
-    app_ = std::make_unique<CQolmApp>();
-    return app_->InitInstance();
-  }
-  CMainFrame& Frame() { return *app_->MainFrame(); }
-  TDocApp& Document() { return *Frame().Document(); }
-
   // Takes every waiting message; dispatches all but the About command, which is recorded.
   std::vector<TMsg> Pump() {
     std::vector<TMsg> seen;
@@ -77,11 +54,6 @@ class AppTest : public ::testing::Test {
     }
     return seen;
   }
-  static void Drain() {
-    TMsg m;
-    while (PeekMsg(m, false)) {
-    }
-  }
   static TRectI RectInFrame(TWinHandle frame, TWinHandle child) {
     TRectI s = WindowScreenRect(child);
     TPointI tl = ScreenToClient(frame, TPointI{s.left, s.top});
@@ -91,15 +63,6 @@ class AppTest : public ::testing::Test {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
   }
-
-  TTempProgramFolder folder_;
-  TTestDialogHost dialogs_;
-  std::unique_ptr<CQolmApp> app_;
-
- private:
-  bool hadRuntime_ = false;
-  std::string oldRuntime_;
-  const TResourceSet* oldResources_ = nullptr;
 };
 
 TEST(FrameLayout, FollowsTheClientWidth) {
@@ -420,6 +383,29 @@ TEST_F(AppTest, TitleBarRestoreKeepsTheFrameMaximised) {
   InjectRestore(frame);
   Pump();
   EXPECT_EQ(IsWinMaximised(frame), 1);
+}
+
+// Saves killed between writing and renaming left their temporaries in the program folder and
+// in a recent file's folder: those of processes that are gone are removed at start, not at
+// the next save; those of a running process and other files stay.
+TEST_F(AppTest, TemporariesOfKilledSavesAreRemovedAtStart) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string recentFolder = folder_.File("recent/");
+  ::mkdir(recentFolder.c_str(), 0755);
+  const std::string dead = ".qolm-" + std::to_string(child) + "-0123456789ab.tmp";
+  const std::string alive = ".qolm-" + std::to_string(::getppid()) + "-0123456789ab.tmp";
+  for (const std::string& f : {folder_.File(dead), recentFolder + dead, recentFolder + alive, recentFolder + "a.tmp"})
+    std::ofstream(f) << "left";
+  WriteProfileString(kRecentFileSection, "File1", recentFolder + "shoe.xie");
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  EXPECT_FALSE(Exists(folder_.File(dead)));
+  EXPECT_FALSE(Exists(recentFolder + dead));
+  EXPECT_TRUE(Exists(recentFolder + alive));
+  EXPECT_TRUE(Exists(recentFolder + "a.tmp"));
 }
 
 TEST_F(AppTest, ExitWritesTheSettingsAndTheRecentFiles) {

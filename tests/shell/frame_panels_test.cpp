@@ -20,50 +20,20 @@
 #include "shell/mainframe.h"
 #include "shell/qolmapp.h"
 #include "document/tpar.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
 
 namespace {
 
-class FramePanels : public ::testing::Test {
+class FramePanels : public TAppTest {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    hadRuntime_ = old != nullptr;
-    if (hadRuntime_) oldRuntime_ = old;
-    setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
-    oldResources_ = &Resources();
-    StartPlatform();
-    Drain();
-    app_ = std::make_unique<CQolmApp>();
-    ASSERT_EQ(app_->InitInstance(), 1);
+    TAppTest::SetUp();
+    ASSERT_EQ(Start(), 1);
     Pump();
   }
-  void TearDown() override {
-    app_.reset();
-    Drain();
-    if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
-    SetResources(oldResources_);
-  }
-  CMainFrame& Frame() { return *app_->MainFrame(); }
-  TDocApp& Document() { return *Frame().Document(); }
 
-  // Dispatches every waiting message except the About command posted at start.
-  static void Pump() {
-    PumpPlatformEvents();
-    TMsg m;
-    while (PeekMsg(m, false)) {
-      if (m.id == MsgCommand && (m.wparam & 0xFFFF) == static_cast<unsigned>(kAboutCommand)) continue;
-      if (m.id == MsgQuit) continue;
-      DispatchMsg(m);
-    }
-  }
-  static void Drain() {
-    TMsg m;
-    while (PeekMsg(m, false)) {
-    }
-  }
   // A click of the parameter window at a client point, through the queue.
   void ClickPanel(TPointI p, bool left = true) {
     TMsg m;
@@ -78,15 +48,7 @@ class FramePanels : public ::testing::Test {
   TColour PanelPixel(int x, int y) { return TDC::ForWindow(Frame().ParameterWindow().Handle()).GetPixel(x, y); }
   static TPointI Centre(const TRectI& r) { return TPointI{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-  TTempProgramFolder folder_;
-  TTestDialogHost dialogs_;
   TToneRecorder tones_;
-  std::unique_ptr<CQolmApp> app_;
-
- private:
-  bool hadRuntime_ = false;
-  std::string oldRuntime_;
-  const TResourceSet* oldResources_ = nullptr;
 };
 
 TEST_F(FramePanels, TheParameterPanelPaintsIntoItsWindowUntilTheFrameCloses) {

@@ -141,6 +141,13 @@ class Comparer {
       }
   }
 
+  // A record's flag word (a base point's mode word), without bits 28-31 when they are left
+  // out.
+  void Flags(const std::string& at, uint32_t a, uint32_t b) {
+    const uint32_t mask = o_.skipViewFlags ? 0x0FFFFFFFu : 0xFFFFFFFFu;
+    Eq(at, "flags", a & mask, b & mask);
+  }
+
   void Eq(const std::string& at, const char* what, const TBoxF& a, const TBoxF& b) {
     Eq(at, what, std::array<float, 4>{a.x0, a.y0, a.x1, a.y1},
        std::array<float, 4>{b.x0, b.y0, b.x1, b.y1});
@@ -199,52 +206,53 @@ class Comparer {
 #define EQ(f) c.Eq(at, #f, a.f, b.f)
 #define CH(f) c.Chain(at, #f, a.f, b.f)
 #define RF(f) c.Ref(at, #f, a.f, b.f)
+#define FL(f) c.Flags(at, a.f, b.f)
 
 void Line(Comparer& c, const std::string& at, const TLine& a, const TLine& b) {
   if (c.Computed()) {
     EQ(points);
     EQ(offset);
   }
-  EQ(vertices); EQ(flags); EQ(reserved); EQ(colour); EQ(offsetDist); EQ(startExt); EQ(endExt);
+  EQ(vertices); FL(flags); EQ(reserved); EQ(colour); EQ(offsetDist); EQ(startExt); EQ(endExt);
   RF(basePoint); RF(symAxis); RF(graded);
 }
 
 void StitchMark(Comparer& c, const std::string& at, const TDZ& a, const TDZ& b) {
   if (c.Computed()) EQ(points);
-  EQ(x); EQ(y); EQ(diameter); EQ(flags); RF(basePoint); RF(symAxis); RF(graded);
+  EQ(x); EQ(y); EQ(diameter); FL(flags); RF(basePoint); RF(symAxis); RF(graded);
 }
 
 void Motif(Comparer& c, const std::string& at, const TMotif& a, const TMotif& b) {
-  CH(chain); EQ(x); EQ(y); EQ(flags); RF(basePoint); RF(symAxis); RF(graded);
+  CH(chain); EQ(x); EQ(y); FL(flags); RF(basePoint); RF(symAxis); RF(graded);
 }
 
 void SizeLabel(Comparer& c, const std::string& at, const TSizeLabel& a, const TSizeLabel& b) {
-  CH(chain); EQ(x); EQ(y); EQ(angle); EQ(charWidth); EQ(charHeight); EQ(colour); EQ(flags);
+  CH(chain); EQ(x); EQ(y); EQ(angle); EQ(charWidth); EQ(charHeight); EQ(colour); FL(flags);
 }
 
 void Notch(Comparer& c, const std::string& at, const TNotch& a, const TNotch& b) {
-  EQ(points); EQ(x); EQ(y); EQ(depth); EQ(angle); EQ(flags);
+  EQ(points); EQ(x); EQ(y); EQ(depth); EQ(angle); FL(flags);
 }
 
 void Text(Comparer& c, const std::string& at, const TText& a, const TText& b) {
-  CH(chain); EQ(text); EQ(x); EQ(y); EQ(angle); EQ(charWidth); EQ(charHeight); EQ(flags);
+  CH(chain); EQ(text); EQ(x); EQ(y); EQ(angle); EQ(charWidth); EQ(charHeight); FL(flags);
 }
 
 void Dim(Comparer& c, const std::string& at, const TDim& a, const TDim& b) {
   CH(textChain); CH(lineChain); EQ(ratio); EQ(offset); EQ(reserved); EQ(text);
-  EQ(charWidth); EQ(charHeight); EQ(flags); RF(anchor1); RF(anchor2);
+  EQ(charWidth); EQ(charHeight); FL(flags); RF(anchor1); RF(anchor2);
 }
 
 void BasePoint(Comparer& c, const std::string& at, const TBasePoint& a, const TBasePoint& b) {
   CH(glyph); CH(indexText); EQ(factors); EQ(displacements); EQ(index); EQ(x); EQ(y);
   EQ(angle); EQ(lengthRef); EQ(widthRef); EQ(lengthStep); EQ(widthStep); EQ(targets);
-  EQ(sharing); EQ(mode); RF(axisLine); RF(parent);
+  EQ(sharing); c.Flags(at, a.mode, b.mode); RF(axisLine); RF(parent);
 }
 
 void PointRow(Comparer& c, const std::string& at, const TPointRow& a, const TPointRow& b) {
   EQ(points); EQ(second); EQ(directions); EQ(nodeIndex); EQ(requested); EQ(startExt);
   EQ(endExt); EQ(sideOffset); EQ(secondDist); EQ(spacing); EQ(pairDist); EQ(diameter);
-  EQ(sizeInterval); EQ(countChange); CH(shape); EQ(flags); RF(line);
+  EQ(sizeInterval); EQ(countChange); CH(shape); FL(flags); RF(line);
 }
 
 void SeamAllow(Comparer& c, const std::string& at, const TSeamAllow& a, const TSeamAllow& b) {
@@ -252,24 +260,24 @@ void SeamAllow(Comparer& c, const std::string& at, const TSeamAllow& a, const TS
 }
 
 void SymLine(Comparer& c, const std::string& at, const TSymLine& a, const TSymLine& b) {
-  EQ(points); RF(master); EQ(from); EQ(to); RF(axis); EQ(flags);
+  EQ(points); RF(master); EQ(from); EQ(to); RF(axis); FL(flags);
 }
 
 void Slot(Comparer& c, const std::string& at, const TSlot& a, const TSlot& b) {
   EQ(points); EQ(mirrored); RF(source); EQ(from); EQ(to); EQ(offset); EQ(depth); EQ(angle);
-  EQ(flags); RF(foldSeg);
+  FL(flags); RF(foldSeg);
 }
 
 void Mark(Comparer& c, const std::string& at, const TMark& a, const TMark& b) {
-  EQ(points); EQ(fraction); RF(first); RF(second); EQ(depth); EQ(width); EQ(flags); RF(seg);
+  EQ(points); EQ(fraction); RF(first); RF(second); EQ(depth); EQ(width); FL(flags); RF(seg);
 }
 
 void Chamfer(Comparer& c, const std::string& at, const TChamfer& a, const TChamfer& b) {
-  EQ(points); EQ(centre); EQ(middle); RF(first); RF(second); EQ(radius); EQ(flags);
+  EQ(points); EQ(centre); EQ(middle); RF(first); RF(second); EQ(radius); FL(flags);
 }
 
 void SymElem(Comparer& c, const std::string& at, const TSymElem& a, const TSymElem& b) {
-  EQ(x); EQ(y); CH(chain); RF(master); RF(axis); EQ(flags);
+  EQ(x); EQ(y); CH(chain); RF(master); RF(axis); FL(flags);
 }
 
 void Shared(Comparer& c, const std::string& at, const TShared& a, const TShared& b) {
@@ -288,12 +296,12 @@ void PieceSeg(Comparer& c, const std::string& at, const TPieceSeg& a, const TPie
     EQ(offset);
     EQ(mirrored);
   }
-  RF(source); EQ(from); EQ(to); EQ(flags); EQ(seamWidth); EQ(startExt); EQ(endExt);
+  RF(source); EQ(from); EQ(to); FL(flags); EQ(seamWidth); EQ(startExt); EQ(endExt);
   RF(prev); RF(succ); RF(mirrorAxis);
 }
 
 void PieceElem(Comparer& c, const std::string& at, const TPieceElem& a, const TPieceElem& b) {
-  CH(chain); RF(element); EQ(flags); RF(foldSeg);
+  CH(chain); RF(element); FL(flags); RF(foldSeg);
 }
 
 void Part(Comparer& c, const std::string& at, const TPart& a, const TPart& b) {
@@ -302,7 +310,7 @@ void Part(Comparer& c, const std::string& at, const TPart& a, const TPart& b) {
     EQ(outline);
     EQ(outward);
   }
-  CH(reservedChain); EQ(flags); EQ(year); EQ(month); EQ(day); EQ(reserved1); EQ(colour);
+  CH(reservedChain); FL(flags); EQ(year); EQ(month); EQ(day); EQ(reserved1); EQ(colour);
   EQ(storedOffset); EQ(reserved2); EQ(perSize);
   c.List(at + " graded line", a.gradedLines, b.gradedLines, [&](const auto& p, const auto& x, const auto& y) { Line(c, p, x, y); });
   c.List(at + " graded stitch mark", a.gradedStitchMarks, b.gradedStitchMarks, [&](const auto& p, const auto& x, const auto& y) { StitchMark(c, p, x, y); });
@@ -332,7 +340,7 @@ void Piece(Comparer& c, const std::string& at, const TPiece& a, const TPiece& b)
     EQ(box);
     EQ(outline);
   }
-  CH(reservedChain); EQ(number); EQ(flags); EQ(reserved1); EQ(colour); EQ(reserved);
+  CH(reservedChain); EQ(number); FL(flags); EQ(reserved1); EQ(colour); EQ(reserved);
   EQ(perSize);
   c.List(at + " outline segment", a.outlineSegs, b.outlineSegs, [&](const auto& p, const auto& x, const auto& y) { PieceSeg(c, p, x, y); });
   c.List(at + " inner segment", a.innerSegs, b.innerSegs, [&](const auto& p, const auto& x, const auto& y) { PieceSeg(c, p, x, y); });
@@ -361,6 +369,7 @@ void Series(Comparer& c, const std::string& at, const TSizeSeries& a, const TSiz
 #undef EQ
 #undef CH
 #undef RF
+#undef FL
 
 }  // namespace
 

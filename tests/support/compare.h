@@ -25,6 +25,9 @@ struct TCompareOptions {
   bool skipComputed = false;
   // Leave out the modified flag of the pattern.
   bool skipModified = false;
+  // Leave out bits 28-31 of the records' flag words (hidden, selected and the two beside),
+  // which the pattern file's reader drops or sets.
+  bool skipViewFlags = false;
   // Stop after this many differences.
   int limit = 20;
 };

@@ -15,41 +15,43 @@ void TTestDialogHost::AnswerColour(TColour colour, const std::array<TColour, 16>
 }
 void TTestDialogHost::CancelColour() { colourAnswers_.push_back({false, 0, std::nullopt}); }
 
-int TTestDialogHost::Run(TDialog& dlg, TWinHandle owner) {
-  dialogs.push_back(dlg.Template().id);
-  if (surface_.Handle() == 0) {
+int RunDialogInMemory(TDialog& dlg, TDialogHost& host, TWinHandle owner, TWindow& surface,
+                      const std::function<void(TDialog&)>& user) {
+  if (surface.Handle() == 0) {
     TWindowClass cls;
     cls.name = "test-dialog-surface";
     RegisterWindowClass(cls);
-    surface_.Create(cls.name, "", 0, TRectI{0, 0, 400, 300}, 0, 0);
+    surface.Create(cls.name, "", 0, TRectI{0, 0, 400, 300}, 0, 0);
   }
-  dlg.AttachHost(this);
+  dlg.AttachHost(&host);
   dlg.BeginRun(owner);
   std::vector<TWinHandle> made;
   for (const TControlTemplate& c : dlg.Template().controls) {
     if (c.kind != CtlCustom) continue;
-    TWinHandle h = CreateBareWindow(c.className != nullptr ? c.className : "", c.rect, surface_.Handle(), c.id);
+    TWinHandle h = CreateBareWindow(c.className != nullptr ? c.className : "", c.rect, surface.Handle(), c.id);
     dlg.SetItemWindow(c.id, h);
     made.push_back(h);
   }
   dlg.OnInitDialog();
-  if (dlg.IsRunning()) {
-    if (steps_.empty()) {
-      ADD_FAILURE() << "dialog " << dlg.Template().id << " opened without a scripted step";
-      dlg.EndDialog(kIdCancel);
-    } else {
-      TStep step = std::move(steps_.front());
-      steps_.pop_front();
-      step(dlg);
-      if (dlg.IsRunning()) {
-        ADD_FAILURE() << "dialog " << dlg.Template().id << " was left open by its step";
-        dlg.EndDialog(kIdCancel);
-      }
-    }
-  }
+  if (dlg.IsRunning()) user(dlg);
+  if (dlg.IsRunning()) dlg.EndDialog(kIdCancel);
   for (TWinHandle h : made) DestroyBareWindow(h);
   dlg.FinishRun();
   return dlg.Result();
+}
+
+int TTestDialogHost::Run(TDialog& dlg, TWinHandle owner) {
+  dialogs.push_back(dlg.Template().id);
+  return RunDialogInMemory(dlg, *this, owner, surface_, [&](TDialog& d) {
+    if (steps_.empty()) {
+      ADD_FAILURE() << "dialog " << d.Template().id << " opened without a scripted step";
+      return;
+    }
+    TStep step = std::move(steps_.front());
+    steps_.pop_front();
+    step(d);
+    if (d.IsRunning()) ADD_FAILURE() << "dialog " << d.Template().id << " was left open by its step";
+  });
 }
 
 int TTestDialogHost::MessageBox(std::string_view text, std::string_view caption, TBoxButtons buttons,

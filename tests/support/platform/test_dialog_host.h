@@ -15,6 +15,12 @@
 #include "platform/draw.h"
 #include "platform/windows.h"
 
+// Runs dlg in memory for host: its custom controls get bare windows on surface (made on
+// first use), OnInitDialog runs, then user(dlg) while the dialog runs; one still open after
+// that ends with Cancel. Returns the dialog's result.
+int RunDialogInMemory(TDialog& dlg, TDialogHost& host, TWinHandle owner, TWindow& surface,
+                      const std::function<void(TDialog&)>& user);
+
 class TTestDialogHost : public TDialogHost {
  public:
   TTestDialogHost();   // installs itself

@@ -1,0 +1,232 @@
+// Commands that run out of memory part way, under an allocation limit (alloc_limit.h): the
+// command is undone, the user is told, and the program goes on with the pattern and page
+// it had, on the front screen, on the back screen and through the main loop.
+#include "tests/memory/alloc_limit.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "tools/tdocapp.h"
+#include "geometry/chain.h"
+#include "geometry/font.h"
+#include "io/tdocfil.h"
+#include "model/copy.h"
+#include "model/file/xie.h"
+#include "model/pattern.h"
+#include "model/outnode.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "resources/qolm_resources.h"
+#include "shell/mainframe.h"
+#include "shell/qolmapp.h"
+#include "tests/document/shell_recorder.h"
+#include "tests/model/every_kind_fixture.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/compare.h"
+#include "tests/support/platform/fakes.h"
+#include "tests/support/platform/test_dialog_host.h"
+#include "tests/support/validate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRefused = 500;
+constexpr int kGradeCommand = 34039;  // 鞋样扩缩
+constexpr const char* kWarning = "内存不够";
+
+// Budgets that end a command at points spread over all it allocates.
+std::vector<long long> Budgets(std::size_t total) {
+  std::vector<long long> b;
+  for (int k = 0; k < 12; ++k) b.push_back(static_cast<long long>(total) * k / 12);
+  return b;
+}
+
+int Snapshots(const TDocApp& doc) {
+  int n = 0;
+  for (const TUndoNode* node = doc.undo.oldest; node && node != doc.undo.head; node = node->next) ++n;
+  return n;
+}
+
+// A document as the program holds one, with its shell, tones and dialogs recorded.
+class MemoryTest : public ::testing::Test {
+ protected:
+  MemoryTest() : previousResources_(SetResources(&QolmResources())) {
+    TDat& dat = Dat();
+    dat.optionFlags &= ~(kOptAutoSave | kOptDefaultFolders);
+    dat.currentLayer = 0;
+    doc.picks = doc.front.picks.data();
+    dir_ = (fs::temp_directory_path() / ("qolm-memory-" + std::to_string(getpid()))).string() + "/";
+    fs::create_directories(dir_);
+  }
+  ~MemoryTest() override {
+    alloc_limit::Stop();
+    SetResources(previousResources_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // The fixture of every element kind as the document's pattern, with one snapshot.
+  void LoadEveryKind() {
+    EveryKind fx;
+    doc.ClearPatternState(nullptr);
+    SwapPatterns(doc.pattern, fx.pattern);
+    doc.RestartUndoRing();
+  }
+  int Tones(int frequency) const {
+    int n = 0;
+    for (const auto& [f, ms] : tones.tones) n += f == frequency;
+    return n;
+  }
+  // Runs command as the main loop does, failing once past budget bytes (none: counting).
+  void RunLimited(long long budget, const std::function<void()>& command) {
+    alloc_limit::Arm(budget);
+    doc.RunCommand(command);
+    alloc_limit::Stop();
+  }
+  std::size_t Measure(const std::function<void()>& command) {
+    alloc_limit::Count();
+    command();
+    alloc_limit::Stop();
+    return alloc_limit::taken;
+  }
+  void ExpectToldOnce(std::size_t boxesBefore, int refusalsBefore) {
+    ASSERT_EQ(host.boxes.size(), boxesBefore + 1);
+    EXPECT_NE(host.boxes.back().text.find(kWarning), std::string::npos) << host.boxes.back().text;
+    EXPECT_EQ(Tones(kRefused), refusalsBefore + 1);
+  }
+
+  TTestDialogHost host;
+  TShellRecorder shell;
+  TToneRecorder tones;
+  TDocApp doc;
+  std::string dir_;
+
+ private:
+  const TResourceSet* previousResources_;
+};
+
+// Grading every part of the fixture runs out at a dozen points of its course: each time the
+// pattern is the one before the command, sound, with the ring as it was; the next grade runs.
+TEST_F(MemoryTest, AGradeThatRunsOutIsUndoneAndTheNextOneRuns) {
+  LoadEveryKind();
+  doc.OnGrade();  // what the first grade sets up once is not counted
+  LoadEveryKind();
+  const std::size_t total = Measure([&] { doc.OnGrade(); });
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  ASSERT_GT(total, 0u);
+  for (long long budget : Budgets(total)) {
+    SCOPED_TRACE(budget);
+    LoadEveryKind();
+    TPattern before;
+    CopyFrom(before, doc.pattern);
+    const int snapshots = Snapshots(doc);
+    const std::size_t boxes = host.boxes.size();
+    const int refusals = Tones(kRefused);
+    host.AnswerMessageBox(kIdOk);
+    const int failures = alloc_limit::failures;
+    RunLimited(budget, [&] { doc.OnGrade(); });
+    ASSERT_EQ(alloc_limit::failures, failures + 1);
+    ExpectToldOnce(boxes, refusals);
+    EXPECT_TRUE(PatternsEqual(before, doc.pattern));
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    EXPECT_EQ(Snapshots(doc), snapshots);
+    EXPECT_EQ(doc.step, 0);
+    doc.OnGrade();
+    EXPECT_TRUE(HasGradedCopies(doc.pattern));
+    EXPECT_EQ(Snapshots(doc), snapshots + 1);
+    Clear(before);
+  }
+}
+
+// A DXF import onto a page that runs out while reading or while its paths are appended: the
+// page keeps the paths and the snapshots it had.
+TEST_F(MemoryTest, ABackScreenImportThatRunsOutLeavesThePageAsItWas) {
+  std::string text = "  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < 200; ++i)
+    text += "  0\nLINE\n 10\n" + std::to_string(i) + "\n 20\n0\n 11\n" + std::to_string(i) + "\n 21\n50\n";
+  text += "  0\nENDSEC\n  0\nEOF\n";
+  const std::string path = dir_ + "lines.dxf";
+  std::ofstream(path, std::ios::binary) << text;
+  doc.cur.backScreen = 1;
+  PLTC& page = doc.pages[0];
+  NewOutNode(page.paths, std::vector<TPointF>{{0, 0}, {100, 0}}, kOutKindOutline, 1);
+  page.PushSnapshot();
+  doc.ImportDxfBack(path);  // what the first import sets up once is not counted
+  page.StepBack();
+  const std::size_t total = Measure([&] { doc.ImportDxfBack(path); });
+  ASSERT_EQ(CountOutNodes(page.paths), 201);
+  page.StepBack();
+  for (long long budget : Budgets(total)) {
+    SCOPED_TRACE(budget);
+    ASSERT_EQ(CountOutNodes(page.paths), 1);
+    const TPageSnapshot* current = page.current;
+    const std::size_t boxes = host.boxes.size();
+    const int refusals = Tones(kRefused);
+    host.AnswerMessageBox(kIdOk);
+    RunLimited(budget, [&] { doc.ImportDxfBack(path); });
+    ExpectToldOnce(boxes, refusals);
+    ASSERT_EQ(CountOutNodes(page.paths), 1);
+    EXPECT_EQ(page.paths->points, (std::vector<TPointF>{{0, 0}, {100, 0}}));
+    EXPECT_EQ(page.current, current);
+    EXPECT_TRUE(page.CanRedo());  // the import undone before is still there to redo
+  }
+  ASSERT_EQ(doc.ImportDxfBack(path), 1);
+  EXPECT_EQ(CountOutNodes(page.paths), 201);
+}
+
+// Through the program's own loop: the grade command sent from the menu runs out, the main
+// window stays and the pattern is kept.
+class MemoryAppTest : public TAppTest {
+ protected:
+  void TearDown() override {
+    alloc_limit::Stop();
+    TAppTest::TearDown();
+  }
+};
+
+TEST_F(MemoryAppTest, TheMainLoopEndsTheCommandNotTheProgram) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  TDocApp& doc = Document();
+  Dat().optionFlags &= ~kOptAutoSave;
+  EveryKind fx;
+  SwapPatterns(doc.pattern, fx.pattern);
+  doc.RestartUndoRing();
+  TPattern before;
+  CopyFrom(before, doc.pattern);
+  TMsg grade;
+  grade.win = app_->MainFrame()->Handle();
+  grade.id = MsgCommand;
+  grade.wparam = kGradeCommand;
+  alloc_limit::Count();
+  CQolmApp::DispatchCommand(grade);
+  alloc_limit::Stop();
+  const std::size_t total = alloc_limit::taken;
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  doc.UndoFrontScreen();
+  dialogs_.AnswerMessageBox(kIdOk);
+  alloc_limit::Arm(static_cast<long long>(total / 2));
+  CQolmApp::DispatchCommand(grade);
+  alloc_limit::Stop();
+  ASSERT_FALSE(dialogs_.boxes.empty());
+  EXPECT_NE(dialogs_.boxes.back().text.find(kWarning), std::string::npos);
+  EXPECT_NE(app_->MainFrame()->Handle(), 0u);
+  EXPECT_TRUE(PatternsEqual(before, doc.pattern));
+  Clear(before);
+}
+
+}  // namespace
