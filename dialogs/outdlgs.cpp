@@ -251,7 +251,7 @@ void CMachine::ShowSheetSize() {
   EnableItem(kMachineHeight, SizeEditable());
 }
 
-void CMachine::TakePrinterSize() {
+void CMachine::OnSelchangePrinter() {
   const int sel = Selection(kMachinePrinter);
   // Without a printer there is no paper to take the size from.
   if (sel < 0 || sel >= PrinterCount()) return;
@@ -269,7 +269,7 @@ void CMachine::ApplyDirectOutput() {
     cut.deviceIndex = kCustomDevice;
     SetSelection(kMachineModel, kCustomDevice);
     EnableItem(kMachineModel, false);
-    TakePrinterSize();
+    OnSelchangePrinter();
   }
   ShowSheetSize();
   EnableItem(kMachinePrinter, !direct);
@@ -308,32 +308,48 @@ void CMachine::ReadSize(int id) {
   (id == kMachineWidth ? cut.customWidth : cut.customHeight) = static_cast<float>(units);
 }
 
+void CMachine::OnSelchangeModel() {
+  cut.deviceIndex = std::clamp(Selection(kMachineModel), 0, kCustomDevice);
+  ShowSheetSize();
+}
+
+void CMachine::OnDirectOutput() {
+  if (Check(kMachineDirect) != 0) cut.flags |= kCutDirect;
+  else if (PrinterCount() > 0) cut.flags &= ~kCutDirect;
+  else SetCheck(kMachineDirect, 1);   // without printers direct output stays on
+  ApplyDirectOutput();
+}
+
+void CMachine::OnSetfocusWidth() { ShowPlainSize(kMachineWidth); }
+void CMachine::OnSetfocusHeight() { ShowPlainSize(kMachineHeight); }
+
+void CMachine::ShowPlainSize(int id) {
+  if (!SizeEditable()) return;
+  const TPointF size = cut.SheetSize();
+  const float v = id == kMachineWidth ? size.x : size.y;
+  SetItemText(id, Fixed(static_cast<double>(v) / (Centimetres() ? 1000.0 : 100.0), 1));
+  SelectAllText(id);
+}
+
 int CMachine::OnCommand(int id, int code) {
   switch (id) {
     case kMachineModel:
       if (code != CodeChanged) return 0;
-      cut.deviceIndex = std::clamp(Selection(kMachineModel), 0, kCustomDevice);
-      ShowSheetSize();
+      OnSelchangeModel();
       return 1;
     case kMachinePrinter:
       if (code != CodeChanged) return 0;
-      TakePrinterSize();
+      OnSelchangePrinter();
       return 1;
     case kMachineDirect:
       if (code != CodeClicked) return 0;
-      if (Check(kMachineDirect) != 0) cut.flags |= kCutDirect;
-      else if (PrinterCount() > 0) cut.flags &= ~kCutDirect;
-      else SetCheck(kMachineDirect, 1);   // without printers direct output stays on
-      ApplyDirectOutput();
+      OnDirectOutput();
       return 1;
     case kMachineWidth:
     case kMachineHeight:
       if (code == CodeFocus) {
-        if (!SizeEditable()) return 1;
-        const TPointF size = cut.SheetSize();
-        const float v = id == kMachineWidth ? size.x : size.y;
-        SetItemText(id, Fixed(static_cast<double>(v) / (Centimetres() ? 1000.0 : 100.0), 1));
-        SelectAllText(id);
+        if (id == kMachineWidth) OnSetfocusWidth();
+        else OnSetfocusHeight();
       } else if (code == CodeChanged) {
         ReadSize(id);
       }

@@ -89,7 +89,15 @@ class CMachine : public TDialog {
   bool SizeEditable() const;
   void ShowSheetSize();
   void ApplyDirectOutput();
-  void TakePrinterSize();
+  // The control events: the device (2061) and the printer (2056) chosen, direct output
+  // (2060) clicked, a size edit taking the focus.
+  void OnSelchangeModel();
+  void OnSelchangePrinter();
+  void OnDirectOutput();
+  void OnSetfocusWidth();
+  void OnSetfocusHeight();
+  // The size of edit id as a plain number in the current unit, all selected, for typing.
+  void ShowPlainSize(int id);
   void ReadSize(int id);
   // While the test worker runs: holds it, asks 33078, stops it on Yes; true when it runs.
   bool AskStopTestPage();

@@ -54,7 +54,10 @@ int CInpTpl::OnInitDialog() {
 }
 
 void CInpTpl::OnDialogClick(TPointI client, int button) {
-  if (button != 1) return;
+  if (button == 1) OnLButtonDown(client);
+}
+
+void CInpTpl::OnLButtonDown(TPointI client) {
   const TPointI screen{PlacedAt().x + client.x, PlacedAt().y + client.y};
   if (inputMode == 1 && ItemScreenRect(kInpTplOffset).Contains(screen)) {
     EnableMode(0);

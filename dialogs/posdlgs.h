@@ -24,7 +24,10 @@ class CInpTpl : public TDialog, public TInpTplValues {
 
   int OnInitDialog() override;
   void OnOK() override;
+  // A left click goes to OnLButtonDown.
   void OnDialogClick(TPointI client, int button) override;
+  // A click on the disabled edit, which cannot take it itself, switches the input mode to it.
+  void OnLButtonDown(TPointI client);
   int OnCommand(int id, int code) override;
 
  private:

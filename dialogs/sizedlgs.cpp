@@ -240,21 +240,25 @@ void CCard::ShowBaseValues() {
 
 int CCard::OnCommand(int id, int code) {
   if (code != CodeChanged) return 0;
-  const auto value = static_cast<float>(ItemNumber(id));
   switch (id) {
-    case kCardLastLength: copy.baseLength = value; return 1;
-    case kCardLengthGrade: copy.lengthStep = value; return 1;
-    case kCardLastGirth: copy.baseGirth = value; return 1;
-    case kCardWidthGrade: copy.widthStep = value; return 1;
+    case kCardLastLength: OnChangeLastLength(); return 1;
+    case kCardLengthGrade: OnChangeLengthGrade(); return 1;
+    case kCardLastGirth: OnChangeLastGirth(); return 1;
+    case kCardWidthGrade: OnChangeWidthGrade(); return 1;
     default: return 0;
   }
 }
 
+void CCard::OnChangeLastLength() { copy.baseLength = static_cast<float>(ItemNumber(kCardLastLength)); }
+void CCard::OnChangeLengthGrade() { copy.lengthStep = static_cast<float>(ItemNumber(kCardLengthGrade)); }
+void CCard::OnChangeLastGirth() { copy.baseGirth = static_cast<float>(ItemNumber(kCardLastGirth)); }
+void CCard::OnChangeWidthGrade() { copy.widthStep = static_cast<float>(ItemNumber(kCardWidthGrade)); }
+
 void CCard::OnControlMessage(int id, std::uint32_t msg, std::int64_t) {
-  if (msg == MsgValueChanged) ValueChanged(id);
+  if (msg == MsgValueChanged) OnValueChanged(id);
 }
 
-void CCard::ValueChanged(int id) {
+void CCard::OnValueChanged(int id) {
   auto stepCounter = [](CInteger& c, int up) {
     c.value = std::clamp(c.value + (up != 0 ? c.step : -c.step), c.minimum, c.maximum);
     c.Repaint();
@@ -322,18 +326,17 @@ void CCard::ApplySystemDefaults() {
   ShowBaseValues();
 }
 
-int CCard::OnKeyDown(std::uint32_t key) {
-  if (key == KeyF8) OnF8();
-  return 0;
-}
+int CCard::OnKeyDown(std::uint32_t key) { return PreTranslateMessage(key); }
 
-void CCard::OnF8() {
+int CCard::PreTranslateMessage(std::uint32_t key) {
+  if (key != KeyF8) return 0;
   if (Graded()) {
     BeepHigh();
-    return;
+    return 0;
   }
   ApplySystemDefaults();
   BeepMid();
+  return 0;
 }
 
 void CCard::OnOK() {

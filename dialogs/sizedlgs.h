@@ -49,12 +49,19 @@ class CCard : private TBuiltTemplate, public TDialog {
   int OnInitDialog() override;
   void OnOK() override;
   int OnCommand(int id, int code) override;
+  // Every change of edits 2000 to 2003 stores the text's number in the copy at once.
+  void OnChangeLastLength();
+  void OnChangeLengthGrade();
+  void OnChangeLastGirth();
+  void OnChangeWidthGrade();
   void OnControlMessage(int id, std::uint32_t msg, std::int64_t param) override;
-  // F8, whichever control has the focus, goes to OnF8 and on as usual.
+  // A selector, counter or spinner changed its value.
+  void OnValueChanged(int id);
+  // Keys go to PreTranslateMessage, whichever control has the focus, and on as usual.
   int OnKeyDown(std::uint32_t key) override;
   // F8 inside the dialog: the size system's defaults (refused with the 500 Hz tone while the
-  // series is graded).
-  void OnF8();
+  // series is graded). 0: the key is then processed as usual.
+  int PreTranslateMessage(std::uint32_t key);
   // The defaults of the chosen size system and shoe class.
   void ApplySystemDefaults();
   // Base length, length grade, base girth and width grade into edits 2000 to 2003.
@@ -75,6 +82,5 @@ class CCard : private TBuiltTemplate, public TDialog {
   CIntCtrl shrinkX_, shrinkY_;
 
  private:
-  void ValueChanged(int id);
   bool Graded() const;
 };

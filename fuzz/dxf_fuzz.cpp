@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TOutNode* paths = nullptr;
     TOutNode** tail = &paths;
     for (const TPolyline* n = chain; n != nullptr; n = n->next) NewOutNodeAtTail(tail, n->points, kOutKindOutline, 0);
-    const std::string text = DxfPolylinesText(paths);
+    const std::string text = WriteDxfPolylines(paths);
     TPolyline* again = nullptr;
     const TExchangeRead back =
         ReadDxf(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), {}, again);

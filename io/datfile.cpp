@@ -198,7 +198,7 @@ char ArcDirection(TPointF p0, TPointF p1, TPointF p2) {
   return d > 0 ? 'S' : 'N';
 }
 
-void TDatWriter::Line(TPointF start, TPointF end) {
+void TDatWriter::WriteDatLine(TPointF start, TPointF end) {
   text_ += 'L';
   AppendInteger(text_, lineNumber_++, 3);
   text_ += " = ";
@@ -226,30 +226,30 @@ void TDatWriter::Arc(TPointF centre, TPointF start, TPointF end, char direction)
   text_ += "\r\n";
 }
 
-void TDatWriter::FittedPiece(const TThreePointArc& piece) {
+void TDatWriter::WriteDatFittedPiece(const TThreePointArc& piece) {
   TPointF centre;
   if (smooth_.Collinear(piece) != 0 || CircleFrom3Points(piece.start, piece.middle, piece.end, centre) == 0) {
-    Line(piece.start, piece.end);
+    WriteDatLine(piece.start, piece.end);
     return;
   }
   Arc(centre, piece.start, piece.end, ArcDirection(piece.start, piece.middle, piece.end));
 }
 
-void TDatWriter::ThreePointArc(std::span<const TVertex> v) {
+void TDatWriter::WriteDatThreePointArc(std::span<const TVertex> v) {
   if (v.size() < 2) return;
   if (v.size() < 3) {
-    Line(v[0].Pt(), v[1].Pt());
+    WriteDatLine(v[0].Pt(), v[1].Pt());
     return;
   }
   TPointF centre;
   if (CircleFrom3Points(v[0].Pt(), v[1].Pt(), v[2].Pt(), centre) == 0) {
-    Line(v[0].Pt(), v[2].Pt());
+    WriteDatLine(v[0].Pt(), v[2].Pt());
     return;
   }
   Arc(centre, v[0].Pt(), v[2].Pt(), ArcDirection(v[0].Pt(), v[1].Pt(), v[2].Pt()));
 }
 
-void TDatWriter::CentreArc(std::span<const TVertex> v) {
+void TDatWriter::WriteDatCentreArc(std::span<const TVertex> v) {
   if (v.size() < 3) return;
   const TPointF c = v[0].Pt();
   const float r = v[1].x;
@@ -261,19 +261,19 @@ void TDatWriter::CentreArc(std::span<const TVertex> v) {
 void TDatWriter::PatternLine(const TLine& line) {
   const std::span<const TPointF> points(line.points);
   switch (line.CurveType()) {
-    case 3: ThreePointArc(line.vertices); return;
-    case 5: CentreArc(line.vertices); return;
+    case 3: WriteDatThreePointArc(line.vertices); return;
+    case 5: WriteDatCentreArc(line.vertices); return;
     case 4: Path(points); return;
     default: break;
   }
   if (points.size() < 2) return;
   if (IsNearlyStraight(points, kStraightTolerance) != 0) {
-    Line(points.front(), points.back());
+    WriteDatLine(points.front(), points.back());
     return;
   }
-  for (const TThreePointArc& piece : FitArcsAndLines(points, kFitTolerance)) FittedPiece(piece);
+  for (const TThreePointArc& piece : FitArcsAndLines(points, kFitTolerance)) WriteDatFittedPiece(piece);
 }
 
 void TDatWriter::Path(std::span<const TPointF> points) {
-  for (std::size_t i = 1; i < points.size(); ++i) Line(points[i - 1], points[i]);
+  for (std::size_t i = 1; i < points.size(); ++i) WriteDatLine(points[i - 1], points[i]);
 }

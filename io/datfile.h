@@ -50,17 +50,17 @@ class TDatWriter {
  public:
   explicit TDatWriter(const TSmooth& smooth) : smooth_(smooth) {}
 
-  void Line(TPointF start, TPointF end);
+  void WriteDatLine(TPointF start, TPointF end);
   // 'S' for clockwise, 'N' for counter-clockwise.
   void Arc(TPointF centre, TPointF start, TPointF end, char direction);
   // One fitted piece: an L record when its middle is collinear with its ends or no circle
   // passes through the three points, else an A record by the direction rule.
-  void FittedPiece(const TThreePointArc& piece);
+  void WriteDatFittedPiece(const TThreePointArc& piece);
   // The control points start, middle, end of a three-point arc line.
-  void ThreePointArc(std::span<const TVertex> vertices);
+  void WriteDatThreePointArc(std::span<const TVertex> vertices);
   // The control points of a centre arc: centre (clockwise flag 0x10000), radius in the
   // second x, start and end angle in the third x and y.
-  void CentreArc(std::span<const TVertex> vertices);
+  void WriteDatCentreArc(std::span<const TVertex> vertices);
   // A line of the pattern by its curve type: arcs as arcs, a straight line as one L record
   // per rendered segment, any other curve as one L when nearly straight, else fitted arcs.
   void PatternLine(const TLine& line);

@@ -137,10 +137,10 @@ class TDxfReader {
         eof_ = true;
         return;
       }
-      if (name == "TEXT" || name == "MTEXT") more = ReadText(pair);
-      else if (name == "ARC") more = ReadArc(pair);
-      else if (name == "LINE") more = ReadLine(pair);
-      else if (name == "POLYLINE") more = ReadPolyline(pair);
+      if (name == "TEXT" || name == "MTEXT") more = ReadDxfText(pair);
+      else if (name == "ARC") more = ReadDxfArc(pair);
+      else if (name == "LINE") more = ReadDxfLine(pair);
+      else if (name == "POLYLINE") more = ReadDxfPolyline(pair);
       else more = Collect(pair, [](const TPair&) {});
     }
     if (!more) eof_ = true;
@@ -175,7 +175,7 @@ class TDxfReader {
     if (!points.empty()) Emit(NewPolyline(std::move(points)));
   }
 
-  bool ReadText(TPair& pair) {
+  bool ReadDxfText(TPair& pair) {
     std::string text;
     TPointF at;
     double height = -1;
@@ -220,7 +220,7 @@ class TDxfReader {
     return more;
   }
 
-  bool ReadArc(TPair& pair) {
+  bool ReadDxfArc(TPair& pair) {
     TPointF centre;
     float radius = 0;
     double start = 0, end = 0, extrusionZ = 1;
@@ -253,7 +253,7 @@ class TDxfReader {
     return more;
   }
 
-  bool ReadLine(TPair& pair) {
+  bool ReadDxfLine(TPair& pair) {
     TPointF a, b;
     const bool more = Collect(pair, [&](const TPair& g) {
       switch (g.code) {
@@ -270,7 +270,7 @@ class TDxfReader {
 
   // The header's groups, then its VERTEX entities; SEQEND (or any other entity, when the
   // SEQEND is missing) ends the polyline.
-  bool ReadPolyline(TPair& pair) {
+  bool ReadDxfPolyline(TPair& pair) {
     bool closed = false;
     bool dashed = false;
     bool more = Collect(pair, [&](const TPair& g) {
@@ -365,12 +365,12 @@ void AppendCodeValue(std::string& out, const char* code, double mm) {
   out += "\r\n";
 }
 
-void AppendPoint(std::string& out, TPointF p) {
+void WriteDxfPoint(std::string& out, TPointF p) {
   AppendCodeValue(out, " 10", p.x / 100.0);
   AppendCodeValue(out, " 20", p.y / 100.0);
 }
 
-void AppendEndPoint(std::string& out, TPointF p) {
+void WriteDxfEndPoint(std::string& out, TPointF p) {
   AppendCodeValue(out, " 11", p.x / 100.0);
   AppendCodeValue(out, " 21", p.y / 100.0);
 }
@@ -386,9 +386,9 @@ std::string DxfHead(const TOutNode* paths) {
   ExtendBoxByNodes(paths, box);
   std::string out = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1006\r\n";
   out += "  9\r\n$EXTMIN\r\n";
-  AppendPoint(out, {box.x0, box.y0});
+  WriteDxfPoint(out, {box.x0, box.y0});
   out += "  9\r\n$EXTMAX\r\n";
-  AppendPoint(out, {box.x1, box.y1});
+  WriteDxfPoint(out, {box.x1, box.y1});
   out += "  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
   return out;
 }
@@ -415,29 +415,29 @@ double DxfUnitFactor(int unitWord) {
   }
 }
 
-std::string DxfPolylinesText(const TOutNode* paths) {
+std::string WriteDxfPolylines(const TOutNode* paths) {
   if (paths == nullptr) return {};
   std::string out = DxfHead(paths);
   for (const TOutNode* n = paths; n != nullptr; n = n->next) {
     out += "  0\r\nPOLYLINE\r\n  8\r\n0\r\n";
     for (const TPointF& p : n->points) {
       out += "  0\r\nVERTEX\r\n  8\r\n0\r\n";
-      AppendPoint(out, p);
+      WriteDxfPoint(out, p);
     }
     out += "  0\r\nSEQEND\r\n  8\r\n0\r\n";
   }
   return out + kDxfTail;
 }
 
-std::string DxfLinesText(const TOutNode* paths) {
+std::string WriteDxfLines(const TOutNode* paths) {
   if (paths == nullptr) return {};
   std::string out = DxfHead(paths);
   for (const TOutNode* n = paths; n != nullptr; n = n->next) {
     if ((n->flags & kOutNotDrawn) != 0) continue;
     for (std::size_t i = 1; i < n->points.size(); ++i) {
       out += "  0\r\nLINE\r\n  8\r\n0\r\n";
-      AppendPoint(out, n->points[i - 1]);
-      AppendEndPoint(out, n->points[i]);
+      WriteDxfPoint(out, n->points[i - 1]);
+      WriteDxfEndPoint(out, n->points[i]);
     }
   }
   return out + kDxfTail;

@@ -46,5 +46,5 @@ double DxfUnitFactor(int unitWord);
 // segment of each drawn path (not carrying the not-drawn flag) as a LINE. The extents start
 // at the first point and grow by every path that is not hidden. An empty list gives an
 // empty text.
-std::string DxfPolylinesText(const TOutNode* paths);
-std::string DxfLinesText(const TOutNode* paths);
+std::string WriteDxfPolylines(const TOutNode* paths);
+std::string WriteDxfLines(const TOutNode* paths);

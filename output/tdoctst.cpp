@@ -36,67 +36,87 @@ double CeilTenth(double v) { return std::ceil(v * 10.0 - 1e-9) / 10.0; }
 
 double Tidy(double v) { return v == 0.0 ? 0.0 : v; }
 
+// The numbered line of one piece, its W added to plus or minus; false when a value is not
+// a finite number.
+bool GCodeLine(const TGCodePiece& p, int number, double& plus, double& minus, std::string& out) {
+  char line[160];
+  const TThreePointArc& a = p.arc;
+  for (const TPointF q : {a.start, a.middle, a.end})
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+  // In the program's frame the start is the origin and the end is (U, W).
+  const double u = static_cast<double>(a.start.x) - a.end.x;
+  const double w = static_cast<double>(a.end.y) - a.start.y;
+  TPointF centre;
+  const float radius = p.straight ? 0.0f : CircleFrom3Points(a.start, a.middle, a.end, centre);
+  const double ur = RoundTenth(u);
+  const double wr = RoundTenth(w);
+  if (p.straight || ur == 0 || wr == 0 || !(radius > 0) || !std::isfinite(radius)) {
+    std::snprintf(line, sizeof line, "L%-3d G01 U%-7.1f W%-7.1f\n", number, Tidy(u), Tidy(w));
+    (w > 0 ? plus : minus) += std::fabs(w);
+    out += line;
+    return true;
+  }
+  const double chord = std::hypot(ur, wr);
+  double r = RoundTenth(radius);
+  if (r < chord / 2) r = CeilTenth(chord / 2);
+  // The circle of radius r through (0, 0) and (ur, wr) whose centre lies on the side of
+  // the true one (in the program's frame, x mirrored).
+  const double tx = static_cast<double>(a.start.x) - centre.x;
+  const double ty = static_cast<double>(centre.y) - a.start.y;
+  // U and W are not 0 here, so the chord is not either.
+  const double mx = ur / 2, my = wr / 2;
+  const double nx = -wr / chord, ny = ur / chord;
+  const double h = std::sqrt(std::max(0.0, r * r - chord * chord / 4));
+  const double side = (tx - mx) * nx + (ty - my) * ny >= 0 ? 1.0 : -1.0;
+  const double ci = mx + side * h * nx;
+  const double ck = my + side * h * ny;
+  if (!std::isfinite(ci) || !std::isfinite(ck) || !std::isfinite(r)) return false;
+  // Counter-clockwise on the page is clockwise in the mirrored frame: G02.
+  const double turn = (static_cast<double>(a.middle.x) - a.start.x) * (static_cast<double>(a.end.y) - a.middle.y) -
+                      (static_cast<double>(a.middle.y) - a.start.y) * (static_cast<double>(a.end.x) - a.middle.x);
+  const char g = turn > 0 ? '2' : '3';
+  std::snprintf(line, sizeof line, "L%-3d G0%c U%-7.1f W%-7.1f I%-8.3f K%-9.3f R%-7.1f\n", number, g, Tidy(ur),
+                Tidy(wr), Tidy(std::round(ci * 1000) / 1000), Tidy(std::round(ck * 1000) / 1000), r);
+  (wr > 0 ? plus : minus) += std::fabs(wr);
+  out += line;
+  return true;
+}
+
 }  // namespace
 
 bool GCodeProgram(std::span<const TGCodePiece> pieces, std::string& text) {
   text.clear();
   std::string out;
   double plus = 0, minus = 0;
-  char line[160];
   int number = 0;
-  for (const TGCodePiece& p : pieces) {
-    ++number;
-    const TThreePointArc& a = p.arc;
-    for (const TPointF q : {a.start, a.middle, a.end})
-      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
-    // In the program's frame the start is the origin and the end is (U, W).
-    const double u = static_cast<double>(a.start.x) - a.end.x;
-    const double w = static_cast<double>(a.end.y) - a.start.y;
-    TPointF centre;
-    const float radius = p.straight ? 0.0f : CircleFrom3Points(a.start, a.middle, a.end, centre);
-    const double ur = RoundTenth(u);
-    const double wr = RoundTenth(w);
-    if (p.straight || ur == 0 || wr == 0 || !(radius > 0) || !std::isfinite(radius)) {
-      std::snprintf(line, sizeof line, "L%-3d G01 U%-7.1f W%-7.1f\n", number, Tidy(u), Tidy(w));
-      (w > 0 ? plus : minus) += std::fabs(w);
-      out += line;
-      continue;
-    }
-    const double chord = std::hypot(ur, wr);
-    double r = RoundTenth(radius);
-    if (r < chord / 2) r = CeilTenth(chord / 2);
-    // The circle of radius r through (0, 0) and (ur, wr) whose centre lies on the side of
-    // the true one (in the program's frame, x mirrored).
-    const double tx = static_cast<double>(a.start.x) - centre.x;
-    const double ty = static_cast<double>(centre.y) - a.start.y;
-    // U and W are not 0 here, so the chord is not either.
-    const double mx = ur / 2, my = wr / 2;
-    const double nx = -wr / chord, ny = ur / chord;
-    const double h = std::sqrt(std::max(0.0, r * r - chord * chord / 4));
-    const double side = (tx - mx) * nx + (ty - my) * ny >= 0 ? 1.0 : -1.0;
-    const double ci = mx + side * h * nx;
-    const double ck = my + side * h * ny;
-    if (!std::isfinite(ci) || !std::isfinite(ck) || !std::isfinite(r)) return false;
-    // Counter-clockwise on the page is clockwise in the mirrored frame: G02.
-    const double turn = (static_cast<double>(a.middle.x) - a.start.x) * (static_cast<double>(a.end.y) - a.middle.y) -
-                        (static_cast<double>(a.middle.y) - a.start.y) * (static_cast<double>(a.end.x) - a.middle.x);
-    const char g = turn > 0 ? '2' : '3';
-    std::snprintf(line, sizeof line, "L%-3d G0%c U%-7.1f W%-7.1f I%-8.3f K%-9.3f R%-7.1f\n", number, g, Tidy(ur),
-                  Tidy(wr), Tidy(std::round(ci * 1000) / 1000), Tidy(std::round(ck * 1000) / 1000), r);
-    (wr > 0 ? plus : minus) += std::fabs(wr);
-    out += line;
-  }
+  for (const TGCodePiece& p : pieces)
+    if (!GCodeLine(p, ++number, plus, minus, out)) return false;
+  char line[160];
   std::snprintf(line, sizeof line, "\nW+ = %.1f   W- = %.1f", Tidy(plus), Tidy(minus));
   out += line;
   text = std::move(out);
   return true;
 }
 
+namespace {
+
+struct TSkySegment {
+  float x, level, width;
+};
+
+// The segment at index at, covered by a box of width across and height up from its left
+// end, becomes two: the covered part one box higher and the rest at the old level. A rest
+// of width 0 stays.
+void SplitSkylineSegment(std::vector<TSkySegment>& sky, int at, float across, float up) {
+  const TSkySegment s = sky[static_cast<size_t>(at)];
+  sky[static_cast<size_t>(at)] = {s.x, s.level + up, across};
+  sky.insert(sky.begin() + at + 1, TSkySegment{s.x + across, s.level, s.width - across});
+}
+
+}  // namespace
+
 int SkylinePack(std::vector<TPackBox>& boxes, float sheetWidth) {
-  struct TSegment {
-    float x, level, width;
-  };
-  std::vector<TSegment> sky{{0, 0, sheetWidth}};
+  std::vector<TSkySegment> sky{{0, 0, sheetWidth}};
   auto lowest = [&](float width) {
     int best = -1;
     for (int i = 0; i < static_cast<int>(sky.size()); ++i)
@@ -119,14 +139,13 @@ int SkylinePack(std::vector<TPackBox>& boxes, float sheetWidth) {
       continue;
     }
     const float up = across == b.w ? b.h : b.w;
-    TSegment s = sky[static_cast<size_t>(at)];
+    const TSkySegment s = sky[static_cast<size_t>(at)];
     b.x = s.x;
     b.y = s.level;
     b.w = across;
     b.h = up;
     b.placed = true;
-    sky[static_cast<size_t>(at)] = {s.x, s.level + up, across};
-    sky.insert(sky.begin() + at + 1, TSegment{s.x + across, s.level, s.width - across});
+    SplitSkylineSegment(sky, at, across, up);
   }
   return left;
 }
@@ -208,6 +227,19 @@ constexpr uint32_t kAltFlag = 0x20;
 constexpr uint32_t kCtrlFlag = 0x8;
 constexpr uint32_t kDefaultLineColour = 0x8000;
 
+// Every selected inner line of the visible parts of the layer takes the colour and is
+// unselected.
+void ColourSelectedInnerLines(TPattern& pattern, int layer, uint32_t colour) {
+  for (TPart* p = pattern.first.next; p != nullptr; p = p->next) {
+    if (p->Layer() != layer || (p->flags & kFlagHidden) != 0) continue;
+    for (TLine* l = p->innerLines; l != nullptr; l = l->next)
+      if ((l->flags & kFlagSelected) != 0) {
+        l->colour = colour;
+        l->flags &= ~kFlagSelected;
+      }
+  }
+}
+
 }  // namespace
 
 void TDocTst::ApplyLineColour(uint32_t flags) {
@@ -231,15 +263,7 @@ void TDocTst::ApplyLineColour(uint32_t flags) {
     } else if ((line.flags & kFlagSelected) != 0) {
       uint32_t colour = line.colour;
       if (!ChooseColour(colour) || colour == line.colour) return;
-      // Every selected inner line of the visible parts of the current layer.
-      for (TPart* p = pattern.first.next; p != nullptr; p = p->next) {
-        if (p->Layer() != dat.currentLayer || (p->flags & kFlagHidden) != 0) continue;
-        for (TLine* l = p->innerLines; l != nullptr; l = l->next)
-          if ((l->flags & kFlagSelected) != 0) {
-            l->colour = colour;
-            l->flags &= ~kFlagSelected;
-          }
-      }
+      ColourSelectedInnerLines(pattern, dat.currentLayer, colour);
     } else {
       if (ClearLayerSelection(pattern, dat.currentLayer)) {
         RedrawScene();

@@ -151,9 +151,9 @@ TEST(DatRead, BadNumbersRefuseTheFile) {
 TEST(DatWrite, RecordsAreNumberedPerKindInMillimetresWithCrLf) {
   SmootherScope smooth;
   TDatWriter w(smooth.get());
-  w.Line({0, 0}, {12345.678f, -100});
+  w.WriteDatLine({0, 0}, {12345.678f, -100});
   w.Arc({0, 0}, {1000, 0}, {0, 1000}, 'N');
-  w.Line({1, 2}, {3, 4});
+  w.WriteDatLine({1, 2}, {3, 4});
   EXPECT_EQ(w.text(),
             "L  1 =     0.00000,    0.00000,  123.45678,   -1.00000\r\n"
             "A  1 =     0.00000,    0.00000,   10.00000,    0.00000,    0.00000,   10.00000,N\r\n"
@@ -166,7 +166,7 @@ TEST(DatWrite, NumbersIgnoreTheProcessLocale) {
   // A locale with a decimal comma, when the machine has one.
   const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
   TDatWriter w(smooth.get());
-  w.Line({150, 0}, {0, 0});
+  w.WriteDatLine({150, 0}, {0, 0});
   TLines lines;
   const TExchangeRead read = ReadDat(Bytes("L 1 = 1.5,0,0,0\n"), lines.head);
   std::setlocale(LC_NUMERIC, saved.c_str());

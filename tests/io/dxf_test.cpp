@@ -413,8 +413,8 @@ TEST(DxfWrite, PolylineAndLineFormsWithTheirExtents) {
   page.Add({{100, 200}, {300, 200}, {300, 400}});
   page.Add({{-500, 0}, {0, 0}}, kOutKindOutline | kOutNotDrawn);  // counts for the extents
   page.Add({{9000, 9000}, {9100, 9000}}, kOutKindOutline | kOutHidden);  // does not
-  const std::string polylines = DxfPolylinesText(page.head);
-  const std::string lines = DxfLinesText(page.head);
+  const std::string polylines = WriteDxfPolylines(page.head);
+  const std::string lines = WriteDxfLines(page.head);
   const std::string head =
       "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1006\r\n"
       "  9\r\n$EXTMIN\r\n 10\r\n-5.000000\r\n 20\r\n0.000000\r\n"
@@ -432,7 +432,7 @@ TEST(DxfWrite, PolylineAndLineFormsWithTheirExtents) {
   EXPECT_NE(lines.find("  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n1.000000\r\n 20\r\n2.000000\r\n 11\r\n3.000000\r\n 21\r\n2.000000\r\n"),
             std::string::npos);
   EXPECT_EQ(Count(lines, "\n"), Count(lines, "\r\n"));
-  EXPECT_TRUE(DxfPolylinesText(nullptr).empty());
+  EXPECT_TRUE(WriteDxfPolylines(nullptr).empty());
 }
 
 TEST(DxfWrite, WhatIsWrittenReadsBackWithinAThousandthOfAMillimetre) {
@@ -440,7 +440,7 @@ TEST(DxfWrite, WhatIsWrittenReadsBackWithinAThousandthOfAMillimetre) {
   page.Add({{0.123f, -4567.891f}, {98765.4f, 3.21f}, {-12.5f, 0.004f}});
   page.Add({{1, 1}, {2, 2}});
   for (bool lineForm : {false, true}) {
-    const std::string text = lineForm ? DxfLinesText(page.head) : DxfPolylinesText(page.head);
+    const std::string text = lineForm ? WriteDxfLines(page.head) : WriteDxfPolylines(page.head);
     TChain chain;
     ASSERT_EQ(Read(Bytes(text), chain), TExchangeRead::kRead);
     std::vector<TPointF> read, written;

@@ -277,7 +277,7 @@ TEST_F(ImportTest, DxfExportsAreReadByEzdxfWithoutErrorsAndAgreeWithThePage) {
     if (lineForm) doc.ExportDxfLines();
     else doc.ExportDxfPolylines();
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(FileText(file), lineForm ? DxfLinesText(Page().paths) : DxfPolylinesText(Page().paths));
+    EXPECT_EQ(FileText(file), lineForm ? WriteDxfLines(Page().paths) : WriteDxfPolylines(Page().paths));
     const TEzdxfView view = ReadWithEzdxf(file);
     if (!view.ran) {
       if (std::getenv("QOLM_MAKE_TEST") != nullptr) FAIL() << "ezdxf is missing: `make deps` installs python3-ezdxf";
