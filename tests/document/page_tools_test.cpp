@@ -1,7 +1,8 @@
 // The back-screen tools driven by scripted input on a page: moving, turning, copying,
 // deleting and the output attribute of items and paths, the material border, rectangles,
-// circles, slots, stacking, the measuring report, point editing with its page clean-up, joining ends, assigning paths to an item and
-// the select tool's node menu. Each finished edit is checked against the page's undo ring.
+// circles, slots, stacking, the measuring report, point editing with its page clean-up,
+// the select tool's node menu, joining ends and assigning paths to an item. Each finished
+// edit is checked against the page's undo ring.
 #include <gtest/gtest.h>
 
 #include <algorithm>
