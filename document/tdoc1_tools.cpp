@@ -151,7 +151,8 @@ void TDoc1::UpdateToolStatus() {
   int32_t prompt = defaultPrompt;
   if (tool == 126) prompt = kPromptChoosePart;
   else if (tool == 153) prompt = Dat().assignPrompt;
-  else if (tool == 157 || tool == 172) prompt = ToolCommand(tool);  // the output tools' status texts
+  // The output tools and the back screen's 连角 and 指定 show their status texts.
+  else if (tool == 157 || tool == 172 || tool == 200 || tool == 201) prompt = ToolCommand(tool);
   if (prompt != lastPrompt) {
     lastPrompt = prompt;
     shell.SetPaneText(3, LoadString(prompt));

@@ -43,6 +43,11 @@ class TDocEdt5 : public TDocEdt4 {
   // State 30: the output-attribute dialog for the hit path; OK gives it (or every selected
   // path when it is selected) the chosen tool type. No page snapshot.
   void PageAttributeOnLButtonDown(uint32_t flags);
+  // State 201 (指定): after the box selection, a click on an outline path gives every other
+  // selected path that path's item, skip and hidden bits; an outline of another item becomes
+  // an inner line of it, drawn (or cut when the cut settings cut inner lines). The paths
+  // are deselected. A click on anything but an outline, or nothing to change, is refused.
+  void PageAssignOnLButtonDown(uint32_t flags);
   // The click of the drag tools: a rubber band on empty sheet selects what it touches
   // (keeping the selection with Ctrl); Ctrl on an item flips the hit path's selection;
   // else the ids of the hit item and, when it is selected, of every other selected item,

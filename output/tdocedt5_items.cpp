@@ -299,6 +299,40 @@ void TDocEdt5::PageAttributeOnLButtonDown(uint32_t flags) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Assign to an item (state 201)
+
+void TDocEdt5::PageAssignOnLButtonDown(uint32_t flags) {
+  PLTC& page = CurrentPageOf();
+  TOutNode* target = PathToEdit(*this, page, flags);
+  if (target == nullptr) return;
+  if (target->Kind() != kOutKindOutline) {
+    BeepHigh();
+    return;
+  }
+  const uint32_t carried = target->flags & (kOutSkip | kOutHidden);
+  const uint32_t innerType = (page.cut.flags & kCutLines) != 0 ? kToolTypeFullCut : kToolTypePen;
+  bool changed = false;
+  for (TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if ((n->flags & kOutSelected) == 0 || n == target) continue;
+    const uint32_t before = n->flags;
+    // The item's own outline pieces stay its outline; an outline brought in becomes an
+    // inner line of it.
+    if (n->itemId != target->itemId && n->Kind() == kOutKindOutline) {
+      n->flags = (n->flags & ~kOutKindMask) | kOutKindInner;
+      n->SetToolType(innerType, page.cut);
+    }
+    n->flags = (n->flags & ~(kOutSkip | kOutHidden | kOutSelected)) | carried;
+    if (n->itemId != target->itemId || n->flags != (before & ~kOutSelected)) changed = true;
+    n->itemId = target->itemId;
+  }
+  if (!changed) {
+    BeepHigh();
+    return;
+  }
+  CommitPage();
+}
+
+// ---------------------------------------------------------------------------------------
 // Material border
 
 namespace {

@@ -1,10 +1,13 @@
 #include "output/tdocedt9.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
+#include "document/globals.h"
 #include "document/shellhooks.h"
+#include "document/tdat.h"
 #include "geometry/measures.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
@@ -14,6 +17,9 @@
 namespace {
 
 constexpr uint32_t kCtrlFlag = 0x8u;
+constexpr uint32_t kAltFlag = 0x20u;
+constexpr float kSnapEndsReach = 500.0f;  // 5 mm
+constexpr std::size_t kSnapEndsMost = 6;
 
 }  // namespace
 
@@ -154,4 +160,47 @@ void TDocEdt9::CleanUpPage() {
     page.PushSnapshot();
   }
   Shell().SetPaneText(3, previous);
+}
+
+void TDocEdt9::PageSnapEndsOnLButtonDown(uint32_t flags) {
+  PLTC& page = CurrentPageOf();
+  if (page.IsSending()) {
+    BeepHigh();
+    return;
+  }
+  const TPointF at = cur.world;
+  struct TEnd {
+    TOutNode* path;
+    bool last;
+    float distance;
+  };
+  // A one-point path (a mark) has no end to join; a hidden one is not seen.
+  std::vector<TEnd> ends;
+  for (TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if (n->points.size() < 2 || (n->flags & kOutHidden) != 0) continue;
+    const float first = Distance(n->points.front(), at);
+    const float last = Distance(n->points.back(), at);
+    const TEnd end{n, last < first, std::min(first, last)};
+    if (end.distance <= kSnapEndsReach) ends.push_back(end);
+  }
+  std::stable_sort(ends.begin(), ends.end(), [](const TEnd& a, const TEnd& b) { return a.distance < b.distance; });
+  if (ends.size() > kSnapEndsMost) ends.resize(kSnapEndsMost);
+  float longest = 0.0f;
+  for (const TEnd& e : ends) {
+    std::vector<TPointF>& pts = e.path->points;
+    const bool closed = pts.front() == pts.back();
+    if (closed) pts.front() = pts.back() = at;
+    else (e.last ? pts.back() : pts.front()) = at;
+    longest = std::max(longest, e.distance);
+  }
+  if (!(longest > 0.0f)) {
+    BeepHigh();
+    return;
+  }
+  if ((flags & kAltFlag) != 0) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, longest / Dat().DisplayDivisor(), std::chars_format::fixed, 6);
+    Shell().SetPaneText(4, std::string(buf, res.ec == std::errc() ? res.ptr : buf));
+  }
+  CommitPage();
 }

@@ -24,6 +24,11 @@ class TDocEdt9 : public TDocEdt8 {
   // Deletes the hidden paths and every open path that is not an outline whose two ends meet
   // other outline pieces; closed paths are kept and go to the end of the page.
   void CleanUpPage();
+  // Tool state 200 (连角): the nearer end of each of the (up to 6) shown paths whose end lies
+  // nearest the click, within 5 mm, moves onto the click; a closed path stays closed. With
+  // Alt status pane 4 shows the longest distance moved. One page snapshot; refused when
+  // no end moves or the page is being sent.
+  void PageSnapEndsOnLButtonDown(uint32_t flags);
 
  private:
   // The path under the cursor into pick slot 0 with its nearest node; none when nothing.

@@ -284,6 +284,8 @@ const auto kBackLButton = MakeTable<TDocApp::kBackLButtonStates, TMouseHandler>(
     {35, &TDocApp::PagePointOpOnLButtonDown},
     {142, &TDocApp::PageSlotLineOnLButtonDown},
     {164, &TDocApp::PageStackOnLButtonDown},
+    {200, &TDocApp::PageSnapEndsOnLButtonDown},
+    {201, &TDocApp::PageAssignOnLButtonDown},
 });
 
 // Back-screen right button, states 0 to 197.

@@ -40,8 +40,9 @@ class TDocEdt4 : public TDocEdt3 {
   // changed, when the lines are not outline lines of their parts or a part is the
   // loose-lines part.
   bool MergeParts(TPart& staying, TLine& s, TPart& moving, TLine& m);
-  // Assemble (166): a point of one part is moved onto a point of another; Shift turns a
-  // part by two points, Alt moves the current layer by a displacement.
+  // Assemble (166): a point of one part is moved onto a point of another, or two points of
+  // one part onto two of another (moved onto the first, turned along the second); Shift
+  // turns a part by two points, Alt moves the current layer by a displacement.
   void AssembleOnLButtonDown(uint32_t flags);
 
   // ---- stitch-mark tools and the motif command (tdocedt4_needles.cpp) ----

@@ -490,6 +490,32 @@ void TDocEdt4::AssembleOnLButtonDown(uint32_t flags) {
     RedrawScene();
     Present();
   };
+  // A moves so that its first point lands on B's; with two points on each part it also
+  // turns about that point until A1->A2 runs along B1->B2. One undo step.
+  auto fit = [&] {
+    Move(Diff(bPoints[0], aPoints[0]), *a);
+    if (bCount == 2) {
+      const float delta = SegmentAngle(bPoints[0], bPoints[1]) - SegmentAngle(aPoints[0], aPoints[1]);
+      if (delta != 0.0f) Rotate(bPoints[0], *a, delta);
+    }
+    RebuildPart(*a);
+    RedrawScene();
+    Present();
+    Shell().RepaintChangedPieces();
+    PushUndo();
+  };
+  // A second point on the first one gives no direction.
+  auto secondPoint = [&](std::array<TPointF, 2>& pts, int& count) {
+    if (count != 1 || cur.world == pts[0]) {
+      BeepHigh();
+      return false;
+    }
+    pts[1] = cur.world;
+    count = 2;
+    markers();
+    Present();
+    return true;
+  };
   for (;;) {
     TMsg m;
     TakeLoopMessage(m);
@@ -505,39 +531,25 @@ void TDocEdt4::AssembleOnLButtonDown(uint32_t flags) {
         TPart* hit = pick.part;
         if (b == nullptr) {
           if (hit == a) {
-            if (aCount == 1) {
-              aPoints[1] = cur.world;
-              aCount = 2;
-              markers();
-              Present();
-            } else {
-              BeepHigh();
-            }
+            secondPoint(aPoints, aCount);
             break;
           }
           b = hit;
           bPoints[0] = cur.world;
           bCount = 1;
           if (aCount == 1) {
-            Move(Diff(bPoints[0], aPoints[0]), *a);
-            RebuildPart(*a);
-            RedrawScene();
-            Present();
-            Shell().RepaintChangedPieces();
-            PushUndo();
+            fit();
             return;
           }
           markers();
           Present();
           break;
         }
-        if (hit == b && bCount == 1) {
-          bPoints[1] = cur.world;
-          bCount = 2;
-          markers();
-          Present();
-        } else {
+        if (hit != b) {
           BeepHigh();
+        } else if (secondPoint(bPoints, bCount)) {
+          fit();
+          return;
         }
         break;
       }

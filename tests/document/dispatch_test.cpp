@@ -92,7 +92,7 @@ TEST(DispatchTables, RouteOnlyWhereTheToolTableHasAHandler) {
       {"front K", Routed(TDocApp::FrontToolKeyTable()), TDocApp::FrontToolKeyTable().size(), 196,
        false, 'K', {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20, 31, 35, 101, 123, 145, 148, 153, 156, 164, 165, 171, 177, 194, 195}},
       {"back L", Routed(TDocApp::BackLButtonTable()), TDocApp::BackLButtonTable().size(), 202,
-       true, 'L', {0, 1, 7, 9, 20, 21, 22, 23, 30, 31, 35, 142, 164, 173, 174, 197}},
+       true, 'L', {0, 1, 7, 9, 20, 21, 22, 23, 30, 31, 35, 142, 164, 173, 174, 197, 200, 201}},
       {"back R", Routed(TDocApp::BackRButtonTable()), TDocApp::BackRButtonTable().size(), 198,
        true, 'R', {0, 1, 20, 21, 35, 197}},
       {"back K", Routed(TDocApp::BackToolKeyTable()), TDocApp::BackToolKeyTable().size(), 202,

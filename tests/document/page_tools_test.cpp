@@ -1,7 +1,8 @@
 // The back-screen tools driven by scripted input on a page: moving, turning, copying,
 // deleting and the output attribute of items and paths, the material border, rectangles,
-// circles, slots, stacking, the measuring report, point editing with its page clean-up and
-// the select tool's node menu. Each finished edit is checked against the page's undo ring.
+// circles, slots, stacking, the measuring report, point editing with its page clean-up,
+// the select tool's node menu, joining ends and assigning paths to an item. Each finished
+// edit is checked against the page's undo ring.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +118,21 @@ class PageToolsTest : public TCanvasDocTest {
     At(at);
     const TPointI p = Pixel(at);
     script.Release(W(), 'L', p.x, p.y, keyState);
+    doc.DispatchBackScreenLButtonDown(flags);
+    EXPECT_EQ(script.Remaining(), 0u);
+  }
+  // A press that the tool takes alone (no loop reads the release).
+  void Press(TPointF at, uint32_t flags = kLeft) {
+    At(at);
+    doc.DispatchBackScreenLButtonDown(flags);
+  }
+  // A rubber band from `from` to `to` through the dispatcher: the moves, then the release.
+  void BandSelect(TPointF from, TPointF to, uint32_t flags, uint32_t keyState) {
+    At(from);
+    const TPointI a = Pixel(from);
+    const TPointI b = Pixel(to);
+    for (int i = 1; i <= 3; ++i) script.Move(W(), a.x + (b.x - a.x) * i / 3, a.y + (b.y - a.y) * i / 3, keyState);
+    script.Release(W(), 'L', b.x, b.y, keyState);
     doc.DispatchBackScreenLButtonDown(flags);
     EXPECT_EQ(script.Remaining(), 0u);
   }
@@ -703,6 +719,135 @@ TEST_F(PageToolsTest, QuickDrawActsOncePerPath) {
 }
 
 // ---------------------------------------------------------------------------------------
+// 连角 and 指定
+
+TEST_F(PageToolsTest, SnapEndsMovesTheNearestShownEndsOntoTheClick) {
+  const TPointF corner{3000, 1000};
+  TOutNode* a = AddPath(page(), {{1000, 1000}, {2900, 1000}}, kOutKindInner, kToolTypePen, 1);   // 1 mm off
+  TOutNode* b = AddPath(page(), {{3000, 1300}, {3000, 3000}}, kOutKindOutline, kToolTypeFullCut, 1);  // 3 mm
+  TOutNode* loop = AddRect(page(), 3400, 1000, 4400, 2000, 2);                                    // 4 mm, closed
+  TOutNode* far = AddPath(page(), {{3000, 400}, {3000, 100}}, kOutKindInner, kToolTypePen, 3);   // 6 mm
+  TOutNode* hidden = AddPath(page(), {{3050, 1000}, {3050, 500}}, kOutKindInner, kToolTypePen, 4, kOutHidden);
+  TOutNode* mark = AddPath(page(), {{3020, 1020}}, kOutKindLabel, kToolTypePen, 4);
+  Record(5);
+  Start(200);
+  // With Alt the longest distance moved shows in mm.
+  Press(corner, kLeft | kAlt);
+  EXPECT_EQ(a->points.back(), corner);
+  EXPECT_EQ(b->points.front(), corner);
+  EXPECT_EQ(loop->points.front(), corner);
+  EXPECT_EQ(loop->points.back(), corner);  // still closed
+  EXPECT_EQ(far->points.front(), (TPointF{3000, 400}));
+  EXPECT_EQ(hidden->points.front(), (TPointF{3050, 1000}));
+  EXPECT_EQ(mark->points.front(), (TPointF{3020, 1020}));
+  EXPECT_EQ(shell.Pane(4).back(), "4.000000");
+  EXPECT_EQ(PageSnapshots(), 2);
+  EXPECT_EQ(Tones(kRefusal), 0);
+  // Everything is in place already, and nothing lies near empty sheet: refused, no step.
+  Press(corner);
+  Press({20000, 20000});
+  EXPECT_EQ(Tones(kRefusal), 2);
+  EXPECT_EQ(PageSnapshots(), 2);
+  // Undo takes the move back; the tool is still there after a screen switch.
+  doc.UndoBackScreen();
+  EXPECT_EQ(page().paths->points.back(), (TPointF{2900, 1000}));
+  doc.SwitchScreen();
+  doc.SwitchScreen();
+  EXPECT_EQ(doc.tool, 200);
+  Press(corner);
+  EXPECT_EQ(page().paths->points.back(), corner);
+  EXPECT_EQ(PageSnapshots(), 2);
+}
+
+TEST_F(PageToolsTest, SnapEndsTakesAtMostSixPaths) {
+  // Seven upright lines whose lower ends lie 0.5 mm to 3.5 mm right of the click.
+  for (int i = 1; i <= 7; ++i) {
+    const float x = 10000.0f + 50.0f * static_cast<float>(i);
+    NewOutNode(page().paths, std::vector<TPointF>{{x, 5000}, {x, 6000}}, kOutKindInner | (kToolTypePen << kOutToolTypeShift), i);
+  }
+  Record(8);
+  Start(200);
+  Press({10000, 5000});
+  int moved = 0;
+  for (const TOutNode* n = page().paths; n != nullptr; n = n->next) moved += n->points.front() == TPointF{10000, 5000};
+  EXPECT_EQ(moved, 6);
+  EXPECT_EQ(page().paths->next->next->next->next->next->next->points.front(), (TPointF{10350, 5000}));
+}
+
+TEST_F(PageToolsTest, AssignGivesTheSelectedPathsTheClickedOutlinesItem) {
+  AddRect(page(), 0, 0, 1000, 1000, 1, kOutSkip);                                     // the clicked outline
+  TOutNode* own = AddPath(page(), {{200, 500}, {800, 500}}, kOutKindInner, kToolTypeFullCut, 1);
+  NewOutNode(page().paths, Rect(300, 300, 700, 400), kOutKindOutline | (kToolTypeHalfCut << kOutToolTypeShift) | kOutSelected,
+             2);  // an outline brought in
+  AddPath(page(), {{5000, 5000}, {6000, 5000}}, kOutKindInner, kToolTypeHalfCut, 3, kOutSelected | kOutHidden);
+  Record(4);
+  const uint32_t ownFlags = own->flags;
+  Start(201);
+  EXPECT_EQ(shell.Pane(3).back(), "将选中的线条指定给所点的外形");
+  // A click on an inner line is refused.
+  Click({500, 500});
+  EXPECT_EQ(Tones(kRefusal), 1);
+  EXPECT_EQ(PathIds(page()), (std::vector<int32_t>{1, 1, 2, 3}));
+  // Inner lines are drawn by default, cut when the cut settings cut them.
+  for (const bool cutLines : {false, true}) {
+    SCOPED_TRACE(cutLines);
+    if (cutLines) page().cut.flags |= kCutLines;
+    const int refusals = Tones(kRefusal);
+    Click({1000, 800});
+    EXPECT_EQ(PathIds(page()), (std::vector<int32_t>{1, 1, 1, 1}));
+    const TOutNode* brought = page().paths->next->next;
+    const TOutNode* line = brought->next;
+    const uint32_t type = cutLines ? kToolTypeFullCut : kToolTypePen;
+    EXPECT_EQ(brought->Kind(), kOutKindInner);
+    EXPECT_EQ(brought->ToolType(), type);
+    EXPECT_EQ(static_cast<int32_t>((brought->flags & kOutToolNumberMask) >> kOutToolNumberShift),
+              page().cut.PenForToolType(static_cast<int>(type) - 1));
+    EXPECT_EQ(line->Kind(), kOutKindInner);
+    EXPECT_EQ(line->ToolType(), kToolTypeHalfCut);
+    for (const TOutNode* n : {brought, line}) EXPECT_EQ(n->flags & (kOutSkip | kOutHidden | kOutSelected), kOutSkip);
+    EXPECT_EQ(page().paths->next->flags, ownFlags);
+    EXPECT_EQ(PageSnapshots(), 2);
+    // Nothing is selected now: refused. Undo brings the items and their selection back.
+    EXPECT_EQ(Tones(kRefusal), refusals);
+    Click({1000, 800});
+    EXPECT_EQ(Tones(kRefusal), refusals + 1);
+    doc.UndoBackScreen();
+    EXPECT_EQ(PathIds(page()), (std::vector<int32_t>{1, 1, 2, 3}));
+  }
+}
+
+TEST_F(PageToolsTest, AssignHoldsItsSelectionThroughEscAndAScreenSwitchAndDeleteTakesIt) {
+  AddRect(page(), 0, 0, 1000, 1000, 1);
+  AddRect(page(), 3000, 0, 4000, 1000, 2, kOutSelected);
+  AddRect(page(), 6000, 1000, 7000, 2000, 3);
+  Record(4);
+  Start(201);
+  // A box on empty sheet adds item 3's outline to the selection (Ctrl keeps what was).
+  BandSelect({5500, 2500}, {7500, 500}, kLeft | kCtrl, KeyStateCtrl);
+  EXPECT_TRUE(Selected(page().paths->next->next));
+  EXPECT_TRUE(Selected(page().paths->next));
+  // Esc ends the tool and a screen switch leaves; the selection waits for the click.
+  BackKey(KeyEscape);
+  EXPECT_EQ(doc.tool, 0);
+  Start(201);
+  doc.SwitchScreen();
+  doc.SwitchScreen();
+  ASSERT_EQ(doc.tool, 201);
+  Click({500, 0});
+  EXPECT_EQ(PathIds(page()), (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_EQ(CountKind(page(), kOutKindOutline), 1);
+  EXPECT_EQ(PageSnapshots(), 2);
+  // Undo (item 2 selected as recorded), then Delete takes the selected item: the click
+  // finds nothing to give.
+  doc.UndoBackScreen();
+  EXPECT_EQ(BackKey(KeyDelete), 1);
+  EXPECT_EQ(PathIds(page()), (std::vector<int32_t>{1, 3}));
+  Click({500, 0});
+  EXPECT_EQ(Tones(kRefusal), 1);
+  EXPECT_EQ(PathIds(page()), (std::vector<int32_t>{1, 3}));
+}
+
+// ---------------------------------------------------------------------------------------
 // A page that is being sent
 
 TEST_F(PageToolsTest, NoToolChangesAPageWhileItIsBeingSent) {
@@ -712,7 +857,7 @@ TEST_F(PageToolsTest, NoToolChangesAPageWhileItIsBeingSent) {
   page().outputRunning = 1;
   const std::vector<TPointF> before = page().paths->points;
   // No script: a tool that ran its loop would fail the test.
-  for (int tool : {20, 21, 22, 23, 30, 35, 7, 9, 142, 164}) {
+  for (int tool : {20, 21, 22, 23, 30, 35, 7, 9, 142, 164, 200, 201}) {
     Start(tool);
     At({1000, 500});
     doc.DispatchBackScreenLButtonDown(kLeft);

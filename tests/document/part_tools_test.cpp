@@ -322,22 +322,58 @@ TEST_F(PartToolsTest, AssembleMovesTheFirstPartPointOnPoint) {
   EXPECT_EQ(shell.Count("pieces"), 1);
 }
 
-TEST_F(PartToolsTest, AssembleCancelledOrWithTwoPointsChangesNothing) {
+TEST_F(PartToolsTest, AssembleWithTwoPointsOnEachPartMovesAndTurnsTheFirstPart) {
+  TPart& a = Square(1000, 1000, 2000);
+  TPart& b = Square(5000, 1000, 2000);
+  const std::vector<TPointF> bBefore = Controls(*b.outlineLines);
+  doc.PushUndo(false);
+  Start(166);
+  ClickAt({3000, 3000});  // A1: a's upper right corner
+  ClickAt({3000, 3000});  // the same point again gives no direction: refused
+  ClickAt({3000, 1000});  // A2: a's lower right corner, so A1->A2 runs down
+  ClickAt({5000, 1000});  // B1: b's lower left corner
+  ClickAt({7000, 1000});  // B2: b's lower right corner, so B1->B2 runs right
+  Run();
+  EXPECT_EQ(Tones(kHigh), 1);
+  // A1 lies on B1 and a's right side along b's bottom: a turned a quarter left below b.
+  const std::vector<TPointF> moved = Controls(*a.outlineLines);
+  ASSERT_EQ(moved.size(), 2u);
+  Near(moved[0], {7000, -1000}, 1.0f);
+  Near(moved[1], {7000, 1000}, 1.0f);
+  Near(a.outlineLines->next->vertices.back().Pt(), {5000, 1000}, 1.0f);
+  EXPECT_NEAR(Area(a), 2000.0f * 2000.0f, 1e3f);
+  EXPECT_EQ(Controls(*b.outlineLines), bBefore);
+  EXPECT_EQ(Snapshots(), 2);
+  EXPECT_EQ(shell.Count("pieces"), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  // One undo puts a back.
+  doc.UndoFrontScreen();
+  const TPart* back = doc.pattern.first.next;
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Controls(*back->outlineLines), (std::vector<TPointF>{{1000, 1000}, {3000, 1000}}));
+}
+
+TEST_F(PartToolsTest, AssembleCancelledMidStepChangesNothing) {
   TPart& a = Square(1000, 1000, 2000);
   Square(5000, 1000, 2000);
   const std::vector<TPointF> before = Controls(*a.outlineLines);
   Start(166);
+  // Esc after the first point, and after two points on a and one on b; a click elsewhere
+  // on a third part's place is refused on the way; the deactivation ends the last loop.
   ClickAt({3000, 3000});
   script.Key(W(), KeyEscape);
   ClickAt({3000, 3000});
-  ClickAt({1000, 1000});  // a second point on the first part
+  ClickAt({1000, 1000});
+  ClickAt({1000, 3000});  // a third point on the first part: refused
   ClickAt({5000, 1000});
-  ClickAt({7000, 1000});
-  ClickAt({7000, 3000});  // a third point on the second part: refused
+  ClickAt({3000, 1000});  // the first part again once b is chosen: refused
+  script.Key(W(), KeyEscape);
+  ClickAt({3000, 3000});
+  ClickAt({1000, 1000});
   script.Deactivate({W()});
   Run();
-  EXPECT_EQ(Tones(kLow), 2);
-  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_EQ(Tones(kLow), 3);
+  EXPECT_EQ(Tones(kHigh), 2);
   EXPECT_EQ(Controls(*a.outlineLines), before);
   EXPECT_EQ(Snapshots(), 0);
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/globals.h"
@@ -752,7 +753,16 @@ TEST_F(AppTest, TheSecondaryMenuIsInTheMenuBarWithItsUpdateRules) {
   EXPECT_EQ(f.MenuId(), kBackMenuId);
   for (const auto& r : rows) EXPECT_EQ(IsMenuCommandEnabled(frame, r.id), r.back ? 1 : 0) << r.id;
   EXPECT_EQ(f.MenuText(34072), "长方形");
-  EXPECT_EQ(IsMenuCommandEnabled(frame, 32830), 0);  // 连角: no command serves it
+  // 连角 and 指定 start their back-screen tools, named in the status bar with their texts.
+  for (const auto& [id, state, name, text] : {std::tuple{32830, 200, "连角", "将附近线条的端点连到所点之处"},
+                                              std::tuple{32831, 201, "指定", "将选中的线条指定给所点的外形"}}) {
+    EXPECT_EQ(IsMenuCommandEnabled(frame, id), 1) << id;
+    ASSERT_EQ(TriggerMenuItem(frame, id), 1);
+    Pump();
+    EXPECT_EQ(Document().tool, state);
+    EXPECT_EQ(f.PaneText(5), name);
+    EXPECT_EQ(f.PaneText(3), text);
+  }
   ASSERT_EQ(TriggerMenuItem(frame, 34072), 1);
   Pump();
   EXPECT_EQ(f.PaneText(5), "长方形");
