@@ -4,7 +4,7 @@
 // held is read until it is known to be there.
 #include "document/tdoc1.h"
 
-#include <unordered_set>
+#include <vector>
 
 #include "document/globals.h"
 #include "geometry/list.h"
@@ -89,15 +89,12 @@ bool TDoc1::DropVanishedRecords() {
       auto*& list = reinterpret_cast<TLineRef*&>(temps.Word(0));
       const auto* current = reinterpret_cast<const TLine*>(temps.Word(1));
       if (list == nullptr && current == nullptr) break;
-      std::unordered_set<const TLine*> lines;
-      for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
-        for (const TLine* l : {p->outlineLines, p->innerLines, p->gradedLines})
-          for (; l != nullptr; l = l->next) lines.insert(l);
-      std::unordered_set<const TLine*> gone;
+      // The picked lines are few: each is looked up where the pattern keeps lines.
+      std::vector<const TLine*> gone;
       for (const TLineRef* ref = list; ref != nullptr; ref = ref->next)
-        if (lines.count(ref->line) == 0) gone.insert(ref->line);
+        if (!HoldsLine(pattern, ref->line)) gone.push_back(ref->line);
       for (const TLine* line : gone) RemoveLineRef(list, line);
-      if (current != nullptr && lines.count(current) == 0) {
+      if (current != nullptr && !HoldsLine(pattern, current)) {
         temps.Word(1) = 0;
         temps.Word(4) = 0;
         temps.Word(5) = 0;

@@ -60,17 +60,6 @@ struct TSheetLine {
   TColour colour;
 };
 
-TBoxF BoxOf(const std::vector<TPointF>& pts) {
-  TBoxF b{pts.front().x, pts.front().y, pts.front().x, pts.front().y};
-  for (const TPointF& p : pts) {
-    b.x0 = std::min(b.x0, p.x);
-    b.y0 = std::min(b.y0, p.y);
-    b.x1 = std::max(b.x1, p.x);
-    b.y1 = std::max(b.y1, p.y);
-  }
-  return b;
-}
-
 bool Overlaps(const TBoxF& a, const TBoxF& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
 // The runs of the polyline inside the box, each moved by shift; appended to out.
@@ -164,6 +153,11 @@ std::vector<TPrintPage> LayOutPrintPages(const PLTC& page, const TPrintPlan& pla
   std::vector<TPrintPage> out;
   if (plan.columns < 1 || plan.rows < 1) return out;
   std::vector<TSheetLine> lines;
+  auto add = [&](std::vector<TPointF> pts, TColour colour) {
+    TBoxF box;
+    BoundingBox(box, pts);
+    lines.push_back({std::move(pts), box, colour});
+  };
   for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
     if ((n->flags & kOutSend) == 0 || (n->flags & kOutNotDrawn) != 0 || n->points.empty()) continue;
     const TColour colour = PrintPenColour(static_cast<int32_t>((n->flags & kOutToolNumberMask) >> kOutToolNumberShift), pens);
@@ -173,12 +167,10 @@ std::vector<TPrintPage> LayOutPrintPages(const PLTC& page, const TPrintPlan& pla
     if (pts.size() == 1) {
       const TPointF c = pts.front();
       const auto d = static_cast<float>(kPointCross);
-      lines.push_back({{{c.x - d, c.y}, {c.x + d, c.y}}, {}, colour});
-      lines.back().box = BoxOf(lines.back().points);
+      add({{c.x - d, c.y}, {c.x + d, c.y}}, colour);
       pts = {{c.x, c.y - d}, {c.x, c.y + d}};
     }
-    const TBoxF box = BoxOf(pts);
-    lines.push_back({std::move(pts), box, colour});
+    add(std::move(pts), colour);
   }
   for (int r = 0; r < plan.rows; ++r) {
     for (int c = 0; c < plan.columns; ++c) {
