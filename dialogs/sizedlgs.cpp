@@ -172,6 +172,9 @@ CCard::CCard(TSizeSeries& s, int targets, int fixedDistanceNotes)
 CCard::~CCard() = default;
 
 bool CCard::Graded() const { return (series->flags & kSeriesHasGraded) != 0; }
+bool CCard::SystemLocked() const { return Graded() || series->count != 0; }
+bool CCard::RangeLocked() const { return Graded() || hasTargets != 0 || hasFixedDistanceNotes != 0; }
+bool CCard::GradesLocked() const { return Graded() || hasTargets != 0; }
 
 int CCard::OnInitDialog() {
   const int step = copy.step > 0 ? copy.step : 10;
@@ -221,13 +224,10 @@ int CCard::OnInitDialog() {
   SetCheck(kCardSavePictures, (copy.flags & kSeriesSavePictures) != 0 ? 1 : 0);
   ShowBaseValues();
 
-  const bool graded = Graded();
-  const bool sized = graded || series->count != 0;
-  for (int id : {kCardSystem, kCardClass, kCardHalf}) EnableItem(id, !sized);
-  for (int id : {kCardBase, kCardSmallest, kCardLargest})
-    EnableItem(id, !(graded || hasTargets != 0 || hasFixedDistanceNotes != 0));
-  for (int id : {kCardLengthGrade, kCardWidthGrade}) EnableItem(id, !(graded || hasTargets != 0));
-  for (int id : {kCardLastLength, kCardLastGirth, kCardLengthAdj, kCardWidthAdj, kCardFitting}) EnableItem(id, !graded);
+  for (int id : {kCardSystem, kCardClass, kCardHalf}) EnableItem(id, !SystemLocked());
+  for (int id : {kCardBase, kCardSmallest, kCardLargest}) EnableItem(id, !RangeLocked());
+  for (int id : {kCardLengthGrade, kCardWidthGrade}) EnableItem(id, !GradesLocked());
+  for (int id : {kCardLastLength, kCardLastGirth, kCardLengthAdj, kCardWidthAdj, kCardFitting}) EnableItem(id, !Graded());
   return 1;
 }
 
@@ -313,7 +313,22 @@ void CCard::OnValueChanged(int id) {
 void CCard::ApplySystemDefaults() {
   copy.system = ValueOf(system_);
   copy.shoeClass = ValueOf(class_);
+  TSizeSeries kept;
+  CopySeriesValues(copy, kept);
   LoadSystemDefaults(copy);
+  // The targets and fixed-distance notes hold one entry per size of the range they were
+  // made for, and the targets were made with the grades.
+  if (RangeLocked()) {
+    copy.base = kept.base;
+    copy.smallest = kept.smallest;
+    copy.largest = kept.largest;
+    copy.step = kept.step;
+    ComputeIncrements(copy);
+  }
+  if (GradesLocked()) {
+    copy.lengthStep = kept.lengthStep;
+    copy.widthStep = kept.widthStep;
+  }
   for (CInteger* c : {&base_, &smallest_, &largest_}) c->step = copy.step > 0 ? copy.step : 10;
   base_.value = copy.base;
   smallest_.value = copy.smallest;
@@ -330,7 +345,8 @@ int CCard::OnKeyDown(std::uint32_t key) { return PreTranslateMessage(key); }
 
 int CCard::PreTranslateMessage(std::uint32_t key) {
   if (key != KeyF8) return 0;
-  if (Graded()) {
+  // The defaults would replace values that the grading data already made hold on to.
+  if (SystemLocked() || RangeLocked() || GradesLocked()) {
     BeepHigh();
     return 0;
   }

@@ -59,10 +59,11 @@ class CCard : private TBuiltTemplate, public TDialog {
   void OnValueChanged(int id);
   // Keys go to PreTranslateMessage, whichever control has the focus, and on as usual.
   int OnKeyDown(std::uint32_t key) override;
-  // F8 inside the dialog: the size system's defaults (refused with the 500 Hz tone while the
-  // series is graded). 0: the key is then processed as usual.
+  // F8 inside the dialog: the size system's defaults (refused with the 500 Hz tone while any
+  // value they would load is locked). 0: the key is then processed as usual.
   int PreTranslateMessage(std::uint32_t key);
-  // The defaults of the chosen size system and shoe class.
+  // The defaults of the chosen size system and shoe class; the size range and the grades
+  // stay while they are locked.
   void ApplySystemDefaults();
   // Base length, length grade, base girth and width grade into edits 2000 to 2003.
   void ShowBaseValues();
@@ -83,4 +84,10 @@ class CCard : private TBuiltTemplate, public TDialog {
 
  private:
   bool Graded() const;
+  // What the locks hold: the size system, class and half sizes while the series is graded
+  // or has a size count; the base size and range while it is graded or holds targets or
+  // fixed-distance notes; the grades while it is graded or holds targets.
+  bool SystemLocked() const;
+  bool RangeLocked() const;
+  bool GradesLocked() const;
 };

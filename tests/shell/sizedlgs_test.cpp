@@ -207,10 +207,11 @@ TEST_F(SizeDialogs, TheLabelsShowAndTheLockedControlsLookLocked) {
 }
 
 // F8 inside the dialog loads the defaults of the chosen size system and shoe class (150 Hz),
-// and is refused with the 500 Hz tone on a graded pattern.
+// and is refused with the 500 Hz tone while grading data lock any value it would load.
 TEST_F(SizeDialogs, F8InTheDialogLoadsTheSystemDefaults) {
   TToneRecorder tones;
   Series(200, 240, 10, 220);
+  series.count = 0;  // nothing locked
   series.system = 1;
   series.shoeClass = 2;
   TSizeSeries expected;
@@ -229,14 +230,59 @@ TEST_F(SizeDialogs, F8InTheDialogLoadsTheSystemDefaults) {
   });
   EXPECT_EQ(tones.tones, (std::vector<std::pair<int, int>>{{150, 80}}));
 
-  series.flags |= kSeriesHasGraded;
-  tones.tones.clear();
-  CCard graded(series, 0, 0);
-  Run(graded, [&](TDialog& d) {
-    d.UserKey(KeyF8);
-    EXPECT_EQ(graded.copy.smallest, 200);
-  });
-  EXPECT_EQ(tones.tones, (std::vector<std::pair<int, int>>{{500, 80}}));
+  // Every lock refuses it: the values it would load are held by grading data.
+  struct Lock {
+    const char* name;
+    uint32_t flags;
+    int count, targets, notes;
+  } locks[] = {
+      {"graded", kSeriesHasGraded, 0, 0, 0},
+      {"size count", 0, 5, 0, 0},
+      {"targets", 0, 0, 1, 0},
+      {"fixed-distance notes", 0, 0, 0, 1},
+  };
+  for (const Lock& l : locks) {
+    series.flags = l.flags;
+    series.count = l.count;
+    tones.tones.clear();
+    CCard locked(series, l.targets, l.notes);
+    EXPECT_EQ(Run(locked, [&](TDialog& d) {
+                d.UserKey(KeyF8);
+                EXPECT_EQ(locked.copy.smallest, 200) << l.name;
+                EXPECT_EQ(locked.largest_.value, 240) << l.name;
+                d.UserClick(kIdOk);
+              }),
+              kIdOk);
+    EXPECT_EQ(series.smallest, 200) << l.name;
+    EXPECT_EQ(series.largest, 240) << l.name;
+    EXPECT_EQ(series.base, 220) << l.name;
+    EXPECT_EQ(tones.tones, (std::vector<std::pair<int, int>>{{500, 80}})) << l.name;
+  }
+}
+
+// Without a size count the system can still change under targets or fixed-distance notes;
+// the range they were made for stays, and under targets the grades stay as well.
+TEST_F(SizeDialogs, AnotherSystemKeepsTheLockedRange) {
+  Series(200, 240, 10, 220);
+  series.count = 0;
+  series.lengthStep = 10;
+  series.widthStep = 6;
+  for (const int targets : {1, 0}) {
+    CCard dlg(series, targets, 1 - targets);
+    Run(dlg, [&](TDialog&) {
+      ASSERT_EQ(dlg.IsItemEnabled(kCardSystem), 1);
+      dlg.system_.Step(1);
+      EXPECT_NE(dlg.copy.system, series.system);
+      EXPECT_EQ(dlg.copy.smallest, 200) << targets;
+      EXPECT_EQ(dlg.copy.largest, 240) << targets;
+      EXPECT_EQ(dlg.copy.base, 220) << targets;
+      EXPECT_EQ(dlg.base_.value, 220) << targets;
+      if (targets != 0) {
+        EXPECT_EQ(dlg.copy.lengthStep, 10.0f);
+        EXPECT_EQ(dlg.copy.widthStep, 6.0f);
+      }
+    });
+  }
 }
 
 }  // namespace
