@@ -1,12 +1,14 @@
 #include "model/propagate.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/sizegroups.h"
+#include "geometry/transform.h"
 #include "model/cascade.h"
 #include "model/dim.h"
 #include "model/elements.h"
@@ -236,6 +238,163 @@ void RebuildNotches(TPart& part) {
 
 void RebuildMarks(TPart& part) {
   ForEachInList(part.marks, [](TMark* m) { Rebuild(*m); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Reversing a line
+
+namespace {
+
+// The stretch between two fractions counted from the other end: the same place.
+void TurnStretch(float& from, float& to) {
+  const float f = from;
+  from = 1.0f - to;
+  to = 1.0f - f;
+}
+
+void TurnZones(std::array<float, 4>& f) { f = {1.0f - f[3], 1.0f - f[2], 1.0f - f[1], 1.0f - f[0]}; }
+
+void SwapBits(uint32_t& flags, uint32_t a, uint32_t b) {
+  const bool hasA = (flags & a) != 0, hasB = (flags & b) != 0;
+  flags &= ~(a | b);
+  if (hasA) flags |= b;
+  if (hasB) flags |= a;
+}
+
+void ReverseDirection(TLine& line) {
+  ReverseVertices(line.vertices);
+  std::reverse(line.points.begin(), line.points.end());
+  std::swap(line.startExt, line.endExt);
+  SwapBits(line.flags, kLineStartExt, kLineEndExt);
+  // The seam stays on its side of the line.
+  line.offsetDist = -line.offsetDist;
+  RebuildOffset(line);
+}
+
+// The sources whose polylines now run the other way.
+struct TTurned {
+  std::vector<const void*> sources;
+  bool Holds(const void* p) const { return p != nullptr && std::find(sources.begin(), sources.end(), p) != sources.end(); }
+  bool Holds(const TElemRef& r) const { return Holds(r.record); }
+};
+
+// Each returns true when it turned a record.
+bool TurnSlots(TSlot* list, const TTurned& turned) {
+  bool any = false;
+  for (TSlot* s = list; s != nullptr; s = s->next) {
+    if (!turned.Holds(s->source)) continue;
+    TurnStretch(s->from, s->to);
+    // A one-sided slot lies on the side its depth's sign names.
+    if ((s->flags & kSlotOneSided) != 0) s->depth = -s->depth;
+    any = true;
+  }
+  return any;
+}
+
+bool TurnMarks(TMark* list, const TTurned& turned) {
+  bool any = false;
+  for (TMark* m = list; m != nullptr; m = m->next)
+    if (turned.Holds(m->first)) {
+      m->fraction = 1.0f - m->fraction;
+      any = true;
+    }
+  return any;
+}
+
+bool TurnChamfers(TChamfer* list, const TTurned& turned) {
+  bool any = false;
+  for (TChamfer* c = list; c != nullptr; c = c->next) {
+    if (turned.Holds(c->first)) c->flags ^= kChamferFirstOtherEnd;
+    if (turned.Holds(c->second)) c->flags ^= kChamferSecondOtherEnd;
+    any = any || turned.Holds(c->first) || turned.Holds(c->second);
+  }
+  return any;
+}
+
+bool TurnPointRows(TPointRow* list, const TLine& line) {
+  bool any = false;
+  for (TPointRow* r = list; r != nullptr; r = r->next) {
+    if (r->line != &line) continue;
+    any = true;
+    r->sideOffset = -r->sideOffset;
+    r->secondDist = -r->secondDist;
+    std::swap(r->startExt, r->endExt);
+    SwapBits(r->flags, kRowDropFirst, kRowDropLast);
+    r->flags ^= kRowKeepFromOtherEnd;
+    const int last = static_cast<int>(line.vertices.size()) - 1;
+    if (r->nodeIndex >= 0 && r->nodeIndex <= last) r->nodeIndex = last - r->nodeIndex;
+  }
+  return any;
+}
+
+// Turns the piece's segments on a turned source; each one turned runs the other way in turn.
+// True when one was turned.
+bool TurnPieceSegs(TPiece& piece, TTurned& turned) {
+  bool any = false;
+  for (TPieceSeg* list : {piece.outlineSegs, piece.innerSegs})
+    for (TPieceSeg* seg = list; seg != nullptr; seg = seg->next) {
+      if (!turned.Holds(seg->source) || turned.Holds(seg)) continue;
+      TurnStretch(seg->from, seg->to);
+      // Its cut points run the other way: the reversed bit keeps its way round the ring, its
+      // neighbours swap ends and its seam stays on its side.
+      seg->flags ^= kSegReversed;
+      std::swap(seg->prev, seg->succ);
+      seg->seamWidth = -seg->seamWidth;
+      turned.sources.push_back(seg);
+      any = true;
+    }
+  return any;
+}
+
+}  // namespace
+
+void ReverseLineKeepingRecords(TPart& part, TLine& line, TPiece* pieces) {
+  ReverseDirection(line);
+  for (TLine* copy = line.graded; copy != nullptr; copy = copy->graded) ReverseDirection(*copy);
+
+  TTurned turned;
+  turned.sources.push_back(&line);
+  for (TSeamAllow* a = part.seamAllows; a != nullptr; a = a->next) {
+    if (a->line != &line) continue;
+    TurnStretch(a->from, a->to);
+    for (float& p : a->positions) p = 1.0f - p;
+    // Its widths' sign names its side.
+    for (float& w : a->widths) w = -w;
+    turned.sources.push_back(a);
+  }
+  for (TSymLine* s = part.symLines; s != nullptr; s = s->next) {
+    if (!turned.Holds(s->master)) continue;
+    TurnStretch(s->from, s->to);
+    turned.sources.push_back(s);
+  }
+  TurnSlots(part.slots, turned);
+  TurnMarks(part.marks, turned);
+  TurnChamfers(part.chamfers, turned);
+  for (TDim* d = part.dims; d != nullptr; d = d->next)
+    for (TElemRef* anchor : {&d->anchor1, &d->anchor2})
+      if (anchor->Line() == &line) anchor->word ^= kDimAnchorLineStart;
+  TurnPointRows(part.pointRows, line);
+  for (TShared* s = part.shared; s != nullptr; s = s->next)
+    if (s->line == &line) TurnZones(s->fraction);
+  for (TFixDist* f = part.fixDists; f != nullptr; f = f->next)
+    if (f->driven.Line() == &line) TurnZones(f->fraction);
+
+  // Segments may stand on segments of other pieces: until none is left to turn.
+  for (bool again = true; again;) {
+    again = false;
+    for (TPiece* p = pieces; p != nullptr; p = p->next)
+      if (TurnPieceSegs(*p, turned)) {
+        p->flags |= kPieceSegsDirty | kPieceOutlineDirty;
+        again = true;
+      }
+  }
+  for (TPiece* p = pieces; p != nullptr; p = p->next) {
+    const bool slots = TurnSlots(p->slots, turned);
+    const bool marks = TurnMarks(p->marks, turned);
+    const bool chamfers = TurnChamfers(p->chamfers, turned);
+    const bool rows = TurnPointRows(p->pointRows, line);
+    if (slots || marks || chamfers || rows) p->flags |= kPieceSegsDirty | kPieceOutlineDirty;
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -43,6 +43,15 @@ void RebuildNotches(TPart& part);
 // Every mark rebuilt.
 void RebuildMarks(TPart& part);
 
+// Reverses line's direction: control and rendered points, the end extensions with their
+// flags and the seam offset's side, on the line and on each of its graded copies. Every
+// record placed along the line by a fraction, an end or a side is turned so that it stays
+// where it was: seam allowances, symmetry lines, slots, marks, chamfers, dimensions, point
+// rows, shared segments, fixed-distance rules and piece segments, and in turn what stands on
+// the seam allowances, symmetry lines and piece segments that now run the other way. The
+// pieces that changed are marked for rebuilding; nothing else is rebuilt.
+void ReverseLineKeepingRecords(TPart& part, TLine& line, TPiece* pieces);
+
 // ---------------------------------------------------------------------------------------
 // Deleting
 

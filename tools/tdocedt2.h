@@ -76,9 +76,9 @@ class TDocEdt2 : public TDocEdt1 {
   // The length dialog; the end far from the click is extended or trimmed to the typed
   // length and the neighbour that touched it follows.
   void SetLineLength(TLine& line, TPart& part, bool outline, bool clickNearStart);
-  // Reverses an inner line with its end extensions; the piece segments on it keep their
-  // stretch.
-  void ReverseLineNodes(TLine& line);
+  // Reverses an inner line with its end extensions; what stands along it stays where it
+  // was.
+  void ReverseLineNodes(TLine& line, TPart& part);
   // Makes the line vertical or horizontal by moving the end far from the click (the
   // neighbour touching it follows), then straight.
   void AlignLineAxis(TLine& line, TPart& part, bool outline, bool clickNearStart, bool vertical);

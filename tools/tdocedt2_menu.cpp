@@ -30,8 +30,6 @@ constexpr int kCmdStraight = 32838;      // "直线"
 constexpr int kCmdVertical = 32839;      // "竖线"
 constexpr int kCmdHorizontal = 32840;    // "横线"
 constexpr int kDistanceLength = 3;       // the distance dialog's "输入长度"
-constexpr uint32_t kLineStartExtFlag = 0x40000u;
-constexpr uint32_t kLineEndExtFlag = 0x80000u;
 constexpr int kFreeLineMenu[] = {kCmdMirrorEnds, kCmdMirrorSides, kCmdLength, kCmdReverseNodes,
                                  kCmdStraight, kCmdVertical, kCmdHorizontal};
 
@@ -78,7 +76,7 @@ void TDocEdt2::FreeLineMenu(TLine& line, TPart& part, bool outline) {
     case kCmdMirrorEnds: MirrorLineEnds(line, part); break;
     case kCmdMirrorSides: MirrorLineSides(line, part); break;
     case kCmdLength: SetLineLength(line, part, outline, clickNearStart); break;
-    case kCmdReverseNodes: ReverseLineNodes(line); break;
+    case kCmdReverseNodes: ReverseLineNodes(line, part); break;
     case kCmdStraight: StraightenLine(line, part); break;
     case kCmdVertical:
     case kCmdHorizontal: AlignLineAxis(line, part, outline, clickNearStart, id == kCmdVertical); break;
@@ -145,29 +143,8 @@ void TDocEdt2::SetLineLength(TLine& line, TPart& part, bool outline, bool clickN
   CommitEdit();
 }
 
-void TDocEdt2::ReverseLineNodes(TLine& line) {
-  ReverseVertices(line.vertices);
-  std::reverse(line.points.begin(), line.points.end());
-  std::swap(line.startExt, line.endExt);
-  const uint32_t ends = line.flags & (kLineStartExtFlag | kLineEndExtFlag);
-  line.flags &= ~(kLineStartExtFlag | kLineEndExtFlag);
-  if ((ends & kLineStartExtFlag) != 0) line.flags |= kLineEndExtFlag;
-  if ((ends & kLineEndExtFlag) != 0) line.flags |= kLineStartExtFlag;
-  RebuildOffset(line);
-  // The piece segments on the line keep their stretch: their fractions count from the
-  // other end now.
-  for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) {
-    bool changed = false;
-    for (TPieceSeg* list : {piece->outlineSegs, piece->innerSegs})
-      for (TPieceSeg* seg = list; seg != nullptr; seg = seg->next) {
-        if (seg->source.record != &line) continue;
-        const float from = seg->from;
-        seg->from = 1.0f - seg->to;
-        seg->to = 1.0f - from;
-        changed = true;
-      }
-    if (changed) piece->flags |= kPieceSegsDirty | kPieceOutlineDirty;
-  }
+void TDocEdt2::ReverseLineNodes(TLine& line, TPart& part) {
+  ReverseLineKeepingRecords(part, line, pattern.pieces);
   RedrawScene();
   Present();
   RebuildDirtyPieces(pattern.pieces);

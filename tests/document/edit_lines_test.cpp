@@ -15,7 +15,11 @@
 #include "resources/extenddialog.h"
 #include "resources/posdialogs.h"
 #include "model/basepoint.h"
+#include "model/elements.h"
 #include "model/merge.h"
+#include "model/piece.h"
+#include "model/pieceseg.h"
+#include "model/propagate.h"
 #include "model/stitchmark.h"
 #include "tests/document/shape_fixture.h"
 
@@ -728,6 +732,84 @@ TEST_F(EditLinesTest, TheFreeLineMenuOperationsReshapeTheLine) {
     for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], r.after[i], 0.05f);
     ExpectOneEdit(before, r.name);
   }
+}
+
+// 节点反序 turns what stands along the line with it: at the line's next rebuild a slot, a
+// one-sided slot, a mark, a seam allowance of growing width and a piece whose outline runs
+// along the line are where they were.
+TEST_F(EditLinesTest, ReversedNodesKeepWhatStandsAlongTheLine) {
+  TPart& part = SquarePart();
+  TLine* line = AddPolyline(part, {{1500, 3000}, {3000, 3000}, {4500, 3000}});
+  TLine* cross = AddPolyline(part, {{4000, 2000}, {4000, 4000}});
+  TLine* up = AddPolyline(part, {{4500, 3000}, {3000, 4500}});
+  TLine* down = AddPolyline(part, {{3000, 4500}, {1500, 3000}});
+  auto slotAt = [&](float from, float to, uint32_t flags, float depth) {
+    TSlot* slot = NewSlot(part.slots);
+    slot->source = LineRef(line);
+    slot->from = from;
+    slot->to = to;
+    slot->flags = flags;
+    slot->offset = 50;
+    slot->depth = depth;
+    return slot;
+  };
+  TSlot* slot = slotAt(0.1f, 0.3f, 0, 100);
+  TSlot* oneSided = slotAt(0.5f, 0.7f, kSlotOneSided, 150);
+  TMark* mark = new TMark;
+  mark->first = LineRef(line);
+  mark->second = LineRef(cross);
+  mark->fraction = 0.25f;
+  mark->depth = 100;
+  mark->width = 200;
+  part.marks = mark;
+  TSeamAllow* allowance = NewSeamAllow(part.seamAllows);
+  allowance->line = line;
+  allowance->from = 0.6f;
+  allowance->to = 0.9f;
+  allowance->positions = {0, 1};
+  allowance->widths = {100, 300};
+  PatternBuilder b(doc.pattern);
+  b.Piece(1).Seg(LineRef(line)).Seg(LineRef(up)).Seg(LineRef(down));
+  TPiece& piece = b.CurrentPiece();
+  LineChanged(part, *line, doc.pattern.pieces);
+  RebuildSegments(piece);
+  UpdateOutline(piece);
+  auto box = [](std::span<const TPointF> points) {
+    TBoxF b{};
+    BoundingBox(b, points);
+    return b;
+  };
+  const TBoxF slotBox = box(slot->points), oneSidedBox = box(oneSided->points);
+  const TBoxF markBox = box(mark->points), allowanceBox = box(allowance->points);
+  const std::vector<TPointF> outline = piece.outline;
+  ASSERT_GT(slot->points.size(), 2u);
+  ASSERT_EQ(mark->points.size(), 3u);
+  ASSERT_GT(outline.size(), 3u);
+
+  TMenuAnswer menu(doc);
+  menu.answer = 34171;
+  Start(123);
+  const int before = Snapshots();
+  RightClickAt({2250, 3000});
+  Run();
+  EXPECT_EQ(Controls(*line), (std::vector<TPointF>{{4500, 3000}, {3000, 3000}, {1500, 3000}}));
+  ExpectOneEdit(before);
+  // The piece was rebuilt at once: the same outline, not one doubling back along the line.
+  ASSERT_EQ(piece.outline.size(), outline.size());
+  for (std::size_t i = 0; i < outline.size(); ++i) Near(piece.outline[i], outline[i], 0.05f);
+
+  LineChanged(part, *line, doc.pattern.pieces);
+  auto same = [](const TBoxF& a, const TBoxF& b, const char* what) {
+    EXPECT_NEAR(a.x0, b.x0, 0.5f) << what;
+    EXPECT_NEAR(a.x1, b.x1, 0.5f) << what;
+    EXPECT_NEAR(a.y0, b.y0, 0.5f) << what;
+    EXPECT_NEAR(a.y1, b.y1, 0.5f) << what;
+  };
+  same(box(slot->points), slotBox, "slot");
+  same(box(oneSided->points), oneSidedBox, "one-sided slot");
+  same(box(mark->points), markBox, "mark");
+  same(box(allowance->points), allowanceBox, "seam allowance");
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 TEST_F(EditLinesTest, TheFreeLineMenuSetsATypedLengthAndADismissedMenuChangesNothing) {
