@@ -483,9 +483,14 @@ void TDocCtrl::FixedStart(uint32_t flags) {
     }
     return;
   }
+  // With Ctrl the whole line is the driven stretch: a line that already has a rule is not
+  // free, as a stretch over a rule is refused at its end click.
+  if ((flags & kCtrl) != 0 && !RangeIsFree(part->fixDists, &line, 0.0f, 1.0f)) {
+    BeepHigh();
+    return;
+  }
   BeginStretch(*part, line);
   if ((flags & kCtrl) != 0) {
-    // The whole line is the driven stretch.
     temps.Word(kWStartPos) = FloatWord(0.0f);
     temps.Word(kWEndPos) = temps.Word(kWLength);
     step = 4;

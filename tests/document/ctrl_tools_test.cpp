@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "dialogs/ctrldlgs.h"
@@ -320,6 +322,50 @@ TEST_F(CtrlToolTest, WithTheGradedNestShownALineIsPickedThroughTheCopyOnTheScree
   Dat().displayFlags &= ~kShowAllSizes;
 }
 
+// The graded nest at the base size: the inner line's five copies lie 20 apart, all within
+// one pick box. A click on each drawn copy measures that copy; with the nest off the canvas
+// shows the base size whatever the current size, and so do the measures.
+TEST_F(CtrlToolTest, AClickOnEachOutlineOfTheNestMeasuresThatSize) {
+  Square();
+  doc.pattern.series.widthStep = 10;
+  ASSERT_TRUE(Grade(doc.pattern));
+  ASSERT_EQ(doc.pattern.series.current, 2);
+  Dat().displayFlags |= kShowAllSizes;
+  ShowSize(doc.pattern, true, false);
+  doc.RedrawScene();
+  Dat().lengthUnit = 2;  // reports in mm and mm²
+  Dat().areaUnit = 2;
+  Start(31);
+  auto arc = [&] {
+    const std::string& text = host.boxes.back().text;
+    return text.substr(0, text.find('\n'));
+  };
+  for (int k = 0; k < 5; ++k) {
+    // Copy k: y = 3500 - 500 (1 + (k - 2) 10 / 250), length 2000 (1 + (k - 2) 10 / 250).
+    host.AnswerMessageBox(kIdOk);
+    Click({3000, 3000.0f - (k - 2) * 20.0f}, true);
+    Run();
+    char want[64];
+    std::snprintf(want, sizeof want, "弧    长：%7.2f 毫米", 20.0 + (k - 2) * 0.8);
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(arc(), want) << k;
+  }
+
+  doc.pattern.series.current = 4;
+  Dat().displayFlags &= ~kShowAllSizes;
+  ShowSize(doc.pattern, false, false);
+  doc.RedrawScene();
+  host.AnswerMessageBox(kIdOk);
+  Click({3000, 3000}, true);
+  Run();
+  EXPECT_EQ(arc(), "弧    长：  20.00 毫米");
+  host.AnswerMessageBox(kIdOk);
+  Click({7000, 5500});
+  Run();
+  const std::string& area = host.boxes.back().text;
+  EXPECT_NEAR(std::stof(area.substr(area.find(':') + 1)), 3200.0f, 3200 * 0.005f) << area;
+}
+
 TEST_F(CtrlToolTest, BasePointClickEditsItsSharingCodes) {
   TPart& part = Square();
   Start(118);
@@ -428,6 +474,34 @@ TEST_F(CtrlToolTest, LineStretchRuleAndTheMasterQuestion) {
   ASSERT_FALSE(host.boxes.empty());
   EXPECT_EQ(host.boxes.back().text, "该线已是其他线的定距主线！删除关联吗？");
   EXPECT_EQ(part.fixDists, nullptr);
+}
+
+// Ctrl on a line takes the whole line as the driven stretch; a second Ctrl+click on a line
+// that has a rule is refused, as a stretch over a rule is.
+TEST_F(CtrlToolTest, AWholeLineRuleIsMadeOnceOnALine) {
+  TPart& part = Square();
+  Start(117);
+  Click({2200, 3000}, true);
+  Run();
+  EXPECT_EQ(doc.step, 4);
+  Click({3000, 1000});
+  Run();
+  ASSERT_EQ(CountList(part.fixDists), 1);
+  EXPECT_EQ(part.fixDists->fraction[1], 0.0f);
+  EXPECT_EQ(part.fixDists->fraction[2], 1.0f);
+  script.Click(W(), 'R', 300, 300);
+  Run();
+  ASSERT_EQ(doc.step, 0);
+  const int snapshots = Snapshots();
+  const int refusals = Tones(kHigh);
+
+  Click({2200, 3000}, true);
+  Run();
+  EXPECT_EQ(Tones(kHigh), refusals + 1);
+  EXPECT_EQ(doc.step, 0);
+  EXPECT_EQ(CountList(part.fixDists), 1);
+  EXPECT_EQ(Snapshots(), snapshots);
+  ExpectValid();
 }
 
 // ---------------------------------------------------------------------------------------
