@@ -140,9 +140,11 @@ void HitPart(TPart& part, const TBoxF& box, uint32_t filter, uint32_t mask, Hits
     if (!graded && (filter & kHitShownCopies) != 0 && (mask & kFlagHidden) != 0) {
       // A line the size display hides is seen as its shown copies.
       auto byCopies = [&](TLine* list, uint8_t kind) {
-        int end = 0;
-        for (TLine* l = list; (l = PickByShownCopy(end, l, box, mask)) != nullptr; l = l->next)
-          hits.Add(kind, l, part, end);
+        for (TLine* l = list; l != nullptr; l = l->next) {
+          if ((l->flags & kFlagHidden) == 0 || (l->flags & mask & ~kFlagHidden) != 0) continue;
+          int end = 0;
+          if (ShownCopyInRect(*l, box, end) != nullptr) hits.Add(kind, l, part, end);
+        }
       };
       byCopies(part.innerLines, kKindInnerLine);
       byCopies(part.outlineLines, kKindOutlineLine);

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "geometry/measures.h"
+#include "geometry/nearest.h"
 #include "geometry/polygon.h"
 #include "model/line.h"
 #include "model/pieceseg.h"
@@ -202,22 +203,53 @@ TLine* PickOffsetInRect(int& index, TLine* lines, const TBoxF& box) {
   return nullptr;
 }
 
-const TLine* ShownCopyInRect(const TLine& line, const TBoxF& box, int& index) {
+namespace {
+
+// How far the polyline passes from the box centre (the cursor).
+float DistanceFromCentre(const TBoxF& box, std::span<const TPointF> points) {
+  const TPointF centre{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
+  TPointF q = centre;
+  NearestOnPolyline(q, points);
+  return Distance(centre, q);
+}
+
+}  // namespace
+
+const TLine* ShownCopyInRect(const TLine& line, const TBoxF& box, int& index, float* distance) {
+  // Neighbouring sizes lie closer together than the pick box is wide: the copy drawn
+  // nearest the cursor is the one under it.
+  const TLine* best = nullptr;
+  float bestDistance = 0;
   for (const TLine* c = line.graded; c != nullptr; c = c->graded) {
     if (Hidden(c->flags)) continue;
-    if (const int end = TouchedSegmentEnd(box, c->points); end != 0) {
+    const int end = TouchedSegmentEnd(box, c->points);
+    if (end == 0) continue;
+    const float d = DistanceFromCentre(box, c->points);
+    if (best == nullptr || d < bestDistance) {
+      best = c;
+      bestDistance = d;
       index = end;
-      return c;
     }
   }
-  return nullptr;
+  if (distance != nullptr) *distance = bestDistance;
+  return best;
 }
 
 TLine* PickByShownCopy(int& index, TLine* lines, const TBoxF& box, uint32_t mask) {
-  for (TLine* l = lines; l != nullptr; l = l->next)
-    if (Hidden(l->flags) && (l->flags & mask & ~kFlagHidden) == 0 && ShownCopyInRect(*l, box, index) != nullptr)
-      return l;
-  return nullptr;
+  TLine* best = nullptr;
+  float bestDistance = 0;
+  for (TLine* l = lines; l != nullptr; l = l->next) {
+    if (!Hidden(l->flags) || (l->flags & mask & ~kFlagHidden) != 0) continue;
+    int end = 0;
+    float d = 0;
+    if (ShownCopyInRect(*l, box, end, &d) == nullptr) continue;
+    if (best == nullptr || d < bestDistance) {
+      best = l;
+      bestDistance = d;
+      index = end;
+    }
+  }
+  return best;
 }
 
 TDZ* PickInRect(TDZ* marks, uint32_t mask, const TBoxF& box) {

@@ -67,12 +67,13 @@ TLine* PickInRect(int& index, TLine* lines, const TBoxF& box, uint32_t mask);
 // Hidden lines and lines without an offset copy skipped; the offset copy touches; index:
 // end index of its touching segment.
 TLine* PickOffsetInRect(int& index, TLine* lines, const TBoxF& box);
-// The first shown graded copy of the line (hidden bit clear) that touches the box, with its
-// touching segment's end in index; nullptr when none does.
-const TLine* ShownCopyInRect(const TLine& line, const TBoxF& box, int& index);
-// The first hidden line of the list without a bit of mask (hidden aside) whose shown graded
-// copy touches the box (the size display shows that copy in the line's place); index as
-// ShownCopyInRect.
+// Of the line's shown graded copies (hidden bit clear) that touch the box, the one nearest
+// the box centre, with its touching segment's end in index and, when asked, its distance
+// from the centre; nullptr when none touches.
+const TLine* ShownCopyInRect(const TLine& line, const TBoxF& box, int& index, float* distance = nullptr);
+// Of the hidden lines of the list without a bit of mask (hidden aside) whose shown graded
+// copy touches the box (the size display shows that copy in the line's place), the one
+// whose copy passes nearest the box centre; index as ShownCopyInRect.
 TLine* PickByShownCopy(int& index, TLine* lines, const TBoxF& box, uint32_t mask);
 TDZ* PickInRect(TDZ* marks, uint32_t mask, const TBoxF& box);
 TSizeLabel* PickInRect(TSizeLabel* labels, const TBoxF& box);

@@ -51,9 +51,10 @@ constexpr TColour kRubberColour = MakeColour(160, 0, 160);
 
 bool Closed(std::span<const TPointF> path) { return path.size() >= 3 && PtEqual(path.front(), path.back()) != 0; }
 
-// The size index the reports measure at: the current size when it is not the base size,
-// else -1 (the lines themselves).
+// The size index the reports measure at, the one the canvas shows: with all sizes shown the
+// current size when it is not the base size, else -1 (the lines themselves).
 int ReportSize(const TSizeSeries& series) {
+  if (!Dat().Shows(kShowAllSizes)) return -1;
   return series.count > 0 && series.current != BaseIndex(series) ? series.current : -1;
 }
 
