@@ -19,6 +19,7 @@
 #include "model/propagate.h"
 #include "model/queries.h"
 #include "model/series.h"
+#include "model/text.h"
 
 namespace {
 
@@ -407,6 +408,18 @@ void RotateFirstPart(TPattern& pattern, TPointF centre, float angle) {
 void RelabelParts(TPattern& pattern, TPointF size) {
   const std::string name = SizedName(pattern.series);
   ForEachPart(pattern, [&](TPart& p) { ResizeSizeLabels(p, name, size); });
+}
+
+void RelayoutSizeNames(TPattern& pattern) {
+  const TSizeSeries& series = pattern.series;
+  const std::string name = SizedName(series);
+  auto relayout = [&](TSizeLabel* labels, TText* texts) {
+    for (TSizeLabel* l = labels; l != nullptr; l = l->next) Layout(*l, name);
+    for (TText* t = texts; t != nullptr; t = t->next)
+      if (t->text.find("##") != std::string::npos) Layout(&series, *t);
+  };
+  ForEachPart(pattern, [&](TPart& p) { relayout(p.sizeLabels, p.texts); });
+  for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) relayout(piece->sizeLabels, piece->texts);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -146,6 +146,10 @@ void RotateFirstPart(TPattern& pattern, TPointF centre, float angle);
 // Every size label of every part gets character size `size` and the series' sized name laid
 // out at its position and angle.
 void RelabelParts(TPattern& pattern, TPointF size);
+// After the series changed (its base size, name template or current size): every size label
+// of the parts and pieces laid out again with the series' sized name at its own size, and
+// every text that holds the "##" placeholder laid out again at the current size.
+void RelayoutSizeNames(TPattern& pattern);
 
 // ---------------------------------------------------------------------------------------
 // Hit testing

@@ -14,6 +14,7 @@
 #include "model/grade.h"
 #include "model/kindcopy.h"
 #include "model/pattern.h"
+#include "model/patternq.h"
 #include "model/series.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
@@ -96,6 +97,8 @@ void TDocGrd::HighlightOnWindow(std::span<const TPointF> outline, int pen) {
 
 int TDocGrd::GradePattern() {
   const bool ran = Grade(pattern);
+  // The current size may have moved: the "##" texts show it.
+  RelayoutSizeNames(pattern);
   const TDat& dat = Dat();
   ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
   if (cur.backScreen == 0) {

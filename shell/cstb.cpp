@@ -13,6 +13,7 @@
 #include "geometry/smooth.h"
 #include "document/tvector.h"
 #include "model/pattern.h"
+#include "model/patternq.h"
 #include "model/series.h"
 #include "platform/draw.h"
 #include "platform/feedback.h"
@@ -222,7 +223,15 @@ void CStb::OnBaseSize() {
   if (RunDialog(dlg) != kIdOk) return;
   if (pattern.series.count > 0) ResizeSizeArrays(pattern);
   // A changed series is an edit of its own: an undo takes it back and no more.
-  if (!SameSeriesValues(before, pattern.series)) doc->PushUndo();
+  if (!SameSeriesValues(before, pattern.series)) {
+    // The size labels and the "##" texts show the new base size and name.
+    RelayoutSizeNames(pattern);
+    if (doc->cur.backScreen == 0) {
+      doc->RedrawScene();
+      doc->Present();
+    }
+    doc->PushUndo();
+  }
   // The size fields, the current size and the size system are fields of the panel.
   Shell().DrawParameterPanel();
 }

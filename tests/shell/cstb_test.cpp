@@ -15,6 +15,11 @@
 #include "tools/tdocapp.h"
 #include "geometry/smooth.h"
 #include "document/tvector.h"
+#include "model/elements.h"
+#include "model/patternq.h"
+#include "model/series.h"
+#include "model/text.h"
+#include "geometry/chain.h"
 #include "platform/messages.h"
 #include "platform/system.h"
 #include "platform/resources.h"
@@ -367,6 +372,107 @@ TEST_F(SettingsCommands, AChangedSizeSeriesIsOneUndoStep) {
   bar.answerDialog = [](TDialog&) { return kIdOk; };
   bar.OnCommand(kCmdBaseSize);
   EXPECT_EQ(nodes(), before + 1) << "nothing changed: no new step";
+  SetResources(previousResources);
+}
+
+// F8 inside 本码参数 of a pattern whose base point holds targets, whose rule holds
+// fixed-distance notes and whose series has a size count is refused: OK keeps the range,
+// and with it every target and note.
+TEST_F(SettingsCommands, F8InTheSizeDialogKeepsTheRangeThatGradingDataHoldOnTo) {
+  TToneRecorder tones;
+  const TResourceSet* previousResources = SetResources(&QolmResources());
+  PatternBuilder b(doc->pattern);
+  b.Sizes(200, 240, 10, 220).Graded();
+  b.Part(0).BasePoint({0, 0}).Inner({{0, 0}, {1000, 0}}).StitchMark({500, 500}).FixDist();
+  TPart& part = b.CurrentPart();
+  part.basePoints->targets.assign(5, TPointF{250, 90});
+  part.fixDists->note.assign(5, 80.0f);
+  TSizeSeries defaults;
+  defaults.system = doc->pattern.series.system;
+  defaults.shoeClass = doc->pattern.series.shoeClass;
+  ASSERT_TRUE(LoadSystemDefaults(defaults));
+  ASSERT_NE(defaults.smallest, 200) << "F8 would change the range";
+
+  TTestDialogHost host;
+  host.OnNextDialog([](TDialog& d) {
+    d.UserKey(KeyF8);
+    d.UserClick(kIdOk);
+  });
+  CStb real;
+  real.OnCommand(kCmdBaseSize);
+  const TSizeSeries& s = doc->pattern.series;
+  EXPECT_EQ(s.smallest, 200);
+  EXPECT_EQ(s.largest, 240);
+  EXPECT_EQ(s.base, 220);
+  EXPECT_EQ(s.count, 5);
+  EXPECT_EQ(part.basePoints->targets.size(), 5u);
+  EXPECT_EQ(part.fixDists->note.size(), 5u);
+  EXPECT_EQ(tones.tones, (std::vector<std::pair<int, int>>{{500, 80}}));
+  SetResources(previousResources);
+}
+
+// A base size moved in 本码参数 is shown at once by the parts' size labels and by a text
+// with the "##" placeholder, and still after grading.
+TEST_F(SettingsCommands, TheSizeLabelsShowTheNewBaseSize) {
+  const TResourceSet* previousResources = SetResources(&QolmResources());
+  PatternBuilder b(doc->pattern);
+  b.Sizes(200, 300, 10, 250);
+  doc->pattern.series.nameTemplate = "A##";
+  b.Part(0).BasePoint({0, 0}).Line({{0, 0}, {3000, 0}}).Line({{3000, 0}, {3000, 2000}}).Line({{3000, 2000}, {0, 0}}).Closed();
+  TPart& part = b.CurrentPart();
+  for (TLine* l = part.outlineLines; l; l = l->next) l->basePoint = part.basePoints;
+  TSizeLabel* label = NewSizeLabel(part.sizeLabels);
+  label->x = 500;
+  label->y = 500;
+  TText* text = NewText(part.texts);
+  text->text = Utf8ToGbk("鞋样##");
+  text->x = 800;
+  text->y = 800;
+  text->charWidth = text->charHeight = 300;
+  text->flags = kTextHorizontal;
+  RelayoutSizeNames(doc->pattern);
+  // The strokes a label or text would have with the series at that base size.
+  auto strokes = [](const TPolyline* chain) {
+    std::vector<TPointF> all;
+    for (; chain != nullptr; chain = chain->next) all.insert(all.end(), chain->points.begin(), chain->points.end());
+    return all;
+  };
+  auto shownAt = [&](int base) {
+    TSizeSeries s;
+    CopySeriesValues(doc->pattern.series, s);
+    s.base = base;
+    TSizeLabel l;
+    l.x = label->x;
+    l.y = label->y;
+    Layout(l, SizedName(s));
+    TText t;
+    t.text = text->text;
+    t.x = text->x;
+    t.y = text->y;
+    t.charWidth = t.charHeight = 300;
+    t.flags = kTextHorizontal;
+    Layout(&s, t);
+    return std::pair{strokes(l.chain), strokes(t.chain)};
+  };
+  const auto before = shownAt(250), after = shownAt(400);
+  ASSERT_NE(before.first, after.first);
+  ASSERT_NE(before.second, after.second);
+  ASSERT_EQ(strokes(label->chain), before.first);
+
+  TTestDialogHost host;
+  host.OnNextDialog([](TDialog& d) {
+    static_cast<CCard&>(d).base_.value = 400;
+    d.UserClick(kIdOk);
+  });
+  CStb real;
+  real.OnCommand(kCmdBaseSize);
+  ASSERT_EQ(doc->pattern.series.base, 400);
+  EXPECT_EQ(strokes(label->chain), after.first);
+  EXPECT_EQ(strokes(text->chain), after.second);
+  doc->GradePattern();
+  ASSERT_NE(doc->pattern.series.flags & kSeriesHasGraded, 0u);
+  EXPECT_EQ(strokes(label->chain), after.first);
+  EXPECT_EQ(strokes(text->chain), after.second);
   SetResources(previousResources);
 }
 
