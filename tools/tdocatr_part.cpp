@@ -79,9 +79,11 @@ void TDocAtr::EditPartAttributes(TPart& part) {
         default: break;
       }
     }
+    // One size step's change of a side, in 0.01 mm as the other measures: the step in mm
+    // times the side's share of the reference (both in mm).
     auto step = [](int rule, float own, float seriesStep, float side, float reference) {
       if (rule == 1 || !(reference != 0)) return 0.0f;
-      return FiniteOrZero((rule == 2 ? own : seriesStep) * (side / 100 / reference));
+      return FiniteOrZero((rule == 2 ? own : seriesStep) * (side / reference));
     };
     const int lengthRule = main != nullptr ? LengthRule(*main) : 0;
     const int widthRule = main != nullptr ? WidthRule(*main) : 0;
@@ -143,8 +145,9 @@ void TDocAtr::EditPieceProperties(int pieceNumber) {
   const TPointF box = FrameBox(piece->outline, main != nullptr ? main->angle : 0.0f);
   dlg.length = box.x;
   dlg.width = box.y;
-  dlg.lengthStep = series.baseLength != 0 ? FiniteOrZero(box.x / 100 * series.lengthStep / series.baseLength) : 0.0f;
-  dlg.widthStep = series.baseGirth != 0 ? FiniteOrZero(box.y / 100 * series.widthStep / series.baseGirth) : 0.0f;
+  // In 0.01 mm, as the part's.
+  dlg.lengthStep = series.baseLength != 0 ? FiniteOrZero(box.x * series.lengthStep / series.baseLength) : 0.0f;
+  dlg.widthStep = series.baseGirth != 0 ? FiniteOrZero(box.y * series.widthStep / series.baseGirth) : 0.0f;
   dlg.perimeter = FiniteOrZero(PolylineLength(piece->outline));
   dlg.area = FiniteOrZero(OutlineArea(*piece));
   dlg.kind = static_cast<int32_t>(piece->flags & 0xFu);

@@ -388,6 +388,9 @@ TEST_F(AssignToolTest, SpaceHidesThePartsAcrossRunsAndATextGoesOntoThePiece) {
 // flag and kind go to the piece, the date to the pattern's first part; no undo step.
 TEST_F(AssignToolTest, PiecePropertiesStoreTheirFields) {
   const int snapshots = Snapshots();
+  TSizeSeries& series = doc.pattern.series;
+  series.baseLength = 250;
+  series.lengthStep = 10;
   // The outline's last point differs from its first in the last bit, as joints computed on
   // two segments do: the ring still closes for its area.
   TPointF& last = piece->outline.back();
@@ -396,6 +399,7 @@ TEST_F(AssignToolTest, PiecePropertiesStoreTheirFields) {
   host.OnNextDialog([](TDialog& d) {
     EXPECT_EQ(d.Caption(), "分片特性");
     EXPECT_EQ(d.ItemText(kPtAtrLength), "40.00");
+    EXPECT_EQ(d.ItemText(kPtAtrLengthStep), "1.60");  // one size step: 10 mm × 40 / 250
     EXPECT_EQ(d.ItemText(kPtAtrPerimeter), "160.00");
     // The outline's area in cm², the default unit, by scan lines 0.1 mm apart.
     EXPECT_EQ(d.ItemText(kPtAtrArea), "15.96");

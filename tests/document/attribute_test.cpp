@@ -545,10 +545,15 @@ TEST_F(AttributeAppliers, ChamferToLinesAndCornerLines) {
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
-// Alt+click inside a part: its measures, and the count, shrink flag and kind it takes back
-// as one undo step.
+// Alt+click inside a part: its measures, the ± of one size step in millimetres, and the
+// count, shrink flag and kind it takes back as one undo step.
 TEST_F(AttributeAppliers, PartPropertiesShowMeasuresAndStoreTheEdits) {
   const uint32_t count = (Part().flags & kPartPieceCountMask) >> kPartPieceCountShift;
+  TSizeSeries& series = doc.pattern.series;
+  series.baseLength = 250;
+  series.baseGirth = 100;
+  series.lengthStep = 10;
+  series.widthStep = 5;
   doc.PushUndo(false);
   doc.SetTool(30);
   const int snapshots = Snapshots();
@@ -557,6 +562,8 @@ TEST_F(AttributeAppliers, PartPropertiesShowMeasuresAndStoreTheEdits) {
     EXPECT_EQ(d.ItemText(kPtAtrLength), "40.00");
     EXPECT_EQ(d.ItemText(kPtAtrWidth), "40.00");
     EXPECT_EQ(d.ItemText(kPtAtrPerimeter), "160.00");
+    EXPECT_EQ(d.ItemText(kPtAtrLengthStep), "1.60");  // 10 mm × 40 / 250
+    EXPECT_EQ(d.ItemText(kPtAtrWidthStep), "2.00");   // 5 mm × 40 / 100
     auto* count = dynamic_cast<CIntCtrl*>(WindowObject(d.ItemWindow(kPtAtrCount)));
     auto* kind = dynamic_cast<CTxtCtrl*>(WindowObject(d.ItemWindow(kPtAtrKind)));
     ASSERT_NE(count, nullptr);
