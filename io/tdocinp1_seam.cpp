@@ -210,7 +210,10 @@ void TDocInp1::SeamAllowanceOnLButtonDown(uint32_t) {
   RebuildOffset(line);
   BuildSeamOutline(*part);
   RedrawScene();
+  const TUndoNode* const snapshot = undo.current;
   EditSeamWidths(*allowance);
+  // Each edit pushed its own snapshot: the end needs one of the result as well.
+  const bool edited = undo.current != snapshot;
 
   if (IsUniform(*allowance)) {
     const float width = allowance->widths.empty() ? before : allowance->widths.front();
@@ -218,7 +221,7 @@ void TDocInp1::SeamAllowanceOnLButtonDown(uint32_t) {
     line.offsetDist = width;
     RebuildOffset(line);
     BuildSeamOutline(*part);
-    if (width == before) {
+    if (width == before && !edited) {
       RedrawScene();
       Present();
       return;

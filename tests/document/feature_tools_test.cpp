@@ -36,6 +36,7 @@
 #include "resources/valuedialogs.h"
 #include "model/file/ptnfile.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/support/compare.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
@@ -203,6 +204,27 @@ TEST_F(FeatureToolsTest, VariableSeamAllowanceIsKeptOnlyWhenItsWidthsDiffer) {
   script.Click(W(), 'L', 500, 300);
   Run();
   EXPECT_EQ(Tones(kHigh), 1);
+}
+
+// Widths edited and brought back to the line's own: the line keeps its width, and the undo
+// ring's current snapshot is the pattern as it ends, so one undo goes back one edit.
+TEST_F(FeatureToolsTest, VariableSeamWidthsBroughtBackEndInASnapshotOfTheResult) {
+  TPart& part = SquarePart();
+  TLine& line = *part.outlineLines;
+  line.offsetDist = -500;
+  RebuildOffset(line);
+  doc.PushUndo(false);
+  Start(107);
+  const int before = Snapshots();
+  AnswerDialog([](TDialog& d) { d.UserSetText(kDistValue, "9"); });
+  AnswerDialog([](TDialog& d) { d.UserSetText(kDistValue, "5"); });
+  script.Click(W(), 'L', 200, 500).Click(W(), 'L', 101, 500).Click(W(), 'L', 101, 500).Key(W(), KeyEscape);
+  Run();
+  EXPECT_EQ(doc.pattern.first.next->seamAllows, nullptr);
+  EXPECT_EQ(doc.pattern.first.next->outlineLines->offsetDist, -500);
+  EXPECT_EQ(Snapshots(), before + 3);
+  EXPECT_TRUE(PatternsEqual(doc.undo.current->pattern, doc.pattern));
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 // ---------------------------------------------------------------------------------------
