@@ -8,6 +8,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/shapes.h"
 #include "model/line.h"
@@ -74,6 +75,8 @@ void TDocEdt1::DrawPreviewWithLength(float length) {
   ShowCursorLength(Disp(length));
   EndRubberBand();
 }
+
+const TPart* TDocEdt1::LastPart() const { return LastInList(&pattern.first); }
 
 void TDocEdt1::FinishShape(TLine* line, bool newPart) {
   if (line != nullptr) {
@@ -188,14 +191,14 @@ void TDocEdt1::RectangleTakePoint(TPointF p, bool typed, float width, float heig
     height = std::abs(p.y - corner.y);
   }
   TPart* part = picks[0].part;
-  const TPart* before = pattern.first.next;
+  const TPart* before = LastPart();
   TLine* line = BuildRectangle(corner, p, width, height, part);
   if (line != nullptr && part != nullptr && Dat().HasOption(kOptCentreLines)) {
     TLine* lines = BuildCentreLines(*line);
     DrawLines(lines);
     AppendLine(part->innerLines, lines);
   }
-  FinishShape(line, pattern.first.next != before);
+  FinishShape(line, LastPart() != before);
 }
 
 void TDocEdt1::RectangleOnLButtonDown(uint32_t) { RectangleTakePoint(cur.world, false, 0, 0); }
@@ -243,9 +246,9 @@ void TDocEdt1::TriangleTakePoint(TPointF p) {
     default: {
       const TPointF apex = IsoscelesApex(picks[1].point, p, picks[0].point);
       TPart* part = picks[0].part;
-      const TPart* before = pattern.first.next;
+      const TPart* before = LastPart();
       TLine* line = BuildTriangle(picks[0].point, apex, picks[1].point, part);
-      FinishShape(line, pattern.first.next != before);
+      FinishShape(line, LastPart() != before);
       return;
     }
   }
@@ -313,9 +316,9 @@ void TDocEdt1::ParallelogramTakePoint(TPointF p) {
       return;
     default: {
       TPart* part = picks[0].part;
-      const TPart* before = pattern.first.next;
+      const TPart* before = LastPart();
       TLine* line = BuildParallelogram(p, picks[1].point, picks[0].point, part);
-      FinishShape(line, pattern.first.next != before);
+      FinishShape(line, LastPart() != before);
       return;
     }
   }
@@ -369,9 +372,9 @@ void TDocEdt1::TrapezoidTakePoint(TPointF p) {
       return;
     default: {
       TPart* part = picks[0].part;
-      const TPart* before = pattern.first.next;
+      const TPart* before = LastPart();
       TLine* line = BuildTrapezoid(picks[0].point, picks[1].point, p, part);
-      FinishShape(line, pattern.first.next != before);
+      FinishShape(line, LastPart() != before);
       return;
     }
   }
@@ -417,9 +420,9 @@ int TDocEdt1::TrapezoidOnKeyDown(uint32_t key) {
   float height = std::abs(size[1]);
   if (IsLeftOf(a, b, cur.world) != 0) height = -height;
   TPart* part = picks[0].part;
-  const TPart* before = pattern.first.next;
+  const TPart* before = LastPart();
   TLine* line = BuildTrapezoidTyped(size[0], height, a, b, part);
-  FinishShape(line, pattern.first.next != before);
+  FinishShape(line, LastPart() != before);
   return 1;
 }
 
@@ -436,9 +439,9 @@ void TDocEdt1::PolygonTakePoint(TPointF p) {
     return;
   }
   TPart* part = picks[0].part;
-  const TPart* before = pattern.first.next;
+  const TPart* before = LastPart();
   TLine* line = BuildPolygon(static_cast<int>(temps.Word(0)), p, picks[0].point, part);
-  FinishShape(line, pattern.first.next != before);
+  FinishShape(line, LastPart() != before);
 }
 
 void TDocEdt1::PolygonOnLButtonDown(uint32_t) { PolygonTakePoint(cur.world); }

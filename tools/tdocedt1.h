@@ -89,6 +89,9 @@ class TDocEdt1 : public TDocEdt {
   // The end of a finished shape: paints it (the whole scene when it made a new part), one
   // undo step when made, and back to step 0.
   void FinishShape(TLine* line, bool newPart);
+  // The pattern's last part: new parts go to the end of the list, so a shape that made one
+  // changes it.
+  const TPart* LastPart() const;
   // The keys a started shape tool shares: Escape cancels the step (1), any key but Space is
   // not taken (0, as at step 0); -1 for Space, which the tool reads its value for.
   int StartedShapeKey(uint32_t key);

@@ -56,10 +56,10 @@ TLine* TDocEdt1::CreateShapeLine(TPart*& part, float width, float height, TPoint
 }
 
 int TDocEdt1::CommitShape(float width, float height, TPointF centre, TPart*& part) {
-  const TPart* before = pattern.first.next;
+  const TPart* before = LastPart();
   TLine* line = CreateShapeLine(part, width, height, centre);
   if (line == nullptr || part == nullptr) return 0;
-  if (pattern.first.next != before) RedrawScene();
+  if (LastPart() != before) RedrawScene();
   else DrawLine(*line);
   if (Dat().HasOption(kOptCentreCross)) AddCentreCross(*part, centre);
   PushUndo();
@@ -199,7 +199,7 @@ void TDocEdt1::ArcTakePoint(TPointF p) {
   picks[2].point = p;
   if (picks[0].part == nullptr) picks[0].part = FindPartAt(p, 0);
   TPart* part = picks[0].part;
-  const TPart* before = pattern.first.next;
+  const TPart* before = LastPart();
   TLine* line = nullptr;
   TPointF cross = p;
   bool hasCross = true;
@@ -209,7 +209,7 @@ void TDocEdt1::ArcTakePoint(TPointF p) {
     line = BuildThreePointArc(part, p, picks[1].point, picks[0].point);
     hasCross = CircleFrom3Points(picks[0].point, p, picks[1].point, cross) > 0.0f;
   }
-  const bool newPart = pattern.first.next != before;
+  const bool newPart = LastPart() != before;
   if (line != nullptr && part != nullptr && hasCross && Dat().HasOption(kOptCentreCross)) {
     if (newPart) RedrawScene();
     else DrawLines(line);
@@ -345,9 +345,9 @@ void TDocEdt1::RoundStripTakePoint(TPointF p) {
     }
     default: {
       TPart* part = picks[0].part;
-      const TPart* before = pattern.first.next;
+      const TPart* before = LastPart();
       TLine* line = BuildRoundStrip(p, part, WordFloat(temps.Word(0)), picks[0].point);
-      FinishShape(line, pattern.first.next != before);
+      FinishShape(line, LastPart() != before);
       return;
     }
   }

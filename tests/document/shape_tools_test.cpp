@@ -145,6 +145,18 @@ TEST_F(ShapeToolsTest, RectangleInsideAPartIsAnInnerLineAndOnEmptyGroundANewPart
   EXPECT_NE(made->sizeLabels, nullptr);
   EXPECT_EQ(Snapshots(), before + 2);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+  // The second part is painted whole, its base point and size label with it: the scene
+  // around it is what a full redraw paints there.
+  auto around = [&] {
+    std::vector<TColour> pixels;
+    for (int y = 420; y <= 530; ++y)
+      for (int x = 580; x <= 720; ++x)
+        pixels.push_back(doc.buffers.sceneDc.GetPixel(x + doc.buffers.scroll.x, y + doc.buffers.scroll.y));
+    return pixels;
+  };
+  const std::vector<TColour> painted = around();
+  doc.RedrawScene();
+  EXPECT_EQ(painted, around());
 }
 
 TEST_F(ShapeToolsTest, TypedRectangleSizeAndCentreLines) {
