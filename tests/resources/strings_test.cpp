@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/resources.h"
+#include "resources/menus.h"
 #include "resources/qolm_resources.h"
 
 namespace {
@@ -181,6 +182,21 @@ TEST_F(NumberedTexts, EveryPromptAndQuestionConstantHasAText) {
     EXPECT_NE(Table(id, &found), "") << id;
     EXPECT_TRUE(found) << id;
   }
+}
+
+// Every command of the main menu and of the back screen's menu shows a status text while it
+// is highlighted.
+TEST_F(NumberedTexts, EveryMenuCommandHasAStatusText) {
+  int checked = 0;
+  for (const TMenuResource& m : Resources().menus) {
+    if (m.id != kMainMenuId && m.id != kBackMenuId) continue;
+    for (const TMenuRow& row : m.rows) {
+      if (row.id == 0 || (row.flags & (MenuPopup | MenuSeparator | MenuEnd)) != 0) continue;
+      EXPECT_NE(Table(row.id, nullptr), "") << row.id << " " << row.text;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 300);
 }
 
 }  // namespace

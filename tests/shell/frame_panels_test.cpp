@@ -118,8 +118,8 @@ TEST_F(FramePanels, AHighlightedCommandShowsItsStatusText) {
   const std::string idle = f.OnSetMessageString(kIdleMessageId);
   ASSERT_EQ(HoverMenuItem(f.Handle(), 34168), 1);  // 功能线 > 圆角线
   EXPECT_EQ(f.PaneText(kPanePrompt), "在两线条的交叉处拉圆角");
-  ASSERT_EQ(HoverMenuItem(f.Handle(), 32907), 1);  // a command without a status text
-  EXPECT_EQ(f.PaneText(kPanePrompt), "");
+  ASSERT_EQ(HoverMenuItem(f.Handle(), 32907), 1);  // 选项
+  EXPECT_EQ(f.PaneText(kPanePrompt), "设定程序的选项");
   SendMsg(f.Handle(), MsgExitMenuLoop, 0, 0);
   EXPECT_EQ(f.PaneText(kPanePrompt), idle);
 
@@ -134,6 +134,23 @@ TEST_F(FramePanels, AHighlightedCommandShowsItsStatusText) {
   InjectMouse(button, InjectLeave, 'L', TPointI{});
   Pump();
   EXPECT_EQ(f.PaneText(kPanePrompt), idle);
+
+  // Every button of the panel, on either screen.
+  for (int screen = 0; screen < 2; ++screen) {
+    for (int i = 0; i < kToolButtonCount; ++i) {
+      const TWinHandle b = f.ToolPanel().Button(i).Handle();
+      ASSERT_NE(b, 0u);
+      if (IsWinEnabled(b) == 0) continue;
+      f.SetPaneText(kPanePrompt, "");
+      InjectMouse(b, InjectMove, 'L', TPointI{10, 10});
+      Pump();
+      EXPECT_NE(f.PaneText(kPanePrompt), "") << screen << " " << i << " " << WindowId(b);
+      EXPECT_EQ(f.PaneText(kPanePrompt), LoadString(WindowId(b))) << screen << " " << i;
+      InjectMouse(b, InjectLeave, 'L', TPointI{});
+      Pump();
+    }
+    Document().SwitchScreen();
+  }
 }
 
 }  // namespace
