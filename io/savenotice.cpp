@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "document/globals.h"
 #include "document/shellhooks.h"
+#include "document/tdat.h"
 #include "geometry/filebytes.h"
 #include "geometry/paths.h"
 #include "model/file/readfinish.h"
@@ -81,6 +83,13 @@ void TellNotSavedWhy(const std::string& path, const std::string& reason) {
   std::string text = "文件没有保存：" + ShownPath(path);
   if (!reason.empty()) text += "\n" + reason;
   MessageBoxKind(kBoxWarn, text);
+}
+
+std::string DataFolderPath(const std::string& name) {
+  std::string path = Dat().folders[kFolderData];
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path.push_back('\\');
+  UseFolder(path);
+  return path + name;
 }
 
 void TellSavedAt(const std::string& path) {

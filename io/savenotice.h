@@ -22,6 +22,9 @@ std::string ShownPath(std::string_view path);
 std::string SaveFailureReason(int error);
 // A warning box: the file at path (GBK or native) was not saved, and why when error is not 0.
 void TellNotSaved(const std::string& path, int error);
+// Where a save under a default name goes: the file name in the data folder (Windows form),
+// the folder made at its first use.
+std::string DataFolderPath(const std::string& name);
 // A save to a default name the user did not choose: the prompt pane and the window title
 // tell where the file went (its full native path).
 void TellSavedAt(const std::string& path);

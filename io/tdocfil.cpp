@@ -379,7 +379,8 @@ int TDocFil::SaveXie(const std::string& path, int ask) {
 
 void TDocFil::OnSaveXie() {
   const bool untitled = front.name == kUntitledName;
-  const std::string path = untitled ? std::string(kUntitledName) + ".xie" : front.name;
+  // A pattern never saved goes into the data folder, as the other default files do.
+  const std::string path = untitled ? DataFolderPath(std::string(kUntitledName) + ".xie") : front.name;
   if (SaveXie(path, 1) == 0) return;
   front.lastSaved = path;
   // The user chose no name and no folder: say where the file went.

@@ -89,13 +89,7 @@ void TDocFil::OnSaveOut() {
   PLTC& page = CurrentPage(*this);
   std::string path = page.name;
   const bool untitled = path == kUntitledName;
-  if (untitled) {
-    path = Dat().folders[kFolderData];
-    if (!path.empty() && path.back() != '\\' && path.back() != '/') path.push_back('\\');
-    // The data folder is made at its first use.
-    UseFolder(path);
-    path += "Qolm.out";
-  }
+  if (untitled) path = DataFolderPath("Qolm.out");
   if (SaveOut(path, 1) == 0) return;
   page.filePath = path;
   if (untitled) TellSavedAt(path);

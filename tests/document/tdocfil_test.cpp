@@ -315,13 +315,16 @@ TEST_F(FileTest, AFileThatDoesNotOpenIsNotTheChosenPath) {
   EXPECT_EQ(host.boxes.size(), 1u);
 }
 
-TEST_F(FileTest, F2WritesTheNameOrVudorarInTheCurrentFolder) {
+TEST_F(FileTest, F2WritesTheNameOrVudorarInTheDataFolder) {
   BuildSample(doc.pattern, {1});
+  // Not where the program happens to run.
   const fs::path was = fs::current_path();
-  fs::current_path(dir);
+  fs::create_directories(dir + "elsewhere");
+  fs::current_path(dir + "elsewhere");
   doc.OnSaveXie();
   EXPECT_TRUE(fs::exists(dir + "vudorar.xie"));
-  EXPECT_EQ(doc.front.lastSaved, "vudorar.xie");
+  EXPECT_FALSE(fs::exists(dir + "elsewhere/vudorar.xie"));
+  EXPECT_EQ(doc.front.lastSaved, dir + "vudorar.xie");
   EXPECT_EQ(doc.front.name, "vudorar");
   // The user named no file and no folder: the prompt pane and the title say where it went.
   ASSERT_FALSE(shell.titles.empty());
