@@ -397,6 +397,36 @@ std::int64_t CIntCtrl::OnMessage(const TMsg& msg) {
   }
 }
 
+// ---- CUpDown ----
+
+void CUpDown::Paint(TDC& dc) {
+  const TSizeI size = dc.Size();
+  const bool enabled = Enabled();
+  dc.FillRect(TRectI{0, 0, size.cx, size.cy}, TBrush{BrushSolid, kSysButtonFace});
+  const int half = size.cy / 2;
+  dc.SelectPen(TPen{PenSolid, 1, kSysShadow});
+  dc.MoveTo(0, half);
+  dc.LineTo(size.cx, half);
+  // A small triangle in each half, pointing up and down.
+  const int cx = size.cx / 2;
+  const int w = std::max(1, std::min(size.cx, half) / 3);
+  const TColour ink = enabled ? 0x000000u : kSysShadow;
+  dc.SelectPen(TPen{PenSolid, 1, ink});
+  dc.SelectBrush(TBrush{BrushSolid, ink});
+  const int upTop = half / 2 - w / 2, downTop = half + half / 2 - w / 2;
+  const TPointI up[] = {{cx, upTop}, {cx + w, upTop + w}, {cx - w, upTop + w}};
+  const TPointI down[] = {{cx - w, downTop}, {cx + w, downTop}, {cx, downTop + w}};
+  dc.Polygon(up);
+  dc.Polygon(down);
+}
+
+std::int64_t CUpDown::OnMessage(const TMsg& msg) {
+  if (msg.id != MsgLButtonDown) return CIntCtrl::OnMessage(msg);
+  const TRectI client = Handle() != 0 ? ClientRect(Handle()) : TRectI{};
+  Step(msg.pos.y < (client.top + client.bottom) / 2 ? 1 : 0);
+  return 0;
+}
+
 // ---- CShnCtrl ----
 
 int CShnCtrl::Click(TPointI p, int left) {

@@ -1,7 +1,7 @@
 // The owner-drawn controls of the dialogs and the tool panel: the push/latch button CBtn
 // (window class "TBTN"), the colour swatch CClrCtrl ("TCOLOR") with its placed colour
 // dialog CClrPick, the cyclic lists CDdlb ("TDIALOG") and CTxtCtrl, the integer spinner
-// CIntCtrl and the shoe-size cell CShnCtrl. The base, CInteger and CLabCtrl are in
+// CIntCtrl with its up-down form CUpDown and the shoe-size cell CShnCtrl. The base, CInteger and CLabCtrl are in
 // controls/common.h.
 #pragma once
 
@@ -131,6 +131,17 @@ class CIntCtrl : public TLabelledControl {
   int maximum = 0;
   int digits = 0;
   TColour background = 0xFFFFFF;   // the window class's background
+
+ protected:
+  std::int64_t OnMessage(const TMsg& msg) override;
+};
+
+// Up-down arrows beside an edit: a click on the upper half steps the value up, on the lower
+// half down, within [minimum, maximum], and reports 0x8002 as CIntCtrl does; the dialog
+// writes the value into the edit.
+class CUpDown : public CIntCtrl {
+ public:
+  void Paint(TDC& dc) override;
 
  protected:
   std::int64_t OnMessage(const TMsg& msg) override;

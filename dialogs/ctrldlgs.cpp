@@ -7,6 +7,7 @@
 #include "dialogs/runvalues.h"
 #include "dialogs/valuedlgs.h"
 #include "model/series.h"
+#include "platform/messages.h"
 #include "platform/resources.h"
 #include "resources/ctrldialogs.h"
 
@@ -257,14 +258,23 @@ CPrmSlave::~CPrmSlave() {
 
 int CPrmSlave::OnInitDialog() {
   if (rule->note.empty()) SetItemText(kIdOk, "创建");
-  for (std::size_t i = 0; i < working.size(); ++i)
-    SetItemText(kSizeCellId + static_cast<int>(i), DistanceText(working[i]));
+  for (std::size_t i = 0; i < working.size(); ++i) {
+    const int id = kSizeCellId + static_cast<int>(i);
+    SetItemText(id, DistanceText(working[i]));
+    // A size with a distance of its own stands out.
+    SetItemBold(id, working[i] != 0.0f);
+  }
   AttachLabels(*this, *series, labels_);
   PlaceAtPoint(*this, position);
   return 1;
 }
 
 int CPrmSlave::OnCommand(int id, int code) {
+  const int cell = id - kSizeCellId;
+  if (code == CodeChanged && cell >= 0 && static_cast<std::size_t>(cell) < working.size()) {
+    SetItemBold(id, ReadLength(*this, id) != 0.0f);
+    return 1;
+  }
   if (code != CodeClicked) return 0;
   if (id == kPrmSlaveEmpty) {
     for (std::size_t i = 0; i < working.size(); ++i) SetItemText(kSizeCellId + static_cast<int>(i), "");
@@ -353,11 +363,39 @@ CShade::CShade() : CShade(TShadeValues{}) {}
 CShade::CShade(const TShadeValues& values) : TDialog(kShadeTemplateId), TShadeValues(values) {}
 int RunShade(TShadeValues& values, TWinHandle owner) { return RunOnValues<CShade>(values, owner); }
 
+namespace {
+
+constexpr int kShadeSpinMost = 50;
+
+// The whole display units of a length, as the arrows step it.
+int WholeUnits(float length) {
+  const float units = length / DialogDivisor();
+  return std::isfinite(units) ? static_cast<int>(std::clamp(std::trunc(units), 0.0f, static_cast<float>(kShadeSpinMost))) : 0;
+}
+
+}  // namespace
+
 int CShade::OnInitDialog() {
   SetItemText(kShadeLabel, label);
   ShowLength(*this, kShadeLength, length, 1);
+  spin.minimum = 0;
+  spin.maximum = kShadeSpinMost;
+  spin.value = WholeUnits(length);
+  if (spin.AttachToDialog(*this, kShadeSpin) != 0) spin.Repaint();
   PlaceAtPoint(*this, position);
   return 1;
+}
+
+int CShade::OnCommand(int id, int code) {
+  // Typed text: the arrows step on from it.
+  if (id != kShadeLength || code != CodeChanged) return 0;
+  spin.value = WholeUnits(ReadLength(*this, kShadeLength));
+  return 1;
+}
+
+void CShade::OnControlMessage(int id, std::uint32_t msg, std::int64_t) {
+  if (id != kShadeSpin || msg != MsgValueChanged) return;
+  ShowLength(*this, kShadeLength, static_cast<float>(spin.value) * DialogDivisor(), 1);
 }
 
 void CShade::OnOK() {

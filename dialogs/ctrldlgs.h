@@ -95,11 +95,16 @@ class CScnAtr : public TDialog, public TScnAtrValues {
   int OnCommand(int id, int code) override;
 };
 
-// "接顺区大小": one zone length.
+// "接顺区大小": one zone length, typed or stepped in whole display units (0 to 50) by the
+// up-down arrows beside it.
 class CShade : public TDialog, public TShadeValues {
  public:
   CShade();
   explicit CShade(const TShadeValues& values);
   int OnInitDialog() override;
   void OnOK() override;
+  int OnCommand(int id, int code) override;
+  void OnControlMessage(int id, std::uint32_t msg, std::int64_t param) override;
+
+  CUpDown spin;
 };

@@ -17,8 +17,9 @@ const TControlTemplate kScnAtrControls[] = {
 const TControlTemplate kShadeControls[] = {
     {kShadeLabel, CtlStatic, "前接顺区", {10, 14, 70, 32}},
     {kShadeLength, CtlEdit, "", {74, 10, 144, 32}, CtlStyleTabStop},
-    {kIdOk, CtlDefaultButton, "确认", {156, 8, 216, 32}, CtlStyleTabStop},
-    {kIdCancel, CtlButton, "取消", {156, 38, 216, 62}, CtlStyleTabStop},
+    {kShadeSpin, CtlCustom, "", {144, 10, 160, 32}, 0, kShadeSpinClass},
+    {kIdOk, CtlDefaultButton, "确认", {172, 8, 232, 32}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {172, 38, 232, 62}, CtlStyleTabStop},
 };
 
 // The per-size dialogs' fixed controls, placed for one row of cells; the dialogs move them
@@ -88,7 +89,7 @@ const TControlTemplate kDlgStdControls[] = {
 };
 
 const TDialogTemplate kScnAtr{kScnAtrTemplateId, "共用段属性", {230, 102}, kScnAtrControls};
-const TDialogTemplate kShade{kShadeTemplateId, "接顺区大小", {226, 70}, kShadeControls};
+const TDialogTemplate kShade{kShadeTemplateId, "接顺区大小", {242, 70}, kShadeControls};
 const TDialogTemplate kPrmSlave{kPrmSlaveTemplateId, "定距参数", {300, 135}, kPrmSlaveControls};
 const TDialogTemplate kPrmSha{kPrmShaTemplateId, "基点共用说明", {280, 140}, kPrmShaControls};
 

@@ -22,9 +22,11 @@ inline constexpr int kCtrlDelete = 2053;   // also 定距参数's 删除
 // The result of 删除 in 共用段属性.
 inline constexpr int kIdDeleted = 7;
 
-// 接顺区大小: the label and the length.
+// 接顺区大小: the label, the length and the up-down arrows beside it.
 inline constexpr int kShadeLabel = 2265;
 inline constexpr int kShadeLength = 2000;
+inline constexpr int kShadeSpin = 2198;
+inline constexpr const char* kShadeSpinClass = "TDIALOG";
 
 // 定距参数: 清空.
 inline constexpr int kPrmSlaveEmpty = 2181;

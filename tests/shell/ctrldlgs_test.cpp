@@ -176,6 +176,19 @@ TEST_F(CtrlDialogs, DistancesAreReadInTheDisplayUnitAndDeleteEndsWithOk) {
   EXPECT_FLOAT_EQ(rule.note[0], 150);
   EXPECT_FLOAT_EQ(rule.note[19], -200);
   EXPECT_FLOAT_EQ(rule.note[5], 0);
+  // The sizes with a distance show it in the bold font, while it is typed as well.
+  {
+    CPrmSlave dlg(series, rule, {400, 300});
+    Run(dlg, [](TDialog& d) {
+      EXPECT_EQ(d.IsItemBold(kSizeCellId + 0), 1);
+      EXPECT_EQ(d.IsItemBold(kSizeCellId + 19), 1);
+      EXPECT_EQ(d.IsItemBold(kSizeCellId + 5), 0);
+      d.UserSetText(kSizeCellId + 5, "3");
+      EXPECT_EQ(d.IsItemBold(kSizeCellId + 5), 1);
+      d.UserSetText(kSizeCellId + 0, "");
+      EXPECT_EQ(d.IsItemBold(kSizeCellId + 0), 0);
+    });
+  }
 
   dat.displayUnit = 1;   // centimetres
   {
@@ -244,6 +257,33 @@ TEST_F(CtrlDialogs, ZoneSizeShowsTheOpenersLabel) {
     d.UserClick(kIdOk);
   });
   EXPECT_FLOAT_EQ(dlg.length, 750);
+  // The arrows step the length by whole millimetres from what is typed, from 0 to 50.
+  CShade stepped;
+  stepped.length = 1234;
+  Run(stepped, [&](TDialog& d) {
+    const TWinHandle arrows = d.ItemWindow(kShadeSpin);
+    ASSERT_NE(arrows, 0u);
+    EXPECT_EQ(stepped.spin.value, 12);
+    const int h = ClientRect(arrows).bottom;
+    auto click = [&](int y) {
+      TMsg m;
+      m.win = arrows;
+      m.id = MsgLButtonDown;
+      m.pos = {5, y};
+      DispatchMsg(m);
+    };
+    click(2);
+    EXPECT_EQ(d.ItemText(kShadeLength), "13.0");
+    click(h - 2);
+    click(h - 2);
+    EXPECT_EQ(d.ItemText(kShadeLength), "11.0");
+    d.UserSetText(kShadeLength, "49.5");
+    click(2);
+    click(2);
+    EXPECT_EQ(d.ItemText(kShadeLength), "50.0");
+    d.UserClick(kIdOk);
+  });
+  EXPECT_FLOAT_EQ(stepped.length, 5000);
   CShade cancelled;
   cancelled.length = 100;
   Run(cancelled, [](TDialog& d) {
