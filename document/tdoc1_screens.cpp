@@ -9,6 +9,7 @@
 #include "model/grade.h"
 #include "model/part.h"
 #include "model/patternq.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ void TDoc1::SwitchScreen() {
   FinishPendingTrace();
   const int32_t remembered = tool;
   const int page = CurrentPage(cur);
+  const int leaving = cur.backScreen != 0 ? 1 + page : 0;
+  parkedPrompts[static_cast<std::size_t>(leaving)] = lastPrompt;
   if (cur.backScreen != 0) {
     SavePageView(page);
     ParkToolTemporaries(1 + page);
@@ -46,6 +49,20 @@ void TDoc1::SwitchScreen() {
   const int graded = (pattern.series.flags & kSeriesGraded) != 0 ? 1 : 0;
   Shell().SetScreenMode(cur.backScreen, graded);
   if (tool != remembered) UpdateToolStatus();
+  // The screen resumes as it was left: the prompt it showed comes back, and in the middle of
+  // a step a mouse move where the cursor stands lets the tool draw what it shows while the
+  // mouse moves.
+  const int arriving = cur.backScreen != 0 ? 1 + page : 0;
+  const int32_t prompt = parkedPrompts[static_cast<std::size_t>(arriving)];
+  parkedPrompts[static_cast<std::size_t>(arriving)] = 0;
+  if (prompt != 0) ShowPrompt(prompt);
+  if (step != 0 && canvas != 0) {
+    TMsg move;
+    move.win = canvas;
+    move.id = MsgMouseMove;
+    move.pos = cur.lastMouse;
+    PostRecord(move);
+  }
 }
 
 void TDoc1::RefreshAfterClear() {

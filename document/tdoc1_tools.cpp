@@ -365,6 +365,7 @@ void TDoc1::ReleaseAllToolTemporaries() {
     ReleaseByLayout(slot.owner, slot);
     slot = TToolTemps{};
   }
+  parkedPrompts.fill(0);
 }
 
 // ---------------------------------------------------------------------------------------

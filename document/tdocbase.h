@@ -439,8 +439,10 @@ class TDocBase {
   TSceneItem* sceneItems = nullptr;
   // Field group 9: tool temporaries.
   TToolTemps temps;
-  // The temporaries of the screens not shown: 0 front, 1 page 0, 2 page 1.
+  // The temporaries of the screens not shown: 0 front, 1 page 0, 2 page 1, and the prompt
+  // each showed when it was left.
   std::array<TToolTemps, 3> parkedTemps{};
+  std::array<int32_t, 3> parkedPrompts{};
   // Field group 10.
   TCursorState cur;
   // Field group 11: the point buffer (size() is the capacity; always >= count + 2).

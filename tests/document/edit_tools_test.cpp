@@ -17,6 +17,7 @@
 #include "model/line.h"
 #include "model/pattern.h"
 #include "platform/dialogs.h"
+#include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
@@ -773,6 +774,35 @@ TEST_F(EditToolsTest, MeasuringAlongALineMarksTheEndAtItsArcLength) {
   EXPECT_EQ(doc.step, 0);
   EXPECT_EQ(Tones(kHigh), 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// F10 twice in the middle of a step: each tool resumes its step with the prompt it showed,
+// and what it draws while the mouse moves (the measure's start tick) is back at once.
+TEST_F(EditToolsTest, AStepResumesWithItsPromptAfterTwoScreenSwitches) {
+  SquarePart();
+  doc.RedrawScene();
+  struct Row {
+    int tool;
+    int step;
+  } rows[] = {{31, 1}, {144, 1}, {117, 2}};
+  for (const Row& r : rows) {
+    Start(r.tool);
+    script.Move(W(), 220, 300).Click(W(), 'L', 220, 300);
+    Run();
+    ASSERT_EQ(doc.step, r.step) << r.tool;
+    const std::string prompt = shell.Pane(3).back();
+    doc.SwitchScreen();
+    doc.SwitchScreen();
+    Run();
+    EXPECT_EQ(doc.tool, r.tool);
+    EXPECT_EQ(doc.step, r.step) << r.tool;
+    EXPECT_EQ(shell.Pane(3).back(), prompt) << r.tool;
+    if (r.tool == 31) {
+      // The start tick across the line at x 2200 (pixels 275 to 325 high).
+      EXPECT_NE(TDC::ForWindow(W()).GetPixel(220, 290), TDC::ForWindow(W()).GetPixel(215, 290));
+    }
+    doc.CancelStep();
+  }
 }
 
 TEST_F(EditToolsTest, MeasuringRoundAClosedOutlineStopsAtTheStart) {
