@@ -59,6 +59,19 @@ TGeneration Generation(std::span<const uint8_t> bytes) {
   return kGenNone;
 }
 
+// Why a file of an older signature is refused whose body reads as the current generation's.
+constexpr const char* kWhyNewerBodyV63 = "文件头标明是 V6.3 版的鞋样，内容却是 V6.5 版的：文件头与内容不符。";
+constexpr const char* kWhyNewerBodyV50 = "文件头标明是 V5.0 版的鞋样，内容却是 V6.5 版的：文件头与内容不符。";
+
+// Whether the bytes after the signature read whole as a pattern block of the current
+// generation.
+bool ReadsAsCurrentBody(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kSignatureSize) return false;
+  ByteReader r(bytes.subspan(kSignatureSize));
+  TPattern scratch;
+  return ReadPatternV65(scratch, r) >= 0;
+}
+
 // The last three characters in upper case (shorter names give what they have).
 std::string TypeOf(const std::string& path) {
   std::string t = path.size() >= 3 ? path.substr(path.size() - 3) : path;
@@ -167,13 +180,14 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
   }
   TLoadedXie loaded;
   bool parsed = false;
+  const char* why = nullptr;
   {
     TBusyCursor busy;
     // Read before asking: a file that is refused asks nothing and changes nothing.
-    parsed = ParseXie(native, bytes, loaded);
+    parsed = ParseXie(native, bytes, loaded, why);
   }
   if (!parsed) {
-    TellNotRead(path, kWhyIncomplete);
+    TellNotRead(path, why);
     return 0;
   }
   if (merge == 0 && pattern.modified != 0 &&
@@ -197,7 +211,8 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
 }
 
 bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> bytes,
-                       TLoadedXie& loaded) {
+                       TLoadedXie& loaded, const char*& why) {
+  why = kWhyIncomplete;
   TDat& dat = Dat();
   ByteReader r(bytes);
   int layer = -1;
@@ -214,14 +229,17 @@ bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> b
       }
       break;
     case kGenV63:
-      loaded.pattern.series.labelFlags = pattern.series.labelFlags;
-      r.Skip(kSignatureSize);
-      layer = ReadPatternV63(loaded.pattern, r, dat.markDepth, dat.markAngle);
-      break;
     case kGenV50:
+      // An older signature over a body of the current generation (a file whose head was
+      // changed) would read as some other pattern, or an empty one: refused for what it is.
+      if (ReadsAsCurrentBody(bytes)) {
+        why = Generation(bytes) == kGenV63 ? kWhyNewerBodyV63 : kWhyNewerBodyV50;
+        break;
+      }
       loaded.pattern.series.labelFlags = pattern.series.labelFlags;
       r.Skip(kSignatureSize);
-      layer = ReadPatternV50(loaded.pattern, r, FileDate(nativePath));
+      if (Generation(bytes) == kGenV63) layer = ReadPatternV63(loaded.pattern, r, dat.markDepth, dat.markAngle);
+      else layer = ReadPatternV50(loaded.pattern, r, FileDate(nativePath));
       break;
     case kGenNone:
       break;

@@ -540,17 +540,27 @@ TEST_F(FileTest, ADamagedFileIsRefusedWithTheDocumentUnchanged) {
   badSignature[10] ^= 0x20;
   std::vector<uint8_t> badCount = bytes;
   badCount[64] = 0xFF, badCount[65] = 0xFF, badCount[66] = 0xFF, badCount[67] = 0x7F;
+  // An older generation's signature over this generation's body.
+  std::vector<uint8_t> olderHead = bytes;
+  std::memcpy(olderHead.data(), kSignatureV63, 64);
+  std::vector<uint8_t> oldestHead = bytes;
+  std::memcpy(oldestHead.data(), kSignatureV50, 64);
+  constexpr const char* kIncomplete = "文件不完整";
+  constexpr const char* kForeign = "不是本系统的鞋样文件";
   const struct {
     const char* name;
     std::vector<uint8_t> data;
+    const char* why;
   } cases[] = {
-      {"empty", {}},
-      {"signature only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 64)},
-      {"half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2))},
-      {"without the picture word", std::vector<uint8_t>(bytes.begin(), bytes.end() - 4)},
-      {"one byte short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)},
-      {"unknown signature", badSignature},
-      {"impossible preview count", badCount},
+      {"empty", {}, kForeign},
+      {"signature only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 64), kIncomplete},
+      {"half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)), kIncomplete},
+      {"without the picture word", std::vector<uint8_t>(bytes.begin(), bytes.end() - 4), kIncomplete},
+      {"one byte short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1), kIncomplete},
+      {"unknown signature", badSignature, kForeign},
+      {"impossible preview count", badCount, kIncomplete},
+      {"V6.3 signature over a V6.5 body", olderHead, "文件头标明是 V6.3 版的鞋样，内容却是 V6.5 版的"},
+      {"V5.0 signature over a V6.5 body", oldestHead, "文件头标明是 V5.0 版的鞋样，内容却是 V6.5 版的"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -566,12 +576,11 @@ TEST_F(FileTest, ADamagedFileIsRefusedWithTheDocumentUnchanged) {
     EXPECT_EQ(Snapshots(), 2);
     EXPECT_EQ(doc.front.name, "mine.XIE");
     // Nothing is asked; each refusal is a warning that names the file and why.
-    const bool foreign = c.data.size() < 64 || c.data == badSignature;
     ASSERT_EQ(host.boxes.size(), 2u);
     for (const auto& box : host.boxes) {
       EXPECT_EQ(box.caption, "警告");
       EXPECT_NE(box.text.find(path), std::string::npos) << box.text;
-      EXPECT_NE(box.text.find(foreign ? "不是本系统的鞋样文件" : "文件不完整"), std::string::npos) << box.text;
+      EXPECT_NE(box.text.find(c.why), std::string::npos) << box.text;
     }
   }
   host.boxes.clear();
