@@ -92,6 +92,12 @@ class TDoc : public TDocBase {
   // snapshot is made with the records of spare, a pattern being dropped (left empty), or
   // without one with those of the current snapshot dropped.
   void RestartUndoRing(TPattern* spare = nullptr);
+  // The two halves of a ring restart that must not run out of memory part way: a copy of the
+  // live pattern and groups into node (an empty node outside the ring; all the allocation),
+  // then the ring started over with that copy (taken; node is left empty) as its only
+  // snapshot, which allocates nothing.
+  void CopySnapshotInto(TUndoNode& node) const;
+  void RestartUndoRingWith(TUndoNode& node);
   // Undo (Ctrl+Z) and redo (Ctrl+Y) of the front screen; a pending trace point is taken back
   // first. A refused step sounds the refusal tone and changes nothing.
   void UndoFrontScreen();

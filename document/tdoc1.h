@@ -266,6 +266,9 @@ class TDoc1 : public TDoc {
   // output thread still runs or the user keeps its modified paths (question 33033); 1
   // cleared, 0 refused.
   int ClearPage(int page);
+  // The first half of ClearPage: 1 when the page may be emptied (its output thread is not
+  // running, and modified paths may go), with nothing changed.
+  int MayClearPage(int page);
   // The current page (0 or 1 by the page index).
   PLTC& CurrentPageOf() { return pages[cur.currentPage == 1 ? 1u : 0u]; }
   // Deselects every selected path of the current page that has none of the skip, hidden

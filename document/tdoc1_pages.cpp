@@ -16,7 +16,7 @@ inline constexpr int kDiscardPageQuestion = 33033;  // "放弃后屏所做修改
 
 }  // namespace
 
-int TDoc1::ClearPage(int page) {
+int TDoc1::MayClearPage(int page) {
   if (page < 0 || page >= static_cast<int>(pages.size())) return 0;
   PLTC& p = pages[static_cast<size_t>(page)];
   if (p.outputRunning) {
@@ -25,6 +25,12 @@ int TDoc1::ClearPage(int page) {
     if (StopOutputThread(page) == 0) return 0;
   }
   if (p.paths != nullptr && p.modified && !MessageBoxId(kDiscardPageQuestion, kBoxAsk)) return 0;
+  return 1;
+}
+
+int TDoc1::ClearPage(int page) {
+  if (MayClearPage(page) == 0) return 0;
+  PLTC& p = pages[static_cast<size_t>(page)];
   if (!p.outputRunning) p.FreePaths();
   p.name = kUntitledName;
   p.cursor = {p.cut.SheetSize().x, 0.0f};

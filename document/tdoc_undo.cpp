@@ -6,6 +6,8 @@
 // holds a kept snapshot). Walking next from oldest passes current and reaches the head;
 // the nodes from the head up to oldest are empty. So at most 31 snapshots are kept and at
 // most 30 undo steps are possible. With all three equal the ring is empty.
+#include <utility>
+
 #include "document/shellhooks.h"
 #include "document/tdoc.h"
 #include "geometry/list.h"
@@ -83,6 +85,22 @@ void TDoc::RestartUndoRing(TPattern* spare) {
   }
   ClearUndoRing();
   PushUndoReusing(false, spare);
+}
+
+void TDoc::CopySnapshotInto(TUndoNode& node) const {
+  CopyFrom(node.pattern, pattern);
+  TRefGroup* groups = CopyGroups(refGroups);
+  FreeRefGroupList(node.groups);
+  node.groups = groups;
+}
+
+void TDoc::RestartUndoRingWith(TUndoNode& node) {
+  if (undo.head == nullptr) return;
+  ClearUndoRing();
+  SwapPatterns(undo.oldest->pattern, node.pattern);
+  std::swap(undo.oldest->groups, node.groups);
+  undo.current = undo.oldest;
+  undo.head = undo.oldest->next;
 }
 
 int TDoc::TakeBackTracePoint() {

@@ -10,6 +10,7 @@
 
 #include "geometry/bytes.h"
 #include "geometry/types.h"
+#include "platform/dib.h"
 
 // The standard smaller deviation: the float just above 15.0.
 inline constexpr float kStdSmallDeviation = std::bit_cast<float>(0x41700001u);
@@ -91,12 +92,20 @@ class TVector {
 
   // ---- tracing ----
   // Traces a 1-bit bitmap (name relative to the scan folder unless fullPath): 1 when a
-  // result was made; 0, with the previous result kept, when the file cannot be read whole,
-  // is not a 1-bit bitmap or is too large. Dark ink is the drawing whatever the palette.
+  // result was made; 0, with the previous result kept and refusal saying why, when the file
+  // cannot be read whole, is not a 1-bit bitmap or is too large (both told by its headers,
+  // before the pixels are read). Dark ink is the drawing whatever the palette.
   // Pixel (column c, row r from the bottom) becomes x = r py + ky c px, y = c px + kx r py,
   // and every result is mirrored about the horizontal line through the image's centre, in
   // every mode, so that a traced shape keeps the scan's handedness.
   int Trace(const std::string& name, int layer3, int fullPath);
+  // Why the last Trace made no result, with the header's size and bit count for the last two.
+  enum class TRefusal { kNone, kCannotOpen, kNotBitmap, kNotOneBit, kTooLarge };
+  TRefusal refusal = TRefusal::kNone;
+  TDibSize refusedSize;
+  // The largest image taken, in pixels with a border of one on every side: an A0 sheet at
+  // 400 dpi fits.
+  static constexpr std::int64_t kMaxPixels = std::int64_t{300} << 20;
   void FreeResults();
   std::vector<TTraceResult> results;
   // Pixel sizes of the last trace (0.01 mm per pixel).

@@ -23,8 +23,6 @@
 
 namespace {
 
-// Largest image taken (pixels with the border): an A0 sheet at 400 dpi fits.
-constexpr std::int64_t kMaxPixels = std::int64_t{300} << 20;
 // Dust: specks of paper dust and toner are up to about 0.8 mm; a punched hole is larger.
 constexpr float kDustSize = 100.0f;
 
@@ -462,11 +460,22 @@ void TVector::GroupPieces(std::vector<TTracedPiece>& pieces, bool keepInner) {
 
 int TVector::Trace(const std::string& name, int layer3, int fullPath) {
   const std::string path = NativePath(fullPath ? name : folder + name);
+  // The headers first: a bitmap of another kind or too large is refused before its pixels
+  // are read (a 250 MB file of one row would take seconds to read for nothing).
+  refusedSize = TDibSize{};
+  const int probe = CDIB::ReadSize(path.c_str(), refusedSize);
+  refusal = probe == 0 ? TRefusal::kCannotOpen : probe < 0 ? TRefusal::kNotBitmap : TRefusal::kNone;
+  if (refusal == TRefusal::kNone && (refusedSize.width < 1 || refusedSize.height < 1)) refusal = TRefusal::kNotBitmap;
+  if (refusal == TRefusal::kNone && refusedSize.bitsPerPixel != 1) refusal = TRefusal::kNotOneBit;
+  if (refusal == TRefusal::kNone && (refusedSize.width + 2) * (refusedSize.height + 2) > kMaxPixels)
+    refusal = TRefusal::kTooLarge;
+  if (refusal != TRefusal::kNone) return 0;
   CDIB dib;
-  if (!dib.Load(path.c_str()) || dib.bitsPerPixel != 1 || dib.width <= 0 || dib.height <= 0 || dib.colours == nullptr)
+  if (!dib.Load(path.c_str()) || dib.bitsPerPixel != 1 || dib.width <= 0 || dib.height <= 0 || dib.colours == nullptr) {
+    refusal = TRefusal::kNotBitmap;
     return 0;
+  }
   const int width = dib.width, height = dib.height;
-  if (static_cast<std::int64_t>(width + 2) * (height + 2) > kMaxPixels) return 0;
   Status("读入图象...");
   FreeResults();
   centreLinesLeftOut = false;

@@ -31,6 +31,16 @@ void AppendToList(T*& head, T* record) {
   else LastInList(head)->next = record;
 }
 
+// Cuts the list after tail (the whole list when tail is null, as for a list that was empty)
+// and returns what followed it: undoes AppendToList onto a list whose last record was tail.
+template <class T>
+T* CutAfter(T*& head, T* tail) {
+  T*& link = tail != nullptr ? tail->next : head;
+  T* rest = link;
+  link = nullptr;
+  return rest;
+}
+
 // Unlinks record from the list without freeing it; returns 1 when it was found.
 template <class T>
 int UnlinkFromList(T*& head, T* record) {

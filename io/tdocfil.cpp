@@ -10,13 +10,16 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "geometry/filebytes.h"
+#include "geometry/list.h"
 #include "geometry/paths.h"
 #include "io/savenotice.h"
 #include "document/tpic.h"
@@ -56,6 +59,19 @@ TGeneration Generation(std::span<const uint8_t> bytes) {
   return kGenNone;
 }
 
+// Why a file of an older signature is refused whose body reads as the current generation's.
+constexpr const char* kWhyNewerBodyV63 = "文件头标明是 V6.3 版的鞋样，内容却是 V6.5 版的：文件头与内容不符。";
+constexpr const char* kWhyNewerBodyV50 = "文件头标明是 V5.0 版的鞋样，内容却是 V6.5 版的：文件头与内容不符。";
+
+// Whether the bytes after the signature read whole as a pattern block of the current
+// generation.
+bool ReadsAsCurrentBody(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kSignatureSize) return false;
+  ByteReader r(bytes.subspan(kSignatureSize));
+  TPattern scratch;
+  return ReadPatternV65(scratch, r) >= 0;
+}
+
 // The last three characters in upper case (shorter names give what they have).
 std::string TypeOf(const std::string& path) {
   std::string t = path.size() >= 3 ? path.substr(path.size() - 3) : path;
@@ -88,16 +104,6 @@ TFileDate FileDate(const std::string& nativePath) {
   std::tm tm{};
   if (localtime_r(&t, &tm) == nullptr) return {};
   return TFileDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
-}
-
-template <class T, class Append>
-void AppendEach(T*& head, T* list, Append append) {
-  while (list != nullptr) {
-    T* next = list->next;
-    list->next = nullptr;
-    append(head, list);
-    list = next;
-  }
 }
 
 }  // namespace
@@ -174,19 +180,23 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
   }
   TLoadedXie loaded;
   bool parsed = false;
+  const char* why = nullptr;
   {
     TBusyCursor busy;
     // Read before asking: a file that is refused asks nothing and changes nothing.
-    parsed = ParseXie(native, bytes, loaded);
+    parsed = ParseXie(native, bytes, loaded, why);
   }
   if (!parsed) {
-    TellNotRead(path, kWhyIncomplete);
+    TellNotRead(path, why);
     return 0;
   }
   if (merge == 0 && pattern.modified != 0 &&
       MessageBoxId(kAskDiscardPattern, kBoxAsk) == 0)
     return 0;
   if (step > 0) CancelStep();
+  // The names are made before the document changes: nothing after the open may run out.
+  std::string lastSaved = merge == 0 ? path : front.lastSaved;
+  std::string name = merge == 0 ? path : front.name;
   const char* refused = nullptr;
   {
     TBusyCursor busy;
@@ -195,15 +205,14 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
       return 0;
     }
   }
-  if (merge == 0) {
-    front.lastSaved = path;
-    front.name = path;
-  }
+  front.lastSaved.swap(lastSaved);
+  front.name.swap(name);
   return 1;
 }
 
 bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> bytes,
-                       TLoadedXie& loaded) {
+                       TLoadedXie& loaded, const char*& why) {
+  why = kWhyIncomplete;
   TDat& dat = Dat();
   ByteReader r(bytes);
   int layer = -1;
@@ -220,14 +229,17 @@ bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> b
       }
       break;
     case kGenV63:
-      loaded.pattern.series.labelFlags = pattern.series.labelFlags;
-      r.Skip(kSignatureSize);
-      layer = ReadPatternV63(loaded.pattern, r, dat.markDepth, dat.markAngle);
-      break;
     case kGenV50:
+      // An older signature over a body of the current generation (a file whose head was
+      // changed) would read as some other pattern, or an empty one: refused for what it is.
+      if (ReadsAsCurrentBody(bytes)) {
+        why = Generation(bytes) == kGenV63 ? kWhyNewerBodyV63 : kWhyNewerBodyV50;
+        break;
+      }
       loaded.pattern.series.labelFlags = pattern.series.labelFlags;
       r.Skip(kSignatureSize);
-      layer = ReadPatternV50(loaded.pattern, r, FileDate(nativePath));
+      if (Generation(bytes) == kGenV63) layer = ReadPatternV63(loaded.pattern, r, dat.markDepth, dat.markAngle);
+      else layer = ReadPatternV50(loaded.pattern, r, FileDate(nativePath));
       break;
     case kGenNone:
       break;
@@ -242,7 +254,6 @@ bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> b
 
 int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused) {
   TPattern& read = loaded.pattern;
-  TPattern old;  // the replaced pattern: its records serve the first snapshot
   if (merge != 0) {
     // The merged records keep their per-size tables; with another size count they would
     // index past the document's sizes.
@@ -258,36 +269,81 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused)
       refused = "不能合入：合入后分片编号超出范围。";
       return 0;
     }
+  }
+  // An open that runs out of memory before it is done leaves the document as it was: the
+  // loaded records are put in by moving pointers only, the ring's new snapshot is copied
+  // while the old ring still stands, and what the screen showed is kept to be put back.
+  TDat& dat = Dat();
+  TShellHooks& shell = Shell();
+  const uint32_t displayFlags = dat.displayFlags;
+  const int layer = dat.currentLayer;
+  const TViewWords shownView = view;
+  const int stripMode = shell.BottomStripMode();
+  const int32_t modified = pattern.modified;
+  const int32_t backupNumber = pattern.series.backupNumber;
+  const TPartListEnds firstEnds = ListEnds(pattern.first);
+  TPart* const lastPart = LastInList(pattern.first.next);
+  TPiece* const lastPiece = LastInList(pattern.pieces);
+  TRefGroup* const lastGroup = LastInList(refGroups);
+  TPIC* const lastPicture = LastInList(pictures);
+  auto takeBack = [&] {
+    if (merge != 0) {
+      GiveBackLists(pattern.first, firstEnds, read.first);
+      read.first.next = CutAfter(pattern.first.next, lastPart);
+      read.pieces = CutAfter(pattern.pieces, lastPiece);
+      loaded.groups = CutAfter(refGroups, lastGroup);
+      loaded.pictures = CutAfter(pictures, lastPicture);
+    } else {
+      SwapPatterns(pattern, read);
+      std::swap(refGroups, loaded.groups);
+      std::swap(pictures, loaded.pictures);
+    }
+    pattern.modified = modified;
+    pattern.series.backupNumber = backupNumber;
+    dat.displayFlags = displayFlags;
+    dat.currentLayer = layer;
+    view = shownView;
+  };
+  if (merge != 0) {
     TakeAllLists(pattern.first, read.first);
     AppendPart(pattern.first.next, read.first.next);
     read.first.next = nullptr;
     AppendPiece(pattern.pieces, read.pieces);
     read.pieces = nullptr;
-    AppendEach(refGroups, loaded.groups, [](TRefGroup*& h, TRefGroup* g) { AppendRefGroup(h, g); });
-    AppendEach(pictures, loaded.pictures, [](TPIC*& h, TPIC* p) { AppendPicture(h, p); });
-  } else {
-    ClearPatternState(&old);
-    SwapPatterns(pattern, read);
-    // Copies of one file must not share a backup file: an opened pattern takes a number
-    // of its own at its first backup.
-    pattern.series.backupNumber = -1;
-    FreeRefGroupList(refGroups);
-    pick.group = nullptr;
-    refGroups = loaded.groups;
-    DeletePictures();
-    pictures = loaded.pictures;
-  }
-  loaded.groups = nullptr;
-  loaded.pictures = nullptr;
-  AfterPatternOpened(loaded.layer);
-  if (merge != 0) {
+    AppendToList(refGroups, loaded.groups);
+    AppendToList(pictures, loaded.pictures);
+    loaded.groups = nullptr;
+    loaded.pictures = nullptr;
     // A merge is an edit of the document's pattern: it asks to be saved, under its own path;
     // the ring starts over with the merged pattern.
     pattern.modified = 1;
   } else {
+    // Nothing that names a record of the old pattern may outlive it; the old pattern and its
+    // groups and pictures stay in loaded until the open is done.
+    ForgetPatternRecords();
+    pick.group = nullptr;
+    pick.picture = nullptr;
+    SwapPatterns(pattern, read);
+    std::swap(refGroups, loaded.groups);
+    std::swap(pictures, loaded.pictures);
+    // Copies of one file must not share a backup file: an opened pattern takes a number
+    // of its own at its first backup.
+    pattern.series.backupNumber = -1;
     pattern.modified = 0;
   }
-  RestartUndoRing(merge != 0 ? nullptr : &old);
+  TUndoNode first;
+  try {
+    CopySnapshotInto(first);
+    AfterPatternOpened(loaded.layer);
+  } catch (const std::bad_alloc&) {
+    takeBack();
+    if ((displayFlags & kShowSizeMode) != 0) shell.RedrawLogo();
+    if (shell.BottomStripMode() != stripMode) shell.ToggleBottomStripMode();
+    shell.RebindFirstButton((pattern.series.flags & kSeriesHasGraded) != 0 ? kCmdClearGrading
+                                                                           : kCmdClearScreen);
+    throw;
+  }
+  RestartUndoRingWith(first);
   return 1;
 }
 

@@ -180,8 +180,9 @@ class TDocFil : public TDocZom {
  private:
   // A pattern file read whole into a scratch pattern with its trailers.
   struct TLoadedXie;
-  // The file's bytes into loaded; false when refused (loaded then holds nothing).
-  bool ParseXie(const std::string& nativePath, std::span<const uint8_t> bytes, TLoadedXie& loaded);
+  // The file's bytes into loaded; false when refused (loaded then holds nothing), with why.
+  bool ParseXie(const std::string& nativePath, std::span<const uint8_t> bytes, TLoadedXie& loaded,
+                const char*& why);
   // The loaded pattern (and its trailers) into the document, replacing or merging; 0 when
   // a merge is refused, with refused naming why.
   int ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused);

@@ -1,12 +1,15 @@
 // The page file commands of the back screen: open, save, save as.
 #include <filesystem>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "geometry/filebytes.h"
+#include "geometry/list.h"
 #include "geometry/paths.h"
 #include "io/savenotice.h"
 #include "io/tdocfil.h"
@@ -56,21 +59,39 @@ int TDocFil::OpenOut(const std::string& pathIn) {
     TellNotRead(path, kWhyIncomplete);
     return 0;
   }
-  if (ClearPage(index) == 0) return 0;
-  page.paths = loaded.paths;
-  loaded.paths = nullptr;
-  page.nextItemId = loaded.nextItemId;
-  // Clearing dropped the old items' knife layouts: the page has the file's, or none.
-  FreeKnifeLayoutList(page.knifeLayouts);
-  page.knifeLayouts = loaded.knifeLayouts;
-  loaded.knifeLayouts = nullptr;
-  page.filePath = path;
-  page.name = path;
-  RestartPageRing(page);
+  if (MayClearPage(index) == 0) return 0;
+  // An open that runs out of memory before it is done leaves the page as it was: what
+  // allocates is made first, the file's paths change places with the page's, and the old
+  // ones stay in loaded until the page is drawn.
+  std::string filePath = path;
+  std::string name = path;
+  TListBuilder<TOutNode> first(TOutNode::CopyList(loaded.paths));
+  const TPointF cursor = page.cursor;
+  auto exchange = [&] {
+    std::swap(page.paths, loaded.paths);
+    // The old items' knife layouts go with them: the page has the file's, or none.
+    std::swap(page.knifeLayouts, loaded.knifeLayouts);
+    std::swap(page.nextItemId, loaded.nextItemId);
+    std::swap(page.ordered, loaded.ordered);
+    std::swap(page.modified, loaded.modified);
+    page.filePath.swap(filePath);
+    page.name.swap(name);
+  };
+  exchange();
+  page.ordered = 0;
+  page.modified = 0;
+  page.cursor = {page.cut.SheetSize().x, 0.0f};
   if (cur.backScreen != 0) {
-    RedrawBackScreen();
-    Present();
+    try {
+      RedrawBackScreen();
+      Present();
+    } catch (const std::bad_alloc&) {
+      exchange();
+      page.cursor = cursor;
+      throw;
+    }
   }
+  page.RestartUndoWith(first.Take());
   return 1;
 }
 

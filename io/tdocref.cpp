@@ -10,8 +10,10 @@
 #include "document/tdat.h"
 #include "geometry/arcs.h"
 #include "geometry/chain.h"
+#include "geometry/paths.h"
 #include "geometry/transform.h"
 #include "document/tvector.h"
+#include "io/savenotice.h"
 #include "model/contour.h"
 #include "model/elements.h"
 #include "model/kindxform.h"
@@ -57,6 +59,34 @@ TPolyline* Take(TPolyline*& chain) {
   return c;
 }
 
+// Why the tracer made nothing of a file, as the user reads it; empty when it was not refused.
+std::string RefusalReason(const TVector& tracer) {
+  const TDibSize& size = tracer.refusedSize;
+  switch (tracer.refusal) {
+    case TVector::TRefusal::kNone: return {};
+    case TVector::TRefusal::kCannotOpen: return kWhyUnreadable;
+    case TVector::TRefusal::kNotBitmap: return "不是能读入的 BMP 位图（格式不对或文件已损坏）。";
+    case TVector::TRefusal::kNotOneBit:
+      return "扫描输入只读单色（1 位）的 BMP 位图，这个文件是 " + std::to_string(size.bitsPerPixel) + " 位的。";
+    case TVector::TRefusal::kTooLarge:
+      return "图象太大：" + std::to_string(size.width) + " × " + std::to_string(size.height) +
+             " 像素，扫描输入最多读 " + std::to_string(TVector::kMaxPixels) + " 像素（400 dpi 的 A0 幅面）。";
+  }
+  return {};
+}
+
+// A file the tracer refused: the refusal tone (not for one that could not be opened) and a
+// warning that names the file and why. A file that is not there is passed over in silence.
+void TellRefused(const std::string& path, const TVector& tracer) {
+  if (tracer.refusal == TVector::TRefusal::kNone) return;
+  if (tracer.refusal == TVector::TRefusal::kCannotOpen) {
+    if (FileExists(path) == 0) return;
+  } else {
+    BeepHigh();
+  }
+  TellNotRead(path, RefusalReason(tracer));
+}
+
 // Puts the prompt pane's text back when a command or loop ends.
 struct TPromptPane {
   explicit TPromptPane(int32_t prompt) : prompt(prompt) {}
@@ -92,7 +122,8 @@ int TDocRef::LoadScanFile(const std::string& path) {
   TPromptPane pane(lastPrompt);
   const int built = TraceAndBuild(path, 1, TPointF{0, 0});
   PushUndo();
-  if (built != 0 && Vector().centreLinesLeftOut) MessageBoxId(kTextTooMuchInk, kBoxInform);
+  if (built == 0) TellRefused(path, Vector());
+  else if (Vector().centreLinesLeftOut) MessageBoxId(kTextTooMuchInk, kBoxInform);
   return built;
 }
 
@@ -118,7 +149,10 @@ void TDocRef::LoadScanSeries(char digit, int all) {
   for (char d = all != 0 ? '1' : digit; d <= digit; ++d) {
     const std::string name = std::string(1, d) + ".bmp";
     const int layer3 = Dat().currentLayer == 3 ? 1 : 0;
-    if (tracer.Trace(name, layer3, 0) == 0) continue;
+    if (tracer.Trace(name, layer3, 0) == 0) {
+      TellRefused(tracer.folder + name, tracer);
+      continue;
+    }
     leftOut = leftOut || tracer.centreLinesLeftOut;
     // Image rows run along world x, columns along y.
     const float alongX = static_cast<float>(tracer.imageHeight) * tracer.pixelY;

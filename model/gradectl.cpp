@@ -61,7 +61,7 @@ void RebuildGuide(TFixDist& rule) {
     rule.guide = NewPolyline(mark->points);
   } else if (TMotif* motif = rule.driven.Motif()) {
     rule.guide = CopyChain(motif->chain);
-  } else if (TLine* line = rule.driven.Line()) {
+  } else if (TLine* line = rule.driven.Line(); line != nullptr && !LeftOutOfGrading(rule)) {
     const auto& f = rule.fraction;
     rule.guide = SplitByFractions(line->points, f[0], f[1], f[2], f[3]);
   }
@@ -175,12 +175,16 @@ void ApplyGrading(TShared& segment, int count, const TGradePoint& grade,
   }
 }
 
+bool LeftOutOfGrading(const TFixDist& rule) {
+  return rule.fileWords.has_value() && rule.driven.Kind() == kKindLine;
+}
+
 void PrepareGrading(TFixDist& rule, const TIndexAtFraction& indexAtFraction) {
   rule.anchors.clear();
   rule.offsets.clear();
   rule.index = kEmptyRanges;
   const TLine* master = rule.master;
-  if (master == nullptr || master->vertices.empty()) return;
+  if (master == nullptr || master->vertices.empty() || LeftOutOfGrading(rule)) return;
   auto hold = [&](TPointF p) {
     const int a = NearestVertexIndex(master->vertices, p);
     if (a < 0 || a >= static_cast<int>(master->vertices.size())) return;

@@ -35,7 +35,7 @@ TFixDist* DeleteFixDist(TFixDist* rule);
 // Guide := the line's rendered polyline split at the four fractions (three polylines).
 void RebuildGuide(TShared& segment);
 // Guide := the stitch mark's circle, the motif's shape, or the driven line split at the four
-// fractions.
+// fractions (none for a rule on a line that grading leaves out).
 void RebuildGuide(TFixDist& rule);
 
 // ---------------------------------------------------------------------------------------
@@ -61,8 +61,12 @@ void PrepareGrading(TShared& segment, const TIndexAtFraction& indexAtFraction);
 // k through the segment's base point and re-maps the blend zones.
 void ApplyGrading(TShared& segment, int count, const TGradePoint& grade,
                   const TStretchPointRange& stretch);
+// A rule on a line whose fractions are not known (its file words are kept instead): grading
+// leaves it out.
+bool LeftOutOfGrading(const TFixDist& rule);
 // Stitch mark / motif: anchor := nearest master control point, offset := position - anchor.
-// Line: indices, bit 17 on i1..i4, anchors and offsets for points i2..i3.
+// Line: indices, bit 17 on i1..i4, anchors and offsets for points i2..i3; nothing is held
+// for a rule left out of grading.
 void PrepareGrading(TFixDist& rule, const TIndexAtFraction& indexAtFraction);
 // Along the graded copies of master and driven element: held positions := master anchor +
 // offset, lengthened by the summed per-size note; blend zones re-mapped for a line.

@@ -193,6 +193,7 @@ TFixDist* CopyList(const TFixDist* rules, int sizeCount) {
     c->anchors = r.anchors;
     c->offsets = r.offsets;
     c->fraction = r.fraction;
+    c->fileWords = r.fileWords;
     c->note = r.note;
     c->driven = r.driven;
     c->master = r.master;

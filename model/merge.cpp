@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -793,50 +794,63 @@ class TMerge {
 
 }  // namespace
 
+namespace {
+
+// Calls f once per list of a part, in the part's list order, with that list's member of each
+// of the records given (parts, or the ends of their lists).
+template <class F, class... P>
+void ForEachPartList(F&& f, P&&... p) {
+  f(p.gradedLines...);
+  f(p.gradedStitchMarks...);
+  f(p.gradedMotifs...);
+  f(p.outlineLines...);
+  f(p.innerLines...);
+  f(p.stitchMarks...);
+  f(p.sizeLabels...);
+  f(p.notches...);
+  f(p.motifs...);
+  f(p.texts...);
+  f(p.dims...);
+  f(p.basePoints...);
+  f(p.pointRows...);
+  f(p.seamAllows...);
+  f(p.symLines...);
+  f(p.slots...);
+  f(p.marks...);
+  f(p.chamfers...);
+  f(p.symElems...);
+  f(p.shared...);
+  f(p.fixDists...);
+}
+
+}  // namespace
+
 void TakeAllLists(TPart& part, TPart& other) {
   if (&part == &other) return;
-  AppendToList(part.gradedLines, other.gradedLines);
-  AppendToList(part.gradedStitchMarks, other.gradedStitchMarks);
-  AppendToList(part.gradedMotifs, other.gradedMotifs);
-  AppendToList(part.outlineLines, other.outlineLines);
-  AppendToList(part.innerLines, other.innerLines);
-  AppendToList(part.stitchMarks, other.stitchMarks);
-  AppendToList(part.sizeLabels, other.sizeLabels);
-  AppendToList(part.notches, other.notches);
-  AppendToList(part.motifs, other.motifs);
-  AppendToList(part.texts, other.texts);
-  AppendToList(part.dims, other.dims);
-  AppendToList(part.basePoints, other.basePoints);
-  AppendToList(part.pointRows, other.pointRows);
-  AppendToList(part.seamAllows, other.seamAllows);
-  AppendToList(part.symLines, other.symLines);
-  AppendToList(part.slots, other.slots);
-  AppendToList(part.marks, other.marks);
-  AppendToList(part.chamfers, other.chamfers);
-  AppendToList(part.symElems, other.symElems);
-  AppendToList(part.shared, other.shared);
-  AppendToList(part.fixDists, other.fixDists);
-  other.gradedLines = nullptr;
-  other.gradedStitchMarks = nullptr;
-  other.gradedMotifs = nullptr;
-  other.outlineLines = nullptr;
-  other.innerLines = nullptr;
-  other.stitchMarks = nullptr;
-  other.sizeLabels = nullptr;
-  other.notches = nullptr;
-  other.motifs = nullptr;
-  other.texts = nullptr;
-  other.dims = nullptr;
-  other.basePoints = nullptr;
-  other.pointRows = nullptr;
-  other.seamAllows = nullptr;
-  other.symLines = nullptr;
-  other.slots = nullptr;
-  other.marks = nullptr;
-  other.chamfers = nullptr;
-  other.symElems = nullptr;
-  other.shared = nullptr;
-  other.fixDists = nullptr;
+  ForEachPartList(
+      [](auto*& to, auto*& from) {
+        AppendToList(to, from);
+        from = nullptr;
+      },
+      part, other);
+}
+
+TPartListEnds ListEnds(const TPart& part) {
+  TPartListEnds ends{};
+  std::size_t k = 0;
+  ForEachPartList([&](auto* head) { ends[k++] = LastInList(head); }, part);
+  return ends;
+}
+
+void GiveBackLists(TPart& part, const TPartListEnds& ends, TPart& other) {
+  if (&part == &other) return;
+  std::size_t k = 0;
+  ForEachPartList(
+      [&](auto*& head, auto*& to) {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(head)>>;
+        to = CutAfter(head, static_cast<T*>(ends[k++]));
+      },
+      part, other);
 }
 
 void TakeInnerLists(TPart& part, TPart& other, TPiece*& pieces) {

@@ -6,6 +6,7 @@
 // (RebuildSelected or Rebuild).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -137,6 +138,12 @@ int ChamferToLines(TPart& part, TChamfer* chamfer, TPiece*& pieces, const TNewLi
 // Merging one part into another (records move; the source's lists are left empty)
 
 void TakeAllLists(TPart& part, TPart& other);
+// The last record of each list of a part (none for an empty list), in the part's list
+// order, taken before TakeAllLists: GiveBackLists then cuts every list of part there again
+// and hands what followed back to other, whose lists are empty, as they were before.
+using TPartListEnds = std::array<void*, 21>;
+TPartListEnds ListEnds(const TPart& part);
+void GiveBackLists(TPart& part, const TPartListEnds& ends, TPart& other);
 void TakeInnerLists(TPart& part, TPart& other, TPiece*& pieces);
 void TakeLinesAndMarks(TPart& part, TPart& other, TPiece*& pieces);
 void TakeInnerElements(TPart& part, TPart& other, TPiece*& pieces);

@@ -9,6 +9,7 @@
 #include "geometry/offset.h"
 #include "geometry/transform.h"
 #include "model/elements.h"
+#include "model/gradectl.h"
 #include "model/kindcopy.h"
 #include "model/line.h"
 #include "model/kindxform.h"
@@ -274,7 +275,7 @@ TLine* FindFixDistMaster(const TPart& part, const void* element, float position)
   for (const TFixDist* r = part.fixDists; r != nullptr; r = r->next) {
     if (r->driven.record != element) continue;
     if (r->driven.Kind() == kKindLine &&
-        !(position >= r->fraction[0] && position <= r->fraction[3]))
+        (LeftOutOfGrading(*r) || !(position >= r->fraction[0] && position <= r->fraction[3])))
       continue;
     return r->master;
   }

@@ -96,8 +96,9 @@ void PLTC::PushSnapshot() {
 }
 
 void PLTC::RestoreSnapshot() {
+  TOutNode* copy = TOutNode::CopyList(current->paths);
   FreeOutNodeList(paths);
-  paths = TOutNode::CopyList(current->paths);
+  paths = copy;
   nextItemId = current->nextItemId;
   ordered = current->ordered;
   modified = current->modified;
@@ -107,6 +108,15 @@ void PLTC::ClearUndo() {
   for (TPageSnapshot* n = writeCursor; n != oldest; n = n->backward) ClearSnapshot(*n);
   ClearSnapshot(*oldest);
   current = writeCursor = oldest;
+}
+
+void PLTC::RestartUndoWith(TOutNode* copy) {
+  ClearUndo();
+  oldest->paths = copy;
+  oldest->nextItemId = nextItemId;
+  oldest->ordered = ordered;
+  oldest->modified = modified;
+  writeCursor = oldest->forward;
 }
 
 int PLTC::StepBack() {

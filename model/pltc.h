@@ -124,10 +124,13 @@ class PLTC : public PNT {
   // ordered, stores a copy at the write cursor and moves on; a full ring drops its oldest.
   void PushSnapshot();
   // Replaces the paths by a copy of the current snapshot's and takes back its next item id,
-  // ordered and modified words.
+  // ordered and modified words; a copy that runs out of memory leaves the paths as they were.
   void RestoreSnapshot();
   // Empties the ring: every copy freed, current and write cursor on the oldest node.
   void ClearUndo();
+  // The ring started over with copy (a copy of the paths, taken) as its only snapshot, with
+  // the page's words: a restart that allocates nothing.
+  void RestartUndoWith(TOutNode* copy);
   // True when the ring holds a snapshot before the current one (an undo can step back).
   bool CanUndo() const { return current != oldest; }
   // True when a redo snapshot follows the current one.

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,11 @@ struct TFixDist {
   std::vector<int32_t> anchors;  // per held point: nearest control point of the master
   std::vector<TPointF> offsets;  // per held point: offset from that control point
   std::array<float, 4> fraction{};
+  // The four words before the per-size notes as the file held them, where they are not
+  // fractions 0 <= f1 <= f2 <= f3 <= f4 <= 1 (fraction is then all 0): written back
+  // unchanged. A rule on a line is then left out of grading; one on a stitch mark or a motif
+  // never uses them.
+  std::optional<std::array<uint32_t, 4>> fileWords;
   std::vector<float> note;       // per size distance note, or empty
   TElemRef driven;               // kind 1, 4 or 20
   TLine* master = nullptr;

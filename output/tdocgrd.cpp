@@ -12,6 +12,7 @@
 #include "document/tdat.h"
 #include "geometry/chain.h"
 #include "model/grade.h"
+#include "model/gradectl.h"
 #include "model/kindcopy.h"
 #include "model/pattern.h"
 #include "model/patternq.h"
@@ -124,6 +125,23 @@ void TDocGrd::OnGrade() {
   }
   if (result < 0) MessageBoxKind(kBoxWarn, "号码范围无效，不能扩缩：请在本码参数中检查尺码范围与半号设置。");
   else if (result == 0) MessageBoxKind(kBoxWarn, "没有可扩缩的部位：请先为部位设置基点。");
+  else TellFixDistsLeftOut();
+}
+
+void TDocGrd::TellFixDistsLeftOut() {
+  std::string parts;
+  int position = 0;
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next, ++position) {
+    if (p->basePoints == nullptr) continue;  // not graded at all
+    bool leftOut = false;
+    for (const TFixDist* r = p->fixDists; r != nullptr && !leftOut; r = r->next) leftOut = LeftOutOfGrading(*r);
+    if (!leftOut) continue;
+    if (!parts.empty()) parts += "、";
+    parts += "部位 " + std::to_string(position);
+  }
+  if (parts.empty()) return;
+  MessageBoxKind(kBoxInform, "以下部位的定距没有参与扩缩：" + parts +
+                                 "\n文件中这些定距在线上的位置不是 0 到 1 之间依次排列的比例。");
 }
 
 bool TDocGrd::RefuseSendingPage() {
@@ -143,6 +161,7 @@ bool TDocGrd::EnsureGraded() {
     }
     GradePattern();
   }
+  if (Graded(pattern.series)) TellFixDistsLeftOut();
   return Graded(pattern.series);
 }
 

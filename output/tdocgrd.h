@@ -53,6 +53,9 @@ class TDocGrd : public TDocFil {
   int GradePattern();
   // Command 34039: asks before replacing grading results, backup, grade, one undo snapshot.
   void OnGrade();
+  // After grading: names the graded parts whose fixed-distance rules on a line grading left
+  // out (their positions on the line are not known), in one message; nothing when none.
+  void TellFixDistsLeftOut();
   // Command 34086: output paths for chosen sizes (Ctrl: every size of every layer).
   void OnOutputSizes();
   // The parts or pieces of the current layer (every layer with allLayers) for the sizes.

@@ -45,6 +45,37 @@ int FormatCode(int bits, std::uint32_t compression) {
 
 bool Compressed(int code) { return code == 3 || code == 5 || code == 13 || code == 14; }
 
+// The fields of an info header that give the image's size and layout.
+struct THeaderFields {
+  std::uint32_t size = 0;  // 12, 40, 108 or 124
+  std::int64_t width = 0;
+  std::int64_t height = 0;  // negative for a top-down image
+  int planes = 0;
+  int bits = 0;
+  std::uint32_t compression = 0;
+};
+
+// Decodes them from the info header at the start of block: false for a header of a size the
+// class does not know, or one that the block cuts short.
+bool DecodeHeaderFields(const std::vector<std::uint8_t>& block, THeaderFields& f) {
+  if (block.size() < 12) return false;
+  f.size = U32(block, 0);
+  if (f.size == 12) {
+    f.width = U16(block, 4);
+    f.height = U16(block, 6);
+    f.planes = U16(block, 8);
+    f.bits = U16(block, 10);
+    return true;
+  }
+  if ((f.size != 40 && f.size != 108 && f.size != 124) || block.size() < f.size) return false;
+  f.width = I32(block, 4);
+  f.height = I32(block, 8);
+  f.planes = U16(block, 12);
+  f.bits = U16(block, 14);
+  f.compression = U32(block, 16);
+  return true;
+}
+
 std::uint32_t FromMasked(std::uint32_t v, const std::uint32_t* masks) {
   std::uint32_t c = 0;
   for (int k = 0; k < 3; ++k) {
@@ -113,23 +144,38 @@ int CDIB::Load(const char* path) {
   return Attach(std::move(block));
 }
 
+int CDIB::ReadSize(const char* path, TDibSize& out) {
+  if (path == nullptr) return 0;
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return 0;
+  // The file header, then as much of the largest info header as there is.
+  std::vector<std::uint8_t> fh(kFileHeaderSize, 0);
+  std::vector<std::uint8_t> info(124, 0);
+  const bool whole = std::fread(fh.data(), 1, fh.size(), f) == fh.size();
+  info.resize(whole ? std::fread(info.data(), 1, info.size(), f) : 0);
+  std::fclose(f);
+  THeaderFields fields;
+  if (!whole || U16(fh, 0) != kBitmapType || !DecodeHeaderFields(info, fields)) return -1;
+  out.width = fields.width;
+  out.height = fields.height < 0 ? -fields.height : fields.height;
+  out.bitsPerPixel = fields.bits;
+  return 1;
+}
+
 int CDIB::Attach(std::vector<std::uint8_t> block) {
   const std::uint64_t size = block.size();
-  if (size < 12) return 0;
-  const std::uint32_t h = U32(block, 0);
+  THeaderFields fields;
+  if (!DecodeHeaderFields(block, fields)) return 0;
+  const std::uint32_t h = fields.size;
 
-  std::int64_t w = 0, ht = 0;
-  int pl = 0, bits = 0;
-  std::uint32_t comp = 0;
+  std::int64_t w = fields.width, ht = fields.height;
+  int pl = fields.planes, bits = fields.bits;
+  std::uint32_t comp = fields.compression;
   std::int64_t imgSize = 0, ppmX = 10000, ppmY = 10000, used = 0, important = 0;
   std::uint64_t tableAt = 0, tableEntry = 4, pixelAt = 0, maskAt = 0;
   bool hasTable = false, hasMasks = false;
 
   if (h == 12) {
-    w = U16(block, 4);
-    ht = U16(block, 6);
-    pl = U16(block, 8);
-    bits = U16(block, 10);
     if (bits <= 8) {
       used = important = std::int64_t{1} << bits;
       hasTable = true;
@@ -139,13 +185,7 @@ int CDIB::Attach(std::vector<std::uint8_t> block) {
     } else {
       pixelAt = 12;
     }
-  } else if (h == 40 || h == 108 || h == 124) {
-    if (size < h) return 0;
-    w = I32(block, 4);
-    ht = I32(block, 8);
-    pl = U16(block, 12);
-    bits = U16(block, 14);
-    comp = U32(block, 16);
+  } else {
     imgSize = I32(block, 20);
     ppmX = I32(block, 24);
     ppmY = I32(block, 28);
@@ -170,8 +210,6 @@ int CDIB::Attach(std::vector<std::uint8_t> block) {
     } else {
       pixelAt = afterMasks;
     }
-  } else {
-    return 0;
   }
 
   const int code = FormatCode(bits, comp);

@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+// What a BMP file's headers say of its image, read without its pixels.
+struct TDibSize {
+  std::int64_t width = 0;
+  std::int64_t height = 0;  // rows, top-down or not
+  std::int32_t bitsPerPixel = 0;
+};
+
 class CDIB {
  public:
   CDIB();
@@ -17,6 +24,11 @@ class CDIB {
 
   // Reads a BMP file; 1 on success. On failure the bitmap held before is kept.
   int Load(const char* path);
+  // The image size and bit count of a BMP file from its headers alone, so that a file too
+  // large to take can be refused before it is read: 1 read, 0 when the file cannot be
+  // opened, -1 when it does not start with headers the class knows (Load may still refuse
+  // a file that passes).
+  static int ReadSize(const char* path, TDibSize& out);
   // Takes a packed bitmap block (info header first); 1 when its layout was understood and
   // fits the block, else 0: the block is released and the bitmap held before is kept.
   int Attach(std::vector<std::uint8_t> block);

@@ -50,6 +50,26 @@ bool ReadEach(ByteReader& r, TFileTable* table, int kind, uint32_t link, T*& hea
   return r.ok();
 }
 
+// The four words of a fixed-distance rule: its fractions when they are finite fractions 0
+// to 1 in order, else kept as they are (they may be anything, an index of -1 or a NaN).
+void TakeFixDistWords(TFixDist& f, const std::array<uint32_t, 4>& words) {
+  std::array<float, 4> v{};
+  for (std::size_t k = 0; k < 4; ++k) std::memcpy(&v[k], &words[k], 4);
+  bool fractions = true;
+  float last = 0.0f;
+  for (float x : v) {
+    fractions = fractions && std::isfinite(x) && x >= last && x <= 1.0f;
+    last = x;
+  }
+  if (fractions) {
+    f.fraction = v;
+    f.fileWords.reset();
+  } else {
+    f.fraction = {};
+    f.fileWords = words;
+  }
+}
+
 // Chains and control points are read by the geometry helpers: checked here afterwards.
 bool ChainFinite(const TPolyline* chain) {
   for (const TPolyline* n = chain; n != nullptr; n = n->next)
@@ -466,9 +486,13 @@ void WriteSharedList(const TShared* head, ByteWriter& w, const TFileTokens& t) {
 void WriteFixDistList(const TFixDist* head, ByteWriter& w, const TFileTokens& t, int count) {
   WriteEach(head, -1, t, [&](const TFixDist& f, uint32_t next) {
     const bool notes = count > 0 && !f.note.empty();
-    // The four words before the per-size notes are the rule's fractions; the indices are
-    // worked out from them when the pattern is graded.
-    for (float v : f.fraction) w.F32(v);
+    // The four words before the per-size notes are the rule's fractions (the indices are
+    // worked out from them when the pattern is graded), or the words the file held.
+    if (f.fileWords) {
+      for (uint32_t v : *f.fileWords) w.U32(v);
+    } else {
+      for (float v : f.fraction) w.F32(v);
+    }
     w.U32(Marker(notes));
     w.U32(t.RefToken(f.driven));
     w.U32(f.driven.word);
@@ -814,7 +838,9 @@ bool ReadSharedList(ByteReader& r, TFileTable& t, uint32_t link, TShared*& head)
 
 bool ReadFixDistList(ByteReader& r, TFileTable& t, int count, uint32_t link, TFixDist*& head) {
   return ReadEach(r, &t, -1, link, head, kFixDistRecordSize, [&](TFixDist& f) -> uint32_t {
-    for (float& v : f.fraction) v = ReadFinite(r);
+    std::array<uint32_t, 4> words{};
+    for (uint32_t& v : words) v = r.U32();
+    TakeFixDistWords(f, words);
     const uint32_t notes = r.U32();
     const uint32_t driven = r.U32();
     const uint32_t word = r.U32();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,9 @@
 #include "model/copy.h"
 #include "model/elements.h"
 #include "model/file/xie.h"
+#include "model/file/xie_old.h"
+#include "model/gradectl.h"
+#include "model/grade.h"
 #include "model/pattern.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -388,6 +392,51 @@ TEST_F(FileTest, OlderGenerationsOpenWithTheDocumentsLabelFlags) {
   }
 }
 
+// A fixed-distance rule on a line whose four words are no fractions (an index of -1 where
+// the fractions go) keeps its pattern openable: it opens, grades with that rule left out and
+// the part named, and saves back byte for byte.
+TEST_F(FileTest, AFixedDistanceRuleWithWordsThatAreNoFractionsIsKeptAndLeftOutOfGrading) {
+  BuildSample(doc.pattern, {});
+  TPart* part = doc.pattern.first.next;
+  TFixDist* rule = NewFixDist(part->fixDists);
+  rule->driven = TElemRef(part->outlineLines, kKindLine);
+  rule->master = part->outlineLines->next;
+  rule->fraction = {0.125f, 0.25f, 0.625f, 0.875f};
+  ASSERT_TRUE(Grade(doc.pattern));  // the file holds the series' sizes, as a graded pattern's does
+  const std::string path = dir + "rule.XIE";
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  uint8_t fractions[16];
+  std::memcpy(fractions, rule->fraction.data(), 16);
+  // The file as the program writes the pattern it read from it.
+  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  std::vector<uint8_t> bytes = FileBytes(path);
+  const auto words = std::search(bytes.begin(), bytes.end(), std::begin(fractions), std::end(fractions));
+  ASSERT_NE(words, bytes.end());
+  std::fill(words, words + 16, 0xFF);
+  WriteFile(path, bytes);
+  Clear(doc.pattern);
+
+  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  const std::string again = dir + "again.XIE";
+  ASSERT_EQ(doc.SaveXie(again, 0), 1);
+  EXPECT_EQ(FileBytes(again), bytes);
+  host.boxes.clear();
+  host.AnswerMessageBox(kIdOk);
+  doc.OnGrade();
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("部位 1"), std::string::npos) << host.boxes[0].text;
+  EXPECT_NE(host.boxes[0].text.find("定距没有参与扩缩"), std::string::npos) << host.boxes[0].text;
+  // Graded, it saves the same bytes but for the series' word that says so.
+  std::vector<uint8_t> graded = bytes;
+  int32_t previewPairs = 0;
+  std::memcpy(&previewPairs, bytes.data() + 64, 4);
+  graded[68 + 8 * static_cast<std::size_t>(previewPairs) + 2] |= static_cast<uint8_t>(kSeriesHasGraded >> 16);
+  ASSERT_EQ(doc.SaveXie(again, 0), 1);
+  EXPECT_EQ(FileBytes(again), graded);
+}
+
 // ---- trailers ----
 
 TEST_F(FileTest, TrailersTravelOnlyWithTheirSeriesFlags) {
@@ -494,17 +543,27 @@ TEST_F(FileTest, ADamagedFileIsRefusedWithTheDocumentUnchanged) {
   badSignature[10] ^= 0x20;
   std::vector<uint8_t> badCount = bytes;
   badCount[64] = 0xFF, badCount[65] = 0xFF, badCount[66] = 0xFF, badCount[67] = 0x7F;
+  // An older generation's signature over this generation's body.
+  std::vector<uint8_t> olderHead = bytes;
+  std::memcpy(olderHead.data(), kSignatureV63, 64);
+  std::vector<uint8_t> oldestHead = bytes;
+  std::memcpy(oldestHead.data(), kSignatureV50, 64);
+  constexpr const char* kIncomplete = "文件不完整";
+  constexpr const char* kForeign = "不是本系统的鞋样文件";
   const struct {
     const char* name;
     std::vector<uint8_t> data;
+    const char* why;
   } cases[] = {
-      {"empty", {}},
-      {"signature only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 64)},
-      {"half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2))},
-      {"without the picture word", std::vector<uint8_t>(bytes.begin(), bytes.end() - 4)},
-      {"one byte short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)},
-      {"unknown signature", badSignature},
-      {"impossible preview count", badCount},
+      {"empty", {}, kForeign},
+      {"signature only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 64), kIncomplete},
+      {"half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)), kIncomplete},
+      {"without the picture word", std::vector<uint8_t>(bytes.begin(), bytes.end() - 4), kIncomplete},
+      {"one byte short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1), kIncomplete},
+      {"unknown signature", badSignature, kForeign},
+      {"impossible preview count", badCount, kIncomplete},
+      {"V6.3 signature over a V6.5 body", olderHead, "文件头标明是 V6.3 版的鞋样，内容却是 V6.5 版的"},
+      {"V5.0 signature over a V6.5 body", oldestHead, "文件头标明是 V5.0 版的鞋样，内容却是 V6.5 版的"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -520,12 +579,11 @@ TEST_F(FileTest, ADamagedFileIsRefusedWithTheDocumentUnchanged) {
     EXPECT_EQ(Snapshots(), 2);
     EXPECT_EQ(doc.front.name, "mine.XIE");
     // Nothing is asked; each refusal is a warning that names the file and why.
-    const bool foreign = c.data.size() < 64 || c.data == badSignature;
     ASSERT_EQ(host.boxes.size(), 2u);
     for (const auto& box : host.boxes) {
       EXPECT_EQ(box.caption, "警告");
       EXPECT_NE(box.text.find(path), std::string::npos) << box.text;
-      EXPECT_NE(box.text.find(foreign ? "不是本系统的鞋样文件" : "文件不完整"), std::string::npos) << box.text;
+      EXPECT_NE(box.text.find(c.why), std::string::npos) << box.text;
     }
   }
   host.boxes.clear();

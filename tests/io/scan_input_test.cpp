@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "document/globals.h"
 #include "document/tdat.h"
@@ -208,6 +212,78 @@ TEST_F(ScanInputTest, OneUndoTakesTheScanOutAndAFailedTraceStillPushes) {
   EXPECT_EQ(Parts(doc), 0);
   doc.RedoFrontScreen();
   EXPECT_EQ(Parts(doc), 1);
+}
+
+// The headers of a 1-bit BMP of width x height pixels (40-byte info header, two-colour
+// table) into a file whose size is what the headers say, its pixels left a hole of zeros.
+void WriteBitmapHeaders(const std::string& path, std::uint32_t width, std::uint32_t height) {
+  const std::uint64_t stride = (static_cast<std::uint64_t>(width) + 31) / 32 * 4;
+  const std::uint64_t size = 62 + stride * height;
+  std::vector<std::uint8_t> h(62, 0);
+  auto put = [&](std::size_t at, std::uint32_t v, int n) {
+    for (int k = 0; k < n; ++k) h[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+  };
+  put(0, 0x4D42, 2);
+  put(2, static_cast<std::uint32_t>(size), 4);
+  put(10, 62, 4);
+  put(14, 40, 4);
+  put(18, width, 4);
+  put(22, height, 4);
+  put(26, 1, 2);
+  put(28, 1, 2);
+  put(58, 0xFFFFFF, 4);  // the second colour white
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(h.data()), 62);
+  std::filesystem::resize_file(path, size);
+}
+
+// A file the scan input cannot take is named with the reason, with the refusal tone; a file
+// of too many pixels is refused from its headers (its 250 MB of pixels are not read). A
+// numbered scan that is not there is passed over in silence, one that is there is named.
+TEST_F(ScanInputTest, ABitmapItCannotTakeIsNamedWithTheReason) {
+  const std::string colour = folder.File("colour.bmp");
+  const std::string cmd = "convert -size 40x30 xc:white -fill black -draw 'rectangle 5,5 30,20' -type truecolor BMP3:'" +
+                          colour + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string wide = folder.File("wide.bmp");
+  WriteBitmapHeaders(wide, 2000000000u, 1);
+  const std::string text = folder.File("text.bmp");
+  std::ofstream(text) << "not a bitmap\n";
+  const std::string good = Scan(folder, "sheet.bmp", kSheet);
+  const struct {
+    const char* name;
+    std::string path;
+    std::vector<std::string> why;
+  } cases[] = {
+      {"24 bits", colour, {"1 位", "24 位"}},
+      {"two thousand million pixels in a row", wide, {"图象太大", "2000000000 × 1"}},
+      {"not a bitmap", text, {"不是能读入的 BMP 位图"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(doc.LoadScanFile(good), 1);
+    const std::size_t results = Vector().results.size();
+    const int parts = Parts(doc);
+    const int snapshots = Snapshots();
+    host.boxes.clear();
+    tones.tones.clear();
+    host.AnswerMessageBox(kIdOk);
+    EXPECT_EQ(doc.LoadScanFile(c.path), 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find(std::filesystem::path(c.path).filename().string()), std::string::npos)
+        << host.boxes[0].text;
+    for (const std::string& why : c.why) EXPECT_NE(host.boxes[0].text.find(why), std::string::npos) << host.boxes[0].text;
+    EXPECT_EQ(Tones(500), 1);
+    EXPECT_EQ(Parts(doc), parts);
+    EXPECT_EQ(Vector().results.size(), results);
+    EXPECT_EQ(Snapshots(), snapshots + 1);  // pushed all the same
+  }
+  // The series: 1.bmp is not there, 2.bmp is in colour.
+  std::filesystem::copy_file(colour, folder.File("2.bmp"));
+  host.boxes.clear();
+  host.AnswerMessageBox(kIdOk);
+  doc.LoadScanSeries('2', 1);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("2.bmp"), std::string::npos) << host.boxes[0].text;
 }
 
 TEST_F(ScanInputTest, TheSeriesLiesSideBySideAndSkipsMissingScans) {

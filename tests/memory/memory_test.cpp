@@ -11,17 +11,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/globals.h"
 #include "document/tdat.h"
+#include "document/tpic.h"
 #include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "geometry/font.h"
 #include "io/tdocfil.h"
 #include "model/copy.h"
+#include "model/grade.h"
 #include "model/file/xie.h"
 #include "model/pattern.h"
 #include "model/outnode.h"
@@ -186,6 +189,126 @@ TEST_F(MemoryTest, ABackScreenImportThatRunsOutLeavesThePageAsItWas) {
   }
   ASSERT_EQ(doc.ImportDxfBack(path), 1);
   EXPECT_EQ(CountOutNodes(page.paths), 201);
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Opening another pattern over the user's, replacing it or merging it in (合并), runs out at
+// points spread over all it allocates: each time the document keeps its pattern, its file
+// name and its undo ring, and F2 then writes the user's file as it was.
+TEST_F(MemoryTest, AnOpenThatRunsOutLeavesThePatternItsNameAndItsRing) {
+  LoadEveryKind();
+  const std::string mine = dir_ + "mine.XIE";
+  ASSERT_EQ(doc.SaveXie(mine, 0), 1);
+  // The file as the program writes the pattern it read from it.
+  ASSERT_EQ(doc.OpenXie(mine, 0), 1);
+  ASSERT_EQ(doc.SaveXie(mine, 0), 1);
+  const std::vector<uint8_t> saved = FileBytes(mine);
+  // The other file holds graded copies and a picture.
+  Grade(doc.pattern);
+  doc.pattern.series.flags |= kSeriesSaveGraded | kSeriesSavePictures;
+  AppendPicture(doc.pictures, new TPIC);
+  const std::string other = dir_ + "other.XIE";
+  ASSERT_EQ(doc.SaveXie(other, 0), 1);
+  doc.DeletePictures();
+  // The user's file open, with an undo step and its name.
+  auto openMine = [&] {
+    if (doc.pattern.modified != 0) host.AnswerMessageBox(kIdYes);  // a merge is left behind
+    ASSERT_EQ(doc.OpenXie(mine, 0), 1);
+    doc.PushUndo(false);
+  };
+  for (int merge : {0, 1}) {
+    SCOPED_TRACE(merge != 0 ? "merge" : "replace");
+    openMine();
+    doc.OpenXie(other, merge);  // what the first open sets up once is not counted
+    openMine();
+    const std::size_t total = Measure([&] { doc.OpenXie(other, merge); });
+    for (long long budget : Budgets(total)) {
+      SCOPED_TRACE(budget);
+      openMine();
+      // What the user had besides the pattern: a picture, the layer and the view.
+      TPIC* picture = new TPIC;
+      AppendPicture(doc.pictures, picture);
+      Dat().currentLayer = 1;
+      const TViewWords view = doc.view;
+      TPattern before;
+      CopyFrom(before, doc.pattern);
+      const TUndoNode* current = doc.undo.current;
+      const int snapshots = Snapshots(doc);
+      const std::size_t boxes = host.boxes.size();
+      const int refusals = Tones(kRefused);
+      host.AnswerMessageBox(kIdOk);
+      const int failures = alloc_limit::failures;
+      RunLimited(budget, [&] { doc.OpenXie(other, merge); });
+      ASSERT_EQ(alloc_limit::failures, failures + 1);
+      ExpectToldOnce(boxes, refusals);
+      EXPECT_TRUE(PatternsEqual(before, doc.pattern));
+      EXPECT_TRUE(PatternIsValid(doc.pattern));
+      ASSERT_EQ(doc.front.name, mine);  // else F2 would write elsewhere
+      EXPECT_EQ(doc.front.lastSaved, mine);
+      EXPECT_EQ(doc.undo.current, current);
+      EXPECT_EQ(Snapshots(doc), snapshots);
+      EXPECT_TRUE(PatternsEqual(before, doc.undo.current->pattern));
+      EXPECT_EQ(doc.pictures, picture);
+      EXPECT_EQ(picture->next, nullptr);
+      EXPECT_EQ(Dat().currentLayer, 1);
+      EXPECT_EQ(doc.view, view);
+      host.AnswerMessageBox(kIdYes);  // the file is there: replace it
+      doc.OnSaveXie();
+      EXPECT_EQ(FileBytes(mine), saved);
+      Clear(before);
+    }
+  }
+}
+
+// The page open on the back screen the same way: the page keeps its paths, its name and its
+// undo ring, and F2 writes the page's file as it was.
+TEST_F(MemoryTest, APageOpenThatRunsOutLeavesThePageItsNameAndItsRing) {
+  doc.cur.backScreen = 1;
+  PLTC& page = doc.pages[0];
+  NewOutNode(page.paths, std::vector<TPointF>{{0, 0}, {100, 0}}, kOutKindOutline, 1);
+  const std::string mine = dir_ + "mine.OUT";
+  ASSERT_EQ(doc.SaveOut(mine, 0), 1);
+  const std::vector<uint8_t> saved = FileBytes(mine);
+  for (int i = 0; i < 200; ++i)
+    NewOutNode(page.paths, std::vector<TPointF>{{0, float(i)}, {100, float(i)}, {50, 50}}, kOutKindOutline, i);
+  const std::string other = dir_ + "other.OUT";
+  ASSERT_EQ(doc.SaveOut(other, 0), 1);
+  auto openMine = [&] {
+    ASSERT_EQ(doc.OpenOut(mine), 1);
+    NewOutNode(page.paths, std::vector<TPointF>{{5, 5}, {6, 6}}, kOutKindOutline, 2);
+    page.PushSnapshot();
+    page.StepBack();  // a step to redo
+  };
+  openMine();
+  doc.OpenOut(other);  // what the first open sets up once is not counted
+  openMine();
+  const std::size_t total = Measure([&] { doc.OpenOut(other); });
+  for (long long budget : Budgets(total)) {
+    SCOPED_TRACE(budget);
+    openMine();
+    const TPageSnapshot* current = page.current;
+    const std::size_t boxes = host.boxes.size();
+    const int refusals = Tones(kRefused);
+    host.AnswerMessageBox(kIdOk);
+    const int failures = alloc_limit::failures;
+    RunLimited(budget, [&] { doc.OpenOut(other); });
+    ASSERT_EQ(alloc_limit::failures, failures + 1);
+    ExpectToldOnce(boxes, refusals);
+    ASSERT_EQ(CountOutNodes(page.paths), 1);
+    EXPECT_EQ(page.paths->points, (std::vector<TPointF>{{0, 0}, {100, 0}}));
+    ASSERT_EQ(page.name, mine);  // else F2 would write elsewhere
+    EXPECT_EQ(page.filePath, mine);
+    EXPECT_EQ(page.current, current);
+    EXPECT_FALSE(page.CanUndo());
+    EXPECT_TRUE(page.CanRedo());
+    host.AnswerMessageBox(kIdYes);  // the file is there: replace it
+    doc.OnSaveOut();
+    EXPECT_EQ(FileBytes(mine), saved);
+  }
 }
 
 // Through the program's own loop: the grade command sent from the menu runs out, the main

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -24,7 +26,9 @@
 #include "model/elements.h"
 #include "model/file/readfinish.h"
 #include "model/basepoint.h"
+#include "model/copy.h"
 #include "model/grade.h"
+#include "model/gradectl.h"
 #include "model/line.h"
 #include "model/merge.h"
 #include "model/outline.h"
@@ -272,6 +276,95 @@ TEST_F(XieFile, AReferenceOfAnUnknownKindReadsAsNone) {
   EXPECT_TRUE(Grade(read));
   ByteWriter w;
   EXPECT_TRUE(WritePatternFile(read, w));
+}
+
+// A fixed-distance rule's four words are kept as the file holds them and never refuse the
+// file: they are the rule's fractions only where they are fractions 0 to 1 in order. A rule
+// on a line whose words are not is kept but left out of grading; a rule on a stitch mark
+// never uses them. Either way the pattern saves back the bytes it was read from.
+TEST_F(XieFile, FixedDistanceWordsAreKeptAsReadAndUsedOnlyAsFractions) {
+  EveryKind fx;
+  ASSERT_EQ(fx.fix->driven.Kind(), kKindStitchMark);
+  // Fractions found nowhere else in the file mark the two records in the bytes.
+  fx.fix->fraction = {0.0625f, 0.1875f, 0.3125f, 0.4375f};
+  TFixDist* onLine = NewFixDist(fx.part->fixDists);
+  onLine->driven = TElemRef(fx.l0, kKindLine);
+  onLine->master = fx.l2;
+  onLine->fraction = {0.125f, 0.25f, 0.625f, 0.875f};
+  Settle(fx.pattern);
+  const std::vector<uint8_t> good = Write(fx.pattern);
+  auto at = [&](const std::array<float, 4>& f) {
+    uint8_t b[16];
+    std::memcpy(b, f.data(), 16);
+    const auto it = std::search(good.begin(), good.end(), std::begin(b), std::end(b));
+    EXPECT_NE(it, good.end());
+    return static_cast<std::size_t>(it - good.begin());
+  };
+  const std::size_t wordsAt[2] = {at(fx.fix->fraction), at(onLine->fraction)};
+  auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  // The graded copies of the line and of the stitch mark, each pattern graded on its own.
+  auto graded = [](TPattern& p) {
+    EXPECT_TRUE(Grade(p));
+    std::vector<TPointF> points;
+    for (const TLine* l = p.first.outlineLines->graded; l != nullptr; l = l->graded)
+      for (const TVertex& v : l->vertices) points.push_back(v.Pt());
+    for (const TDZ* m = p.first.stitchMarks->graded; m != nullptr; m = m->graded) points.push_back({m->x, m->y});
+    return points;
+  };
+  TPattern withoutLineRule;
+  ASSERT_EQ(LoadPatternBlock(withoutLineRule, good), 3);
+  RemoveFixDist(LastInList(withoutLineRule.first.fixDists), withoutLineRule.first.fixDists);
+  const std::vector<TPointF> ruleLeftOut = graded(withoutLineRule);
+
+  const struct {
+    const char* name;
+    std::array<uint32_t, 4> words;
+    bool fractions;
+  } cases[] = {
+      {"fractions", {bits(0.125f), bits(0.25f), bits(0.625f), bits(0.875f)}, true},
+      {"the ends, negative zero first", {0x80000000u, 0, bits(1.0f), bits(1.0f)}, true},
+      {"an index of -1", {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, false},
+      {"a quiet NaN", {0, 0x7FC00000u, bits(0.5f), bits(1.0f)}, false},
+      {"a signalling NaN", {0, bits(0.25f), 0x7F800001u, bits(1.0f)}, false},
+      {"infinity", {0, bits(0.25f), bits(0.5f), 0x7F800000u}, false},
+      {"out of order", {0, bits(0.5f), bits(0.25f), bits(1.0f)}, false},
+      {"beyond 1", {0, bits(0.5f), bits(1.0f), bits(1.5f)}, false},
+      {"below 0", {bits(-0.25f), 0, bits(0.5f), bits(1.0f)}, false},
+  };
+  for (const auto& c : cases) {
+    for (int rule = 0; rule < 2; ++rule) {
+      SCOPED_TRACE(std::string(c.name) + (rule == 0 ? " on a stitch mark" : " on a line"));
+      std::vector<uint8_t> bytes = good;
+      std::memcpy(bytes.data() + wordsAt[rule], c.words.data(), 16);
+      TPattern read;
+      ASSERT_EQ(LoadPatternBlock(read, bytes), 3);
+      EXPECT_TRUE(PatternIsValid(read));
+      TFixDist* r = NthInList(read.first.fixDists, rule == 0 ? 0 : static_cast<int>(ListLength(read.first.fixDists)) - 1);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->fileWords.has_value(), !c.fractions);
+      const auto fractionBits = std::bit_cast<std::array<uint32_t, 4>>(r->fraction);
+      if (c.fractions) {
+        EXPECT_EQ(fractionBits, c.words);
+      }
+      EXPECT_EQ(LeftOutOfGrading(*r), !c.fractions && rule == 1);
+      EXPECT_EQ(Write(read), bytes);
+      TPattern copy;
+      CopyFrom(copy, read);
+      EXPECT_EQ(Write(copy), bytes);
+      if (!c.fractions) {
+        // A stitch mark's rule grades as it did; a line's as if it were not there.
+        TPattern kept;
+        ASSERT_EQ(LoadPatternBlock(kept, good), 3);
+        EXPECT_EQ(graded(read), rule == 0 ? graded(kept) : ruleLeftOut);
+        // Graded, the series has its sizes; the words are written back as they were read.
+        const std::vector<uint8_t> after = Write(read);
+        ASSERT_EQ(after.size(), bytes.size());
+        EXPECT_TRUE(std::equal(after.begin() + static_cast<std::ptrdiff_t>(wordsAt[rule]),
+                               after.begin() + static_cast<std::ptrdiff_t>(wordsAt[rule] + 16),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(wordsAt[rule])));
+      }
+    }
+  }
 }
 
 // One range for the writer and the reader: control points at its edges (outline, inner

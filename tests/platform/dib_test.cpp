@@ -258,4 +258,54 @@ TEST(Dib, LoadChecksTheFileHeaderAndKeepsTheOldBitmapOnFailure) {
   EXPECT_EQ(d.pixelsPerMetreX, 10000);
 }
 
+// The headers alone give the size and bit count of what Load takes, and of a file whose
+// pixels are not there at all; a file that is no BMP, or one cut inside its info header, is
+// told apart from one that cannot be opened.
+TEST(Dib, ReadSizeReadsTheHeadersAlone) {
+  TTempProgramFolder tmp;
+  Bytes good = ReadFile(Data("bits1.bmp"));
+  Bytes headersOnly(good.begin(), good.begin() + 54);
+  Put32(headersOnly, 18, 2000000000u);
+  Bytes topDown = TopDown(good);
+  Bytes core(26, 0);  // a 12-byte header of 300 x 200 at 4 bits
+  core[0] = 'B', core[1] = 'M';
+  Put32(core, 14, 12);
+  Put16(core, 18, 300);
+  Put16(core, 20, 200);
+  Put16(core, 22, 1);
+  Put16(core, 24, 4);
+  Bytes notBm = good;
+  notBm[0] = 'X';
+  Bytes cut(good.begin(), good.begin() + 40);
+  CDIB loaded;
+  ASSERT_EQ(loaded.Load(Data("bits1.bmp").c_str()), 1);
+  const struct {
+    const char* name;
+    const Bytes& bytes;
+    int result;
+    std::int64_t width, height;
+    int bits;
+  } cases[] = {
+      {"as Load sees it", good, 1, loaded.width, loaded.height, 1},
+      {"top-down", topDown, 1, loaded.width, loaded.height, 1},
+      {"headers without pixels", headersOnly, 1, 2000000000, loaded.height, 1},
+      {"a 12-byte header", core, 1, 300, 200, 4},
+      {"not BM", notBm, -1, 0, 0, 0},
+      {"cut in the info header", cut, -1, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(tmp.File("f.bmp"), c.bytes);
+    TDibSize size;
+    ASSERT_EQ(CDIB::ReadSize(tmp.File("f.bmp").c_str(), size), c.result);
+    if (c.result != 1) continue;
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+    EXPECT_EQ(size.bitsPerPixel, c.bits);
+  }
+  TDibSize size;
+  EXPECT_EQ(CDIB::ReadSize(tmp.File("missing.bmp").c_str(), size), 0);
+  EXPECT_EQ(CDIB::ReadSize(nullptr, size), 0);
+}
+
 }  // namespace

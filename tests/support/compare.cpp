@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -125,6 +126,16 @@ class Comparer {
           const std::array<T, N>& b) {
     for (std::size_t i = 0; i < N; ++i)
       if (!Same(a[i], b[i])) Diff(at, what, "[" + std::to_string(i) + "] " + Show(a[i]), Show(b[i]));
+  }
+
+  template <class T>
+  void Eq(const std::string& at, const char* what, const std::optional<T>& a,
+          const std::optional<T>& b) {
+    if (a.has_value() != b.has_value()) {
+      Diff(at, what, a ? "set" : "none", b ? "set" : "none");
+      return;
+    }
+    if (a) Eq(at, what, *a, *b);
   }
 
   template <class T>
@@ -285,7 +296,7 @@ void Shared(Comparer& c, const std::string& at, const TShared& a, const TShared&
 }
 
 void FixDist(Comparer& c, const std::string& at, const TFixDist& a, const TFixDist& b) {
-  CH(guide); EQ(index); EQ(anchors); EQ(offsets); EQ(fraction); EQ(note); RF(driven);
+  CH(guide); EQ(index); EQ(anchors); EQ(offsets); EQ(fraction); EQ(fileWords); EQ(note); RF(driven);
   RF(master);
 }
 
