@@ -393,7 +393,7 @@ class TDxfReader {
   // block's attribute definitions (an INSERT shows its attributes instead) do not.
   bool Counted(std::string_view name) const {
     if (name.empty() || name == "SEQEND" || name == "VERTEX" || name == "VIEWPORT") return false;
-    return !(name == "ATTDEF" && items_ != nullptr);
+    return !(name == "ATTDEF" && block_ != nullptr);
   }
 
   TTally& Tally() { return block_ != nullptr ? block_->tally : tally_; }
@@ -432,7 +432,7 @@ class TDxfReader {
   // The points the file may still give: drawn, or kept in the block being read.
   std::size_t PointsLeft() const { return points_ < options_.maxPoints ? options_.maxPoints - points_ : 0; }
   std::size_t Room() const {
-    if (items_ == nullptr) return PointsLeft();
+    if (block_ == nullptr) return PointsLeft();
     return kept_ < options_.maxPoints ? options_.maxPoints - kept_ : 0;
   }
 
@@ -451,15 +451,15 @@ class TDxfReader {
   // kept in a block.
   void Put(std::vector<TPointF> points) {
     if (points.empty()) return;
-    if (items_ == nullptr) {
+    if (block_ == nullptr) {
       Emit(NewPolyline(std::move(points)));
       return;
     }
     Keep(points.size());
-    items_->push_back({std::move(points), -1});
+    block_->items.push_back({std::move(points), -1});
   }
   void Put(TPolyline* chain) {
-    if (items_ == nullptr) {
+    if (block_ == nullptr) {
       Emit(chain);
       return;
     }
@@ -787,11 +787,11 @@ class TDxfReader {
     const TPlace axes = Compose(plane, {turn.a, turn.b, turn.c, turn.d, 0, 0});
     insert.columnX = axes.a * columnStep, insert.columnY = axes.c * columnStep;
     insert.rowX = axes.b * rowStep, insert.rowY = axes.d * rowStep;
-    if (items_ == nullptr) {
+    if (block_ == nullptr) {
       PlaceInsert(insert, TPlace{}, true);
     } else {
       Keep(kInsertPoints);
-      items_->push_back({{}, static_cast<int>(block_->inserts.size())});
+      block_->items.push_back({{}, static_cast<int>(block_->inserts.size())});
       block_->inserts.push_back(insert);
     }
     return more;
@@ -894,16 +894,13 @@ class TDxfReader {
     block.parsed = true;
     TPairReader pairs(block.body, block.firstLine);
     TPairReader* const pairsBefore = pairs_;
-    std::vector<TItem>* const itemsBefore = items_;
     TBlock* const blockBefore = block_;
     pairs_ = &pairs;
-    items_ = &block.items;
     block_ = &block;
     ReadEntities();
     CheckPairs();
     const bool failed = pairs.failed();
     pairs_ = pairsBefore;
-    items_ = itemsBefore;
     block_ = blockBefore;
     if (failed) bad_ = true;
   }
@@ -937,9 +934,8 @@ class TDxfReader {
   std::vector<TStretch> entities_;
   std::vector<TBlock> blocks_;
   std::unordered_map<std::string, std::size_t> byName_;
-  TTally tally_;                     // of the drawing
-  std::vector<TItem>* items_ = nullptr;  // the block being read; none at the top
-  TBlock* block_ = nullptr;
+  TTally tally_;             // of the drawing
+  TBlock* block_ = nullptr;  // the block being read; none at the top
 };
 
 // The character at text[i] with the double-byte characters of the code page whole: its

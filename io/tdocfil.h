@@ -160,8 +160,10 @@ class TDocFil : public TDocZom {
   // import out). 1 when anything came in.
   int ImportDxfBack(const std::string& path);
   // Commands 34208 and 34209: the current page's paths to "<data folder>DXF\NNN.DXF" of the
-  // current size, in polyline or line form. Nothing for a page without paths; the accepted
-  // tone when written, the refusal tone and a warning when the file cannot be written.
+  // current size, in polyline or line form, the folder "DXF" found without regard to case
+  // (the import's "dxf"). Nothing for a page without paths; the accepted tone when written
+  // and the prompt pane says where, the refusal tone and a warning when the file cannot be
+  // written.
   void ExportDxfPolylines();
   void ExportDxfLines();
 

@@ -86,7 +86,8 @@ std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead resul
     case TDxfFault::kInteger: return at("应当是整数");
     case TDxfFault::kTooLarge: return at("的数值太大");
     case TDxfFault::kBinary:
-      return "这是二进制 DXF 文件，本系统只读文本（ASCII）DXF；请在绘图软件中把它另存为文本 DXF 后再转入。";
+      return "这是二进制 DXF 文件：本系统不读二进制 DXF，只读文本（ASCII）DXF；请在绘图软件中把它另存为文本 DXF "
+             "后再转入。";
     case TDxfFault::kSelfInsert: return "块“" + Shown(report.text) + "”插入了它自己（直接或经过别的块）。";
     case TDxfFault::kTooDeep:
       return "块的嵌套超过 " + std::to_string(kMaxDxfInsertDepth) + " 层（块“" + Shown(report.text) + "”）。";
