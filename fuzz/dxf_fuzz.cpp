@@ -1,6 +1,7 @@
-// libFuzzer target for the DXF reader: any bytes are read as a drawing. Whatever was read
-// holds finite points within the budget, and written as a page's paths it reads back to
-// polylines of the same point counts.
+// libFuzzer target for the DXF reader: any bytes are read as a drawing, blocks placed by
+// INSERT included. Whatever was read holds finite points within the budget, and written as
+// a page's paths it reads back to polylines of the same point counts; a fault the report
+// names goes with a refusal, and every entity it counts as left out was met.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,6 +26,9 @@ std::vector<std::size_t> Counts(const TPolyline* chain) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TDxfReadOptions options;
   options.font = &FuzzFont();
+  // A sixteenth of the program's point budget: an INSERT of a small block fills the budget
+  // from a few hundred bytes, and each run stays fast all the same.
+  options.maxPoints = kMaxExchangePoints / 16;
   // The first byte picks the unit and the scan correction, so both are explored.
   if (size > 0) {
     options.unit = DxfUnitFactor(data[0] & 3);
@@ -32,8 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     options.kx = 0.25f;
   }
   TPolyline* chain = nullptr;
-  const TExchangeRead read = ReadDxf(std::span<const uint8_t>(data, size), options, chain);
+  TDxfReport report;
+  const TExchangeRead read = ReadDxf(std::span<const uint8_t>(data, size), options, chain, nullptr, &report);
   if ((read == TExchangeRead::kRead) != (chain != nullptr)) __builtin_trap();
+  if (report.fault != TDxfFault::kNone && read != TExchangeRead::kRefused) __builtin_trap();
+  if (report.leftOut.size() > kMaxDxfLeftOutNames + 1) __builtin_trap();
+  for (const TDxfLeftOut& e : report.leftOut)
+    if (e.count == 0) __builtin_trap();
   std::size_t points = 0;
   bool inRange = true;
   for (const TPolyline* n = chain; n != nullptr; n = n->next) {
@@ -43,9 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     points += n->points.size();
   }
-  if (points > kMaxExchangePoints) __builtin_trap();
+  if (points > options.maxPoints) __builtin_trap();
 
-  if (chain != nullptr) {
+  // The round trip is linear in the points: it is run on drawings of up to a quarter of
+  // the budget (a text of 10 MB).
+  if (chain != nullptr && points <= options.maxPoints / 4) {
     TOutNode* paths = nullptr;
     TOutNode** tail = &paths;
     for (const TPolyline* n = chain; n != nullptr; n = n->next) NewOutNodeAtTail(tail, n->points, kOutKindOutline, 0);

@@ -29,6 +29,48 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// A native folder path (ending in '/') as a case-blind file system finds it: each part that
+// is not there as written becomes the parent's folder of that name without regard to case
+// (the first in name order), while there is one. The rest stays as written.
+std::string FindFolderIgnoringCase(const std::string& native) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(native, ec)) return native;
+  std::string found = native.front() == '/' ? "/" : "";
+  std::size_t from = found.size();
+  while (from < native.size()) {
+    std::size_t end = native.find('/', from);
+    if (end == std::string::npos) end = native.size();
+    const std::string part = native.substr(from, end - from);
+    from = end + 1;
+    if (part.empty()) continue;
+    if (part == "." || part == ".." || fs::is_directory(found + part, ec)) {
+      found += part + "/";
+      continue;
+    }
+    std::string match;
+    fs::directory_iterator it(found.empty() ? "." : found, ec), last;
+    for (; !ec && it != last; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      std::error_code kind;
+      if (EqualIgnoringAsciiCase(name, part) && it->is_directory(kind) && (match.empty() || name < match))
+        match = name;
+    }
+    if (match.empty()) return found + native.substr(from - part.size() - 1);
+    found += match + "/";
+  }
+  return found;
+}
+
 }  // namespace
 
 std::string HomeFolder() {
@@ -55,6 +97,7 @@ std::string UseFolder(std::string_view folder, std::string_view home) {
   if (folder.empty()) return {};
   std::string native = NativePath(folder, home);
   if (native.back() != '/') native.push_back('/');
+  native = FindFolderIgnoringCase(native);
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_directory(native, ec)) return native;

@@ -14,10 +14,12 @@ std::string HomeFolder();
 std::string NativePath(std::string_view path, std::string_view home);
 std::string NativePath(std::string_view path);
 
-// The native form of a folder, with a trailing slash (empty for an empty folder). A folder
-// that does not exist is made, with its parents, when it lies inside the home folder: so the
-// default folders ("d:\pwak\" and its subfolders) come to be at their first use, and nothing
-// is made outside the user's own files.
+// The native form of a folder, with a trailing slash (empty for an empty folder). It is
+// found as on a case-blind system: a part of the path that is not there as written is an
+// existing folder of that name in another case ("DXF" finds "dxf"). A folder that does not
+// exist is made, with its parents, when it lies inside the home folder: so the default
+// folders ("d:\pwak\" and its subfolders) come to be at their first use, and nothing is
+// made outside the user's own files.
 std::string UseFolder(std::string_view folder, std::string_view home);
 std::string UseFolder(std::string_view folder);
 

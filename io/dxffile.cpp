@@ -1,7 +1,9 @@
 #include "io/dxffile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,63 +24,205 @@ namespace {
 constexpr double kDegree = 0.017453292;
 // Text cells when an entity gives no height, millimetres.
 constexpr double kDefaultTextHeight = 5.0;
+// What one INSERT kept in a block costs of the point budget: its record is about the size
+// of that many points, so a block of millions of inserts is bounded like one of points.
+constexpr std::size_t kInsertPoints = 8;
+// POLYLINE flags: closed, 3-D polyline, polygon mesh, polyface mesh; VERTEX flag of a
+// spline's frame control point (not on the line).
+constexpr long long kPolyClosed = 1, kPoly3d = 8, kPolyMesh = 16, kPolyFace = 64, kVertexFrame = 16;
 
 struct TPair {
   int code = 0;
   std::string_view value;
+  std::size_t line = 0;   // the code line's number, from 1
+  std::size_t start = 0;  // the code line's offset in the reader's bytes
 };
 
-// Group-code / value pairs of a DXF text. A code line that is not an integer fails the
-// reader; a code line without its value ends the file.
+// Group-code / value pairs of a DXF text, or of a stretch of one that starts at a pair
+// (firstLine its line number). A code line that is not an integer fails the reader; a code
+// line without its value ends the text.
 class TPairReader {
  public:
-  explicit TPairReader(std::span<const uint8_t> bytes) : lines_(bytes) {}
+  TPairReader(std::span<const uint8_t> bytes, std::size_t firstLine) : lines_(bytes), line_(firstLine) {}
 
   bool Next(TPair& pair) {
     if (failed_) return false;
+    const std::size_t start = lines_.Position();
     std::string_view code;
     std::string_view value;
     if (!lines_.Next(code) || !lines_.Next(value)) return false;
     long long c = 0;
     if (!ParseInteger(code, -32768, 32767, c)) {
       failed_ = true;
+      badText_ = Trim(code);
       return false;
     }
-    pair = {static_cast<int>(c), value};
+    pair = {static_cast<int>(c), value, line_, start};
+    line_ += 2;
     return true;
   }
   bool failed() const { return failed_; }
-  void Fail() { failed_ = true; }
+  // The line that failed it (its number and text).
+  std::size_t badLine() const { return line_; }
+  std::string_view badText() const { return badText_; }
+  // Where the next pair starts: its offset and its line.
+  std::size_t Position() const { return lines_.Position(); }
+  std::size_t line() const { return line_; }
 
  private:
   TTextLines lines_;
+  std::size_t line_;
   bool failed_ = false;
+  std::string_view badText_;
 };
 
 bool Is(const TPair& pair, std::string_view name) { return pair.code == 0 && Trim(pair.value) == name; }
 
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// A plane map of 0.01 mm points: x' = a x + b y + e, y' = c x + d y + f.
+struct TPlace {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+// outer after inner.
+TPlace Compose(const TPlace& outer, const TPlace& inner) {
+  return {outer.a * inner.a + outer.b * inner.c, outer.a * inner.b + outer.b * inner.d,
+          outer.c * inner.a + outer.d * inner.c, outer.c * inner.b + outer.d * inner.d,
+          outer.a * inner.e + outer.b * inner.f + outer.e, outer.c * inner.e + outer.d * inner.f + outer.f};
+}
+
+// Turned counter-clockwise by degrees (brought within a turn first), then moved by (x, y).
+TPlace Turn(double degrees, double x, double y) {
+  const double r = std::fmod(degrees, 360.0) * kDegree;
+  const double cs = std::cos(r), sn = std::sin(r);
+  return {cs, -sn, sn, cs, x, y};
+}
+
+// The world's x and y of an entity's own coordinate system at elevation z (0.01 mm): its
+// axes by the arbitrary-axis rule from the extrusion (nx, ny, nz), z dropped. An extrusion
+// of no length is the world's z.
+TPlace OwnPlane(double nx, double ny, double nz, double z) {
+  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  if (!(length > 1e-12) || !std::isfinite(length)) return {};
+  nx /= length, ny /= length, nz /= length;
+  // Ax = Wy x N near the world's z, Wz x N elsewhere; Ay = N x Ax.
+  double ax = 0, ay = 0, az = 0;
+  if (std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64) ax = nz, az = -nx;
+  else ax = -ny, ay = nx;
+  const double la = std::sqrt(ax * ax + ay * ay + az * az);
+  ax /= la, ay /= la, az /= la;
+  const double bx = ny * az - nz * ay, by = nz * ax - nx * az;
+  return {ax, bx, ay, by, z * nx, z * ny};
+}
+
+// The extrusion groups of an entity (210, 220, 230; the world's z unless given).
+struct TExtrusion {
+  double x = 0, y = 0, z = 1;
+};
+
+// Counts of entities by name, at most kMaxDxfLeftOutNames names and one entry for the rest.
+class TTally {
+ public:
+  void Add(std::string_view name, bool mesh, std::size_t n) {
+    for (TDxfLeftOut& e : entries_)
+      if (e.mesh == mesh && e.name == name) {
+        e.count += n;
+        return;
+      }
+    if (entries_.size() < kMaxDxfLeftOutNames) {
+      entries_.push_back({std::string(name), mesh, n});
+      return;
+    }
+    if (entries_.size() == kMaxDxfLeftOutNames) entries_.push_back({std::string(), false, 0});
+    entries_.back().count += n;
+  }
+  void Add(const TTally& other) {
+    for (const TDxfLeftOut& e : other.entries_) Add(e.name, e.mesh, e.count);
+  }
+  const std::vector<TDxfLeftOut>& entries() const { return entries_; }
+
+ private:
+  std::vector<TDxfLeftOut> entries_;
+};
+
+// One thing a block draws: points in the block's coordinates, or (insert >= 0) the
+// INSERT of that index in the block's inserts.
+struct TItem {
+  std::vector<TPointF> points;
+  int insert = -1;
+};
+
+// An INSERT: the block it places (an index in the reader's blocks), the placement of its
+// first copy, and its rows and columns of copies with their steps, in the coordinates the
+// INSERT stands in.
+struct TInsert {
+  std::size_t block = 0;
+  TPlace place;
+  long long columns = 1, rows = 1;
+  double columnX = 0, columnY = 0, rowX = 0, rowY = 0;
+};
+
+// A block of the BLOCKS section: where its entities stand in the file, and once it was
+// first placed, what it draws.
+struct TBlock {
+  std::string name;
+  std::span<const uint8_t> body;
+  std::size_t firstLine = 1;
+  TPointF base;
+  bool external = false;  // an external reference: its entities are in another file
+  bool parsed = false;
+  bool placing = false;   // being measured: an INSERT of it now inserts it into itself
+  bool measured = false;
+  std::size_t totalPoints = 0, totalPlacements = 0, height = 0;  // Measure
+  std::vector<TItem> items;
+  std::vector<TInsert> inserts;
+  TTally tally;
+};
+
+// A stretch of pairs of the file (an ENTITIES section).
+struct TStretch {
+  std::span<const uint8_t> bytes;
+  std::size_t firstLine = 1;
+};
+
+// The bytes [from, to) of bytes.
+std::span<const uint8_t> Between(std::span<const uint8_t> bytes, std::size_t from, std::size_t to) {
+  return bytes.subspan(from, to > from ? to - from : 0);
+}
+
 class TDxfReader {
  public:
-  TDxfReader(std::span<const uint8_t> bytes, const TDxfReadOptions& options)
-      : pairs_(bytes), options_(options) {}
+  TDxfReader(std::span<const uint8_t> bytes, const TDxfReadOptions& options, TDxfReport& report)
+      : bytes_(bytes), top_(bytes, 1), options_(options), report_(report) {}
   ~TDxfReader() { FreeChain(head_); }
   TDxfReader(const TDxfReader&) = delete;
   TDxfReader& operator=(const TDxfReader&) = delete;
 
   TExchangeRead Run(TPolyline*& chain, TExchangeRefusal& why) {
-    TPair pair;
-    bool more = pairs_.Next(pair);
-    while (more && !eof_ && ok()) {
-      if (Is(pair, "EOF")) break;
-      if (!Is(pair, "SECTION")) {
-        more = pairs_.Next(pair);
-        continue;
+    constexpr std::string_view kBinary = "AutoCAD Binary DXF";
+    if (bytes_.size() >= kBinary.size() &&
+        std::string_view(reinterpret_cast<const char*>(bytes_.data()), kBinary.size()) == kBinary) {
+      report_.fault = TDxfFault::kBinary;
+      bad_ = true;
+    } else {
+      Scan();
+      for (const TStretch& s : entities_) {
+        if (!ok()) break;
+        TPairReader pairs(s.bytes, s.firstLine);
+        pairs_ = &pairs;
+        ReadEntities();
+        CheckPairs();
+        if (pairs.failed()) bad_ = true;
+        pairs_ = &top_;
       }
-      if (!pairs_.Next(pair)) break;
-      if (pair.code == 2 && Trim(pair.value) == "ENTITIES") ReadEntities();
-      else SkipSection();
-      more = !eof_ && pairs_.Next(pair);
     }
+    report_.leftOut = tally_.entries();
     if (ok() && options_.correct) Correct();
     if (!ok()) {
       why = why_ != TExchangeRefusal::kNone ? why_ : TExchangeRefusal::kDamaged;
@@ -91,31 +235,128 @@ class TDxfReader {
   }
 
  private:
-  bool ok() const { return !bad_ && !pairs_.failed(); }
+  bool ok() const { return !bad_ && !pairs_->failed(); }
   // Refuses the file for a reason of its own (a damaged one needs none).
   void Refuse(TExchangeRefusal why) {
     if (!bad_) why_ = why;
     bad_ = true;
   }
+  // The first fault found, at a line of the file (or of a block: a name).
+  void Fault(TDxfFault fault, std::size_t line, std::string_view text) {
+    if (report_.fault != TDxfFault::kNone || bad_) return;
+    report_.fault = fault;
+    report_.line = line;
+    report_.text.assign(text);
+  }
+  // A code line that failed the pair reader.
+  void CheckPairs() {
+    if (pairs_->failed()) Fault(TDxfFault::kCode, pairs_->badLine(), pairs_->badText());
+  }
 
-  // Pairs up to the end of the section (ENDSEC), or EOF, which ends the file.
-  void SkipSection() {
+  // ---- the walk over the file: header, blocks and where the entities stand ----
+
+  void Scan() {
+    pairs_ = &top_;
     TPair pair;
-    while (pairs_.Next(pair)) {
-      if (Is(pair, "ENDSEC")) return;
+    bool more = top_.Next(pair);
+    while (more && !eof_ && ok()) {
+      if (Is(pair, "EOF")) break;
+      if (!Is(pair, "SECTION")) {
+        more = top_.Next(pair);
+        continue;
+      }
+      if (!top_.Next(pair)) break;
+      const std::string_view name = pair.code == 2 ? Trim(pair.value) : std::string_view();
+      if (name == "ENTITIES") {
+        const std::size_t from = top_.Position(), line = top_.line();
+        entities_.push_back({Between(bytes_, from, SkipSection()), line});
+      } else if (name == "BLOCKS") {
+        ScanBlocks();
+      } else if (name == "HEADER") {
+        ScanHeader();
+      } else {
+        SkipSection();
+      }
+      more = !eof_ && top_.Next(pair);
+    }
+    CheckPairs();
+  }
+
+  // Pairs up to the end of the section (ENDSEC), or EOF, which ends the file. Returns the
+  // offset where the ENDSEC or EOF pair starts (the end of the bytes without one).
+  std::size_t SkipSection() {
+    TPair pair;
+    while (top_.Next(pair)) {
+      if (Is(pair, "ENDSEC")) return pair.start;
       if (Is(pair, "EOF")) {
         eof_ = true;
-        return;
+        return pair.start;
+      }
+    }
+    eof_ = true;
+    return bytes_.size();
+  }
+
+  // The drawing's unit ($INSUNITS) and whether its texts are UTF-8 ($ACADVER from AC1021).
+  void ScanHeader() {
+    TPair pair;
+    std::string_view variable;
+    while (top_.Next(pair)) {
+      if (Is(pair, "ENDSEC")) return;
+      if (Is(pair, "EOF")) break;
+      if (pair.code == 9) {
+        variable = Trim(pair.value);
+      } else if (variable == "$INSUNITS" && pair.code == 70) {
+        long long units = 0;
+        if (ParseInteger(pair.value, -32768, 32767, units)) report_.insUnits = static_cast<int>(units);
+      } else if (variable == "$ACADVER" && pair.code == 1) {
+        utf8_ = Trim(pair.value) >= "AC1021";
       }
     }
     eof_ = true;
   }
 
+  // Each BLOCK: its name, flags and base point, and the stretch of its entities up to its
+  // ENDBLK. The first block of a name is the one INSERTs place.
+  void ScanBlocks() {
+    TPair pair;
+    bool more = top_.Next(pair);
+    while (more && ok()) {
+      if (Is(pair, "ENDSEC")) return;
+      if (Is(pair, "EOF")) break;
+      if (!Is(pair, "BLOCK")) {
+        more = top_.Next(pair);
+        continue;
+      }
+      TBlock block;
+      std::string_view name;
+      long long flags = 0;
+      more = Collect(pair, [&](const TPair& g) {
+        if (g.code == 2) name = Trim(g.value);
+        else if (g.code == 70) Integer(g, -32768, 65535, flags);
+        else if (g.code == 10) Length(g, block.base.x);
+        else if (g.code == 20) Length(g, block.base.y);
+      });
+      if (!ok()) return;
+      const std::size_t from = more ? pair.start : bytes_.size();
+      block.firstLine = more ? pair.line : top_.line();
+      while (more && !Is(pair, "ENDBLK") && !Is(pair, "ENDSEC") && !Is(pair, "EOF")) more = top_.Next(pair);
+      block.body = Between(bytes_, from, more ? pair.start : bytes_.size());
+      block.name.assign(name);
+      block.external = (flags & 4) != 0;
+      if (byName_.emplace(UpperAscii(name), blocks_.size()).second) blocks_.push_back(std::move(block));
+      if (more && Is(pair, "ENDBLK")) more = top_.Next(pair);
+    }
+    if (!more) eof_ = true;
+  }
+
+  // ---- entities ----
+
   // Every group of one entity up to the next group 0, which is left in next. False at the
-  // end of the file (or on a damaged code line).
+  // end of the pairs (or on a damaged code line).
   template <class OnGroup>
   bool Collect(TPair& next, OnGroup onGroup) {
-    while (pairs_.Next(next)) {
+    while (pairs_->Next(next)) {
       if (next.code == 0) return true;
       onGroup(next);
       if (bad_) return false;
@@ -123,42 +364,77 @@ class TDxfReader {
     return false;
   }
 
+  // The entities of the current pairs, drawn or kept as the current target has them.
   void ReadEntities() {
     TPair pair;
-    bool more = pairs_.Next(pair);
+    bool more = pairs_->Next(pair);
     while (more && ok()) {
       if (pair.code != 0) {
-        more = pairs_.Next(pair);
+        more = pairs_->Next(pair);
         continue;
       }
       const std::string_view name = Trim(pair.value);
-      if (name == "ENDSEC") return;
-      if (name == "EOF") {
-        eof_ = true;
-        return;
-      }
-      if (name == "TEXT" || name == "MTEXT") more = ReadDxfText(pair);
+      if (name == "ENDSEC" || name == "EOF") return;
+      if (name == "TEXT") more = ReadDxfText(pair, false);
+      else if (name == "MTEXT") more = ReadDxfText(pair, true);
       else if (name == "ARC") more = ReadDxfArc(pair);
       else if (name == "LINE") more = ReadDxfLine(pair);
       else if (name == "POLYLINE") more = ReadDxfPolyline(pair);
-      else more = Collect(pair, [](const TPair&) {});
+      else if (name == "INSERT") more = ReadInsert(pair);
+      else {
+        if (Counted(name)) Tally().Add(name, false, 1);
+        more = Collect(pair, [](const TPair&) {});
+      }
     }
-    if (!more) eof_ = true;
   }
 
+  // Whether an entity that is not read takes something from the drawing: the parts of
+  // other entities (the SEQEND of an INSERT's attributes, a stray VERTEX), viewports and a
+  // block's attribute definitions (an INSERT shows its attributes instead) do not.
+  bool Counted(std::string_view name) const {
+    if (name.empty() || name == "SEQEND" || name == "VERTEX" || name == "VIEWPORT") return false;
+    return !(name == "ATTDEF" && block_ != nullptr);
+  }
+
+  TTally& Tally() { return block_ != nullptr ? block_->tally : tally_; }
+
   bool Number(const TPair& pair, double& value) {
-    if (!ParseNumber(pair.value, value)) bad_ = true;
+    if (!ParseNumber(pair.value, value)) {
+      Fault(TDxfFault::kNumber, pair.line + 1, Trim(pair.value));
+      bad_ = true;
+    }
+    return !bad_;
+  }
+  bool Integer(const TPair& pair, long long low, long long high, long long& value) {
+    if (!ParseInteger(pair.value, low, high, value)) {
+      Fault(TDxfFault::kInteger, pair.line + 1, Trim(pair.value));
+      bad_ = true;
+    }
     return !bad_;
   }
   // A coordinate or length of the drawing in 0.01 mm.
   bool Length(const TPair& pair, float& value) {
     double mm = 0;
     if (!Number(pair, mm)) return false;
-    if (!ScaledCoordinate(mm, options_.unit, value)) Refuse(TExchangeRefusal::kOutOfRange);
+    if (!ScaledCoordinate(mm, options_.unit, value)) {
+      Fault(TDxfFault::kTooLarge, pair.line + 1, Trim(pair.value));
+      Refuse(TExchangeRefusal::kOutOfRange);
+    }
     return !bad_;
   }
-  // The points the file may still give.
-  std::size_t PointsLeft() const { return points_ < kMaxExchangePoints ? kMaxExchangePoints - points_ : 0; }
+  // Takes an extrusion group into n: false for any other group.
+  bool Extrusion(const TPair& g, TExtrusion& n) {
+    double* to = g.code == 210 ? &n.x : g.code == 220 ? &n.y : g.code == 230 ? &n.z : nullptr;
+    if (to != nullptr) Number(g, *to);
+    return to != nullptr;
+  }
+
+  // The points the file may still give: drawn, or kept in the block being read.
+  std::size_t PointsLeft() const { return points_ < options_.maxPoints ? options_.maxPoints - points_ : 0; }
+  std::size_t Room() const {
+    if (block_ == nullptr) return PointsLeft();
+    return kept_ < options_.maxPoints ? options_.maxPoints - kept_ : 0;
+  }
 
   // Links the polylines at the tail. Placed strokes and arcs may reach past the range
   // where their anchor does not: they refuse the file too.
@@ -166,37 +442,99 @@ class TDxfReader {
     *tail_ = node;
     for (; *tail_ != nullptr; tail_ = &(*tail_)->next) {
       points_ += (*tail_)->points.size();
-      if (points_ > kMaxExchangePoints) Refuse(TExchangeRefusal::kTooManyPoints);
+      if (points_ > options_.maxPoints) Refuse(TExchangeRefusal::kTooManyPoints);
       for (TPointF p : (*tail_)->points)
         if (!CoordinateFits(p.x) || !CoordinateFits(p.y)) Refuse(TExchangeRefusal::kOutOfRange);
     }
   }
-  void Emit(std::vector<TPointF> points) {
-    if (!points.empty()) Emit(NewPolyline(std::move(points)));
+  // Points of the entity being read, in the coordinates it stands in: drawn at the top,
+  // kept in a block.
+  void Put(std::vector<TPointF> points) {
+    if (points.empty()) return;
+    if (block_ == nullptr) {
+      Emit(NewPolyline(std::move(points)));
+      return;
+    }
+    Keep(points.size());
+    block_->items.push_back({std::move(points), -1});
+  }
+  void Put(TPolyline* chain) {
+    if (block_ == nullptr) {
+      Emit(chain);
+      return;
+    }
+    for (TPolyline* n = chain; n != nullptr && ok(); n = n->next) Put(std::move(n->points));
+    FreeChain(chain);
+  }
+  void Keep(std::size_t points) {
+    kept_ += points;
+    if (kept_ > options_.maxPoints) Refuse(TExchangeRefusal::kTooManyPoints);
   }
 
-  bool ReadDxfText(TPair& pair) {
+  // Maps points by place; a point beyond the range refuses the file.
+  bool Map(const TPlace& place, std::span<const TPointF> from, std::span<TPointF> to) {
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      const double x = place.a * from[i].x + place.b * from[i].y + place.e;
+      const double y = place.c * from[i].x + place.d * from[i].y + place.f;
+      if (!CoordinateFits(x) || !CoordinateFits(y)) {
+        Refuse(TExchangeRefusal::kOutOfRange);
+        return false;
+      }
+      to[i] = {static_cast<float>(x), static_cast<float>(y)};
+    }
+    return true;
+  }
+  bool Map(const TPlace& place, std::vector<TPointF>& points) { return Map(place, points, points); }
+
+  bool ReadDxfText(TPair& pair, bool mtext) {
     std::string text;
+    std::string chunks;  // an MTEXT's text before its last chunk
     TPointF at;
+    float z = 0;
+    TExtrusion normal;
     double height = -1;
+    float cell = 0;
     double angle = 0;
+    bool turned = false;
+    double directionX = 0, directionY = 0;
+    bool embedded = false;  // an MTEXT's embedded object: its groups are its own
     const bool more = Collect(pair, [&](const TPair& g) {
+      if (embedded) return;
+      if (!mtext && Extrusion(g, normal)) return;
       switch (g.code) {
         case 1: text.assign(g.value); break;
+        case 3:
+          if (mtext) chunks.append(g.value);
+          break;
         case 10: Length(g, at.x); break;
         case 20: Length(g, at.y); break;
-        case 40: Number(g, height); break;
-        case 50: Number(g, angle); break;
+        case 30:
+          if (!mtext) Length(g, z);
+          break;
+        case 40:
+          if (Number(g, height) && height > 0 && !ScaledCoordinate(height, options_.unit, cell)) {
+            Fault(TDxfFault::kTooLarge, g.line + 1, Trim(g.value));
+            Refuse(TExchangeRefusal::kOutOfRange);
+          }
+          break;
+        case 50:
+          turned = Number(g, angle);
+          break;
+        case 11:
+          if (mtext) Number(g, directionX);
+          break;
+        case 21:
+          if (mtext) Number(g, directionY);
+          break;
+        case 101: embedded = mtext; break;
         default: break;
       }
     });
-    if (!ok() || text.empty() || options_.font == nullptr) return more;
+    if (!ok() || options_.font == nullptr) return more;
+    const std::string shown = mtext ? DxfMTextPlain(chunks + text, utf8_) : DxfSpecialCharacters(text);
+    if (shown.empty()) return more;
     TFont& font = *options_.font;
-    float cell = 0;
-    if (!ScaledCoordinate(height > 0 ? height : kDefaultTextHeight, height > 0 ? options_.unit : 1.0, cell)) {
-      bad_ = true;
-      return more;
-    }
+    if (!(height > 0)) ScaledCoordinate(kDefaultTextHeight, 1.0, cell);
     const float width = font.width, fontHeight = font.height;
     const int32_t vertical = font.vertical;
     font.width = font.height = cell;
@@ -205,7 +543,7 @@ class TDxfReader {
     // Laid out only within what is left of the budget: a text of millions of characters is
     // refused before its strokes fill the memory.
     bool over = false;
-    TPolyline* strokes = font.TextToChain(text, extent, PointsLeft(), over);
+    TPolyline* strokes = font.TextToChain(shown, extent, Room(), over);
     font.width = width;
     font.height = fontHeight;
     font.vertical = vertical;
@@ -213,25 +551,35 @@ class TDxfReader {
       Refuse(TExchangeRefusal::kTooManyPoints);
       return more;
     }
-    const float turn = static_cast<float>(std::fmod(angle, 360.0) * kDegree);
-    if (turn != 0) RotateChain(strokes, {0, 0}, turn);
-    MoveChain(strokes, at);
-    Emit(strokes);
+    // An MTEXT without a rotation runs along its direction.
+    if (mtext && !turned && (directionX != 0 || directionY != 0))
+      angle = std::atan2(directionY, directionX) / kDegree;
+    TPlace place = Turn(angle, at.x, at.y);
+    if (!mtext) place = Compose(OwnPlane(normal.x, normal.y, normal.z, z), place);
+    for (TPolyline* n = strokes; n != nullptr; n = n->next)
+      if (!Map(place, n->points)) break;
+    if (!ok()) {
+      FreeChain(strokes);
+      return more;
+    }
+    Put(strokes);
     return more;
   }
 
   bool ReadDxfArc(TPair& pair) {
     TPointF centre;
-    float radius = 0;
-    double start = 0, end = 0, extrusionZ = 1;
+    float radius = 0, z = 0;
+    double start = 0, end = 0;
+    TExtrusion normal;
     const bool more = Collect(pair, [&](const TPair& g) {
+      if (Extrusion(g, normal)) return;
       switch (g.code) {
         case 10: Length(g, centre.x); break;
         case 20: Length(g, centre.y); break;
+        case 30: Length(g, z); break;
         case 40: Length(g, radius); break;
         case 50: Number(g, start); break;
         case 51: Number(g, end); break;
-        case 230: Number(g, extrusionZ); break;
         default: break;
       }
     });
@@ -247,9 +595,8 @@ class TDxfReader {
     std::vector<TPointF> points;
     ArcFromAngles(points, centre, radius, static_cast<float>(from * kDegree),
                   static_cast<float>((from + sweep) * kDegree), 0.0f);
-    if (extrusionZ == -1.0)
-      for (TPointF& p : points) p.x = -p.x;
-    Emit(std::move(points));
+    // In the arc's own plane: an extrusion of (0, 0, -1) mirrors it about x = 0.
+    if (Map(OwnPlane(normal.x, normal.y, normal.z, z), points)) Put(std::move(points));
     return more;
   }
 
@@ -264,40 +611,96 @@ class TDxfReader {
         default: break;
       }
     });
-    if (ok()) Emit(std::vector<TPointF>{a, b});
+    if (ok()) Put(std::vector<TPointF>{a, b});
     return more;
   }
 
+  // Appends to out the arc from its last point to b of the bulge (the tangent of a quarter
+  // of its sweep, positive counter-clockwise) after the first point, sampled as ARCs are;
+  // a bulge of 0 is the straight segment, b alone. False when the arc is beyond the range.
+  bool AppendBulge(std::vector<TPointF>& out, TPointF b, double bulge) {
+    const TPointF a = out.back();
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    if (bulge == 0 || (dx == 0 && dy == 0)) {
+      out.push_back(b);
+      return true;
+    }
+    // The centre lies on the chord's perpendicular through its middle, to the left of a
+    // to b for a counter-clockwise arc of less than half a turn.
+    const double k = (1 - bulge * bulge) / (4 * bulge);
+    const double cx = (a.x + static_cast<double>(b.x)) / 2 - k * dy, cy = (a.y + static_cast<double>(b.y)) / 2 + k * dx;
+    const double radius = std::hypot(a.x - cx, a.y - cy);
+    if (!CoordinateFits(cx) || !CoordinateFits(cy) || !CoordinateFits(radius)) {
+      Refuse(TExchangeRefusal::kOutOfRange);
+      return false;
+    }
+    const double from = std::atan2(a.y - cy, a.x - cx);
+    std::vector<TPointF> arc;
+    ArcFromAngles(arc, {static_cast<float>(cx), static_cast<float>(cy)}, static_cast<float>(radius),
+                  static_cast<float>(from), static_cast<float>(from + 4 * std::atan(bulge)), 0.0f);
+    if (arc.size() < 2) {
+      out.push_back(b);
+      return true;
+    }
+    out.insert(out.end(), arc.begin() + 1, arc.end() - 1);
+    out.push_back(b);
+    return true;
+  }
+
   // The header's groups, then its VERTEX entities; SEQEND (or any other entity, when the
-  // SEQEND is missing) ends the polyline.
+  // SEQEND is missing) ends the polyline. A 2-D polyline's points are in its own plane at
+  // its elevation (30) and its bulges make arcs; a 3-D one's are the world's. Meshes are
+  // left out (and counted).
   bool ReadDxfPolyline(TPair& pair) {
-    bool closed = false;
+    long long flags = 0;
     bool dashed = false;
+    float z = 0;
+    TExtrusion normal;
     bool more = Collect(pair, [&](const TPair& g) {
-      if (g.code == 6) {
-        dashed = Trim(g.value) == "DASHED";
-      } else if (g.code == 70) {
-        long long flags = 0;
-        if (!ParseInteger(g.value, -32768, 65535, flags)) bad_ = true;
-        closed = (flags & 1) != 0;
-      }
+      if (Extrusion(g, normal)) return;
+      if (g.code == 6) dashed = Trim(g.value) == "DASHED";
+      else if (g.code == 70) Integer(g, -32768, 65535, flags);
+      else if (g.code == 30) Length(g, z);
     });
-    std::vector<TPointF> points;
+    const bool mesh = (flags & (kPolyMesh | kPolyFace)) != 0;
+    const bool flat = (flags & kPoly3d) == 0;
+    std::vector<TPointF> vertices;
+    std::vector<double> bulges;
     while (more && ok() && Is(pair, "VERTEX")) {
       TPointF p;
       bool hasX = false;
+      double bulge = 0;
+      long long vertexFlags = 0;
       more = Collect(pair, [&](const TPair& g) {
+        if (mesh) return;
         if (g.code == 10) hasX = Length(g, p.x);
         else if (g.code == 20) Length(g, p.y);
+        else if (g.code == 42) Number(g, bulge);
+        else if (g.code == 70) Integer(g, -32768, 65535, vertexFlags);
       });
-      if (hasX) points.push_back(p);
-      if (points.size() > kMaxExchangePoints) Refuse(TExchangeRefusal::kTooManyPoints);
+      if (!hasX || (vertexFlags & kVertexFrame) != 0) continue;
+      vertices.push_back(p);
+      bulges.push_back(flat ? bulge : 0);
+      if (vertices.size() > options_.maxPoints) Refuse(TExchangeRefusal::kTooManyPoints);
     }
     if (more && ok() && Is(pair, "SEQEND")) more = Collect(pair, [](const TPair&) {});
-    if (!ok() || points.empty()) return more;
-    if (closed) points.push_back(points.front());
+    if (mesh) {
+      if (ok()) Tally().Add("POLYLINE", true, 1);
+      return more;
+    }
+    if (!ok() || vertices.empty()) return more;
+    std::vector<TPointF> points{vertices.front()};
+    const std::size_t room = Room();
+    for (std::size_t i = 1; i <= vertices.size() && ok(); ++i) {
+      if (i == vertices.size() && (flags & kPolyClosed) == 0) break;
+      // A closed polyline gets its first point once more, at the end of the closing
+      // segment (an arc by the last vertex's bulge).
+      if (!AppendBulge(points, vertices[i % vertices.size()], bulges[i - 1])) return more;
+      if (points.size() > room) Refuse(TExchangeRefusal::kTooManyPoints);
+    }
+    if (!ok() || (flat && !Map(OwnPlane(normal.x, normal.y, normal.z, z), points))) return more;
     if (!dashed) {
-      Emit(std::move(points));
+      Put(std::move(points));
       return more;
     }
     // Each dash is two points at least and a path of its own: a line cut into more dashes
@@ -310,7 +713,7 @@ class TDxfReader {
         Refuse(TExchangeRefusal::kTooManyDashes);
         return more;
       }
-      if (2.0 * dashes > static_cast<double>(PointsLeft())) {
+      if (2.0 * dashes > static_cast<double>(Room())) {
         Refuse(TExchangeRefusal::kTooManyPoints);
         return more;
       }
@@ -319,7 +722,7 @@ class TDxfReader {
     DropTrailingGap(points, dashes);
     dashes_ += ListLength(dashes);
     if (dashes_ > kMaxExchangeDashes) Refuse(TExchangeRefusal::kTooManyDashes);
-    Emit(dashes);
+    Put(dashes);
     return more;
   }
 
@@ -336,6 +739,172 @@ class TDxfReader {
     FreeChain(before->next);
   }
 
+  // ---- blocks placed by INSERT ----
+
+  // An INSERT: the block's base point goes to the insertion point (in the INSERT's own
+  // plane), scaled by 41 and 42 and turned by 50 about it; 70 columns and 71 rows of copies
+  // 44 and 45 apart along the turned axes. At the top the block is drawn at once; in a
+  // block the INSERT is kept for each placement of that block. An INSERT of a block the
+  // file does not hold (or holds only as an external reference) is counted as left out.
+  bool ReadInsert(TPair& pair) {
+    std::string_view name;
+    TPointF at;
+    float z = 0, columnStep = 0, rowStep = 0;
+    double sx = 1, sy = 1, angle = 0;
+    long long columns = 1, rows = 1;
+    TExtrusion normal;
+    const bool more = Collect(pair, [&](const TPair& g) {
+      if (Extrusion(g, normal)) return;
+      switch (g.code) {
+        case 2: name = Trim(g.value); break;
+        case 10: Length(g, at.x); break;
+        case 20: Length(g, at.y); break;
+        case 30: Length(g, z); break;
+        case 41: Number(g, sx); break;
+        case 42: Number(g, sy); break;
+        case 50: Number(g, angle); break;
+        case 70: Integer(g, -32768, 32767, columns); break;
+        case 71: Integer(g, -32768, 32767, rows); break;
+        case 44: Length(g, columnStep); break;
+        case 45: Length(g, rowStep); break;
+        default: break;
+      }
+    });
+    if (!ok()) return more;
+    const auto found = byName_.find(UpperAscii(name));
+    if (found == byName_.end() || blocks_[found->second].external) {
+      Tally().Add("INSERT", false, 1);
+      return more;
+    }
+    const TBlock& block = blocks_[found->second];
+    const TPlace plane = OwnPlane(normal.x, normal.y, normal.z, z);
+    const TPlace turn = Turn(angle, at.x, at.y);
+    TInsert insert;
+    insert.block = found->second;
+    insert.place = Compose(Compose(plane, turn), {sx, 0, 0, sy, -sx * block.base.x, -sy * block.base.y});
+    insert.columns = std::max(columns, 1LL);
+    insert.rows = std::max(rows, 1LL);
+    const TPlace axes = Compose(plane, {turn.a, turn.b, turn.c, turn.d, 0, 0});
+    insert.columnX = axes.a * columnStep, insert.columnY = axes.c * columnStep;
+    insert.rowX = axes.b * rowStep, insert.rowY = axes.d * rowStep;
+    if (block_ == nullptr) {
+      PlaceInsert(insert, TPlace{}, true);
+    } else {
+      Keep(kInsertPoints);
+      block_->items.push_back({{}, static_cast<int>(block_->inserts.size())});
+      block_->inserts.push_back(insert);
+    }
+    return more;
+  }
+
+  // Every copy of an INSERT that stands in coordinates that outer takes to the world. At
+  // the top, the INSERT is first measured: one that would give more points or placements
+  // than the file has left, or nest too deep, refuses the file before anything is drawn.
+  void PlaceInsert(const TInsert& insert, const TPlace& outer, bool top) {
+    TBlock& block = blocks_[insert.block];
+    if (top) {
+      if (!Measure(block, 1)) return;
+      const std::size_t copies = static_cast<std::size_t>(insert.rows * insert.columns);
+      if (block.height > static_cast<std::size_t>(kMaxDxfInsertDepth)) {
+        Fault(TDxfFault::kTooDeep, 0, block.name);
+        bad_ = true;
+        return;
+      }
+      if (copies * block.totalPoints > PointsLeft()) {
+        Refuse(TExchangeRefusal::kTooManyPoints);
+        return;
+      }
+      if (copies * block.totalPlacements > kMaxDxfPlacements - placements_) {
+        Fault(TDxfFault::kTooManyPlacements, 0, block.name);
+        bad_ = true;
+        return;
+      }
+      placements_ += copies * block.totalPlacements;
+    }
+    for (long long r = 0; r < insert.rows && ok(); ++r)
+      for (long long c = 0; c < insert.columns && ok(); ++c) {
+        const double dx = static_cast<double>(c) * insert.columnX + static_cast<double>(r) * insert.rowX;
+        const double dy = static_cast<double>(c) * insert.columnY + static_cast<double>(r) * insert.rowY;
+        PlaceBlock(block, Compose(outer, Compose({1, 0, 0, 1, dx, dy}, insert.place)));
+      }
+  }
+
+  // What one placement of a block gives, its nested blocks included: its points, its
+  // placements and the levels of blocks it nests (each total held at most one above its
+  // budget). The block and those it inserts are read here, each once. False, with the
+  // fault, for a block that inserts itself or blocks nested too deep on the way.
+  bool Measure(TBlock& block, int depth) {
+    if (block.measured) return true;
+    if (block.placing) {
+      Fault(TDxfFault::kSelfInsert, 0, block.name);
+      bad_ = true;
+      return false;
+    }
+    if (depth > kMaxDxfInsertDepth) {
+      Fault(TDxfFault::kTooDeep, 0, block.name);
+      bad_ = true;
+      return false;
+    }
+    if (!block.parsed) ReadBlock(block);
+    if (!ok()) return false;
+    std::size_t points = 0, placements = 1, height = 1;
+    block.placing = true;
+    for (const TItem& item : block.items) {
+      if (item.insert < 0) {
+        points = std::min(points + item.points.size(), options_.maxPoints + 1);
+        continue;
+      }
+      const TInsert& insert = block.inserts[static_cast<std::size_t>(item.insert)];
+      TBlock& inner = blocks_[insert.block];
+      if (!Measure(inner, depth + 1)) {
+        block.placing = false;
+        return false;
+      }
+      // At most 32767 x 32767 copies of totals within their budgets: no product overflows.
+      const std::size_t copies = static_cast<std::size_t>(insert.rows * insert.columns);
+      points = std::min(points + copies * inner.totalPoints, options_.maxPoints + 1);
+      placements = std::min(placements + copies * inner.totalPlacements, kMaxDxfPlacements + 1);
+      height = std::max(height, inner.height + 1);
+    }
+    block.placing = false;
+    block.measured = true;
+    block.totalPoints = points;
+    block.totalPlacements = placements;
+    block.height = height;
+    return true;
+  }
+
+  // Draws a measured block by place: what it draws and its inserts' blocks, and counts its
+  // left-out entities once more.
+  void PlaceBlock(const TBlock& block, const TPlace& place) {
+    tally_.Add(block.tally);
+    for (const TItem& item : block.items) {
+      if (!ok()) break;
+      if (item.insert >= 0) {
+        PlaceInsert(block.inserts[static_cast<std::size_t>(item.insert)], place, false);
+        continue;
+      }
+      std::vector<TPointF> points(item.points.size());
+      if (Map(place, item.points, points)) Emit(NewPolyline(std::move(points)));
+    }
+  }
+
+  // The block's entities, kept in its coordinates.
+  void ReadBlock(TBlock& block) {
+    block.parsed = true;
+    TPairReader pairs(block.body, block.firstLine);
+    TPairReader* const pairsBefore = pairs_;
+    TBlock* const blockBefore = block_;
+    pairs_ = &pairs;
+    block_ = &block;
+    ReadEntities();
+    CheckPairs();
+    const bool failed = pairs.failed();
+    pairs_ = pairsBefore;
+    block_ = blockBefore;
+    if (failed) bad_ = true;
+  }
+
   void Correct() {
     for (TPolyline* n = head_; n != nullptr; n = n->next) {
       for (TPointF& p : n->points) {
@@ -347,16 +916,34 @@ class TDxfReader {
     }
   }
 
-  TPairReader pairs_;
+  std::span<const uint8_t> bytes_;
+  TPairReader top_;
+  TPairReader* pairs_ = &top_;
   const TDxfReadOptions& options_;
+  TDxfReport& report_;
   TPolyline* head_ = nullptr;
   TPolyline** tail_ = &head_;
-  std::size_t points_ = 0;
+  std::size_t points_ = 0;  // drawn
+  std::size_t kept_ = 0;    // kept in blocks
   std::size_t dashes_ = 0;
+  std::size_t placements_ = 0;
   bool bad_ = false;
   TExchangeRefusal why_ = TExchangeRefusal::kNone;
   bool eof_ = false;
+  bool utf8_ = false;
+  std::vector<TStretch> entities_;
+  std::vector<TBlock> blocks_;
+  std::unordered_map<std::string, std::size_t> byName_;
+  TTally tally_;             // of the drawing
+  TBlock* block_ = nullptr;  // the block being read; none at the top
 };
+
+// The character at text[i] with the double-byte characters of the code page whole: its
+// length (1, or 2 for a GBK lead byte followed by its trail byte).
+std::size_t CharacterLength(std::string_view text, std::size_t i, bool utf8) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  return !utf8 && c >= 0x81 && c <= 0xFE && i + 1 < text.size() ? 2 : 1;
+}
 
 void AppendCodeValue(std::string& out, const char* code, double mm) {
   out += code;
@@ -397,11 +984,126 @@ constexpr const char* kDxfTail = "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
 
 }  // namespace
 
+std::string DxfMTextPlain(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size());
+  // The stretch from i up to the next ';' (which is passed), as the end of a code's value.
+  const auto upToSemicolon = [&](std::size_t i) {
+    const std::size_t end = text.find(';', i);
+    return end == std::string_view::npos ? text.size() : end;
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t n = CharacterLength(text, i, utf8);
+    const char c = text[i];
+    if (n == 2 || (c != '\\' && c != '{' && c != '}' && c != '^') || i + 1 >= text.size()) {
+      if (c != '{' && c != '}') out.append(text.substr(i, n));
+      i += n;
+      continue;
+    }
+    if (c == '{' || c == '}') {
+      ++i;
+      continue;
+    }
+    const char code = text[i + 1];
+    i += 2;
+    if (c == '^') {
+      if (code == 'I') out += ' ';
+      else if (code == 'J') out += ';';
+      else if (code == ' ') out += '^';
+      else if (code != 'M') out.append({'^', code});
+      continue;
+    }
+    switch (code) {
+      case 'P':
+      case 'N':
+      case 'X': out += ';'; break;
+      case '~': out += ' '; break;
+      case '\\':
+      case '{':
+      case '}': out += code; break;
+      case 'L':
+      case 'l':
+      case 'O':
+      case 'o':
+      case 'K':
+      case 'k': break;
+      case 'S': {
+        // A stacked fraction: its parts on one line with "/".
+        const std::size_t end = upToSemicolon(i);
+        for (std::size_t k = i; k < end;) {
+          const std::size_t m = CharacterLength(text, k, utf8);
+          const char s = text[k];
+          if (m == 1 && (s == '^' || s == '#')) out += '/';
+          else if (m == 2 || s != '\\') out.append(text.substr(k, m));
+          k += m;
+        }
+        i = end < text.size() ? end + 1 : end;
+        break;
+      }
+      case 'f':
+      case 'F':
+      case 'H':
+      case 'W':
+      case 'Q':
+      case 'T':
+      case 'A':
+      case 'C':
+      case 'c':
+      case 'p': {
+        const std::size_t end = upToSemicolon(i);
+        i = end < text.size() ? end + 1 : end;
+        break;
+      }
+      default: out.append({'\\', code}); break;  // not a code: as written
+    }
+  }
+  return DxfSpecialCharacters(out);
+}
+
+std::string DxfSpecialCharacters(std::string_view text) {
+  if (text.find("%%") == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '%' || i + 2 >= text.size() || text[i + 1] != '%') {
+      out += text[i++];
+      continue;
+    }
+    const char k = text[i + 2];
+    i += 3;
+    switch (k) {
+      case 'c':
+      case 'C': out += "\xA6\xB5"; break;  // the diameter as Φ
+      case 'd':
+      case 'D': out += "\xA1\xE3"; break;  // °
+      case 'p':
+      case 'P': out += "\xA1\xC0"; break;  // ±
+      case '%': out += '%'; break;
+      default:
+        if (k >= '0' && k <= '9') {
+          int code = k - '0';
+          for (int digits = 1; digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++digits)
+            code = code * 10 + (text[i++] - '0');
+          if (code >= 32 && code < 127) out += static_cast<char>(code);
+        } else if (!((k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z'))) {
+          out.append({'%', '%', k});  // not a code: as written
+        }
+        break;
+    }
+  }
+  return out;
+}
+
 TExchangeRead ReadDxf(std::span<const uint8_t> bytes, const TDxfReadOptions& options, TPolyline*& chain,
-                      TExchangeRefusal* why) {
+                      TExchangeRefusal* why, TDxfReport* report) {
   chain = nullptr;
   TExchangeRefusal refusal = TExchangeRefusal::kNone;
-  TDxfReader reader(bytes, options);
+  TDxfReport local;
+  TDxfReport& told = report != nullptr ? *report : local;
+  told = {};
+  TDxfReader reader(bytes, options, told);
   const TExchangeRead read = reader.Run(chain, refusal);
   if (why != nullptr) *why = refusal;
   return read;

@@ -2,19 +2,29 @@
 // ARC, LINE, POLYLINE) as polylines in 0.01 mm, and the writer of a page's paths in
 // polyline or line form (AC1006 header, millimetres, CR LF).
 //
-// The reader walks group-code / value pairs and takes entities from the ENTITIES section
-// only; blocks, tables and objects are passed over, and any other entity is skipped to the
-// next group 0. It is bounded: numbers are read in the C locale and must be finite, and
-// every point (placed text strokes, arc points and corrected points included) within
+// The reader walks group-code / value pairs. It reads the ENTITIES section, and through
+// each INSERT there the entities of the block it names, placed by the INSERT (base point,
+// insertion point, scales, rotation, rows and columns, extrusion); blocks may insert
+// blocks to kMaxDxfInsertDepth levels. A block no INSERT places gives nothing; tables and
+// objects are passed over. Points of ARC, TEXT and 2-D POLYLINE entities are in their own
+// coordinate system (the extrusion's arbitrary-axis plane) and are taken to the world with
+// z dropped; an INSERT's placement is taken likewise within its plane. Every other entity
+// is skipped to the next group 0 and counted by its DXF name (TDxfReport).
+//
+// It is bounded: numbers are read in the C locale and must be finite, and every point
+// (placed text strokes, arc points and corrected points included) within
 // kMaxExchangeCoordinate; arcs sweep at most one turn (one whose angles give no sweep is
-// dropped); the whole file may give at most kMaxExchangePoints points, texts laid out
-// included, and its dashed polylines at most kMaxExchangeDashes dashes. A file that breaks
-// any of this is refused whole, with the reason.
+// dropped); the whole file may give at most kMaxExchangePoints points (or the options'
+// budget), texts laid out included, its dashed polylines at most kMaxExchangeDashes dashes, and its blocks at most
+// kMaxDxfPlacements placements. A block that inserts itself refuses the file. A file that
+// breaks any of this is refused whole, with the reason.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "geometry/types.h"
 #include "io/textfile.h"
@@ -31,16 +41,67 @@ struct TDxfReadOptions {
   // Texts are laid out in this font (its width, height and direction are put back after
   // each text); without one, texts are skipped.
   TFont* font = nullptr;
+  // The most points the file may give (and its blocks keep); at most 2^32.
+  std::size_t maxPoints = kMaxExchangePoints;
+};
+
+// Blocks within blocks: a real drawing nests a few levels.
+inline constexpr int kMaxDxfInsertDepth = 32;
+// Placements of blocks in one file (each copy of an arrayed INSERT is one): a block that
+// draws nothing costs its placements, so they are bounded apart from the points.
+inline constexpr std::size_t kMaxDxfPlacements = std::size_t{1} << 22;
+// Distinct entity names counted one by one; any further ones are counted together.
+inline constexpr std::size_t kMaxDxfLeftOutNames = 32;
+
+// Entities that were not read, as the drawing holds them (a block's once per placement).
+struct TDxfLeftOut {
+  std::string name;   // the DXF name; empty for the names beyond kMaxDxfLeftOutNames
+  bool mesh = false;  // a POLYLINE that is a polygon or polyface mesh
+  std::size_t count = 0;
+};
+
+// Why the reader refused a file beyond the shared reasons, and where.
+enum class TDxfFault {
+  kNone,
+  kCode,        // line holds no group code (an integer)
+  kNumber,      // line holds no number
+  kInteger,     // line holds no integer (flags, counts)
+  kTooLarge,    // line holds a coordinate or length beyond the range
+  kBinary,      // a binary DXF
+  kSelfInsert,  // block inserts itself (through others or directly)
+  kTooDeep,     // blocks nested deeper than kMaxDxfInsertDepth
+  kTooManyPlacements,
+};
+
+struct TDxfReport {
+  std::vector<TDxfLeftOut> leftOut;  // in the order first met
+  int insUnits = -1;                 // the header's $INSUNITS; -1 when it has none
+  TDxfFault fault = TDxfFault::kNone;
+  std::size_t line = 0;              // the line of a fault of kCode to kTooLarge (from 1)
+  std::string text;                  // that line's text, or the block's name
 };
 
 // Reads the file's bytes. kRead with chain holding the polylines in file order; kEmpty when
 // nothing usable was found; kRefused for a damaged or hostile file, why (when given) then
-// receiving the reason. chain is empty unless the result is kRead.
+// receiving the reason. chain is empty unless the result is kRead. report, when given,
+// receives what was left out, the header's unit and the fault of a refused file.
 TExchangeRead ReadDxf(std::span<const uint8_t> bytes, const TDxfReadOptions& options, TPolyline*& chain,
-                      TExchangeRefusal* why = nullptr);
+                      TExchangeRefusal* why = nullptr, TDxfReport* report = nullptr);
 
 // The unit factor of the settings' DXF unit word: 1 centimetres, 2 inches, else millimetres.
 double DxfUnitFactor(int unitWord);
+
+// The text of an MTEXT without its inline format codes: paragraph and column breaks (\P,
+// \N, ^J) become the stroke font's line break ";", \~ and ^I a blank, \\ \{ \} their sign,
+// stacked fractions (\S1/2;) their parts with "/", font, height, width, colour, tracking,
+// slant, alignment and paragraph codes (\f...; \H...; and the like), the toggles (\L \O
+// \K and their small forms) and the braces of groups nothing. Double-byte characters of
+// the code page are passed whole unless utf8. The %% codes follow (DxfSpecialCharacters).
+std::string DxfMTextPlain(std::string_view text, bool utf8);
+// The text of a TEXT with its %% codes taken: %%c diameter, %%d degree, %%p plus-minus
+// (their GBK signs), %%% a percent sign, %%nnn the ASCII character nnn, and the underline
+// and overline toggles %%u %%o (and any other %%letter) nothing.
+std::string DxfSpecialCharacters(std::string_view text);
 
 // The file text of a page's paths: every path as POLYLINE with its VERTEX entities, or every
 // segment of each drawn path (not carrying the not-drawn flag) as a LINE. The extents start

@@ -20,11 +20,13 @@ std::string ExportFilePath(const std::string& folder, const char* subfolder, int
 
 bool WriteExportFile(const std::string& path, std::string_view text) {
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  // The export folders of the data folder are made at their first use.
+  // The export folders of the data folder are made at their first use, and found as on a
+  // case-blind system ("DXF" is the "dxf" folder the DXF import opens).
   std::string folder;
   PathDirectory(path, folder);
-  UseFolder(folder);
-  if (!SaveOrTellWhy(path, bytes, SIZE_MAX)) return false;
+  const std::string target = folder.empty() ? path : UseFolder(folder) + path.substr(folder.size());
+  if (!SaveOrTellWhy(target, bytes, SIZE_MAX)) return false;
   BeepMid();
+  TellWrittenAt(target);
   return true;
 }

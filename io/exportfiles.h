@@ -7,7 +7,8 @@
 // "<folder><subfolder>NNN.<extension>" in Windows form: the size value with at least three
 // digits ("%03d"); a separator is added after a folder that lacks one.
 std::string ExportFilePath(const std::string& folder, const char* subfolder, int size, const char* extension);
-// Writes text to the file at path (Windows form) through a temporary file beside it, making
-// its folder first when that is missing inside the home folder. The accepted tone when written; otherwise the refusal tone and a warning that says why, and
-// whatever stood at path is kept.
+// Writes text to the file at path (Windows form) through a temporary file beside it, its
+// folder found without regard to case and made first when that is missing inside the home
+// folder. The accepted tone when written and the prompt pane says where; otherwise the
+// refusal tone and a warning that says why, and whatever stood at path is kept.
 bool WriteExportFile(const std::string& path, std::string_view text);

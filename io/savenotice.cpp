@@ -92,14 +92,23 @@ std::string DataFolderPath(const std::string& name) {
   return path + name;
 }
 
-void TellSavedAt(const std::string& path) {
+namespace {
+
+// The full native path of path, and the prompt pane saying the file is saved there.
+std::string TellWhereSaved(const std::string& path) {
   constexpr int kPromptPane = 3;
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(NativePath(path), ec);
   const std::string where = ec ? NativePath(path) : full.lexically_normal().string();
   Shell().SetPaneText(kPromptPane, "已保存到 " + ShownPath(where));
-  Shell().SetTitle(where);
+  return where;
 }
+
+}  // namespace
+
+void TellSavedAt(const std::string& path) { Shell().SetTitle(TellWhereSaved(path)); }
+
+void TellWrittenAt(const std::string& path) { TellWhereSaved(path); }
 
 void TellNotRead(const std::string& path, std::string_view why) {
   std::string text = "文件没有读入：" + ShownPath(path);
@@ -108,8 +117,15 @@ void TellNotRead(const std::string& path, std::string_view why) {
 }
 
 bool ReadFileOrTell(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes) {
-  const TFileRead read = ReadFileBounded(NativePath(path), maxBytes, bytes);
-  if (read == TFileRead::kUnreadable) TellNotRead(path, kWhyUnreadable);
+  const std::string native = NativePath(path);
+  const TFileRead read = ReadFileBounded(native, maxBytes, bytes);
+  if (read == TFileRead::kUnreadable) {
+    // A regular file beyond the bound is told so, with the bound.
+    std::error_code ec;
+    namespace fs = std::filesystem;
+    const bool tooLarge = fs::is_regular_file(native, ec) && fs::file_size(native, ec) > maxBytes && !ec;
+    TellNotRead(path, tooLarge ? FileReadSizeReason(maxBytes) : std::string(kWhyUnreadable));
+  }
   return read == TFileRead::kRead;
 }
 
@@ -136,6 +152,10 @@ std::string FileFitReason(TFileFit fit) {
 
 std::string FileSizeReason(std::size_t limit) {
   return "文件将超过 " + std::to_string(limit >> 20) + " MB，保存后无法再打开。";
+}
+
+std::string FileReadSizeReason(std::uint64_t limit) {
+  return "文件超过 " + std::to_string(limit >> 20) + " MB，太大了，读不进来。";
 }
 
 bool SaveOrTellWhy(const std::string& path, std::span<const uint8_t> bytes, std::size_t maxBytes) {

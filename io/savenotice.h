@@ -28,6 +28,8 @@ std::string DataFolderPath(const std::string& name);
 // A save to a default name the user did not choose: the prompt pane and the window title
 // tell where the file went (its full native path).
 void TellSavedAt(const std::string& path);
+// An exported file: the prompt pane tells where it went (its full native path).
+void TellWrittenAt(const std::string& path);
 
 // Why a file was not read, as the user reads it.
 inline constexpr const char* kWhyUnreadable = "文件读不出来（不是普通文件、文件太大或磁盘读写错误）。";
@@ -41,7 +43,8 @@ inline constexpr const char* kWhyCrOnly =
 void TellNotRead(const std::string& path, std::string_view why);
 // The file at path (GBK or native) read whole, at most maxBytes, into bytes: true when read.
 // A file that is not there is passed over in silence (a recent entry gone, a pattern never
-// saved); one that is there and cannot be read is named in a warning (TellNotRead).
+// saved); one that is there and cannot be read is named in a warning (TellNotRead) that
+// says why when it is larger than maxBytes.
 bool ReadFileOrTell(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes);
 // Whether a text file's lines end in CR alone (it has CRs and no LF), which reads as one line.
 bool EndsLinesWithCrOnly(std::span<const std::uint8_t> bytes);
@@ -52,6 +55,8 @@ void TellNotSavedWhy(const std::string& path, const std::string& reason);
 std::string FileFitReason(TFileFit fit);
 // Why a file of bytes would not be opened again: larger than limit (the reader's).
 std::string FileSizeReason(std::size_t limit);
+// Why a file was not read: larger than limit (the reader's).
+std::string FileReadSizeReason(std::uint64_t limit);
 // Saves bytes to path (GBK, Windows form) unless they are more than maxBytes, the most the
 // file's reader takes: true when saved; else the refusal tone and a warning that says why
 // (too large, or the system's reason), and false.

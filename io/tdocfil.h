@@ -144,8 +144,12 @@ class TDocFil : public TDocZom {
   // (tdocfil_dxf.cpp) The polylines of a DXF file in the settings' unit (and scan correction
   // with option 0x10000), or none when the file cannot be read or holds nothing usable; a
   // damaged file sounds the refusal tone, and a warning says why nothing came in (the line
-  // of a bad number, lines ended by CR alone, no entity to import). The caller owns the chain.
-  TPolyline* ReadDxfFile(const std::string& path);
+  // of a bad number, lines ended by CR alone, a binary file, a block inserting itself, no
+  // entity to import and what the file holds), and that the file names another unit than
+  // the chosen one. The caller owns the chain. notice, when given, receives what the user
+  // is to be told after the import is drawn: the entities left out by name and count, and
+  // the unit line (empty when there is nothing to tell).
+  TPolyline* ReadDxfFile(const std::string& path, std::string* notice = nullptr);
   // The file's polylines as a new reference-line group (colour 0x808080) at the end of the
   // groups; the view refits, the scene is redrawn and one undo snapshot is pushed. 1 when
   // anything came in.
@@ -156,8 +160,10 @@ class TDocFil : public TDocZom {
   // import out). 1 when anything came in.
   int ImportDxfBack(const std::string& path);
   // Commands 34208 and 34209: the current page's paths to "<data folder>DXF\NNN.DXF" of the
-  // current size, in polyline or line form. Nothing for a page without paths; the accepted
-  // tone when written, the refusal tone and a warning when the file cannot be written.
+  // current size, in polyline or line form, the folder "DXF" found without regard to case
+  // (the import's "dxf"). Nothing for a page without paths; the accepted tone when written
+  // and the prompt pane says where, the refusal tone and a warning when the file cannot be
+  // written.
   void ExportDxfPolylines();
   void ExportDxfLines();
 
@@ -192,6 +198,8 @@ class TDocFil : public TDocZom {
   // or the page's paths (back); otherwise it returns to the fit scale and origin.
   void FitViewAfterImport(bool backScreen);
   void ExportDxf(bool lineForm);
+  // The notice of ReadDxfFile in an information box (nothing for an empty one).
+  static void TellDxfNotice(const std::string& notice);
   // The lines of an imported USM3 or wire-cut file into the first part (both importers).
   int TakeImportedLines(TLine* lines);
 };

@@ -16,6 +16,7 @@
 #include "model/elements.h"
 #include "model/series.h"
 #include "platform/feedback.h"
+#include "platform/message_box.h"
 #include "geometry/paths.h"
 #include "platform/windows.h"
 
@@ -23,51 +24,78 @@ namespace {
 
 constexpr uint32_t kRefGroupColour = 0x808080u;
 
-// Why a DXF file gave nothing, for the user: lines ended by CR alone, nothing importable,
-// the first line where the reader found no number (a group code that is no integer, or
-// a coordinate, size, angle or flag of an entity that is no number or too large), or the
-// import's limit that the file breaks (why).
-std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead result, double unit,
+// A file's text as the user reads it: its first 40 characters, anything but plain ASCII
+// as '?'.
+std::string Shown(std::string_view text) {
+  std::string shown;
+  for (char c : text.substr(0, 40)) shown += c >= ' ' && c <= '~' ? c : '?';
+  return shown;
+}
+
+// "LWPOLYLINE 147 个，CIRCLE 39 个": the entities left out by name and count.
+std::string LeftOutList(const std::vector<TDxfLeftOut>& leftOut) {
+  std::string list;
+  for (const TDxfLeftOut& e : leftOut) {
+    if (!list.empty()) list += "，";
+    list += e.name.empty() ? std::string("其他图形") : Shown(e.name) + (e.mesh ? " 网格" : "");
+    list += " " + std::to_string(e.count) + " 个";
+  }
+  return list;
+}
+
+// The DXF unit word (0 mm, 1 cm, 2 inch) that a header's $INSUNITS names, or -1.
+int UnitWordOfInsUnits(int insUnits) {
+  switch (insUnits) {
+    case 1: return 2;
+    case 4: return 0;
+    case 5: return 1;
+    default: return -1;
+  }
+}
+
+// When the file's header names a unit other than the chosen import unit: a line that says
+// so (the drawing is read in the chosen unit all the same); else empty.
+std::string UnitNote(int insUnits, int unitWord) {
+  static constexpr const char* kWords[] = {"毫米", "公分", "英寸"};
+  const int named = UnitWordOfInsUnits(insUnits);
+  const int chosen = unitWord == 1 || unitWord == 2 ? unitWord : 0;
+  if (named < 0 || named == chosen) return {};
+  return std::string("文件注明的单位是") + kWords[named] + "，与所选的导入单位（" + kWords[chosen] +
+         "）不同；图形已按" + kWords[chosen] + "转入。";
+}
+
+// Why a DXF file gave nothing, for the user: lines ended by CR alone, nothing importable
+// (with what the file holds), the line where the reader found no group code or number (or
+// too large a number), a binary file, a block that inserts itself, or the import's limit
+// that the file breaks (why).
+std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead result, const TDxfReport& report,
                              TExchangeRefusal why) {
   if (EndsLinesWithCrOnly(bytes)) return kWhyCrOnly;
-  if (result == TExchangeRead::kEmpty) return "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT）。";
-  TTextLines lines(bytes);
-  std::string_view code, value;
-  std::size_t lineNo = 0;
-  bool entities = false;
-  // The line's first characters as they are, anything but plain ASCII as '?'.
-  auto at = [](std::size_t n, const char* what, std::string_view text) {
-    std::string shown;
-    for (char c : text.substr(0, 40)) shown += c >= ' ' && c <= '~' ? c : '?';
-    return "第 " + std::to_string(n) + " 行" + what + "：“" + shown + "”。";
+  if (result == TExchangeRead::kEmpty) {
+    std::string text = "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT、MTEXT，或 INSERT 放置的块中的这些图形）";
+    if (!report.leftOut.empty()) text += "；文件里有：" + LeftOutList(report.leftOut);
+    return text + "。";
+  }
+  const auto at = [&](const char* what) {
+    return "第 " + std::to_string(report.line) + " 行" + what + "：“" + Shown(report.text) + "”。";
   };
-  while (lines.Next(code)) {
-    ++lineNo;
-    long long c = 0;
-    if (!ParseInteger(code, -32768, 32767, c)) return at(lineNo, "应当是组码（整数）", Trim(code));
-    if (!lines.Next(value)) break;
-    ++lineNo;
-    if (c == 0) {
-      const std::string_view name = Trim(value);
-      if (name == "ENDSEC" || name == "EOF") entities = false;
-    } else if (c == 2 && Trim(value) == "ENTITIES") {
-      entities = true;
-    }
-    if (!entities) continue;
-    const bool length = c == 10 || c == 11 || c == 20 || c == 21 || c == 40;
-    const bool number = length || c == 50 || c == 51 || c == 230;
-    if (c == 70) {
-      long long flags = 0;
-      if (!ParseInteger(value, -32768, 65535, flags)) return at(lineNo, "应当是整数", Trim(value));
-    } else if (number) {
-      double v = 0;
-      float scaled = 0;
-      if (!ParseNumber(value, v)) return at(lineNo, "应当是数字", Trim(value));
-      if (length && !ScaledCoordinate(v, unit, scaled)) return at(lineNo, "的数值太大", Trim(value));
-    }
+  switch (report.fault) {
+    case TDxfFault::kNone: break;
+    case TDxfFault::kCode: return at("应当是组码（整数）");
+    case TDxfFault::kNumber: return at("应当是数字");
+    case TDxfFault::kInteger: return at("应当是整数");
+    case TDxfFault::kTooLarge: return at("的数值太大");
+    case TDxfFault::kBinary:
+      return "这是二进制 DXF 文件：本系统不读二进制 DXF，只读文本（ASCII）DXF；请在绘图软件中把它另存为文本 DXF "
+             "后再转入。";
+    case TDxfFault::kSelfInsert: return "块“" + Shown(report.text) + "”插入了它自己（直接或经过别的块）。";
+    case TDxfFault::kTooDeep:
+      return "块的嵌套超过 " + std::to_string(kMaxDxfInsertDepth) + " 层（块“" + Shown(report.text) + "”）。";
+    case TDxfFault::kTooManyPlacements:
+      return "块的插入超过 " + std::to_string(kMaxDxfPlacements) + " 次。";
   }
   if (IsImportLimit(why)) return ImportRefusalReason(why);
-  return "文件已损坏，或图形的点数太多，什么也没有转入。";
+  return "文件已损坏，什么也没有转入。";
 }
 
 PLTC& CurrentPage(TDocFil& doc) { return doc.pages[static_cast<std::size_t>(doc.cur.currentPage == 1 ? 1 : 0)]; }
@@ -84,7 +112,7 @@ void RecordPageBeforeImport(PLTC& page) {
 
 }  // namespace
 
-TPolyline* TDocFil::ReadDxfFile(const std::string& path) {
+TPolyline* TDocFil::ReadDxfFile(const std::string& path, std::string* notice) {
   std::vector<uint8_t> bytes;
   if (!ReadFileOrTell(path, kMaxExchangeFileBytes, bytes)) return nullptr;
   const TDat& dat = Dat();
@@ -103,10 +131,25 @@ TPolyline* TDocFil::ReadDxfFile(const std::string& path) {
   }
   TPolyline* chain = nullptr;
   TExchangeRefusal why = TExchangeRefusal::kNone;
-  const TExchangeRead result = ReadDxf(bytes, options, chain, &why);
-  if (result != TExchangeRead::kRead)
-    TellNotImported(path, result, DxfRefusalReason(bytes, result, options.unit, why));
+  TDxfReport report;
+  const TExchangeRead result = ReadDxf(bytes, options, chain, &why, &report);
+  std::string unit = UnitNote(report.insUnits, dat.dxfUnit);
+  if (result != TExchangeRead::kRead) {
+    std::string reason = DxfRefusalReason(bytes, result, report, why);
+    if (!unit.empty()) reason += "\n" + unit;
+    TellNotImported(path, result, reason);
+    return nullptr;
+  }
+  if (notice != nullptr) {
+    notice->clear();
+    if (!report.leftOut.empty()) *notice = "以下图形没有转入：" + LeftOutList(report.leftOut) + "。";
+    if (!unit.empty()) *notice += (notice->empty() ? "" : "\n") + unit;
+  }
   return chain;
+}
+
+void TDocFil::TellDxfNotice(const std::string& notice) {
+  if (!notice.empty()) MessageBoxKind(kBoxInform, notice);
 }
 
 void TDocFil::FitViewAfterImport(bool backScreen) {
@@ -121,7 +164,8 @@ void TDocFil::FitViewAfterImport(bool backScreen) {
 
 int TDocFil::ImportDxfFront(const std::string& path) {
   TBusyCursor busy;
-  TListBuilder<TPolyline> chain(ReadDxfFile(path));
+  std::string notice;
+  TListBuilder<TPolyline> chain(ReadDxfFile(path, &notice));
   if (chain.Head() == nullptr) return 0;
   TRefGroup* group = NewRefGroup(refGroups);
   group->colour = kRefGroupColour;
@@ -130,12 +174,14 @@ int TDocFil::ImportDxfFront(const std::string& path) {
   RedrawScene();
   Present();
   PushUndo();
+  TellDxfNotice(notice);
   return 1;
 }
 
 int TDocFil::ImportDxfBack(const std::string& path) {
   TBusyCursor busy;
-  const TListBuilder<TPolyline> chain(ReadDxfFile(path));
+  std::string notice;
+  const TListBuilder<TPolyline> chain(ReadDxfFile(path, &notice));
   if (chain.Head() == nullptr) return 0;
   PLTC& page = CurrentPage(*this);
   RecordPageBeforeImport(page);
@@ -148,6 +194,7 @@ int TDocFil::ImportDxfBack(const std::string& path) {
   RedrawBackScreen();
   Present();
   page.PushSnapshot();
+  TellDxfNotice(notice);
   return 1;
 }
 

@@ -54,6 +54,8 @@ class TTextLines {
     return true;
   }
   bool AtEnd() const { return pos_ >= text_.size(); }
+  // The offset of the next line in the text.
+  std::size_t Position() const { return pos_; }
   // The number of line ends still ahead: no count read from the file can describe more
   // lines than this (plus a last line without its end).
   std::size_t LinesLeft() const { return ends_ + 1; }

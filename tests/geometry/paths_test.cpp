@@ -65,4 +65,32 @@ TEST(PathsExists, FindsEntriesByWindowsPath) {
   fs::remove_all(home);
 }
 
+// Folders are found as on a case-blind system: a part not there as written is the folder of
+// that name in another case; only what is missing after that is made.
+TEST(PathsFolder, FoundWithoutRegardToCase) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("qolm-folders-" + std::to_string(getpid()));
+  fs::create_directories(home / "pwak" / "dxf");
+  fs::create_directories(home / "pwak" / "Pic");
+  std::ofstream(home / "pwak" / "PLT") << "a file, not a folder";
+  const std::string h = home.string(), pwak = h + "/pwak/";
+  struct Row {
+    const char* folder;
+    std::string want;
+  } rows[] = {
+      {"d:\\pwak\\DXF\\", pwak + "dxf/"},
+      {"d:\\PWAK\\pic", pwak + "Pic/"},
+      {"d:\\pwak\\DXF\\new\\", pwak + "dxf/new/"},  // made below the folder found
+      {"d:\\pwak\\plt\\", pwak + "plt/"},             // a file of that name is no folder
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(UseFolder(r.folder, h), r.want) << r.folder;
+    EXPECT_TRUE(fs::is_directory(r.want)) << r.folder;
+  }
+  // The folder as written comes first.
+  fs::create_directories(home / "pwak" / "DXF");
+  EXPECT_EQ(UseFolder("d:\\pwak\\DXF\\", h), pwak + "DXF/");
+  fs::remove_all(home);
+}
+
 }  // namespace

@@ -42,9 +42,24 @@ class TChain {
   TPolyline* head = nullptr;
 };
 
-TExchangeRead Read(const std::vector<uint8_t>& bytes, TChain& chain, TDxfReadOptions options = {}) {
+TExchangeRead Read(const std::vector<uint8_t>& bytes, TChain& chain, TDxfReadOptions options = {},
+                   TDxfReport* report = nullptr, TExchangeRefusal* why = nullptr) {
   if (options.font == nullptr) options.font = &ProgramFont();
-  return ReadDxf(bytes, options, chain.head);
+  return ReadDxf(bytes, options, chain.head, why, report);
+}
+
+TExchangeRead Read(const std::vector<uint8_t>& bytes, TChain& chain, TDxfReport& report,
+                   TExchangeRefusal* why = nullptr) {
+  return Read(bytes, chain, {}, &report, why);
+}
+
+// The report's left-out entities as "NAME count" words ("POLYLINE mesh 2" for meshes).
+std::string LeftOut(const TDxfReport& report) {
+  std::string s;
+  for (const TDxfLeftOut& e : report.leftOut)
+    s += (s.empty() ? "" : ", ") + (e.name.empty() ? std::string("others") : e.name) + (e.mesh ? " mesh " : " ") +
+         std::to_string(e.count);
+  return s;
 }
 
 // Entities of a hand-made file inside an ENTITIES section.
@@ -91,7 +106,9 @@ class DxfFixture : public ::testing::TestWithParam<TFixture> {};
 
 TEST_P(DxfFixture, ImportsTheEntitiesOfTheDrawingAndNothingElse) {
   TChain chain;
-  ASSERT_EQ(Read(FixtureBytes(GetParam().file), chain), TExchangeRead::kRead);
+  TDxfReport report;
+  ASSERT_EQ(Read(FixtureBytes(GetParam().file), chain, report), TExchangeRead::kRead);
+  EXPECT_EQ(LeftOut(report), GetParam().hasMText ? "LWPOLYLINE 1, CIRCLE 1" : "CIRCLE 1");
   const std::vector<const TPolyline*> n = chain.Nodes();
   ASSERT_GE(n.size(), 8u);
 
@@ -136,9 +153,14 @@ TEST_P(DxfFixture, ImportsTheEntitiesOfTheDrawingAndNothingElse) {
   EXPECT_GT(textBox.y1, 1000);
   EXPECT_LE(textBox.y1, 2100);
 
-  // MTEXT "CD" of height 4 at (100, 200) (R2000 only); then nothing more: the LWPOLYLINE,
-  // the CIRCLE, the INSERT and the block's own LINE are not imported.
-  std::vector<const TPolyline*> mtext(n.begin() + static_cast<std::ptrdiff_t>(i), n.end());
+  // MTEXT "CD" of height 4 at (100, 200) (R2000 only); then the line of the block MARK
+  // placed at (1000, 1000). The LWPOLYLINE and the CIRCLE are not imported, but counted.
+  ASSERT_LT(i, n.size());
+  const TPolyline& mark = *n.back();
+  ASSERT_EQ(mark.count(), 2);
+  ExpectPoint(mark.points[0], 100000, 100000);
+  ExpectPoint(mark.points[1], 100700, 100700);
+  std::vector<const TPolyline*> mtext(n.begin() + static_cast<std::ptrdiff_t>(i), n.end() - 1);
   if (GetParam().hasMText) {
     ASSERT_FALSE(mtext.empty());
     const TBoxF box = Box(mtext);
@@ -219,6 +241,7 @@ TEST(DxfRead, OnlyGroupPairsInsideEntitiesCount) {
            InEntities(kArc),
        {0}},
       {"entities outside a section are passed over", std::string("  0\nLINE\n 10\n1\n 20\n1\n") + InEntities(kArc), {0}},
+      {"two entities sections", InEntities(kArc, false) + InEntities(kArc), {0, 0}},
       // A vertex's own group 70 is its curve-fit flag: the polyline stays open.
       {"a vertex's 70 does not close",
        InEntities("  0\nPOLYLINE\n 70\n0\n  0\nVERTEX\n 10\n0\n 20\n0\n 70\n1\n  0\nVERTEX\n 10\n5\n 20\n0\n  0\nSEQEND\n"),
@@ -389,6 +412,298 @@ TEST(DxfRead, TextIsLaidOutInTheStrokeFontAndTurnedAboutItsInsertion) {
   TChain skipped;
   none.font = nullptr;
   EXPECT_EQ(ReadDxf(Bytes(InEntities("  0\nTEXT\n  1\nH\n")), none, skipped.head), TExchangeRead::kEmpty);
+}
+
+// ---- blocks placed by INSERT ----
+
+// A closed polyline of the corners given (in millimetres), in that order.
+void ExpectClosed(const TPolyline& p, std::vector<TPointF> corners) {
+  ASSERT_EQ(p.count(), static_cast<int>(corners.size()) + 1);
+  for (std::size_t k = 0; k < corners.size(); ++k) ExpectPoint(p.points[k], corners[k].x * 100, corners[k].y * 100);
+  EXPECT_EQ(p.points.back(), p.points.front());
+}
+
+TEST(DxfBlocks, PiecesKeptInBlocksImportWhereTheyLie) {
+  TChain chain;
+  TDxfReport report;
+  ASSERT_EQ(Read(FixtureBytes("pieces_in_blocks.dxf"), chain, report), TExchangeRead::kRead);
+  EXPECT_EQ(LeftOut(report), "");
+  const auto n = chain.Nodes();
+  // Each piece: its outline, its inner line and its name's strokes inside the outline.
+  const struct {
+    std::vector<TPointF> outline;
+  } pieces[] = {{{{0, 0}, {100, 0}, {100, 60}, {0, 60}}},
+                {{{150, 0}, {250, 0}, {250, 80}, {150, 80}}},
+                {{{300, 0}, {380, 0}, {340, 70}}}};
+  std::size_t at = 0;
+  for (const auto& piece : pieces) {
+    const TPointF first = piece.outline[0];
+    const auto isOutline = [&](const TPolyline* p) {
+      return p->count() == static_cast<int>(piece.outline.size()) + 1 &&
+             Distance(p->points[0], {first.x * 100, first.y * 100}) < kTol;
+    };
+    while (at < n.size() && !isOutline(n[at])) ++at;
+    ASSERT_LT(at + 2, n.size());
+    ExpectClosed(*n[at], piece.outline);
+    ExpectPoint(n[at + 1]->points[0], (first.x + 10) * 100, (first.y + 20) * 100);
+    ExpectPoint(n[at + 1]->points[1], (first.x + 50) * 100, (first.y + 20) * 100);
+    const TBoxF name = Box({n[at + 2]});
+    EXPECT_GE(name.x0, (first.x + 10) * 100 - 200);
+    EXPECT_LE(name.y1, (first.y + 12) * 100 + 200);
+    at += 3;
+  }
+  // The header texts below the pieces; nothing of the block no INSERT places.
+  EXPECT_LT(n.front()->points.front().y, 0);
+  EXPECT_LT(Box(n).x1, 40000);
+}
+
+TEST(DxfBlocks, InsertsPlaceByBasePointScaleTurnMirrorNestingAndArray) {
+  TChain chain;
+  TDxfReport report;
+  ASSERT_EQ(Read(FixtureBytes("inserts.dxf"), chain, report), TExchangeRead::kRead);
+  // The block HOLE's circle is counted at each of its two placements.
+  EXPECT_EQ(LeftOut(report), "CIRCLE 2, LWPOLYLINE 1");
+  const auto n = chain.Nodes();
+  ASSERT_EQ(n.size(), 11u);
+  // SQ is the square (10, 10) - (20, 20) with its base point at (10, 10).
+  ExpectClosed(*n[0], {{100, 0}, {110, 0}, {110, 10}, {100, 10}});
+  // x scale 2, y scale 3, turned a quarter turn about the insertion point.
+  ExpectClosed(*n[1], {{200, 0}, {200, 20}, {170, 20}, {170, 0}});
+  // x scale -1: mirrored.
+  ExpectClosed(*n[2], {{300, 0}, {290, 0}, {290, 10}, {300, 10}});
+  // NEST (SQ at (0, 50) and a line) turned half a turn at (400, 0).
+  ExpectClosed(*n[3], {{400, -50}, {390, -50}, {390, -60}, {400, -60}});
+  ExpectPoint(n[4]->points[0], 40000, 0);
+  ExpectPoint(n[4]->points[1], 39500, 0);
+  // Three columns 20 apart, two rows 30 apart, row by row.
+  for (int k = 0; k < 6; ++k) {
+    const float x = 500.0f + 20.0f * static_cast<float>(k % 3), y = 30.0f * static_cast<float>(k / 3);
+    ExpectClosed(*n[5 + static_cast<std::size_t>(k)], {{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}});
+  }
+}
+
+TEST(DxfBlocks, BlocksThatCannotBePlacedAreToldApart) {
+  const auto block = [](const std::string& name, const std::string& body, const char* flags = "0") {
+    return "  0\nBLOCK\n  2\n" + name + "\n 70\n" + flags + "\n 10\n0\n 20\n0\n" + body + "  0\nENDBLK\n";
+  };
+  const auto insert = [](const std::string& name, const char* at = "0") {
+    return "  0\nINSERT\n  2\n" + name + "\n 10\n" + at + "\n 20\n0\n";
+  };
+  const auto blocks = [](const std::string& body) { return "  0\nSECTION\n  2\nBLOCKS\n" + body + "  0\nENDSEC\n"; };
+  const std::string line = "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n";
+  // 10^6 placements of a block of three lines (6,000,000 points): beyond the point budget.
+  std::string nested = block("B0", line + line + line);
+  for (int level = 1; level <= 6; ++level) {
+    std::string inserts;
+    for (int k = 0; k < 10; ++k) inserts += insert("B" + std::to_string(level - 1));
+    nested += block("B" + std::to_string(level), inserts);
+  }
+  // Blocks of nothing placed 100^4 times: beyond the placements.
+  std::string empty = block("E0", "");
+  for (int level = 1; level <= 4; ++level) {
+    std::string inserts;
+    for (int k = 0; k < 100; ++k) inserts += insert("E" + std::to_string(level - 1));
+    empty += block("E" + std::to_string(level), inserts);
+  }
+  std::string deep;
+  for (int level = 0; level <= kMaxDxfInsertDepth; ++level)
+    deep += block("D" + std::to_string(level), level == 0 ? line : insert("D" + std::to_string(level - 1)));
+  const struct {
+    const char* what;
+    std::string file;
+    TExchangeRefusal why;
+    TDxfFault fault;
+    const char* text;
+  } rows[] = {
+      {"a block inserting itself", blocks(block("Self", line + insert("SELF"))) + InEntities(insert("Self")),
+       TExchangeRefusal::kDamaged, TDxfFault::kSelfInsert, "Self"},
+      {"two blocks inserting each other", blocks(block("A", insert("B")) + block("B", insert("A"))) + InEntities(insert("A")),
+       TExchangeRefusal::kDamaged, TDxfFault::kSelfInsert, "A"},
+      {"blocks nested too deep", blocks(deep) + InEntities(insert("D" + std::to_string(kMaxDxfInsertDepth))),
+       TExchangeRefusal::kDamaged, TDxfFault::kTooDeep, "D0"},
+      {"a million placements", blocks(nested) + InEntities(insert("B6")), TExchangeRefusal::kTooManyPoints,
+       TDxfFault::kNone, ""},
+      {"a hundred million placements of nothing", blocks(empty) + InEntities(insert("E4")), TExchangeRefusal::kDamaged,
+       TDxfFault::kTooManyPlacements, "E4"},
+      // Line 17 of the file: the bad number inside the block, found when it is placed.
+      {"a damaged block", blocks(block("BAD", "  0\nLINE\n 10\nx\n")) + InEntities(insert("BAD")),
+       TExchangeRefusal::kDamaged, TDxfFault::kNumber, "x"},
+  };
+  for (const auto& r : rows) {
+    TChain chain;
+    TDxfReport report;
+    TExchangeRefusal why = TExchangeRefusal::kNone;
+    EXPECT_EQ(Read(Bytes(r.file), chain, report, &why), TExchangeRead::kRefused) << r.what;
+    EXPECT_EQ(why, r.why) << r.what;
+    EXPECT_EQ(report.fault, r.fault) << r.what;
+    EXPECT_EQ(report.text, r.text) << r.what;
+    EXPECT_EQ(chain.head, nullptr) << r.what;
+  }
+  TChain bad;
+  TDxfReport badReport;
+  Read(Bytes(blocks(block("BAD", "  0\nLINE\n 10\nx\n")) + InEntities(insert("BAD"))), bad, badReport);
+  EXPECT_EQ(badReport.line, 18u);
+
+  // Read: the blocks after the entities that place them (names without regard to case);
+  // an INSERT of a block the file does not hold, or holds as an external reference, is
+  // counted; a damaged block that nothing places is not read.
+  TChain chain;
+  TDxfReport report;
+  const std::string file = InEntities(insert("later", "5") + insert("NONE") + insert("XREF"), false) +
+                           blocks(block("LATER", line) + block("XREF", line, "4") + block("BROKEN", "  0\nLINE\n 10\nx\n"));
+  ASSERT_EQ(Read(Bytes(file), chain, report), TExchangeRead::kRead);
+  EXPECT_EQ(LeftOut(report), "INSERT 2");
+  ASSERT_EQ(chain.Nodes().size(), 1u);
+  ExpectPoint(chain.head->points[0], 500, 0);
+  ExpectPoint(chain.head->points[1], 600, 0);
+}
+
+TEST(DxfRead, LeftOutEntitiesAreCountedByName) {
+  std::string body;
+  for (int k = 0; k < 3; ++k) body += "  0\nLWPOLYLINE\n 90\n2\n  0\nCIRCLE\n 40\n1\n";
+  // Attributes of an INSERT, with their SEQEND; a viewport. The SEQEND and the viewport
+  // take nothing from the drawing.
+  body += "  0\nATTRIB\n  1\nX\n  0\nSEQEND\n  0\nVIEWPORT\n";
+  // Names beyond the counted ones are counted together.
+  for (std::size_t k = 0; k < kMaxDxfLeftOutNames + 2; ++k) body += "  0\nKIND" + std::to_string(k) + "\n";
+  TChain chain;
+  TDxfReport report;
+  ASSERT_EQ(Read(Bytes(InEntities(body)), chain, report), TExchangeRead::kEmpty);
+  ASSERT_EQ(report.leftOut.size(), kMaxDxfLeftOutNames + 1);
+  EXPECT_EQ(LeftOut(report).substr(0, 36), "LWPOLYLINE 3, CIRCLE 3, ATTRIB 1, KI");
+  EXPECT_EQ(report.leftOut.back().name, "");
+  EXPECT_EQ(report.leftOut.back().count, 5u);
+}
+
+// ---- MTEXT ----
+
+TEST(DxfText, MTextReadsItsChunksDirectionAndPlainTextAndStopsAtItsEmbeddedObject) {
+  // The same texts written as TEXT entities of the plain text.
+  const std::string plain = InEntities(
+      "  0\nTEXT\n 10\n10\n 20\n20\n 40\n2.5\n  1\nAB;CD\n"
+      "  0\nTEXT\n 10\n0\n 20\n100\n 40\n3\n  1\n" + [] {
+        std::string digits;
+        for (int k = 0; k < 30; ++k) digits += "0123456789";
+        return digits;
+      }() + "\n"
+      "  0\nTEXT\n 10\n0\n 20\n200\n 40\n3\n  1\nAB;CD %%c5\n"
+      "  0\nTEXT\n 10\n0\n 20\n300\n 40\n3\n 50\n90\n  1\nUP\n");
+  TChain mtext, text;
+  ASSERT_EQ(Read(FixtureBytes("mtext_r2018.dxf"), mtext), TExchangeRead::kRead);
+  ASSERT_EQ(Read(Bytes(plain), text), TExchangeRead::kRead);
+  const auto a = mtext.Nodes(), b = text.Nodes();
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ASSERT_EQ(a[i]->count(), b[i]->count()) << i;
+    for (int k = 0; k < a[i]->count(); ++k) ExpectPoint(a[i]->points[k], b[i]->points[k].x, b[i]->points[k].y);
+  }
+}
+
+TEST(DxfText, FormatCodesAndSpecialCharactersAreNotDrawnAsLetters) {
+  const struct {
+    const char* in;
+    const char* out;
+  } rows[] = {
+      {"A\\PB\\NC^JD", "A;B;C;D"},
+      {"{\\fArial|b1|i0|c0|p34;\\H2.5x;\\W0.8;\\Q15;\\T1.1;\\A1;\\C1;\\c255;\\pxi-3,l3;AB}", "AB"},
+      {"\\LUnder\\l \\OOver\\o \\KStrike\\k", "Under Over Strike"},
+      {"\\S1/2; \\S3^4; \\S5#6;", "1/2 3/4 5/6"},
+      {"a\\~b^Ic", "a b c"},
+      {"\\\\ \\{ \\} ^ x", "\\ { } ^x"},  // "^ " is the caret
+      {"%%c10 %%d %%p %%% %%u%%o %%065", "\xA6\xB5" "10 \xA1\xE3 \xA1\xC0 %  A"},
+      {"\\U+4E2D \\z", "\\U+4E2D \\z"},  // not format codes: as written
+      {"\\Hbroken", ""},                  // a code without its ';' takes the rest
+      // A double-byte character whose second byte is '\' or '{' is a character.
+      {"\x95\\P\x81{", "\x95\\P\x81{"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(DxfMTextPlain(r.in, false), r.out) << r.in;
+  // In a UTF-8 drawing every byte above 0x7F is part of a character: a code after one is a code.
+  EXPECT_EQ(DxfMTextPlain("\xE4\xB8\xAD\\P", true), "\xE4\xB8\xAD;");
+  EXPECT_EQ(DxfSpecialCharacters("100%%d 5%% x%%"), "100\xA1\xE3 5%% x%%");
+}
+
+// ---- own coordinate systems and bulges ----
+
+TEST(DxfPlanes, PointsInTheirOwnPlaneBulgesAsArcsAndMeshesLeftOut) {
+  TChain chain;
+  TDxfReport report;
+  ASSERT_EQ(Read(FixtureBytes("planes_and_bulges.dxf"), chain, report), TExchangeRead::kRead);
+  EXPECT_EQ(LeftOut(report), "POLYLINE mesh 2, LWPOLYLINE 1, CIRCLE 1");
+  const auto n = chain.Nodes();
+  ASSERT_GE(n.size(), 9u);
+
+  // Extrusion (0, 0, -1): the polyline lands mirrored, its end on the mirrored arc's start.
+  ASSERT_EQ(n[0]->count(), 3);
+  ExpectPoint(n[0]->points[1], -4000, 0);
+  ExpectPoint(n[0]->points[2], -4000, 3000);
+  for (TPointF p : n[1]->points) EXPECT_NEAR(Distance(p, {-4000, 4500}), 1500, 0.5f);
+  ExpectPoint(n[1]->points.front(), -4000, 3000);
+  ExpectPoint(n[1]->points.back(), -5500, 4500);
+  // Extrusion (0, 0.6, 0.8): the plane's x axis is the world's -x, its y axis (0, -0.8, 0.6);
+  // the polyline's elevation 10 lifts it by 10 along the extrusion, 6 of it in the world's y.
+  ASSERT_EQ(n[2]->count(), 3);
+  ExpectPoint(n[2]->points[0], 0, 600);
+  ExpectPoint(n[2]->points[1], -1000, 600);
+  ExpectPoint(n[2]->points[2], -1000, -1000);
+  ExpectPoint(n[3]->points.front(), -1500, -1600);
+  ExpectPoint(n[3]->points.back(), -1000, -2000);
+
+  // Bulge 1: half a circle about (10, 0) below the chord, sampled as ARCs are.
+  const TPolyline& half = *n[4];
+  std::vector<TPointF> arc;
+  ArcFromAngles(arc, {1000, 0}, 1000, kPi, 2 * kPi, 0);
+  ASSERT_EQ(half.count(), static_cast<int>(arc.size()));
+  for (std::size_t k = 0; k < arc.size(); ++k) ExpectPoint(half.points[k], arc[k].x, arc[k].y);
+  EXPECT_NEAR(Box({&half}).y0, -1000, 1);
+  // Closed: the closing segment from (0, 10) to (0, 0) is a quarter turn out of the square
+  // about (5, 5), ending on the first point.
+  const TPolyline& closed = *n[5];
+  ExpectPoint(closed.points[3], 0, 1000);
+  EXPECT_EQ(closed.points.back(), closed.points.front());
+  ASSERT_GT(closed.count(), 6);
+  for (std::size_t k = 3; k < closed.points.size(); ++k) {
+    EXPECT_LE(closed.points[k].x, kTol);
+    EXPECT_NEAR(Distance(closed.points[k], {500, 500}), 707.1f, 0.5f);
+  }
+  // Dashed and bulged: dashes along the half circle about (50, 0).
+  EXPECT_GT(n.size(), 9u);
+  for (std::size_t i = 6; i + 1 < n.size(); ++i)
+    for (TPointF p : n[i]->points) EXPECT_NEAR(Distance(p, {5000, 0}), 5000, 3);  // on the arc's chords
+  // Last, the 3-D polyline in the world's coordinates, z dropped.
+  ASSERT_EQ(n.back()->count(), 3);
+  ExpectPoint(n.back()->points[1], 1000, 0);
+  ExpectPoint(n.back()->points[2], 1000, 1000);
+}
+
+TEST(DxfPlanes, SplineFramePointsAreNotOnTheLine) {
+  TChain chain;
+  ASSERT_EQ(Read(Bytes(InEntities("  0\nPOLYLINE\n 70\n4\n"
+                                  "  0\nVERTEX\n 10\n0\n 20\n0\n 70\n16\n  0\nVERTEX\n 10\n5\n 20\n9\n 70\n16\n"
+                                  "  0\nVERTEX\n 10\n0\n 20\n0\n 70\n8\n  0\nVERTEX\n 10\n5\n 20\n4\n 70\n8\n  0\nSEQEND\n")),
+                 chain),
+            TExchangeRead::kRead);
+  ASSERT_EQ(chain.head->count(), 2);
+  ExpectPoint(chain.head->points[1], 500, 400);
+}
+
+TEST(DxfRead, BinaryDxfIsRefusedAsSuch) {
+  TChain chain;
+  TDxfReport report;
+  EXPECT_EQ(Read(FixtureBytes("binary_r12.dxf"), chain, report), TExchangeRead::kRefused);
+  EXPECT_EQ(report.fault, TDxfFault::kBinary);
+}
+
+TEST(DxfRead, TheHeaderGivesItsUnit) {
+  TChain chain;
+  TDxfReport report;
+  const std::string header = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$INSUNITS\n 70\n1\n  0\nENDSEC\n";
+  ASSERT_EQ(Read(Bytes(header + InEntities(kArc)), chain, report), TExchangeRead::kRead);
+  EXPECT_EQ(report.insUnits, 1);
+  // Read in the chosen unit all the same.
+  ExpectPoint(chain.head->points.front(), 1500, 2000);
+  TChain none;
+  Read(Bytes(InEntities(kArc)), none, report);
+  EXPECT_EQ(report.insUnits, -1);
 }
 
 // ---- writer ----

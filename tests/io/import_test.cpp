@@ -133,8 +133,14 @@ class ImportTest : public ::testing::Test {
 // ---- DXF onto the screens ----
 
 TEST_F(ImportTest, DxfOnTheFrontScreenIsOneReferenceGroupThatOneUndoTakesOut) {
+  host.AnswerMessageBox(kIdOk);
   Import(kCmdImportDxf, Fixture("r2000_lf.dxf"));
   ASSERT_EQ(host.files.size(), 1u);
+  // What was read is kept; one box says what was left out.
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "以下图形没有转入：LWPOLYLINE 1 个，CIRCLE 1 个。");
+  EXPECT_EQ(host.boxes[0].icon, BoxIconInformation);
+  EXPECT_EQ(Tones(kRefused), 0);
   EXPECT_EQ(Dat().folders[kFolderDxf], Fixture(""));
   ASSERT_NE(doc.refGroups, nullptr);
   EXPECT_EQ(doc.refGroups->next, nullptr);
@@ -151,6 +157,7 @@ TEST_F(ImportTest, DxfOnTheFrontScreenIsOneReferenceGroupThatOneUndoTakesOut) {
   EXPECT_GT(Count(doc.refGroups->chain), 8);
 
   // A second drawing is a group of its own behind the first.
+  host.AnswerMessageBox(kIdOk);
   Import(kCmdImportDxf, Fixture("r12_crlf.dxf"));
   ASSERT_NE(doc.refGroups->next, nullptr);
   doc.UndoFrontScreen();
@@ -202,7 +209,10 @@ TEST_F(ImportTest, FilesTheDxfImportDoesNotTakeChangeNothingAndSayWhy) {
 
 TEST_F(ImportTest, DxfOnTheBackScreenIsOutlinePathsThatOnePageUndoTakesOut) {
   doc.cur.backScreen = 1;
+  host.AnswerMessageBox(kIdOk);
   Import(kCmdImportDxf, Fixture("r12_lf.dxf"));
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "以下图形没有转入：CIRCLE 1 个。");
   TPolyline* direct = doc.ReadDxfFile(Fixture("r12_lf.dxf"));
   ASSERT_NE(Page().paths, nullptr);
   EXPECT_EQ(CountOutNodes(Page().paths), Count(direct));
@@ -224,10 +234,87 @@ TEST_F(ImportTest, DxfOnTheBackScreenIsOutlinePathsThatOnePageUndoTakesOut) {
   EXPECT_FALSE(imported.empty());
 
   // Onto a page with paths: behind them, and undone alone.
+  host.AnswerMessageBox(kIdOk);
   Import(kCmdImportDxf, Fixture("r12_crlf.dxf"));
   EXPECT_EQ(PagePoints().size(), 2 * imported.size());
   doc.UndoBackScreen();
   EXPECT_EQ(PagePoints(), imported);
+}
+
+// A pattern exchange file keeps every piece in a block: through the command each piece
+// comes in where it lies, as paths of the page.
+TEST_F(ImportTest, PiecesInBlocksComeInWhereTheyLie) {
+  doc.cur.backScreen = 1;
+  Import(kCmdImportDxf, Fixture("pieces_in_blocks.dxf"));
+  EXPECT_TRUE(host.boxes.empty());
+  std::vector<std::vector<TPointF>> outlines;
+  for (const TOutNode* n = Page().paths; n != nullptr; n = n->next)
+    if (n->points.size() >= 4 && n->points.front() == n->points.back() && n->points[1].y == n->points[0].y)
+      outlines.push_back(n->points);
+  ASSERT_EQ(outlines.size(), 3u);
+  const float firstX[] = {0, 15000, 30000};
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(outlines[k][0].x, firstX[k], 0.05f) << k;
+    EXPECT_NEAR(outlines[k][0].y, 0, 0.05f) << k;
+  }
+}
+
+// What the DXF import tells: the reason for a file it refuses (a binary DXF, a block that
+// inserts itself, a file over the size it reads, nothing to import and what the file holds)
+// and a header unit that is not the chosen one; the chosen unit is kept.
+TEST_F(ImportTest, DxfImportTellsWhatItDidNotTakeAndWhy) {
+  const std::string header = "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n1\n  0\nENDSEC\n";
+  const std::string line = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n  0\nENDSEC\n  0\nEOF\n";
+  WriteText(dir + "inches.dxf", header + line);
+  WriteText(dir + "shapes.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n1\n  0\nCIRCLE\n 40\n1\n  0\nCIRCLE\n"
+                                " 40\n2\n  0\nENDSEC\n  0\nEOF\n");
+  WriteText(dir + "self.dxf", "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nLOOP\n  0\nINSERT\n  2\nLOOP\n  0\nENDBLK\n"
+                              "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  2\nLOOP\n  0\nENDSEC\n");
+  {
+    std::ofstream(dir + "huge.dxf") << "  0\nEOF\n";
+    fs::resize_file(dir + "huge.dxf", kMaxExchangeFileBytes + 1);  // sparse: nothing is written
+  }
+  const struct {
+    const char* name;
+    std::string file;
+    const char* says;
+    int refusedTones;
+  } rows[] = {
+      {"binary", Fixture("binary_r12.dxf"), "二进制 DXF", 1},
+      {"a block inserting itself", dir + "self.dxf", "块“LOOP”插入了它自己", 1},
+      {"too large", dir + "huge.dxf", "文件超过 64 MB", 0},
+      {"nothing to import",
+       dir + "shapes.dxf", "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT、MTEXT，或 INSERT 放置的块中的这些图形）；"
+                          "文件里有：LWPOLYLINE 1 个，CIRCLE 2 个。", 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    host.boxes.clear();
+    tones.tones.clear();
+    host.AnswerMessageBox(kIdOk);
+    Import(kCmdImportDxf, r.file);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find(r.says), std::string::npos) << host.boxes[0].text;
+    EXPECT_EQ(Tones(kRefused), r.refusedTones);
+    EXPECT_EQ(doc.refGroups, nullptr);
+  }
+
+  // A drawing in inches read in millimetres, as chosen: imported, and the box says so.
+  host.boxes.clear();
+  host.AnswerMessageBox(kIdOk);
+  Import(kCmdImportDxf, dir + "inches.dxf");
+  ASSERT_NE(doc.refGroups, nullptr);
+  EXPECT_EQ(doc.refGroups->chain->points[1].x, 100);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "文件注明的单位是英寸，与所选的导入单位（毫米）不同；图形已按毫米转入。");
+  // Chosen in inches: nothing to tell. A file without $INSUNITS: nothing either.
+  Dat().dxfUnit = 2;
+  host.boxes.clear();
+  Import(kCmdImportDxf, dir + "inches.dxf");
+  WriteText(dir + "plain.dxf", line);
+  Import(kCmdImportDxf, dir + "plain.dxf");
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(doc.refGroups->next->chain->points[1].x, 2540);
 }
 
 // ---- DXF export ----
@@ -311,6 +398,19 @@ TEST_F(ImportTest, DxfExportsAreReadByEzdxfWithoutErrorsAndAgreeWithThePage) {
     }
   }
   EXPECT_EQ(Tones(kAccepted), 2);
+}
+
+// The export's "DXF" folder is the import's "dxf" folder when that is there (one folder, as
+// on a case-blind system), and the prompt pane says where the file went.
+TEST_F(ImportTest, DxfExportWritesIntoTheImportFolderAndSaysWhere) {
+  NewOutNode(Page().paths, std::vector<TPointF>{{0, 0}, {100, 0}}, kOutKindOutline, 1);
+  doc.cur.backScreen = 1;
+  fs::create_directories(dir + "dxf");
+  doc.ExportDxfPolylines();
+  EXPECT_TRUE(fs::exists(dir + "dxf/235.DXF"));
+  EXPECT_FALSE(fs::exists(dir + "DXF"));
+  EXPECT_EQ(shell.Pane(3).back(), "已保存到 " + dir + "dxf/235.DXF");
+  EXPECT_EQ(Tones(kAccepted), 1);
 }
 
 TEST_F(ImportTest, DxfExportWritesNothingForAnEmptyPageAndTellsWhenItCannotWrite) {

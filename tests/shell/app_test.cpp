@@ -609,6 +609,7 @@ TEST_F(AppTest, TheDxfImportOnEachScreenIsTakenOutByOneUndo) {
   const std::string drawing = std::string(QOLM_SOURCE_DIR) + "/tests/io/data/dxf/r12_lf.dxf";
 
   dialogs_.AnswerFileDialog(drawing);
+  dialogs_.AnswerMessageBox(kIdOk);  // what the drawing holds that is not read
   ASSERT_EQ(TriggerMenuItem(frame, 32771), 1);  // 转入DXF
   Pump();
   ASSERT_NE(doc.refGroups, nullptr);
@@ -624,6 +625,7 @@ TEST_F(AppTest, TheDxfImportOnEachScreenIsTakenOutByOneUndo) {
   PLTC& page = doc.pages[static_cast<std::size_t>(doc.cur.currentPage & 1)];
   ASSERT_EQ(page.paths, nullptr);
   dialogs_.AnswerFileDialog(drawing);
+  dialogs_.AnswerMessageBox(kIdOk);
   ASSERT_EQ(TriggerMenuItem(frame, 32771), 1);
   Pump();
   ASSERT_NE(page.paths, nullptr);
@@ -822,6 +824,31 @@ TEST_F(AppTest, DefaultFoldersAreMadeAtFirstUseAndMessagesNameTheRealPath) {
   EXPECT_EQ(dialogs_.boxes.back().text.find("d:\\"), std::string::npos);
   ASSERT_FALSE(tones.tones.empty());
   EXPECT_EQ(tones.tones.back().first, 500);
+}
+
+// The DXF export writes into the folder the DXF import opens (its "DXF" is the "dxf" there,
+// as on a case-blind system), and says where.
+TEST_F(AppTest, DxfExportAndImportShareTheirFolder) {
+  namespace fs = std::filesystem;
+  TToneRecorder tones;
+  const std::string pwak = folder_.Home() + "pwak/";
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  dialogs_.CancelFileDialog();
+  ASSERT_EQ(Frame().OnCmdMsg(kCmdImportDxf, nullptr), 1);
+  ASSERT_TRUE(fs::is_directory(pwak + "dxf"));
+  TDocApp& doc = Document();
+  doc.SwitchScreen();
+  PLTC& page = doc.CurrentPageOf();
+  NewOutNode(page.paths, std::vector<TPointF>{{0, 0}, {1000, 0}}, kOutKindInner, page.nextItemId++);
+  ASSERT_EQ(Frame().OnCmdMsg(34208, nullptr), 1);
+  EXPECT_FALSE(fs::exists(pwak + "DXF"));
+  std::vector<std::string> written;
+  for (const auto& e : fs::directory_iterator(pwak + "dxf")) written.push_back(e.path().filename().string());
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(Frame().PaneText(kPanePrompt), "已保存到 " + pwak + "dxf/" + written[0]);
+  ASSERT_FALSE(tones.tones.empty());
+  EXPECT_EQ(tones.tones.back().first, 150);
 }
 
 }  // namespace

@@ -57,7 +57,109 @@ def entities(version):
     return doc
 
 
+def pieces_in_blocks():
+    """A pattern exchange file in the AAMA/ASTM form: each piece a block placed once at the
+    origin, the drawing's own entities only its header texts."""
+    doc = ezdxf.new("R12")
+    msp = doc.modelspace()
+    for i, line in enumerate(["Units: METRIC", "Grade Rule Table: NONE", "Sample Size: 37"]):
+        msp.add_text(line, dxfattribs={"insert": (0, -20 - 10 * i), "height": 3})
+    pieces = {
+        "VAMP": [(0, 0), (100, 0), (100, 60), (0, 60)],
+        "QUARTER": [(150, 0), (250, 0), (250, 80), (150, 80)],
+        "TONGUE": [(300, 0), (380, 0), (340, 70)],
+    }
+    for name, outline in pieces.items():
+        block = doc.blocks.new(name=name)
+        block.add_polyline2d(outline).close(True)
+        x, y = outline[0]
+        block.add_line((x + 10, y + 20), (x + 50, y + 20))
+        block.add_text("Piece Name: " + name, dxfattribs={"insert": (x + 10, y + 10), "height": 2})
+        msp.add_blockref(name, (0, 0))
+    # A block no INSERT places gives nothing.
+    doc.blocks.new(name="UNUSED").add_line((5000, 5000), (5100, 5000))
+    return doc
+
+
+def inserts():
+    """Blocks placed by INSERTs: base point, scales and rotation, a mirror, a nested block
+    turned half a turn, rows and columns, and a block of entities the reader does not take."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    square = doc.blocks.new(name="SQ", base_point=(10, 10))
+    square.add_polyline2d([(10, 10), (20, 10), (20, 20), (10, 20)]).close(True)
+    msp.add_blockref("SQ", (100, 0))
+    msp.add_blockref("SQ", (200, 0), dxfattribs={"xscale": 2, "yscale": 3, "rotation": 90})
+    msp.add_blockref("SQ", (300, 0), dxfattribs={"xscale": -1})
+    nest = doc.blocks.new(name="NEST")
+    nest.add_blockref("SQ", (0, 50))
+    nest.add_line((0, 0), (5, 0))
+    msp.add_blockref("NEST", (400, 0), dxfattribs={"rotation": 180})
+    msp.add_blockref("SQ", (500, 0), dxfattribs={
+        "column_count": 3, "row_count": 2, "column_spacing": 20, "row_spacing": 30})
+    hole = doc.blocks.new(name="HOLE")
+    hole.add_circle((0, 0), 2)
+    msp.add_blockref("HOLE", (0, 0))
+    msp.add_blockref("HOLE", (10, 0))
+    msp.add_lwpolyline([(0, 0), (5, 5)])
+    doc.blocks.new(name="UNUSED").add_line((5000, 5000), (5100, 5000))
+    return doc
+
+
+def mtexts():
+    """MTEXT of R2018: columns (an embedded object with groups 10, 20 and 40 of its own), a
+    text of more than 250 characters (kept in chunks), inline format codes, and a direction
+    without a rotation."""
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    msp.add_mtext_static_columns(["AB", "CD"], width=50, gutter_width=5, height=80,
+                                 dxfattribs={"insert": (10, 20), "char_height": 2.5})
+    msp.add_mtext("0123456789" * 30, dxfattribs={"insert": (0, 100), "char_height": 3})
+    msp.add_mtext("{\\fArial|b1|i0;\\H1.5x;AB}\\PC\\LD\\l %%c5", dxfattribs={"insert": (0, 200), "char_height": 3})
+    msp.add_mtext("UP", dxfattribs={"insert": (0, 300), "char_height": 3, "text_direction": (0, 1, 0)})
+    return doc
+
+
+def planes_and_bulges():
+    """Points in an entity's own coordinate system and arcs made by bulges: ARCs and 2-D
+    POLYLINEs with the extrusions (0, 0, -1) and (0, 0.6, 0.8), bulged polylines open,
+    closed and dashed, a 3-D polyline, two meshes, and a LWPOLYLINE and CIRCLE reported."""
+    doc = ezdxf.new("R2000")
+    doc.linetypes.add("DASHED", pattern=[0.75, 0.5, -0.25])
+    msp = doc.modelspace()
+    # Mirrored: the polyline's end meets the arc, as in the world.
+    flip = {"extrusion": (0, 0, -1)}
+    msp.add_polyline2d([(0, 0), (40, 0), (40, 30)], dxfattribs=flip)
+    msp.add_arc(center=(40, 45), radius=15, start_angle=270, end_angle=360, dxfattribs=flip)
+    tilt = {"extrusion": (0, 0.6, 0.8)}
+    msp.add_polyline2d([(0, 0), (10, 0), (10, 20)], dxfattribs=dict(tilt, elevation=(0, 0, 10)))
+    msp.add_arc(center=(10, 20), radius=5, start_angle=0, end_angle=90, dxfattribs=tilt)
+    # Bulge 1 is half a circle, counter-clockwise from (0, 0) to (20, 0): below the chord.
+    msp.add_polyline2d([(0, 0, 1), (20, 0, 0)], format="xyb")
+    # A closed square whose closing segment, from (0, 10) down to (0, 0), bulges out of it
+    # (to x < 0): a quarter turn counter-clockwise.
+    msp.add_polyline2d([(0, 0), (10, 0), (10, 10), (0, 10, 0.41421356)], format="xyb").close(True)
+    msp.add_polyline2d([(0, 0, 1), (100, 0, 0)], format="xyb", dxfattribs={"linetype": "DASHED"})
+    msp.add_polyline3d([(0, 0, 0), (10, 0, 5), (10, 10, 10)])
+    mesh = msp.add_polymesh(size=(2, 2))
+    for m in range(2):
+        for n in range(2):
+            mesh.set_mesh_vertex((m, n), (m * 10, n * 10, 0))
+    msp.add_polyface().append_face([(0, 0, 0), (10, 0, 0), (10, 10, 0)])
+    msp.add_lwpolyline([(0, 0), (5, 5)])
+    msp.add_circle((0, 0), 5)
+    return doc
+
+
 def main():
+    save(pieces_in_blocks(), "pieces_in_blocks.dxf")
+    save(inserts(), "inserts.dxf")
+    save(mtexts(), "mtext_r2018.dxf")
+    save(planes_and_bulges(), "planes_and_bulges.dxf")
+    # The same drawing as a binary DXF: refused, with the reason.
+    binary = ezdxf.new("R12")
+    binary.modelspace().add_line((0, 0), (100, 0))
+    binary.saveas(os.path.join(HERE, "binary_r12.dxf"), fmt="bin")
     save(entities("R12"), "r12_lf.dxf")
     save(entities("R12"), "r12_crlf.dxf", crlf=True)
     save(entities("R2000"), "r2000_lf.dxf")
