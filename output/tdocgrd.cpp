@@ -157,6 +157,7 @@ std::vector<int> TDocGrd::SelectedSizeIndices() const {
 void TDocGrd::OnOutputSizes() {
   const bool all = IsCtrlDown() != 0;
   if (RefuseSendingPage()) return;
+  BeginSizeRun();
   if (!EnsureGraded()) {
     MessageBoxKind(kBoxWarn, "鞋样不能扩缩，没有尺码可输出：请先为部位设置基点。");
     return;
@@ -192,8 +193,9 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
           continue;
         }
         if (!allLayers && cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
-        OutputPiece(*piece, sizes);
+        const TOutNode* first = OutputPiece(*piece, sizes);
         if (!allLayers) {
+          if (cur.backScreen != 0) DrawPagePaths(first);
           BeepMid();
           Present();
         }
@@ -203,8 +205,9 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
         if ((part->flags & kFlagHidden) != 0) continue;
         if (!allLayers && part->Layer() != dat.currentLayer) continue;
         if (!allLayers && cur.backScreen == 0) HighlightOnWindow(part->outline, kPenFlash);
-        OutputPart(*part, sizes, 0.0f, 0);
+        const TOutNode* first = OutputPart(*part, sizes, 0.0f, 0);
         if (!allLayers) {
+          if (cur.backScreen != 0) DrawPagePaths(first);
           BeepMid();
           Present();
         }
@@ -222,6 +225,7 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
 void TDocGrd::OutputPieceSizes(int pieceNumber) {
   TSizeSeries& series = pattern.series;
   if (RefuseSendingPage()) return;
+  BeginSizeRun();
   TPiece* piece = pattern.pieces;
   while (piece != nullptr && piece->number != pieceNumber) piece = piece->next;
   if (piece == nullptr) return;
@@ -252,6 +256,7 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
 
 void TDocGrd::OutputPieceAllSizes(TPiece* piece) {
   if (piece == nullptr || RefuseSendingPage()) return;
+  BeginSizeRun();
   if (pattern.series.count <= 0) {
     MessageBoxKind(kBoxWarn, "鞋样尚未扩缩，没有尺码可输出：请先执行鞋样扩缩。");
     return;
@@ -323,6 +328,7 @@ void TDocGrd::StepLayoutSize(int step) {
     return;
   }
   CycleCurrent(series, step);
+  BeginSizeRun();
   TDat& dat = Dat();
   dat.outputBuild = 0;
   RebuildPageForSize();
@@ -399,6 +405,7 @@ bool TDocGrd::HighlightAndGrade(const TPart& part) {
 
 void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
   if (RefuseSendingPage()) return;
+  BeginSizeRun();
   pick.filter = kFilterParts;
   if (HitTest() == 0 || pick.part == nullptr) {
     BeepHigh();
@@ -426,6 +433,7 @@ void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
 
 void TDocGrd::SingleOutputOnLButtonDown(uint32_t) {
   if (RefuseSendingPage()) return;
+  BeginSizeRun();
   pick.filter = kFilterPartsAndGroups;
   const int kind = HitTest();
   if (kind != 0 && kind != kPickRefGroup && pick.part != nullptr) {

@@ -89,8 +89,10 @@ class TDocGrd : public TDocFil {
   void ExpandPartLabel(const TPart& part, int outputSet, int s, std::string& text) const;
   void ExpandPieceLabel(const TPiece& piece, int outputSet, int s, std::string& text) const;
 
-  // What the output calls since the last report could not build, in the order met.
+  // What the output calls of this command could not build, in the order met; every command
+  // that builds sizes starts it empty (BeginSizeRun) and reports it at its end.
   std::vector<TSkippedSize> skippedSizes;
+  void BeginSizeRun() { skippedSizes.clear(); }
   // Tells the user which sizes were not output and why, then forgets them; nothing when
   // every size was built.
   void ReportSkippedSizes();

@@ -197,14 +197,22 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
   // The parts stay where they lie for this rebuild, not at the sheet corner.
   TDat& dat = Dat();
   dat.outputBuild = 0;
+  BeginSizeRun();
   RebuildPageForSize();
   dat.outputBuild = 1;
+  int started = 0;
   if (page.paths != nullptr) {
     page.skipKnife = 0;
     page.skipPen = 0;
-    StartOutputThread();
+    started = StartOutputThread();
+  }
+  // A started output shows the page itself; otherwise the new size is shown here.
+  if (started == 0 && cur.backScreen != 0) {
+    RedrawBackScreen();
+    Present();
   }
   SetCursorShape(previous);
+  ReportSkippedSizes();
 }
 
 void TDocPlot::StartMoveHead() {
