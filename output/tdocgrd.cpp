@@ -13,6 +13,7 @@
 #include "geometry/chain.h"
 #include "model/grade.h"
 #include "model/kindcopy.h"
+#include "model/outline.h"
 #include "model/pattern.h"
 #include "model/series.h"
 #include "platform/feedback.h"
@@ -365,7 +366,10 @@ void TDocGrd::OutputLayerAsDrawn() {
     if ((part->flags & kFlagHidden) != 0 || part->Layer() != layer) continue;
     std::vector<TPointF> outline;
     JoinRendered(part->outlineLines, outline);
-    page.AppendPath(tail, kToolTypeFullCut, kOutKindOutline);
+    // The outline tool from the outline lines' modes, as the graded output takes it.
+    UpdateOutlineTool(*part);
+    page.AppendPath(tail, ToolTypeOfMode((part->flags & kPartOutlineToolMask) >> kPartOutlineToolShift),
+                    kOutKindOutline);
     tail->points = std::move(outline);
     for (const TLine* l = part->innerLines; l != nullptr; l = l->next) {
       page.AppendPath(tail, kToolTypePen, kOutKindInner);

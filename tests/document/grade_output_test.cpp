@@ -620,6 +620,30 @@ TEST_F(GradeOutputTest, ThePeriodKeyPutsTheLayerOnThePageAsDrawn) {
   EXPECT_EQ(OfKind(1, kOutKindStitch)[0]->points.size(), 1u);
 }
 
+TEST_F(GradeOutputTest, PageDownAndThePeriodKeyCutAShapeToolsPartWithTheSameTool) {
+  // A rectangle drawn on empty ground is a part of its own; its lines take the mode the
+  // front setup gives new lines (pen by default).
+  Start(9);
+  script.Click(W(), 'L', 100, 500).Move(W(), 300, 300).Click(W(), 'L', 300, 300);
+  Run();
+  TPart* part = doc.pattern.first.next;
+  ASSERT_NE(part, nullptr);
+  const uint32_t mode = part->outlineLines->OutputMode();
+  doc.OnGrade();
+  ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  ShowBackScreen();
+  page().cut.flags &= ~kCutDirect;
+  auto outlineTool = [&] {
+    const auto outline = OfKind(1, kOutKindOutline);
+    return outline.size() == 1 ? outline[0]->ToolType() : 99u;
+  };
+  doc.RegradeAndCut(1);
+  const uint32_t graded = outlineTool();
+  doc.OnCommonKeyDown(190);
+  EXPECT_EQ(outlineTool(), graded) << "the '.' output and PageDown agree";
+  EXPECT_EQ(graded, ToolTypeOfMode(mode)) << "the outline tool of the line modes";
+}
+
 TEST_F(GradeOutputTest, TheOutputToolsTakeAClickedPartOrRefuse) {
   Square(false);
   Start(157);
