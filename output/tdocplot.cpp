@@ -172,10 +172,9 @@ void TDocPlot::OnPrint() {
   PLTC* ready = PageToOutput();
   if (ready == nullptr) return;
   PLTC& page = *ready;
-  if ((page.cut.flags & kCutDirect) != 0) return;
   page.skipKnife = 0;
   page.skipPen = 0;
-  StartOutputThread();
+  MarkAndOrderPaths();
   PrintMarkedPaths();
 }
 
@@ -233,10 +232,14 @@ void TDocPlot::StartMoveHead() {
   StartWorker(std::move(bytes), 0);
 }
 
+void TDocPlot::MarkAndOrderPaths() {
+  CurrentPageOf().MarkPathsToSend();
+  OrderLayoutItems();
+}
+
 int TDocPlot::StartOutputThread() {
   PLTC& page = CurrentPageOf();
-  page.MarkPathsToSend();
-  OrderLayoutItems();
+  MarkAndOrderPaths();
   if ((page.cut.flags & kCutDirect) == 0) return 0;
   std::vector<std::uint8_t> bytes;
   if (!SendLayout(page, bytes)) {
