@@ -250,17 +250,20 @@ constexpr uint32_t kAltFlag = 0x20;
 constexpr uint32_t kCtrlFlag = 0x8;
 constexpr uint32_t kDefaultLineColour = 0x8000;
 
-// Every selected inner line of the visible parts of the layer takes the colour and is
-// unselected.
-void ColourSelectedInnerLines(TPattern& pattern, int layer, uint32_t colour) {
-  for (TPart* p = pattern.first.next; p != nullptr; p = p->next) {
+// Every selected inner line of the visible parts of the layer (the loose-lines part first,
+// the one part of layer 3) takes the colour and is unselected; whether there was any.
+bool ColourSelectedInnerLines(TPattern& pattern, int layer, uint32_t colour) {
+  bool any = false;
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
     if (p->Layer() != layer || (p->flags & kFlagHidden) != 0) continue;
     for (TLine* l = p->innerLines; l != nullptr; l = l->next)
       if ((l->flags & kFlagSelected) != 0) {
         l->colour = colour;
         l->flags &= ~kFlagSelected;
+        any = true;
       }
   }
+  return any;
 }
 
 }  // namespace
@@ -286,7 +289,10 @@ void TDocTst::ApplyLineColour(uint32_t flags) {
     } else if ((line.flags & kFlagSelected) != 0) {
       uint32_t colour = line.colour;
       if (!ChooseColour(colour) || colour == line.colour) return;
-      ColourSelectedInnerLines(pattern, dat.currentLayer, colour);
+      if (!ColourSelectedInnerLines(pattern, dat.currentLayer, colour)) {
+        BeepHigh();
+        return;
+      }
     } else {
       if (ClearLayerSelection(pattern, dat.currentLayer)) {
         RedrawScene();

@@ -335,6 +335,20 @@ TEST_F(CheckTools, LineColourTogglesWithCtrlAndTakesAChosenColourAsOneUndoStepEa
   // Nothing there and nothing selected: refused.
   ClickAt({7500, 5500});
   EXPECT_EQ(Tones(500), 1);
+
+  // On layer 3 the selected loose lines take the chosen colour, and lose their selection.
+  Dat().currentLayer = 3;
+  TLine* loose = AddStraightInner(doc.pattern.first, {{2000, 5000}, {5000, 5000}});
+  TLine* other = AddStraightInner(doc.pattern.first, {{2000, 5500}, {5000, 5500}});
+  loose->flags |= kFlagSelected;
+  other->flags |= kFlagSelected;
+  host.AnswerColour(0x654321);
+  ClickAt({3000, 5000});
+  EXPECT_EQ(loose->colour, 0x654321u);
+  EXPECT_EQ(other->colour, 0x654321u);
+  EXPECT_EQ(loose->flags & kFlagSelected, 0u);
+  EXPECT_EQ(other->flags & kFlagSelected, 0u);
+  EXPECT_EQ(Snapshots(), before + 5);
 }
 
 TEST_F(CheckTools, TheBasePointPathShowsTheChainToTheRootUntilTheMouseLeaves) {
