@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -264,6 +265,60 @@ TEST_F(DialogsTest, TheQtHostGivesKeysToTheDialogFirst) {
   }
   EXPECT_EQ(f8, 1);
   EXPECT_EQ(f9, 0);
+}
+
+// An edit taking and losing the focus in the Qt host: the dialog hears both, and what its
+// handler shows on leaving does not take the focus back.
+class TFocusDialog : public TDistDialog {
+ public:
+  TWinHandle driver = 0;
+  std::vector<std::pair<int, int>> heard;
+  int OnInitDialog() override {
+    TDistDialog::OnInitDialog();
+    SetCheck(2020, 1);
+    EnableItem(2060, true);
+    PostMsg(driver, MsgCommand, 1);
+    return 1;
+  }
+  int OnCommand(int id, int code) override {
+    if (code == CodeFocus || code == CodeKillFocus) {
+      heard.emplace_back(id, code);
+      if (code == CodeKillFocus && id == 2000) SetItemText(2000, "left");
+      return 1;
+    }
+    return TDistDialog::OnCommand(id, code);
+  }
+};
+
+class TFocusDriver : public TWindow {
+ public:
+  TFocusDialog* dlg = nullptr;
+  std::string left;
+  std::int64_t OnMessage(const TMsg& m) override {
+    if (m.id != MsgCommand || dlg == nullptr) return DefaultHandling(m);
+    PumpPlatformEvents();
+    dlg->FocusItem(2000);
+    PumpPlatformEvents();
+    dlg->FocusItem(2060);
+    PumpPlatformEvents();
+    left = dlg->ItemText(2000);
+    dlg->UserClick(kIdCancel);
+    return 1;
+  }
+};
+
+TEST_F(DialogsTest, TheQtHostTellsTheDialogWhenAnEditTakesAndLosesTheFocus) {
+  EnsureClass("focus-driver");
+  TFocusDriver driver;
+  ASSERT_TRUE(driver.Create("focus-driver", "", 0, TRectI{0, 0, 10, 10}, 0, 0));
+  DrainQueue();
+  TFocusDialog dlg;
+  dlg.driver = driver.Handle();
+  driver.dlg = &dlg;
+  EXPECT_EQ(dlg.DoModal(), kIdCancel);
+  const std::vector<std::pair<int, int>> want{{2000, CodeFocus}, {2000, CodeKillFocus}, {2060, CodeFocus}};
+  EXPECT_EQ(dlg.heard, want);
+  EXPECT_EQ(driver.left, "left");
 }
 
 TEST_F(DialogsTest, MessageBoxesTakeTheirCaptionAndButtonsFromTheKind) {
