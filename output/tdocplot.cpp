@@ -205,10 +205,14 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
     page.skipPen = 0;
     started = StartOutputThread();
   }
-  // A started output shows the page itself; otherwise the new size is shown here.
-  if (started == 0 && cur.backScreen != 0) {
-    RedrawBackScreen();
-    Present();
+  // Without an output (a printer device) no worker takes the marks off, and marked paths
+  // cannot be picked; the new size is shown here, a started output shows it itself.
+  if (started == 0) {
+    for (TOutNode* n = page.paths; n != nullptr; n = n->next) n->flags &= ~(kOutSkip | kOutSend);
+    if (cur.backScreen != 0) {
+      RedrawBackScreen();
+      Present();
+    }
   }
   SetCursorShape(previous);
   ReportSkippedSizes();

@@ -58,7 +58,8 @@ class TDocPlot : public TDocGrd {
   // printer list's entry of its printer index, else the first) and clears the send and skip
   // marks of every path, whatever the print's end.
   void PrintMarkedPaths();
-  // Page Up/Down, Home, End: the next size laid out on the current page and sent.
+  // Page Up/Down, Home, End: the next size laid out on the current page and sent (on a
+  // printer device only shown); the sizes that could not be built are reported.
   void RegradeAndCut(int sizeStep);
   // Alt+click of the back-screen move tool: the head to the world cursor.
   void StartMoveHead();

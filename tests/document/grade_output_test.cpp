@@ -564,6 +564,8 @@ TEST_F(GradeOutputTest, ARegradeKeyShowsTheNewSizeAndReportsWhatItCouldNotBuildO
   EXPECT_NE(host.boxes[0].text.find("以下尺码未能输出"), std::string::npos);
   EXPECT_NE(host.boxes[0].text.find("部位 2 号 230：内线缺少该号的扩缩结果"), std::string::npos) << host.boxes[0].text;
   EXPECT_TRUE(ShownNear({1000, 3000})) << "the back screen shows the new size";
+  for (const TOutNode* n = page().paths; n != nullptr; n = n->next)
+    EXPECT_EQ(n->flags & (kOutSend | kOutSkip), 0u) << "the paths can be picked";
   // The next run reports its own sizes only: with the part hidden, nothing.
   late.flags |= kFlagHidden;
   doc.RegradeAndCut(1);
