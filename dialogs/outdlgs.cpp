@@ -322,6 +322,22 @@ void CMachine::OnDirectOutput() {
 
 void CMachine::OnSetfocusWidth() { ShowPlainSize(kMachineWidth); }
 void CMachine::OnSetfocusHeight() { ShowPlainSize(kMachineHeight); }
+void CMachine::OnKillfocusWidth() { LeaveSize(kMachineWidth); }
+void CMachine::OnKillfocusHeight() { LeaveSize(kMachineHeight); }
+
+void CMachine::LeaveSize(int id) {
+  if (!SizeEditable()) return;
+  ReadSize(id);
+  const TPointF size = cut.SheetSize();
+  SetItemText(id, LengthText(id == kMachineWidth ? size.x : size.y));
+}
+
+void CMachine::OnKillfocusScale() {
+  if (!scaleEdited_) return;
+  cut.drawingScale = ParseScale(ItemText(kMachineScale));
+  SetItemText(kMachineScale, ScaleText(cut.drawingScale));
+  scaleEdited_ = false;
+}
 
 void CMachine::ShowPlainSize(int id) {
   if (!SizeEditable()) return;
@@ -350,12 +366,16 @@ int CMachine::OnCommand(int id, int code) {
       if (code == CodeFocus) {
         if (id == kMachineWidth) OnSetfocusWidth();
         else OnSetfocusHeight();
+      } else if (code == CodeKillFocus) {
+        if (id == kMachineWidth) OnKillfocusWidth();
+        else OnKillfocusHeight();
       } else if (code == CodeChanged) {
         ReadSize(id);
       }
       return 1;
     case kMachineScale:
       if (code == CodeChanged) scaleEdited_ = true;
+      else if (code == CodeKillFocus) OnKillfocusScale();
       return 1;
     case kMachineTestPage:
       if (code != CodeClicked) return 0;

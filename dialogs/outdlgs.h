@@ -90,12 +90,17 @@ class CMachine : public TDialog {
   void ShowSheetSize();
   void ApplyDirectOutput();
   // The control events: the device (2061) and the printer (2056) chosen, direct output
-  // (2060) clicked, a size edit taking the focus.
+  // (2060) clicked, a size edit taking and leaving the focus, the scale edit left.
   void OnSelchangeModel();
   void OnSelchangePrinter();
   void OnDirectOutput();
   void OnSetfocusWidth();
+  void OnKillfocusWidth();
   void OnSetfocusHeight();
+  void OnKillfocusHeight();
+  void OnKillfocusScale();
+  // A size edit left: its text read as the custom size and shown again with its unit.
+  void LeaveSize(int id);
   // The size of edit id as a plain number in the current unit, all selected, for typing.
   void ShowPlainSize(int id);
   void ReadSize(int id);

@@ -1,6 +1,7 @@
 // Clearing, closing and the commands that act on the whole pattern.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "document/choicedlgs_values.h"
 #include "document/globals.h"
@@ -257,11 +258,22 @@ void TDoc1::ShowStatistics() {
 }
 
 void TDoc1::ApplyCutSetup(uint32_t cutFlags, TCutSettings* settings) {
+  // Each apply is an undo step of its own, so that undoing a later edit keeps it.
   if (cur.backScreen == 0) {
     ApplyCutFlags(pattern, Dat().currentLayer, cutFlags);
+    PushUndo();
     return;
   }
-  if (settings != nullptr) settings->AssignToolTypes(pages[cur.currentPage != 0 ? 1 : 0]);
+  if (settings != nullptr) {
+    PLTC& page = pages[cur.currentPage != 0 ? 1 : 0];
+    std::vector<uint32_t> before;
+    for (const TOutNode* n = page.paths; n != nullptr; n = n->next) before.push_back(n->flags);
+    settings->AssignToolTypes(page);
+    std::size_t i = 0;
+    bool changed = false;
+    for (const TOutNode* n = page.paths; n != nullptr && !changed; n = n->next) changed = n->flags != before[i++];
+    if (changed) page.PushSnapshot();
+  }
   RedrawBackScreen();
   Present();
 }

@@ -23,6 +23,8 @@ float DirectionFull(TPointF v) {
 
 bool Finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+TPointF Relative(TPointF p, TPointF origin) { return {p.x - origin.x, p.y - origin.y}; }
+
 // Arc length minus chord of one of n segments of a quarter circle, less the 0.5 target.
 float QuarterChordError(float r, int n) {
   float q = r * kPi / 2;
@@ -67,6 +69,44 @@ float ArcSweep(TPointF end, TPointF middle, TPointF start) {
   if (M >= E && S >= M) return -(S - E);
   if ((S >= M && S <= E) || (S <= E && M >= E)) return -(kTwoPi - (E - S));
   return -0.0f;
+}
+
+float ThreePointSweep(const TThreePointArc& arc) {
+  TPointF c;
+  if (CircleFrom3Points(arc.start, arc.middle, arc.end, c) == 0) return 0;
+  const float sweep = ArcSweep(Relative(arc.end, c), Relative(arc.middle, c), Relative(arc.start, c));
+  return std::isfinite(sweep) ? sweep : 0.0f;
+}
+
+std::vector<TThreePointArc> SplitArc(const TThreePointArc& arc, int parts) {
+  TPointF c;
+  const float sweep = ThreePointSweep(arc);
+  if (parts < 2 || sweep == 0 || CircleFrom3Points(arc.start, arc.middle, arc.end, c) == 0) return {arc};
+  const TPointF v = Relative(arc.start, c);
+  // The point at a share of the sweep, turned from the start vector directly.
+  auto at = [&](int half) {
+    const float a = sweep * static_cast<float>(half) / static_cast<float>(2 * parts);
+    const float cs = std::cos(a), sn = std::sin(a);
+    return TPointF{c.x + (v.x * cs - v.y * sn), c.y + (v.x * sn + v.y * cs)};
+  };
+  std::vector<TThreePointArc> out;
+  out.reserve(static_cast<std::size_t>(parts));
+  TPointF from = arc.start;
+  for (int k = 0; k < parts; ++k) {
+    const TPointF to = k + 1 == parts ? arc.end : at(2 * k + 2);
+    out.push_back({from, at(2 * k + 1), to});
+    from = to;
+  }
+  return out;
+}
+
+float CentreArcSweep(float startAngle, float endAngle, bool clockwise) {
+  float sweep = endAngle - startAngle;
+  if (clockwise && sweep > 0.0f) {
+    const float rest = std::fmod(sweep, kTwoPi);
+    sweep = rest > 0.0f ? rest - kTwoPi : -kTwoPi;
+  }
+  return sweep;
 }
 
 int ArcSegmentCount(float radius) {

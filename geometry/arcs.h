@@ -27,6 +27,17 @@ float CircleFrom3Points(TPointF a, TPointF b, TPointF c, TPointF& centre);
 // Signed sweep of the arc that leaves the direction of start, passes the direction of middle
 // and ends at the direction of end (all vectors from the centre).
 float ArcSweep(TPointF end, TPointF middle, TPointF start);
+// Signed sweep of a three-point arc from its start through its middle to its end; 0 when the
+// points are collinear.
+float ThreePointSweep(const TThreePointArc& arc);
+// The three-point arc cut into parts arcs of equal sweep, in order, each with its middle at
+// half its sweep; the first starts exactly at the arc's start and the last ends exactly at
+// its end. Collinear points, or parts below 2, give the arc alone.
+std::vector<TThreePointArc> SplitArc(const TThreePointArc& arc, int parts);
+// The sweep of a centre arc from its start angle to its end angle: end − start, except that
+// a clockwise arc whose difference is positive runs clockwise to the same end (a difference
+// of a whole number of turns being one whole turn).
+float CentreArcSweep(float startAngle, float endAngle, bool clockwise);
 // Segments per quarter circle for which arc minus chord of one segment is about 0.5 units;
 // 2 to kMaxQuarterSegments (2 for a non-finite or non-positive radius).
 int ArcSegmentCount(float radius);

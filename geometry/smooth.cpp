@@ -225,12 +225,7 @@ void ReplaceNonFinite(std::vector<TPointF>& points) {
 // wire-cut export of the same control points puts its end.
 void EvalCentreArc(std::span<const TVertex> v, std::vector<TPointF>& out) {
   const float start = v[2].x;
-  float sweep = v[2].y - start;
-  if (v[0].IsCorner() && sweep > 0.0f) {
-    constexpr float kTwoPi = 2.0f * kPi;
-    const float rest = std::fmod(sweep, kTwoPi);
-    sweep = rest > 0.0f ? rest - kTwoPi : -kTwoPi;
-  }
+  const float sweep = CentreArcSweep(start, v[2].y, v[0].IsCorner());
   ArcFromAngles(out, v[0].Pt(), v[1].x, start, start + sweep, 0.0f);
 }
 

@@ -243,7 +243,7 @@ void TDatWriter::WriteDatThreePointArc(std::span<const TVertex> v) {
   }
   TPointF centre;
   if (CircleFrom3Points(v[0].Pt(), v[1].Pt(), v[2].Pt(), centre) == 0) {
-    WriteDatLine(v[0].Pt(), v[2].Pt());
+    WriteDatLine(v[0].Pt(), PtDiffer(v[2].Pt(), v[0].Pt()) ? v[2].Pt() : v[1].Pt());
     return;
   }
   Arc(centre, v[0].Pt(), v[2].Pt(), ArcDirection(v[0].Pt(), v[1].Pt(), v[2].Pt()));
@@ -253,9 +253,19 @@ void TDatWriter::WriteDatCentreArc(std::span<const TVertex> v) {
   if (v.size() < 3) return;
   const TPointF c = v[0].Pt();
   const float r = v[1].x;
-  const TPointF start{c.x + r * std::cos(v[2].x), c.y + r * std::sin(v[2].x)};
-  const TPointF end{c.x + r * std::cos(v[2].y), c.y + r * std::sin(v[2].y)};
-  Arc(c, start, end, v[0].IsCorner() ? 'S' : 'N');
+  auto at = [&](float angle) { return TPointF{c.x + r * std::cos(angle), c.y + r * std::sin(angle)}; };
+  const TPointF start = at(v[2].x);
+  const TPointF end = at(v[2].y);
+  const char direction = v[0].IsCorner() ? 'S' : 'N';
+  const float sweep = CentreArcSweep(v[2].x, v[2].y, v[0].IsCorner());
+  if (Distance(start, end) <= kClosedArc && std::fabs(sweep) > kTwoPi / 2) {
+    // Its own half way round: either way from start to there is half the circle.
+    const TPointF half = at(v[2].x + sweep / 2);
+    Arc(c, start, half, direction);
+    Arc(c, half, end, direction);
+    return;
+  }
+  Arc(c, start, end, direction);
 }
 
 void TDatWriter::PatternLine(const TLine& line) {

@@ -56,10 +56,12 @@ class TDatWriter {
   // One fitted piece: an L record when its middle is collinear with its ends or no circle
   // passes through the three points, else an A record by the direction rule.
   void WriteDatFittedPiece(const TThreePointArc& piece);
-  // The control points start, middle, end of a three-point arc line.
+  // The control points start, middle, end of a three-point arc line. Collinear points give
+  // the segment the line is drawn as: start to end, or start to middle when the ends meet.
   void WriteDatThreePointArc(std::span<const TVertex> vertices);
   // The control points of a centre arc: centre (clockwise flag 0x10000), radius in the
-  // second x, start and end angle in the third x and y.
+  // second x, start and end angle in the third x and y. A whole circle, whose record would
+  // start and end on one point, is written as its two halves.
   void WriteDatCentreArc(std::span<const TVertex> vertices);
   // A line of the pattern by its curve type: arcs as arcs, a straight line as one L record
   // per rendered segment, any other curve as one L when nearly straight, else fitted arcs.

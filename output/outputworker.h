@@ -27,8 +27,10 @@ class TOutputWorker {
   // What the worker reports: a percent sent (progress) or its TOutputEnd (end, posted once,
   // as its last act).
   using TPost = std::function<void(bool ended, int value)>;
-  // Bytes per write, so that progress shows and a stop is seen between writes.
-  static constexpr std::size_t kWriteBlock = 4096;
+  // Bytes per write: a hold or a stop is seen between writes, so at most one block more
+  // reaches the table, which even a slow cutting table (well above 640 bytes a second)
+  // takes within a tenth of a second; the progress moves with the blocks.
+  static constexpr std::size_t kWriteBlock = 64;
 
   TOutputWorker(std::vector<std::uint8_t> bytes, std::string device, int job);
   // Stops a worker that still runs and waits for it.

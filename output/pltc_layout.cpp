@@ -124,11 +124,12 @@ TFreeRect MakeFree(float x0, float y0, float x1, float y1) { return {x0, y0, x1,
 bool Wide(float w, float h) { return w > h; }
 bool High(float w, float h) { return h > w; }
 
-// Whether the record lies across the free rectangle and fits it turned by 90 degrees.
+// Whether the record has the free rectangle's orientation (both wider than high, or both
+// higher than wide) and fits it turned by 90 degrees: then it is turned before it is placed.
 bool FitsTurned(const TFreeRect& f, const TItemBox& r) {
-  const bool across = (Wide(f.width, f.height) && High(r.width, r.height)) ||
-                      (High(f.width, f.height) && Wide(r.width, r.height));
-  return across && f.height > r.width && f.width > r.height;
+  const bool same = (Wide(f.width, f.height) && Wide(r.width, r.height)) ||
+                    (High(f.width, f.height) && High(r.width, r.height));
+  return same && f.height > r.width && f.width > r.height;
 }
 
 bool Fits(const TFreeRect& f, const TItemBox& r) { return f.width > r.width && f.height > r.height; }
@@ -276,7 +277,7 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
       }
       const TFreeRect f = free.Rect(taking);
       const std::span<TOutNode* const> item = items.Of(r.itemId);
-      // A quarter turn when the item lies across the free rectangle and fits turned.
+      // A quarter turn when the item has the free rectangle's orientation and fits turned.
       if (FitsTurned(f, r)) {
         for (TOutNode* n : item) RotatePoints90({r.x0, r.y0}, n->points);
         const TBoxF b = OutlineBoxOf(item);

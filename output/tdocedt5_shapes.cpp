@@ -455,7 +455,7 @@ void TDocEdt5::PageMeasureOnLButtonDown(uint32_t) {
   const float use = sheetArea > 0.0f ? area / sheetArea : 0.0f;
   const std::string text =
       Printf("总净耗料：%f %s\n总片数%d\n规格%.2f x %.2f(%s)  总用量%f\n总周长%7.2f %s", D(ToAreaUnit(area)),
-             areaUnit.c_str(), pieces, D(ToLengthUnit(sheet.x)), D(ToLengthUnit(sheet.y)), lengthUnit.c_str(), D(use),
+             areaUnit.c_str(), pieces, D(ToLengthUnit(sheet.x)), D(ToLengthUnit(sheet.y)), areaUnit.c_str(), D(use),
              D(ToLengthUnit(perimeter)), lengthUnit.c_str());
   ShowMessageBox(text, "测量结果", BoxOk, BoxIconNone);
   Present();

@@ -14,6 +14,7 @@
 #include "model/grade.h"
 #include "model/gradectl.h"
 #include "model/kindcopy.h"
+#include "model/outline.h"
 #include "model/pattern.h"
 #include "model/patternq.h"
 #include "model/series.h"
@@ -179,6 +180,7 @@ std::vector<int> TDocGrd::SelectedSizeIndices() const {
 void TDocGrd::OnOutputSizes() {
   const bool all = IsCtrlDown() != 0;
   if (RefuseSendingPage()) return;
+  BeginSizeRun();
   if (!EnsureGraded()) {
     MessageBoxKind(kBoxWarn, "鞋样不能扩缩，没有尺码可输出：请先为部位设置基点。");
     return;
@@ -214,8 +216,9 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
           continue;
         }
         if (!allLayers && cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
-        OutputPiece(*piece, sizes);
+        const TOutNode* first = OutputPiece(*piece, sizes);
         if (!allLayers) {
+          if (cur.backScreen != 0) DrawPagePaths(first);
           BeepMid();
           Present();
         }
@@ -225,8 +228,9 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
         if ((part->flags & kFlagHidden) != 0) continue;
         if (!allLayers && part->Layer() != dat.currentLayer) continue;
         if (!allLayers && cur.backScreen == 0) HighlightOnWindow(part->outline, kPenFlash);
-        OutputPart(*part, sizes, 0.0f, 0);
+        const TOutNode* first = OutputPart(*part, sizes, 0.0f, 0);
         if (!allLayers) {
+          if (cur.backScreen != 0) DrawPagePaths(first);
           BeepMid();
           Present();
         }
@@ -244,6 +248,7 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
 void TDocGrd::OutputPieceSizes(int pieceNumber) {
   TSizeSeries& series = pattern.series;
   if (RefuseSendingPage()) return;
+  BeginSizeRun();
   TPiece* piece = pattern.pieces;
   while (piece != nullptr && piece->number != pieceNumber) piece = piece->next;
   if (piece == nullptr) return;
@@ -274,6 +279,7 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
 
 void TDocGrd::OutputPieceAllSizes(TPiece* piece) {
   if (piece == nullptr || RefuseSendingPage()) return;
+  BeginSizeRun();
   if (pattern.series.count <= 0) {
     MessageBoxKind(kBoxWarn, "鞋样尚未扩缩，没有尺码可输出：请先执行鞋样扩缩。");
     return;
@@ -345,6 +351,7 @@ void TDocGrd::StepLayoutSize(int step) {
     return;
   }
   CycleCurrent(series, step);
+  BeginSizeRun();
   TDat& dat = Dat();
   dat.outputBuild = 0;
   RebuildPageForSize();
@@ -381,7 +388,10 @@ void TDocGrd::OutputLayerAsDrawn() {
     if ((part->flags & kFlagHidden) != 0 || part->Layer() != layer) continue;
     std::vector<TPointF> outline;
     JoinRendered(part->outlineLines, outline);
-    page.AppendPath(tail, kToolTypeFullCut, kOutKindOutline);
+    // The outline tool from the outline lines' modes, as the graded output takes it.
+    UpdateOutlineTool(*part);
+    page.AppendPath(tail, ToolTypeOfMode((part->flags & kPartOutlineToolMask) >> kPartOutlineToolShift),
+                    kOutKindOutline);
     tail->points = std::move(outline);
     for (const TLine* l = part->innerLines; l != nullptr; l = l->next) {
       page.AppendPath(tail, kToolTypePen, kOutKindInner);
@@ -421,6 +431,7 @@ bool TDocGrd::HighlightAndGrade(const TPart& part) {
 
 void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
   if (RefuseSendingPage()) return;
+  BeginSizeRun();
   pick.filter = kFilterParts;
   if (HitTest() == 0 || pick.part == nullptr) {
     BeepHigh();
@@ -448,6 +459,7 @@ void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
 
 void TDocGrd::SingleOutputOnLButtonDown(uint32_t) {
   if (RefuseSendingPage()) return;
+  BeginSizeRun();
   pick.filter = kFilterPartsAndGroups;
   const int kind = HitTest();
   if (kind != 0 && kind != kPickRefGroup && pick.part != nullptr) {

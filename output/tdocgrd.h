@@ -30,6 +30,9 @@ struct TLabelOwner {
 void ExpandLabelMacros(const TSizeSeries& series, const std::string& setName, const TLabelOwner& owner, int s,
                        std::string& text);
 
+// The tool type of an output mode: 1 pen to 4 corner lift as they are, anything else none.
+inline uint32_t ToolTypeOfMode(uint32_t mode) { return mode >= 1 && mode <= 4 ? mode : 0; }
+
 // A size that an output call could not build: the part (its position in the part list, 0
 // the loose-lines part) or piece (its number), the size index and the kind code of what
 // lacks the size (21 outline, 22 inner lines or segments, 8 point rows, 9 seam allowances,
@@ -92,8 +95,10 @@ class TDocGrd : public TDocFil {
   void ExpandPartLabel(const TPart& part, int outputSet, int s, std::string& text) const;
   void ExpandPieceLabel(const TPiece& piece, int outputSet, int s, std::string& text) const;
 
-  // What the output calls since the last report could not build, in the order met.
+  // What the output calls of this command could not build, in the order met; every command
+  // that builds sizes starts it empty (BeginSizeRun) and reports it at its end.
   std::vector<TSkippedSize> skippedSizes;
+  void BeginSizeRun() { skippedSizes.clear(); }
   // Tells the user which sizes were not output and why, then forgets them; nothing when
   // every size was built.
   void ReportSkippedSizes();

@@ -29,7 +29,6 @@
 #include "platform/system.h"
 #include "document/units.h"
 
-uint32_t ToolTypeOfMode(uint32_t mode) { return mode >= 1 && mode <= 4 ? mode : kToolTypeNone; }
 
 int OutputSetOf(int layer, uint32_t seriesFlags) {
   const bool variant = (seriesFlags & kSeriesPatternKind) != 0;

@@ -172,10 +172,9 @@ void TDocPlot::OnPrint() {
   PLTC* ready = PageToOutput();
   if (ready == nullptr) return;
   PLTC& page = *ready;
-  if ((page.cut.flags & kCutDirect) != 0) return;
   page.skipKnife = 0;
   page.skipPen = 0;
-  StartOutputThread();
+  MarkAndOrderPaths();
   PrintMarkedPaths();
 }
 
@@ -197,14 +196,26 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
   // The parts stay where they lie for this rebuild, not at the sheet corner.
   TDat& dat = Dat();
   dat.outputBuild = 0;
+  BeginSizeRun();
   RebuildPageForSize();
   dat.outputBuild = 1;
+  int started = 0;
   if (page.paths != nullptr) {
     page.skipKnife = 0;
     page.skipPen = 0;
-    StartOutputThread();
+    started = StartOutputThread();
+  }
+  // Without an output (a printer device) no worker takes the marks off, and marked paths
+  // cannot be picked; the new size is shown here, a started output shows it itself.
+  if (started == 0) {
+    for (TOutNode* n = page.paths; n != nullptr; n = n->next) n->flags &= ~(kOutSkip | kOutSend);
+    if (cur.backScreen != 0) {
+      RedrawBackScreen();
+      Present();
+    }
   }
   SetCursorShape(previous);
+  ReportSkippedSizes();
 }
 
 void TDocPlot::StartMoveHead() {
@@ -225,10 +236,14 @@ void TDocPlot::StartMoveHead() {
   StartWorker(std::move(bytes), 0);
 }
 
+void TDocPlot::MarkAndOrderPaths() {
+  CurrentPageOf().MarkPathsToSend();
+  OrderLayoutItems();
+}
+
 int TDocPlot::StartOutputThread() {
   PLTC& page = CurrentPageOf();
-  page.MarkPathsToSend();
-  OrderLayoutItems();
+  MarkAndOrderPaths();
   if ((page.cut.flags & kCutDirect) == 0) return 0;
   std::vector<std::uint8_t> bytes;
   if (!SendLayout(page, bytes)) {

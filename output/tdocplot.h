@@ -50,20 +50,24 @@ class TDocPlot : public TDocGrd {
   // Command 32910 (切割, Alt+P): the current page to the cutting table; Shift pen paths
   // only, Alt pen and knife paths, else knife paths only.
   void OnCut();
-  // Command 32853 (打印): marks and orders the current page's paths for a device that is
-  // not direct output, and prints them (PrintMarkedPaths).
+  // Command 32853 (打印): marks and orders the current page's paths and prints them
+  // (PrintMarkedPaths); a direct-output page, whose sheet is the cutting table's, goes on
+  // the page's printer in tiles like any sheet larger than the paper.
   void OnPrint();
   // (tdocplot_print.cpp) Prints the current page's marked paths on the page's printer (the
   // printer list's entry of its printer index, else the first) and clears the send and skip
   // marks of every path, whatever the print's end.
   void PrintMarkedPaths();
-  // Page Up/Down, Home, End: the next size laid out on the current page and sent.
+  // Page Up/Down, Home, End: the next size laid out on the current page and sent (on a
+  // printer device only shown); the sizes that could not be built are reported.
   void RegradeAndCut(int sizeStep);
   // Alt+click of the back-screen move tool: the head to the world cursor.
   void StartMoveHead();
   // Marks and orders the current page's paths and, for a direct-output device, starts the
   // page's output (job 1); 1 when a worker started.
   int StartOutputThread();
+  // Marks the current page's paths to send and puts its items in output order.
+  void MarkAndOrderPaths();
 
   // ---- reference groups (tdocplot_groups.cpp) ----
   // Moves the polylines of every other selected reference group to the end of the target's

@@ -218,6 +218,7 @@ int PrintPage(const PLTC& page, const std::string& printerName) {
   const std::vector<TPrintPage> pages = LayOutPrintPages(page, plan, Dat().keptWords);
   if (pages.empty()) {
     BeepHigh();
+    MessageBoxKind(kBoxInform, "没有可打印的路径：超出图纸边界、隐藏、不画出或没有刀具的路径都不打印。");
     return 0;
   }
   TBusyCursor busy;

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr uint32_t kGCodeLinePick = 0x20010000u;
+constexpr float kHalfTurnSlack = 1e-3f;
 
 // Half away from zero to one decimal; never a negative zero.
 double RoundTenth(double v) {
@@ -82,6 +83,27 @@ bool GCodeLine(const TGCodePiece& p, int number, double& plus, double& minus, st
   return true;
 }
 
+// Whether the arc's U or W rounds to 0, which would make its line a straight move.
+bool RoundsStraight(const TThreePointArc& a) {
+  return RoundTenth(static_cast<double>(a.start.x) - a.end.x) == 0 ||
+         RoundTenth(static_cast<double>(a.end.y) - a.start.y) == 0;
+}
+
+// The arcs a piece is written as. A piece of more than half a turn goes in parts of at most
+// a quarter turn (rounding R moves the centre of an arc near half a turn far off its true
+// place), one part more when a part would come out straight; any other piece as it is.
+std::vector<TGCodePiece> WrittenPieces(const TGCodePiece& p) {
+  const float sweep = p.straight ? 0.0f : std::fabs(ThreePointSweep(p.arc));
+  // A hair over half a turn is a half still: float sweeps of true semicircles land there.
+  if (!(sweep > kPi + kHalfTurnSlack)) return {p};
+  const int n = static_cast<int>(std::ceil(sweep / (kPi / 2) - kHalfTurnSlack));
+  std::vector<TThreePointArc> parts = SplitArc(p.arc, n);
+  if (std::any_of(parts.begin(), parts.end(), RoundsStraight)) parts = SplitArc(p.arc, n + 1);
+  std::vector<TGCodePiece> out;
+  for (const TThreePointArc& a : parts) out.push_back({a, false});
+  return out;
+}
+
 }  // namespace
 
 bool GCodeProgram(std::span<const TGCodePiece> pieces, std::string& text) {
@@ -89,8 +111,9 @@ bool GCodeProgram(std::span<const TGCodePiece> pieces, std::string& text) {
   std::string out;
   double plus = 0, minus = 0;
   int number = 0;
-  for (const TGCodePiece& p : pieces)
-    if (!GCodeLine(p, ++number, plus, minus, out)) return false;
+  for (const TGCodePiece& piece : pieces)
+    for (const TGCodePiece& p : WrittenPieces(piece))
+      if (!GCodeLine(p, ++number, plus, minus, out)) return false;
   char line[160];
   std::snprintf(line, sizeof line, "\nW+ = %.1f   W- = %.1f", Tidy(plus), Tidy(minus));
   out += line;
@@ -227,17 +250,20 @@ constexpr uint32_t kAltFlag = 0x20;
 constexpr uint32_t kCtrlFlag = 0x8;
 constexpr uint32_t kDefaultLineColour = 0x8000;
 
-// Every selected inner line of the visible parts of the layer takes the colour and is
-// unselected.
-void ColourSelectedInnerLines(TPattern& pattern, int layer, uint32_t colour) {
-  for (TPart* p = pattern.first.next; p != nullptr; p = p->next) {
+// Every selected inner line of the visible parts of the layer (the loose-lines part first,
+// the one part of layer 3) takes the colour and is unselected; whether there was any.
+bool ColourSelectedInnerLines(TPattern& pattern, int layer, uint32_t colour) {
+  bool any = false;
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
     if (p->Layer() != layer || (p->flags & kFlagHidden) != 0) continue;
     for (TLine* l = p->innerLines; l != nullptr; l = l->next)
       if ((l->flags & kFlagSelected) != 0) {
         l->colour = colour;
         l->flags &= ~kFlagSelected;
+        any = true;
       }
   }
+  return any;
 }
 
 }  // namespace
@@ -263,7 +289,10 @@ void TDocTst::ApplyLineColour(uint32_t flags) {
     } else if ((line.flags & kFlagSelected) != 0) {
       uint32_t colour = line.colour;
       if (!ChooseColour(colour) || colour == line.colour) return;
-      ColourSelectedInnerLines(pattern, dat.currentLayer, colour);
+      if (!ColourSelectedInnerLines(pattern, dat.currentLayer, colour)) {
+        BeepHigh();
+        return;
+      }
     } else {
       if (ClearLayerSelection(pattern, dat.currentLayer)) {
         RedrawScene();

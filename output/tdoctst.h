@@ -17,7 +17,10 @@ struct TGCodePiece {
   bool straight = false;
 };
 
-// The G-code program of the pieces: one numbered line each and the summary line. U = S.x -
+// The G-code program of the pieces: one numbered line each and the summary line. An arc of
+// more than half a turn (a whole circle comes fitted as one) is written in parts of at most
+// a quarter turn, one part more when a part would round to a straight line, so that the
+// machine cuts all of it. U = S.x -
 // E.x and W = E.y - S.y (the machine's x runs the other way), so the program's frame is the
 // page mirrored in x. A straight piece, or an arc whose U or W rounds to 0, gives G01 with U
 // and W to one decimal. Any other arc gives

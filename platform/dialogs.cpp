@@ -406,6 +406,14 @@ int TDialog::UserFocus(int id) {
   return 1;
 }
 
+int TDialog::UserLeave(int id) {
+  if (!Takes(controls_, id, running_)) return 0;
+  // The control no longer holds the focus: what its handler shows does not take it back.
+  if (focus_ == id) focus_ = 0;
+  OnCommand(id, CodeKillFocus);
+  return 1;
+}
+
 // ---- the host of the program and its main window ----
 
 namespace {
@@ -491,6 +499,21 @@ struct TRun {
   TQtDialog* widget = nullptr;
   std::map<int, QWidget*> widgets;
   bool updating = false;
+};
+
+// Tells the dialog when an edit takes and loses the focus.
+class TFocusWatch : public QObject {
+ public:
+  TFocusWatch(QWidget* edit, TRun& run, int id) : QObject(edit), run_(run), id_(id) { edit->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) run_.dlg->UserFocus(id_);
+    else if (e->type() == QEvent::FocusOut) run_.dlg->UserLeave(id_);
+    return false;
+  }
+
+ private:
+  TRun& run_;
+  int id_;
 };
 
 // The file list's columns as the program's users read them, whatever the system's language:
@@ -779,6 +802,7 @@ class TQtHost : public TDialogHost {
           });
           QObject::connect(e, &QLineEdit::cursorPositionChanged, caret);
           QObject::connect(e, &QLineEdit::selectionChanged, caret);
+          new TFocusWatch(e, run, id);
           made = e;
         }
         break;

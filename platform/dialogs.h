@@ -85,6 +85,7 @@ enum : int {
   CodeClicked = 0,
   CodeChanged = 1,     // edit text or list selection changed
   CodeFocus = 2,
+  CodeKillFocus = 3,   // the control lost the focus
 };
 
 struct TControlState {
@@ -195,6 +196,8 @@ class TDialog {
   // A key (TKey) pressed in the dialog: OnKeyDown's answer, 0 when not running.
   int UserKey(std::uint32_t key);
   int UserFocus(int id);
+  // The control lost the focus, to another control or another window.
+  int UserLeave(int id);
   // The user moved the caret or the selection of an edit.
   int UserSetEditSelection(int id, int start, int end);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,18 +77,22 @@ TDecoded Decode(const std::vector<uint8_t>& b) {
 // stream only when both are gone. A slow cutter pauses after every block it reads.
 class TFifoCutter {
  public:
+  // A cutter that reads at most chunk bytes at a time, in a pipe of the system's size or of
+  // pipeSize bytes.
   explicit TFifoCutter(const std::string& path, bool read = true,
-                       std::chrono::microseconds pause = std::chrono::microseconds(0))
+                       std::chrono::microseconds pause = std::chrono::microseconds(0), std::size_t chunk = 4096,
+                       int pipeSize = 0)
       : path_(path) {
     ::mkfifo(path.c_str(), 0600);
     readFd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     holdFd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (pipeSize > 0) ::fcntl(readFd_, F_SETPIPE_SZ, pipeSize);
     const int flags = ::fcntl(readFd_, F_GETFL);
     ::fcntl(readFd_, F_SETFL, flags & ~O_NONBLOCK);
-    if (read) reader_ = std::thread([this, pause] {
+    if (read) reader_ = std::thread([this, pause, chunk] {
         uint8_t buf[4096];
         ssize_t n;
-        while ((n = ::read(readFd_, buf, sizeof buf)) > 0) {
+        while ((n = ::read(readFd_, buf, std::min(chunk, sizeof buf))) > 0) {
           bytes_.insert(bytes_.end(), buf, buf + n);
           count_ += static_cast<std::size_t>(n);
           if (pause.count() > 0) std::this_thread::sleep_for(pause);
@@ -107,6 +112,11 @@ class TFifoCutter {
   }
   // What the pipe holds at most, unread.
   std::size_t PipeSize() const { return static_cast<std::size_t>(std::max(0, ::fcntl(readFd_, F_GETPIPE_SZ))); }
+  // What the pipe holds now, unread.
+  std::size_t InPipe() const {
+    int n = 0;
+    return ::ioctl(readFd_, FIONREAD, &n) == 0 ? static_cast<std::size_t>(std::max(0, n)) : 0;
+  }
   ~TFifoCutter() {
     Release();
     if (reader_.joinable()) reader_.join();
@@ -313,35 +323,47 @@ TEST_F(CutterOutput, AStopMidOutputEndsTheWorkerAndSaysSo) {
   EXPECT_EQ(doc.StopOutputThread(0), 1);
 }
 
-TEST_F(CutterOutput, TheStopQuestionHoldsTheStreamUntilItIsAnswered) {
-  // Far more than a pipe holds, to a cutter that reads slowly: the worker is mostly waiting.
+TEST_F(CutterOutput, TheStopQuestionHoldsTheStreamWithinATenthOfASecondOfTheTable) {
+  // A cutter that takes 64 bytes at a time with 2 ms between reads, at most 32,000 bytes a
+  // second, behind a pipe of one page: far more than that to send, so the worker mostly
+  // waits for it.
+  constexpr std::size_t kChunk = 64;
+  constexpr auto kPause = std::chrono::microseconds(2000);
+  constexpr std::size_t kTenthOfASecond = kChunk * 1000000 / kPause.count() / 10;   // 3,200 bytes
   std::vector<TPointF> many;
-  for (int i = 0; i < 150000; ++i) many.push_back({1000.0f + static_cast<float>(i % 1000), 2000});
+  for (int i = 0; i < 3000; ++i) many.push_back({1000.0f + static_cast<float>(i % 1000), 2000});
   Add(kToolTypeFullCut, 3, many);
-  TFifoCutter cutter(Fifo(), true, std::chrono::microseconds(500));
+  TFifoCutter cutter(Fifo(), true, kPause, kChunk, 4096);
   doc.OnCut();
   ASSERT_EQ(Page().outputRunning, 1);
   std::vector<uint8_t> stream;
-  std::size_t readWhileAsked = 0;
+  std::size_t sentWhileAsked = 0;
   std::size_t readBeforeAnswer = 0;
   TBoxWatch watch(host, [&] {
-    const std::size_t asked = cutter.Count();
+    // What the table has, and what waits for it in the pipe, when the question opens.
+    const std::size_t asked = cutter.Count() + cutter.InPipe();
     ASSERT_EQ(SendLayout(Page(), stream), 1);
-    // What was on its way when the question opened still reaches the cutter; then nothing.
     cutter.WaitQuiet(std::chrono::milliseconds(200));
     readBeforeAnswer = cutter.Count();
-    readWhileAsked = readBeforeAnswer - asked;
+    sentWhileAsked = readBeforeAnswer > asked ? readBeforeAnswer - asked : 0;
   });
+  // Some of the stream first.
+  for (int i = 0; i < 1000 && cutter.Count() < 4096; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   host.AnswerMessageBox(kIdNo);
   EXPECT_EQ(doc.StopOutputKey(KeyEscape), 1);
   ASSERT_FALSE(stream.empty());
-  // At most the pipe's content and the one block being written when the question opened.
-  EXPECT_LE(readWhileAsked, cutter.PipeSize() + TOutputWorker::kWriteBlock);
+  // Past what was in the pipe, no more than the table takes in a tenth of a second (two
+  // of its reads may fall between the two counts).
+  EXPECT_LE(sentWhileAsked, kTenthOfASecond);
+  EXPECT_LE(sentWhileAsked, TOutputWorker::kWriteBlock + 2 * kChunk);
   EXPECT_LT(readBeforeAnswer, stream.size());
-  // No lets the whole stream go on.
+  // No lets the whole stream go on, its progress moving with the blocks.
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(cutter.Received(), stream);
   EXPECT_EQ(shell.Pane(3).back(), "输出完成");
+  std::size_t progress = 0;
+  for (const std::string& text : shell.Pane(3)) progress += text.rfind("正在输出 ", 0) == 0;
+  EXPECT_GT(progress, stream.size() / 4096 + 1);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "正在绘出样片，是否终止该线程？");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/valuedlgs.h"
 #include "output/tdocrng.h"
 #include "shell/help.h"
 #include "tests/document/tool_fixture.h"
@@ -45,19 +46,39 @@ TGCodePiece CircleArc(TPointF c, float r, double a0, double a1) {
   return Arc(at(a0), at((a0 + a1) / 2), at(a1));
 }
 
+// The length a program cuts: each arc R times the angle it turns about its centre (at most
+// half a turn), each straight move its chord.
+double CutLength(const std::vector<TCode>& codes) {
+  double length = 0;
+  for (const TCode& c : codes) {
+    if (c.g == 1) {
+      length += std::hypot(c.u, c.w);
+      continue;
+    }
+    // From the centre (I, K) to the start (0, 0) and to the end (U, W).
+    const double ax = -c.i, ay = -c.k, bx = c.u - c.i, by = c.w - c.k;
+    length += c.r * std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by));
+  }
+  return length;
+}
+
 TEST(GCodeProgram, EveryArcsCentreLiesAtItsRadiusFromStartAndEnd) {
   struct Row {
     const char* name;
     TGCodePiece piece;
     int g;
+    std::size_t lines;
   } rows[] = {
-      {"60 degrees of radius 10, counter-clockwise", CircleArc({3, 4}, 10, 0, kPi / 3), 2},
-      {"the same clockwise", CircleArc({3, 4}, 10, kPi / 3, 0), 3},
-      {"270 degrees, the centre beyond the chord", CircleArc({0, 0}, 12.34f, 0.1, 0.1 + 1.5 * kPi), 2},
+      {"60 degrees of radius 10, counter-clockwise", CircleArc({3, 4}, 10, 0, kPi / 3), 2, 1},
+      {"the same clockwise", CircleArc({3, 4}, 10, kPi / 3, 0), 3, 1},
+      {"270 degrees, in three quarters", CircleArc({0, 0}, 12.34f, 0.1, 0.1 + 1.5 * kPi), 2, 3},
       // The radius 5.04 rounds to 5.0, below half the rounded chord (10.1, 0.5): asin would
       // be given more than 1.
-      {"a semicircle whose rounded radius is short", CircleArc({0, 0}, 5.04f, kPi + 0.05, 0.05), 3},
-      {"a tiny arc", CircleArc({50, 50}, 0.3f, 0, 2), 2},
+      {"a semicircle whose rounded radius is short", CircleArc({0, 0}, 5.04f, kPi + 0.05, 0.05), 3, 1},
+      {"a tiny arc", CircleArc({50, 50}, 0.3f, 0, 2), 2, 1},
+      {"all but a hair of a circle, from its top", CircleArc({0, 0}, 40, kPi / 2, kPi / 2 - 1.9999 * kPi), 3, 4},
+      // Quarters from 45 degrees would end straight below and above: fifths.
+      {"all but a hair of a circle, from 45 degrees", CircleArc({0, 0}, 40, kPi / 4, kPi / 4 + 1.9999 * kPi), 2, 5},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -65,14 +86,18 @@ TEST(GCodeProgram, EveryArcsCentreLiesAtItsRadiusFromStartAndEnd) {
     ASSERT_TRUE(GCodeProgram(std::span(&r.piece, 1), text));
     EXPECT_EQ(text.find("nan"), std::string::npos);
     const std::vector<TCode> codes = Parse(text);
-    ASSERT_EQ(codes.size(), 1u);
-    const TCode& c = codes[0];
-    EXPECT_EQ(c.g, r.g);
-    // The reader's start is (0, 0), its end (U, W) and its centre (I, K).
-    EXPECT_NEAR(std::hypot(c.i, c.k), c.r, 0.01);
-    EXPECT_NEAR(std::hypot(c.i - c.u, c.k - c.w), c.r, 0.01);
-    EXPECT_NEAR(c.u, r.piece.arc.start.x - r.piece.arc.end.x, 0.051);
-    EXPECT_NEAR(c.w, r.piece.arc.end.y - r.piece.arc.start.y, 0.051);
+    ASSERT_EQ(codes.size(), r.lines);
+    double u = 0, w = 0;
+    for (const TCode& c : codes) {
+      EXPECT_EQ(c.g, r.g);
+      // The reader's start is (0, 0), its end (U, W) and its centre (I, K).
+      EXPECT_NEAR(std::hypot(c.i, c.k), c.r, 0.01);
+      EXPECT_NEAR(std::hypot(c.i - c.u, c.k - c.w), c.r, 0.01);
+      u += c.u;
+      w += c.w;
+    }
+    EXPECT_NEAR(u, r.piece.arc.start.x - r.piece.arc.end.x, 0.051 * static_cast<double>(r.lines));
+    EXPECT_NEAR(w, r.piece.arc.end.y - r.piece.arc.start.y, 0.051 * static_cast<double>(r.lines));
   }
 }
 
@@ -211,6 +236,34 @@ TEST_F(CheckTools, GCodeOfAClickedLineMatchesItsGoldenFileAndShowsIt) {
   EXPECT_EQ(Tones(500), 1);
 }
 
+TEST_F(CheckTools, TheGCodeOfACirclePartCutsTheWholeCircle) {
+  // A part made with the circle tool, 80 mm across, typed.
+  host.OnNextDialog([](TDialog& d) {
+    dynamic_cast<CDist&>(d).value = 8000;
+    d.EndDialog(kIdOk);
+  });
+  Start(7);
+  script.Click(W(), 'L', 400, 300).Move(W(), 420, 310).Key(W(), KeySpace);
+  Run();
+  ASSERT_NE(doc.pattern.first.next, nullptr);
+  host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
+  Start(192);
+  ClickAt({8000, 3000});
+  const std::vector<TCode> codes = Parse(ReadFile(folder.File("Qolm.nbc")));
+  ASSERT_FALSE(codes.empty());
+  EXPECT_NE(codes[0].g, 1) << "the circle starts with an arc";
+  double u = 0, w = 0;
+  for (const TCode& c : codes) {
+    u += c.u;
+    w += c.w;
+    if (c.g != 1) EXPECT_NEAR(c.r, 40.0, 0.1);
+  }
+  // Round and back to the start.
+  EXPECT_NEAR(u, 0, 0.1 * static_cast<double>(codes.size()));
+  EXPECT_NEAR(w, 0, 0.1 * static_cast<double>(codes.size()));
+  EXPECT_NEAR(CutLength(codes), 80 * kPi, 0.01 * 80 * kPi);
+}
+
 TEST_F(CheckTools, AFolderThatCannotTakeTheFileIsReported) {
   Dat().folders[0] = folder.File("missing/");
   PatternBuilder b(doc.pattern);
@@ -282,6 +335,20 @@ TEST_F(CheckTools, LineColourTogglesWithCtrlAndTakesAChosenColourAsOneUndoStepEa
   // Nothing there and nothing selected: refused.
   ClickAt({7500, 5500});
   EXPECT_EQ(Tones(500), 1);
+
+  // On layer 3 the selected loose lines take the chosen colour, and lose their selection.
+  Dat().currentLayer = 3;
+  TLine* loose = AddStraightInner(doc.pattern.first, {{2000, 5000}, {5000, 5000}});
+  TLine* other = AddStraightInner(doc.pattern.first, {{2000, 5500}, {5000, 5500}});
+  loose->flags |= kFlagSelected;
+  other->flags |= kFlagSelected;
+  host.AnswerColour(0x654321);
+  ClickAt({3000, 5000});
+  EXPECT_EQ(loose->colour, 0x654321u);
+  EXPECT_EQ(other->colour, 0x654321u);
+  EXPECT_EQ(loose->flags & kFlagSelected, 0u);
+  EXPECT_EQ(other->flags & kFlagSelected, 0u);
+  EXPECT_EQ(Snapshots(), before + 5);
 }
 
 TEST_F(CheckTools, TheBasePointPathShowsTheChainToTheRootUntilTheMouseLeaves) {
@@ -365,3 +432,4 @@ TEST_F(CheckTools, TheMasterOfADrivenLineShowsWhileTheMouseStaysOnIt) {
 }
 
 }  // namespace
+

@@ -119,6 +119,21 @@ class GradeOutputTest : public TCanvasDocTest {
     BoundingBox(b, n.points);
     return b;
   }
+  // Whether the window shows anything but the background within two pixels of the point.
+  bool ShownNear(TPointF w) {
+    const TColour background = doc.buffers.window.GetPixel(kWidth - 5, 5);
+    const TPointI c = doc.WorldToScreen(w);
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (doc.buffers.window.GetPixel(c.x + dx, c.y + dy) != background) return true;
+    return false;
+  }
+  // The back screen shown with the current page.
+  void ShowBackScreen() {
+    doc.cur.backScreen = 1;
+    doc.RedrawBackScreen();
+    doc.Present();
+  }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -506,6 +521,19 @@ TEST_F(GradeOutputTest, TheSizeChoiceOutputsTheChosenSizesOfTheLayerOnePartAtATi
   EXPECT_EQ(Ids().size(), 5u);  // the layer-0 part only
   EXPECT_EQ(Tones(kMid), 1);
 
+  // On the back screen each part's sizes are drawn as they are made.
+  page().FreePaths();
+  page().cut.deviceIndex = 15;
+  page().cut.customWidth = 7000;
+  page().cut.customHeight = 5000;
+  ShowBackScreen();
+  ASSERT_FALSE(ShownNear({7000, 3000}));
+  host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
+  doc.OnOutputSizes();
+  EXPECT_EQ(Ids().size(), 5u);
+  EXPECT_TRUE(ShownNear({7000, 3000})) << "at the sheet's upper right corner";
+  doc.cur.backScreen = 0;
+
   // Cancel changes nothing.
   const int paths = CountOutNodes(page().paths);
   host.OnNextDialog([](TDialog& d) {
@@ -515,6 +543,34 @@ TEST_F(GradeOutputTest, TheSizeChoiceOutputsTheChosenSizesOfTheLayerOnePartAtATi
   doc.OnOutputSizes();
   EXPECT_EQ(CountOutNodes(page().paths), paths);
   EXPECT_EQ(doc.pattern.series.output, (std::vector<uint8_t>(5, 1)));
+}
+
+TEST_F(GradeOutputTest, ARegradeKeyShowsTheNewSizeAndReportsWhatItCouldNotBuildOnce) {
+  Square(false);
+  PatternBuilder(doc.pattern).Part(0).BasePoint({8000, 3000}).Line({{7000, 2000}, {9000, 2000}}).Line(
+      {{9000, 2000}, {9000, 4000}}).Closed();
+  ASSERT_TRUE(Grade(doc.pattern));
+  // An inner line drawn after grading has no graded copies: the second part cannot be built.
+  TPart& late = *doc.pattern.first.next->next;
+  AddStraightInner(late, {{7500, 3000}, {8500, 3000}});
+  page().cut.flags &= ~kCutDirect;  // a printer: PageDown only builds and marks
+  ShowBackScreen();
+  ASSERT_FALSE(ShownNear({1000, 3000}));
+  host.AnswerMessageBox(kIdOk);
+  doc.RegradeAndCut(1);
+  EXPECT_EQ(doc.pattern.series.current, 3);
+  EXPECT_EQ(Ids().size(), 1u) << "the first part alone";
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("以下尺码未能输出"), std::string::npos);
+  EXPECT_NE(host.boxes[0].text.find("部位 2 号 230：内线缺少该号的扩缩结果"), std::string::npos) << host.boxes[0].text;
+  EXPECT_TRUE(ShownNear({1000, 3000})) << "the back screen shows the new size";
+  for (const TOutNode* n = page().paths; n != nullptr; n = n->next)
+    EXPECT_EQ(n->flags & (kOutSend | kOutSkip), 0u) << "the paths can be picked";
+  // The next run reports its own sizes only: with the part hidden, nothing.
+  late.flags |= kFlagHidden;
+  doc.RegradeAndCut(1);
+  doc.StepLayoutSize(1);
+  EXPECT_EQ(host.boxes.size(), 1u);
 }
 
 TEST_F(GradeOutputTest, SteppingTheSizeRebuildsThePageAndMovesTheAnchor) {
@@ -564,6 +620,30 @@ TEST_F(GradeOutputTest, ThePeriodKeyPutsTheLayerOnThePageAsDrawn) {
   EXPECT_EQ(OfKind(1, kOutKindInner).size(), 1u);
   EXPECT_EQ(OfKind(1, kOutKindStitch).size(), 1u);
   EXPECT_EQ(OfKind(1, kOutKindStitch)[0]->points.size(), 1u);
+}
+
+TEST_F(GradeOutputTest, PageDownAndThePeriodKeyCutAShapeToolsPartWithTheSameTool) {
+  // A rectangle drawn on empty ground is a part of its own; its lines take the mode the
+  // front setup gives new lines (pen by default).
+  Start(9);
+  script.Click(W(), 'L', 100, 500).Move(W(), 300, 300).Click(W(), 'L', 300, 300);
+  Run();
+  TPart* part = doc.pattern.first.next;
+  ASSERT_NE(part, nullptr);
+  const uint32_t mode = part->outlineLines->OutputMode();
+  doc.OnGrade();
+  ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  ShowBackScreen();
+  page().cut.flags &= ~kCutDirect;
+  auto outlineTool = [&] {
+    const auto outline = OfKind(1, kOutKindOutline);
+    return outline.size() == 1 ? outline[0]->ToolType() : 99u;
+  };
+  doc.RegradeAndCut(1);
+  const uint32_t graded = outlineTool();
+  doc.OnCommonKeyDown(190);
+  EXPECT_EQ(outlineTool(), graded) << "the '.' output and PageDown agree";
+  EXPECT_EQ(graded, ToolTypeOfMode(mode)) << "the outline tool of the line modes";
 }
 
 TEST_F(GradeOutputTest, TheOutputToolsTakeAClickedPartOrRefuse) {

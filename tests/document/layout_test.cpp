@@ -119,6 +119,7 @@ struct TPackCase {
   const char* name;
   std::vector<TPointF> sizes;        // width and height of each rectangle item
   std::vector<TPointF> wantCorners;  // outline box corner after the layout
+  bool turned = false;               // laid a quarter turn round
 };
 
 std::vector<TPointF> Rect(float x, float y, float w, float h) {
@@ -134,8 +135,10 @@ TEST_F(LayoutTest, PackingEdgeCases) {
        {{100, 100}, {kW + 100, 100}, {2 * kW + 100, 100}}},
       // The grown box exactly the sheet: the fit is strict.
       {"exact fit", {{kW - 200, kH - 200}}, {{-200000, -200000}}},
-      // An aligned rectangle keeps its angle and lands in the corner.
-      {"aligned", {{30000, 10000}}, {{100, 100}}},
+      // An aligned rectangle keeps its angle and lands in the corner; one as wide as the
+      // sheet is wide turns a quarter, since it fits that way too.
+      {"aligned across", {{10000, 30000}}, {{100, 100}}},
+      {"aligned along", {{30000, 10000}}, {{100, 100}}, true},
   };
   for (const TPackCase& c : cases) {
     page().FreePaths();
@@ -148,7 +151,7 @@ TEST_F(LayoutTest, PackingEdgeCases) {
       const TBoxF b = BoxOf(outlines[i]->points);
       EXPECT_NEAR(b.x0, c.wantCorners[i].x, 1) << c.name << " item " << i;
       EXPECT_NEAR(b.y0, c.wantCorners[i].y, 1) << c.name << " item " << i;
-      EXPECT_NEAR(b.x1 - b.x0, c.sizes[i].x, 1) << c.name << " item " << i;
+      EXPECT_NEAR(b.x1 - b.x0, c.turned ? c.sizes[i].y : c.sizes[i].x, 1) << c.name << " item " << i;
     }
   }
 }
@@ -177,10 +180,10 @@ TEST_F(LayoutTest, PlacementsAreThoseOfTheRules) {
     uint32_t sum;
   };
   const TLayoutCase cases[] = {
-      {"60 shoe parts", 60, true, {kW, kH}, 0xd91b224b},
-      {"400 shoe parts", 400, true, {kW, kH}, 0x8dcfd570},
-      {"300 shoe parts, narrow sheet", 300, true, {40000, 120000}, 0xbfb2ddb5},
-      {"250 rectangles", 250, false, {kW, kH}, 0xaba9d69c},
+      {"60 shoe parts", 60, true, {kW, kH}, 0xaf654fe0},
+      {"400 shoe parts", 400, true, {kW, kH}, 0x3cbfe1ad},
+      {"300 shoe parts, narrow sheet", 300, true, {40000, 120000}, 0x8f44577b},
+      {"250 rectangles", 250, false, {kW, kH}, 0xbde87229},
   };
   for (const TLayoutCase& c : cases) {
     page().FreePaths();

@@ -586,7 +586,7 @@ TEST_F(PageToolsTest, TheMeasureOfEmptySheetGivesThePageTotals) {
   Click({6000, 5000});
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text,
-            "总净耗料：396.000000 平方毫米\n总片数3\n规格1000.00 x 500.00(毫米)  总用量0.000792\n总周长  80.00 毫米");
+            "总净耗料：396.000000 平方毫米\n总片数3\n规格1000.00 x 500.00(平方毫米)  总用量0.000792\n总周长  80.00 毫米");
   EXPECT_EQ(PageSnapshots(), 1);
 }
 

@@ -308,11 +308,6 @@ TEST_F(PagePrint, RefusalsTheChosenPrinterAndEsc) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "目前尚无安装任何打印设备!");
   doc.printers = {{"no printer of this name", "lp", 1, 210, 297, 2480, 3508, 300, 300}, Pdf(pdf)};
-  // A page set to direct output is the cutter's: nothing printed, nothing marked.
-  Page().cut.flags |= kCutDirect;
-  doc.OnPrint();
-  EXPECT_EQ(Page().paths->flags & kOutSend, 0u);
-  Page().cut.flags &= ~kCutDirect;
   // The first printer is not there.
   host.AnswerMessageBox(kIdOk);
   doc.OnPrint();
@@ -325,12 +320,20 @@ TEST_F(PagePrint, RefusalsTheChosenPrinterAndEsc) {
   doc.OnPrint();
   EXPECT_EQ(PdfPages(pdf), 1);
   std::remove(pdf.c_str());
-  // Nothing marked to print: the refusal tone and no job.
-  for (TOutNode* n = Page().paths; n != nullptr; n = n->next) n->flags |= kOutHidden;
-  doc.OnPrint();
-  EXPECT_EQ(Tones(500), 1);
-  EXPECT_FALSE(Exists(pdf));
-  for (TOutNode* n = Page().paths; n != nullptr; n = n->next) n->flags &= ~kOutHidden;
+  // Nothing to print, hidden or across the sheet's edge: the refusal tone, why, and no job.
+  for (const uint32_t flag : {kOutHidden, 0u}) {
+    FreeOutNodeList(Page().paths);
+    Add(kToolTypePen, 1, {{-100, 3000}, {4000, 3000}}, 1, flag);
+    host.AnswerMessageBox(kIdOk);
+    doc.OnPrint();
+    EXPECT_FALSE(Exists(pdf));
+    ASSERT_EQ(host.boxes.size(), 3u);
+    EXPECT_EQ(host.boxes.back().text, "没有可打印的路径：超出图纸边界、隐藏、不画出或没有刀具的路径都不打印。");
+    host.boxes.pop_back();
+  }
+  EXPECT_EQ(Tones(500), 2);
+  FreeOutNodeList(Page().paths);
+  Square(50, 50, 100);
   // Esc while printing abandons the job: nothing reaches the printer.
   PostMsg(canvas.Handle(), MsgKeyDown, KeyEscape);
   doc.OnPrint();
@@ -342,6 +345,38 @@ TEST_F(PagePrint, RefusalsTheChosenPrinterAndEsc) {
   for (const auto& [pane, text] : shell.panes) shown = shown || text.find("打印... 0/1  ESC键取消") != std::string::npos;
   EXPECT_TRUE(shown);
   EXPECT_EQ(host.boxes.size(), 2u);
+}
+
+TEST_F(PagePrint, ADirectOutputPageGoesOnTheChosenPrinterInTilesAndNotToTheCutter) {
+  // The cutting table's sheet, 923 x 618 mm, on A4: tiles of 186 x 273 mm, five columns
+  // and three rows; a square in the top left and one in the bottom right corner.
+  const std::string port = folder.File("lpt1");
+  WriteProfileString("Ports", "LPT1", port);
+  PLTC& page = Page();
+  page.cut.Reset();
+  ASSERT_NE(page.cut.flags & kCutDirect, 0u);
+  page.cut.portIndex = 1;
+  doc.printers = {{"no printer of this name", "lp", 1, 210, 297, 2480, 3508, 300, 300}, Pdf(pdf)};
+  page.cut.printerIndex = 1;  // as the device dialog leaves it
+  Square(10, 598, 10);
+  Square(900, 10, 10);
+  doc.OnPrint();
+  EXPECT_FALSE(doc.OutputWorkerAlive(0));
+  EXPECT_FALSE(Exists(port)) << "nothing goes to the cutter";
+  ASSERT_EQ(PdfPages(pdf), 2);
+  const std::string text = CommandOutput("pdftotext '" + pdf + "' - 2>&1");
+  EXPECT_NE(text.find("第1行 第1列 (共3行5列)"), std::string::npos) << text;
+  EXPECT_NE(text.find("第3行 第5列 (共3行5列)"), std::string::npos) << text;
+  // The first square 10 mm in from the sheet's top left corner, at true size.
+  std::vector<TStroke> pen;
+  for (TStroke& s : Strokes(pdf, 1))
+    if (s.colour != 0) pen.push_back(s);
+  ASSERT_EQ(pen.size(), 1u);
+  EXPECT_NEAR(pen[0].Left(), 22, 0.02f);
+  EXPECT_NEAR(pen[0].Top(), 22, 0.02f);
+  EXPECT_NEAR(pen[0].Right() - pen[0].Left(), 10, 0.2f);
+  EXPECT_TRUE(MarksCleared());
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(PagePrint, ACutAfterAPrintSendsWhatACutAloneSends) {

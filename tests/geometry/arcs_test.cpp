@@ -60,6 +60,28 @@ TEST(Arcs, ArcSweepFollowsTheMiddleDirection) {
     EXPECT_NEAR(ArcSweep(r.end, r.middle, r.start), r.want, 1e-4) << r.name;
 }
 
+TEST(Arcs, SplitArcGivesPartsOfEqualSweepThatJoinEndToEnd) {
+  const TPointF c{300, -200};
+  auto at = [&](float deg) { return TPointF{c.x + 1000 * std::cos(deg * kDeg), c.y + 1000 * std::sin(deg * kDeg)}; };
+  // All but a degree of a circle, clockwise from 100 degrees.
+  const TThreePointArc arc{at(100), at(-80), at(-259)};
+  EXPECT_NEAR(ThreePointSweep(arc), -359 * kDeg, 1e-4);
+  const std::vector<TThreePointArc> parts = SplitArc(arc, 4);
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts.front().start, arc.start);
+  EXPECT_EQ(parts.back().end, arc.end);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) EXPECT_EQ(parts[i].start, parts[i - 1].end);
+    EXPECT_NEAR(ThreePointSweep(parts[i]), -359 * kDeg / 4, 1e-4) << i;
+    ExpectOnCircle({parts[i].start, parts[i].middle, parts[i].end}, c, 1000, 0.05f);
+  }
+  // Collinear points and fewer than two parts give the arc alone.
+  const TThreePointArc straight{{0, 0}, {5, 5}, {10, 10}};
+  EXPECT_EQ(ThreePointSweep(straight), 0);
+  EXPECT_EQ(SplitArc(straight, 3), std::vector<TThreePointArc>{straight});
+  EXPECT_EQ(SplitArc(arc, 1), std::vector<TThreePointArc>{arc});
+}
+
 TEST(Arcs, ArcSegmentCountRuleAndBounds) {
   struct Row { float radius; int want; } rows[] = {
       {10, 2}, {100, 4}, {1000, 7}, {10000, 15},

@@ -204,6 +204,7 @@ TEST(DatWrite, PatternLinesByCurveType) {
       {"straight polygon", MakeLine(lines.head, 4, {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 0, 0}}), 3, 0},
       {"three-point arc", MakeLine(lines.head, 3, {{1000, 0, 0}, {707.1f, 707.1f, 0}, {0, 1000, 0}}), 0, 1},
       {"collinear three-point arc", MakeLine(lines.head, 3, {{0, 0, 0}, {500, 0, 0}, {1000, 0, 0}}), 1, 0},
+      {"three-point arc whose ends meet", MakeLine(lines.head, 3, {{0, 0, 0}, {500, 200, 0}, {0, 0, 0}}), 1, 0},
       {"centre arc", MakeLine(lines.head, 5, {{0, 0, kVertexCorner}, {1000, 0, 0}, {0, kPi / 2, 0}}), 0, 1},
       {"nearly straight curve", MakeLine(lines.head, 2, {{0, 0, 0}, {5000, 1, 0}, {10000, 0, 0}}), 1, 0},
       {"curve", MakeLine(lines.head, 2, {{0, 0, 0}, {5000, 3000, 0}, {10000, 0, 0}}), 0, -1},
@@ -224,11 +225,16 @@ TEST(DatWrite, PatternLinesByCurveType) {
     }
   }
   TDatWriter w(smooth.get());
-  w.PatternLine(*cases[3].line);
+  w.PatternLine(*cases[4].line);
   EXPECT_EQ(w.text().back() == '\n' ? w.text()[w.text().size() - 3] : 0, 'S');  // clockwise flag
   TDatWriter collinear(smooth.get());
   collinear.PatternLine(*cases[2].line);
   EXPECT_EQ(collinear.text(), "L  1 =     0.00000,    0.00000,   10.00000,    0.00000\r\n");
+  // Drawn as the segment to its middle, it is written as that segment.
+  TDatWriter closed(smooth.get());
+  closed.PatternLine(*cases[3].line);
+  EXPECT_EQ(closed.text(), "L  1 =     0.00000,    0.00000,    5.00000,    2.00000\r\n");
+  EXPECT_EQ(cases[3].line->points, (std::vector<TPointF>{{0, 0}, {500, 200}}));
 }
 
 TEST(DatWrite, ExportThenImportAgreesWithinAHundredthOfAMillimetre) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,9 +18,12 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "tools/tdocapp.h"
+#include "geometry/arcs.h"
 #include "geometry/chain.h"
 #include "geometry/font.h"
 #include "geometry/list.h"
+#include "geometry/measures.h"
+#include "geometry/transform.h"
 #include "io/datfile.h"
 #include "io/dxffile.h"
 #include "io/tdocfil.h"
@@ -357,6 +361,11 @@ TEST_F(ImportTest, DxfExportsAreReadByEzdxfWithoutErrorsAndAgreeWithThePage) {
   NewOutNode(Page().paths, std::vector<TPointF>{{123.45f, -6789.01f}, {5000, 250.5f}, {4321, 9876.54f}}, kOutKindOutline, 1);
   NewOutNode(Page().paths, std::vector<TPointF>{{-2500, 100}, {-2400, 300}}, kOutKindInner | kOutNotDrawn, 1);
   NewOutNode(Page().paths, std::vector<TPointF>{{99999, 99999}, {99998, 99999}}, kOutKindOutline | kOutHidden, 2);
+  // A whole circle, 40 mm across: every point goes out, the last on the first.
+  std::vector<TPointF> circle;
+  EllipsePolygon(circle, 4000, 4000);
+  MovePoints(circle, 1000, 1000);
+  NewOutNode(Page().paths, circle, kOutKindOutline, 3);
   doc.cur.backScreen = 1;
   fs::create_directories(dir + "DXF");
   const std::string file = dir + "DXF/235.DXF";
@@ -467,6 +476,34 @@ TEST_F(ImportTest, Usm3AndWireCutLinesJoinTheLooseLinesAsOneUndoStep) {
   EXPECT_EQ(InnerLines(), 0);
   ASSERT_EQ(host.boxes.size(), 2u);
   EXPECT_NE(host.boxes[1].text.find("回车符（CR）"), std::string::npos);
+}
+
+TEST_F(ImportTest, AWireCutCircleGoesBackOutWholeAsTwoHalves) {
+  // A circle of radius 10 mm about (5, 5) mm, clockwise, as a centre arc of the loose lines.
+  WriteText(dir + "c.DAT", "A  1 = 5,5,15,5,15,5,S\r\n");
+  Import(kCmdImportWireCut, dir + "c.DAT");
+  ASSERT_EQ(InnerLines(), 1);
+  doc.ExportDatArcsOfSizes(true);
+  const std::string text = FileText(dir + "225.dat");  // the base size
+  EXPECT_EQ(text,
+            "A  1 =     5.00000,    5.00000,   15.00000,    5.00000,   -5.00000,    5.00000,S\r\n"
+            "A  2 =     5.00000,    5.00000,   -5.00000,    5.00000,   15.00000,    5.00000,S\r\n");
+  // Read back, the two halves go all round: points at every side of the centre.
+  TLine* back = nullptr;
+  ASSERT_EQ(ReadDat(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), back), TExchangeRead::kRead);
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (TLine* l = back; l != nullptr; l = l->next) {
+    Regenerate(*l);
+    for (TPointF p : l->points) {
+      EXPECT_NEAR(Distance(p, {500, 500}), 1000, 1);
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+  }
+  FreeLineList(back);
+  EXPECT_NEAR(x0, -500, 1);
+  EXPECT_NEAR(x1, 1500, 1);
+  EXPECT_NEAR(y0, -500, 1);
+  EXPECT_NEAR(y1, 1500, 1);
 }
 
 // One range for the imports and the pattern file: what an import takes, up to the range's

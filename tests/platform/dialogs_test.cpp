@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -223,36 +225,45 @@ class TKeyedDialog : public TDistDialog {
   }
 };
 
-class TKeyDriver : public TWindow {
+// A helper window that runs the test's step for each command posted to it while a dialog
+// runs, with the command's number.
+class TStepDriver : public TWindow {
  public:
-  TKeyedDialog* dlg = nullptr;
+  std::function<void(int)> step;
   std::int64_t OnMessage(const TMsg& m) override {
-    if (m.id != MsgCommand || dlg == nullptr) return DefaultHandling(m);
-    if (m.wparam == 1) {
-      PumpPlatformEvents();
-      dlg->FocusItem(2000);
-      PumpPlatformEvents();
-      PressKeyInTopDialog(KeyF8);
-      SetFocusWin(dlg->customWindow);
-      PumpPlatformEvents();
-      PressKeyInTopDialog(KeyF8);
-      PressKeyInTopDialog(KeyF9);
-      PostMsg(Handle(), MsgCommand, 2);  // after the keys the dialog takes from the queue
-    } else {
-      dlg->UserClick(kIdCancel);
-    }
+    if (m.id != MsgCommand || !step) return DefaultHandling(m);
+    step(static_cast<int>(m.wparam));
     return 1;
+  }
+  // Creates the window in a class of that name, with nothing left in the queue.
+  bool Start(const char* className) {
+    EnsureClass(className);
+    const bool made = Create(className, "", 0, TRectI{0, 0, 10, 10}, 0, 0);
+    DrainQueue();
+    return made;
   }
 };
 
 TEST_F(DialogsTest, TheQtHostGivesKeysToTheDialogFirst) {
-  EnsureClass("key-driver");
-  TKeyDriver driver;
-  ASSERT_TRUE(driver.Create("key-driver", "", 0, TRectI{0, 0, 10, 10}, 0, 0));
-  DrainQueue();
+  TStepDriver driver;
+  ASSERT_TRUE(driver.Start("key-driver"));
   TKeyedDialog dlg;
   dlg.driver = driver.Handle();
-  driver.dlg = &dlg;
+  driver.step = [&](int step) {
+    if (step == 1) {
+      PumpPlatformEvents();
+      dlg.FocusItem(2000);
+      PumpPlatformEvents();
+      PressKeyInTopDialog(KeyF8);
+      SetFocusWin(dlg.customWindow);
+      PumpPlatformEvents();
+      PressKeyInTopDialog(KeyF8);
+      PressKeyInTopDialog(KeyF9);
+      PostMsg(driver.Handle(), MsgCommand, 2);  // after the keys the dialog takes from the queue
+    } else {
+      dlg.UserClick(kIdCancel);
+    }
+  };
   EXPECT_EQ(dlg.DoModal(), kIdCancel);
   EXPECT_EQ(dlg.keys, (std::vector<std::uint32_t>{KeyF8, KeyF8, KeyF9}));
   // The control saw the key the dialog left, not the one it used up.
@@ -264,6 +275,48 @@ TEST_F(DialogsTest, TheQtHostGivesKeysToTheDialogFirst) {
   }
   EXPECT_EQ(f8, 1);
   EXPECT_EQ(f9, 0);
+}
+
+// An edit taking and losing the focus in the Qt host: the dialog hears both, and what its
+// handler shows on leaving does not take the focus back.
+class TFocusDialog : public TKeyedDialog {
+ public:
+  std::vector<std::pair<int, int>> heard;
+  int OnInitDialog() override {
+    TKeyedDialog::OnInitDialog();
+    SetCheck(2020, 1);
+    EnableItem(2060, true);
+    return 1;
+  }
+  int OnCommand(int id, int code) override {
+    if (code == CodeFocus || code == CodeKillFocus) {
+      heard.emplace_back(id, code);
+      if (code == CodeKillFocus && id == 2000) SetItemText(2000, "left");
+      return 1;
+    }
+    return TKeyedDialog::OnCommand(id, code);
+  }
+};
+
+TEST_F(DialogsTest, TheQtHostTellsTheDialogWhenAnEditTakesAndLosesTheFocus) {
+  TStepDriver driver;
+  ASSERT_TRUE(driver.Start("focus-driver"));
+  TFocusDialog dlg;
+  dlg.driver = driver.Handle();
+  std::string left;
+  driver.step = [&](int) {
+    PumpPlatformEvents();
+    dlg.FocusItem(2000);
+    PumpPlatformEvents();
+    dlg.FocusItem(2060);
+    PumpPlatformEvents();
+    left = dlg.ItemText(2000);
+    dlg.UserClick(kIdCancel);
+  };
+  EXPECT_EQ(dlg.DoModal(), kIdCancel);
+  const std::vector<std::pair<int, int>> want{{2000, CodeFocus}, {2000, CodeKillFocus}, {2060, CodeFocus}};
+  EXPECT_EQ(dlg.heard, want);
+  EXPECT_EQ(left, "left");
 }
 
 TEST_F(DialogsTest, MessageBoxesTakeTheirCaptionAndButtonsFromTheKind) {

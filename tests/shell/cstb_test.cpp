@@ -24,6 +24,8 @@
 #include "platform/system.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "model/outnode.h"
+#include "resources/outdialogs.h"
 #include "resources/qolm_resources.h"
 #include "resources/setdialogs.h"
 #include "tests/support/pattern_builder.h"
@@ -202,6 +204,64 @@ TEST_F(SettingsCommands, CutSetupWritesOnlyTheShownScreensRecord) {
   EXPECT_EQ(doc->front.setup.cutFlags, 0x29u);
   EXPECT_EQ(doc->pages[1].cut.flags, 0x1234u);
   EXPECT_EQ(doc->pages[0].cut, cutBefore);
+}
+
+TEST_F(SettingsCommands, ApplyOfTheCutSetupIsAPageUndoStepOfItsOwn) {
+  doc->cur.backScreen = 1;
+  PLTC& page = doc->pages[0];
+  page.cut.flags = kCutDirect;
+  const std::vector<TPointF> line{{0, 0}, {1000, 0}};
+  NewOutNode(page.paths, line, kOutKindLabel | (kToolTypePen << kOutToolTypeShift), 1);
+  NewOutNode(page.paths, line, kOutKindInner | (kToolTypePen << kOutToolTypeShift), 1);
+  page.PushSnapshot();  // the page as it came
+  auto types = [&] {
+    std::vector<uint32_t> t;
+    for (const TOutNode* n = page.paths; n != nullptr; n = n->next) t.push_back(n->ToolType());
+    return t;
+  };
+  // 号标 and 内线 ticked, 应用, then 确认.
+  TTestDialogHost host;
+  const TResourceSet* previousResources = SetResources(&QolmResources());
+  host.OnNextDialog([](TDialog& d) {
+    d.UserClick(2023);
+    d.UserClick(2022);
+    d.UserClick(kCutApply);
+    d.UserClick(kIdOk);
+  });
+  CStb plain;
+  plain.OnCommand(kCmdCutSetup);
+  SetResources(previousResources);
+  const std::vector<uint32_t> applied{kToolTypeHalfCut, kToolTypeFullCut};
+  ASSERT_EQ(types(), applied);
+  // An edit after it, undone: the page goes back to the applied tools, not past them.
+  TToneRecorder tones;
+  page.MoveItem(1, 500, 0);
+  doc->CommitPage();
+  doc->UndoBackScreen();
+  EXPECT_EQ(types(), applied);
+  EXPECT_EQ(page.paths->points, line);
+  // One more undo takes the apply back.
+  doc->UndoBackScreen();
+  EXPECT_EQ(types(), (std::vector<uint32_t>{kToolTypePen, kToolTypePen}));
+  EXPECT_EQ(tones.tones, (std::vector<std::pair<int, int>>{{80, 80}, {80, 80}}));
+
+  // On the front screen the same for the pattern: 内线 applied, then undone alone.
+  doc->cur.backScreen = 0;
+  PatternBuilder(doc->pattern).Part(0).BasePoint({0, 0}).Inner({{0, 0}, {1000, 0}});
+  TLine*& inner = doc->pattern.first.next->innerLines;
+  inner->flags = (inner->flags & ~0xFu) | kOutPen;
+  doc->PushUndo(false);
+  SetResources(&QolmResources());
+  host.OnNextDialog([](TDialog& d) {
+    d.UserClick(2022);
+    d.UserClick(kCutApply);
+    d.UserClick(kIdCancel);
+  });
+  plain.OnCommand(kCmdCutSetup);
+  SetResources(previousResources);
+  EXPECT_EQ(doc->pattern.first.next->innerLines->OutputMode(), kOutFullCut);
+  doc->UndoFrontScreen();
+  EXPECT_EQ(doc->pattern.first.next->innerLines->OutputMode(), kOutPen);
 }
 
 TEST_F(SettingsCommands, PrintCalibrationRoundTrip) {

@@ -172,6 +172,35 @@ TEST_F(OutputDialogs, DeviceDialogKeepsDirectOutputWithoutPrintersAndTakesAPrint
   EXPECT_EQ(dlg.cut.printerIndex, 1);
 }
 
+TEST_F(OutputDialogs, DeviceDialogShowsATypedSizeAndScaleWithTheirUnitsOnLeaving) {
+  std::vector<CPrinterList> none;
+  cut.flags |= kCutDirect;
+  cut.deviceIndex = 15;
+  cut.customWidth = 50000;
+  CMachine dlg(nullptr, &cut, &none);
+  RunDialog(dlg, [&](TDialog& d) {
+    EXPECT_EQ(d.ItemText(kMachineWidth), "500.0毫米");
+    EXPECT_EQ(d.UserFocus(kMachineWidth), 1);
+    EXPECT_EQ(d.ItemText(kMachineWidth), "500.0");
+    d.UserSetText(kMachineWidth, "400");
+    EXPECT_EQ(d.UserLeave(kMachineWidth), 1);
+    EXPECT_EQ(d.ItemText(kMachineWidth), "400.0毫米");
+    // Not a number: the size stays, and shows again.
+    d.UserFocus(kMachineHeight);
+    d.UserSetText(kMachineHeight, "abc");
+    d.UserLeave(kMachineHeight);
+    EXPECT_EQ(d.ItemText(kMachineHeight), "618.0毫米");
+    d.UserFocus(kMachineScale);
+    d.UserSetText(kMachineScale, "1:2");
+    d.UserLeave(kMachineScale);
+    EXPECT_EQ(d.ItemText(kMachineScale), "1:2.0");
+    d.UserClick(kIdOk);
+  });
+  EXPECT_EQ(dlg.cut.customWidth, 40000.0f);
+  EXPECT_EQ(dlg.cut.customHeight, cut.customHeight);
+  EXPECT_FLOAT_EQ(dlg.cut.drawingScale, 2.0f);
+}
+
 TEST_F(OutputDialogs, DrawingScaleTexts) {
   struct Row {
     const char* text;
