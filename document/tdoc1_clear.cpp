@@ -1,7 +1,6 @@
 // Clearing, closing and the commands that act on the whole pattern.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "document/choicedlgs_values.h"
 #include "document/globals.h"
@@ -266,13 +265,7 @@ void TDoc1::ApplyCutSetup(uint32_t cutFlags, TCutSettings* settings) {
   }
   if (settings != nullptr) {
     PLTC& page = pages[cur.currentPage != 0 ? 1 : 0];
-    std::vector<uint32_t> before;
-    for (const TOutNode* n = page.paths; n != nullptr; n = n->next) before.push_back(n->flags);
-    settings->AssignToolTypes(page);
-    std::size_t i = 0;
-    bool changed = false;
-    for (const TOutNode* n = page.paths; n != nullptr && !changed; n = n->next) changed = n->flags != before[i++];
-    if (changed) page.PushSnapshot();
+    if (settings->AssignToolTypes(page)) page.PushSnapshot();
   }
   RedrawBackScreen();
   Present();

@@ -71,17 +71,26 @@ float ArcSweep(TPointF end, TPointF middle, TPointF start) {
   return -0.0f;
 }
 
-float ThreePointSweep(const TThreePointArc& arc) {
-  TPointF c;
+namespace {
+
+// The arc's centre into c and its signed sweep; 0 when the points are collinear.
+float SweepAndCentre(const TThreePointArc& arc, TPointF& c) {
   if (CircleFrom3Points(arc.start, arc.middle, arc.end, c) == 0) return 0;
   const float sweep = ArcSweep(Relative(arc.end, c), Relative(arc.middle, c), Relative(arc.start, c));
   return std::isfinite(sweep) ? sweep : 0.0f;
 }
 
+}  // namespace
+
+float ThreePointSweep(const TThreePointArc& arc) {
+  TPointF c;
+  return SweepAndCentre(arc, c);
+}
+
 std::vector<TThreePointArc> SplitArc(const TThreePointArc& arc, int parts) {
   TPointF c;
-  const float sweep = ThreePointSweep(arc);
-  if (parts < 2 || sweep == 0 || CircleFrom3Points(arc.start, arc.middle, arc.end, c) == 0) return {arc};
+  const float sweep = parts < 2 ? 0.0f : SweepAndCentre(arc, c);
+  if (sweep == 0) return {arc};
   const TPointF v = Relative(arc.start, c);
   // The point at a share of the sweep, turned from the start vector directly.
   auto at = [&](int half) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// Whether two names are the same but for the case of ASCII letters.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // The user's home folder: $HOME, or "/" when it is unset or empty.
 std::string HomeFolder();
 

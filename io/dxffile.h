@@ -15,9 +15,9 @@
 // (placed text strokes, arc points and corrected points included) within
 // kMaxExchangeCoordinate; arcs sweep at most one turn (one whose angles give no sweep is
 // dropped); the whole file may give at most kMaxExchangePoints points (or the options'
-// budget), texts laid out included, its dashed polylines at most kMaxExchangeDashes dashes, and its blocks at most
-// kMaxDxfPlacements placements. A block that inserts itself refuses the file. A file that
-// breaks any of this is refused whole, with the reason.
+// budget), texts laid out included, its dashed polylines at most kMaxExchangeDashes dashes,
+// and its blocks at most kMaxDxfPlacements placements. A block that inserts itself refuses
+// the file. A file that breaks any of this is refused whole, with the reason.
 #pragma once
 
 #include <cstddef>

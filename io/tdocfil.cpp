@@ -79,13 +79,6 @@ std::string TypeOf(const std::string& path) {
   return t;
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The folder part of path, up to and including its last separator; empty without one.
 std::string FolderOf(const std::string& path) {
   std::string folder;
@@ -216,7 +209,8 @@ bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> b
   TDat& dat = Dat();
   ByteReader r(bytes);
   int layer = -1;
-  switch (Generation(bytes)) {
+  const TGeneration generation = Generation(bytes);
+  switch (generation) {
     case kGenV65:
       layer = LoadPatternBlock(loaded.pattern, r);
       if (layer >= 0) {
@@ -233,12 +227,12 @@ bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> b
       // An older signature over a body of the current generation (a file whose head was
       // changed) would read as some other pattern, or an empty one: refused for what it is.
       if (ReadsAsCurrentBody(bytes)) {
-        why = Generation(bytes) == kGenV63 ? kWhyNewerBodyV63 : kWhyNewerBodyV50;
+        why = generation == kGenV63 ? kWhyNewerBodyV63 : kWhyNewerBodyV50;
         break;
       }
       loaded.pattern.series.labelFlags = pattern.series.labelFlags;
       r.Skip(kSignatureSize);
-      if (Generation(bytes) == kGenV63) layer = ReadPatternV63(loaded.pattern, r, dat.markDepth, dat.markAngle);
+      if (generation == kGenV63) layer = ReadPatternV63(loaded.pattern, r, dat.markDepth, dat.markAngle);
       else layer = ReadPatternV50(loaded.pattern, r, FileDate(nativePath));
       break;
     case kGenNone:
@@ -386,11 +380,13 @@ int TDocFil::BrowseXieFolder(int arrowKey) {
   std::vector<std::string> entries;
   for (fs::directory_iterator it(NativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (entry.size() > 4 && SameNoCase(entry.substr(entry.size() - 4), ".xie")) entries.push_back(entry);
+    if (entry.size() > 4 && EqualIgnoringAsciiCase(entry.substr(entry.size() - 4), ".xie"))
+      entries.push_back(entry);
   }
   // The file system gives no order of its own: browse by name.
   std::sort(entries.begin(), entries.end());
-  auto at = std::find_if(entries.begin(), entries.end(), [&](const std::string& e) { return SameNoCase(e, name); });
+  auto at = std::find_if(entries.begin(), entries.end(),
+                         [&](const std::string& e) { return EqualIgnoringAsciiCase(e, name); });
   if (at == entries.end()) return 0;
   if (back ? at == entries.begin() : at + 1 == entries.end()) return 0;
   const std::string path = folder + *(back ? at - 1 : at + 1);

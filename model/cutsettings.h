@@ -97,7 +97,8 @@ struct TCutSettings {
   // Gives every path of the page its tool type from its kind and the cut flags (stitch
   // marks, motifs, inner lines and slot lines a cut or pen, labels a half cut or pen; a
   // cut keeps a half cut), then every path its tool number; clears the page's ordered flag.
-  void AssignToolTypes(PLTC& page) const;
+  // True when any path's flags changed.
+  bool AssignToolTypes(PLTC& page) const;
 };
 
 // The 248-byte block, field by field. The word at offset 28 is 1 when the material outline

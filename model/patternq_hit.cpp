@@ -141,7 +141,7 @@ void HitPart(TPart& part, const TBoxF& box, uint32_t filter, uint32_t mask, Hits
       // A line the size display hides is seen as its shown copies.
       auto byCopies = [&](TLine* list, uint8_t kind) {
         for (TLine* l = list; l != nullptr; l = l->next) {
-          if ((l->flags & kFlagHidden) == 0 || (l->flags & mask & ~kFlagHidden) != 0) continue;
+          if (!SeenByShownCopies(*l, mask)) continue;
           int end = 0;
           if (ShownCopyInRect(*l, box, end) != nullptr) hits.Add(kind, l, part, end);
         }

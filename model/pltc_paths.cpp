@@ -245,7 +245,8 @@ bool PLTC::SetSelectedToolType(uint32_t toolType) {
   return changed;
 }
 
-void TCutSettings::AssignToolTypes(PLTC& page) const {
+bool TCutSettings::AssignToolTypes(PLTC& page) const {
+  bool changed = false;
   for (TOutNode* n = page.paths; n != nullptr; n = n->next) {
     uint32_t flag = 0;
     switch (n->Kind()) {
@@ -265,9 +266,12 @@ void TCutSettings::AssignToolTypes(PLTC& page) const {
       else if (n->Kind() == kOutKindLabel) type = kToolTypeHalfCut;
       else if (type != kToolTypeHalfCut) type = kToolTypeFullCut;
     }
+    const uint32_t before = n->flags;
     SetToolBits(*n, type, ToolNumberOf(*this, type));
+    changed = changed || n->flags != before;
   }
   page.ordered = 0;
+  return changed;
 }
 
 // ---- output marks ----

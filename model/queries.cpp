@@ -235,11 +235,15 @@ const TLine* ShownCopyInRect(const TLine& line, const TBoxF& box, int& index, fl
   return best;
 }
 
+bool SeenByShownCopies(const TLine& line, uint32_t mask) {
+  return Hidden(line.flags) && (line.flags & mask & ~kFlagHidden) == 0;
+}
+
 TLine* PickByShownCopy(int& index, TLine* lines, const TBoxF& box, uint32_t mask) {
   TLine* best = nullptr;
   float bestDistance = 0;
   for (TLine* l = lines; l != nullptr; l = l->next) {
-    if (!Hidden(l->flags) || (l->flags & mask & ~kFlagHidden) != 0) continue;
+    if (!SeenByShownCopies(*l, mask)) continue;
     int end = 0;
     float d = 0;
     if (ShownCopyInRect(*l, box, end, &d) == nullptr) continue;

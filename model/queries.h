@@ -71,6 +71,9 @@ TLine* PickOffsetInRect(int& index, TLine* lines, const TBoxF& box);
 // the box centre, with its touching segment's end in index and, when asked, its distance
 // from the centre; nullptr when none touches.
 const TLine* ShownCopyInRect(const TLine& line, const TBoxF& box, int& index, float* distance = nullptr);
+// Whether the line is seen through its shown graded copies: hidden (the size display shows
+// a copy in its place) and without a bit of mask, hidden aside.
+bool SeenByShownCopies(const TLine& line, uint32_t mask);
 // Of the hidden lines of the list without a bit of mask (hidden aside) whose shown graded
 // copy touches the box (the size display shows that copy in the line's place), the one
 // whose copy passes nearest the box centre; index as ShownCopyInRect.

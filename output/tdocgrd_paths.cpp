@@ -29,7 +29,6 @@
 #include "platform/system.h"
 #include "document/units.h"
 
-
 int OutputSetOf(int layer, uint32_t seriesFlags) {
   const bool variant = (seriesFlags & kSeriesPatternKind) != 0;
   switch (layer) {

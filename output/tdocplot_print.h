@@ -83,7 +83,6 @@ std::vector<TPrintPage> LayOutPrintPages(const PLTC& page, const TPrintPlan& pla
 // Prints the page's marked paths on the printer of that name (one job, the page's name as
 // the document's name): the refusal tone and a message saying why when nothing marked
 // shows, a warning when the printer cannot be opened or refuses the job, or the sheet needs
-// too many pages. The
-// prompt pane shows the progress; Esc (or the program losing the focus) abandons the job,
-// with the 80 Hz tone. 1 when the printer took the whole job.
+// too many pages. The prompt pane shows the progress; Esc (or the program losing the focus)
+// abandons the job, with the 80 Hz tone. 1 when the printer took the whole job.
 int PrintPage(const PLTC& page, const std::string& printerName);
