@@ -152,8 +152,7 @@ TPointF PointAtDistanceOnSegment(TPointF p, TPointF a, TPointF b, float d) {
   return {a.x + t * dx, a.y + t * dy};
 }
 
-int ArcPolyline(TPointF centre, std::vector<TPointF>& out, float sweep, float radius, float step,
-                TPointF start) {
+int ArcSteps(float sweep, float radius, float step) {
   float turn = std::fabs(FiniteOr(sweep, 0));
   float nf;
   if (step > 0) {
@@ -162,11 +161,14 @@ int ArcPolyline(TPointF centre, std::vector<TPointF>& out, float sweep, float ra
     float angularStep = (kPi / 4) / static_cast<float>(ArcSegmentCount(radius));
     nf = turn / angularStep + 0.5f;
   }
-  int n;
-  if (!(nf >= 1)) n = 1;  // also NaN
-  else if (nf >= static_cast<float>(kMaxArcSegments)) n = kMaxArcSegments;
-  else n = static_cast<int>(nf);
+  if (!(nf >= 1)) return 1;  // also NaN
+  if (nf >= static_cast<float>(kMaxArcSegments)) return kMaxArcSegments;
+  return static_cast<int>(nf);
+}
 
+int ArcPolyline(TPointF centre, std::vector<TPointF>& out, float sweep, float radius, float step,
+                TPointF start) {
+  const int n = ArcSteps(sweep, radius, step);
   float delta = FiniteOr(sweep, 0) / static_cast<float>(n);
   out.clear();
   out.reserve(static_cast<std::size_t>(n) + 1);

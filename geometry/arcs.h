@@ -48,11 +48,13 @@ TPointF PointAtDistanceOnSegment(TPointF p, TPointF a, TPointF b, float d);
 
 // Arc polylines.
 
-// out = centre + v_k for k = 0..n, v_0 = start and v_k = v_0 rotated by k·sweep/n. With
-// step 0 (or below), n follows the segment rule of the radius at angular steps of
-// (π/4)/ArcSegmentCount(radius); with a step length, n = |sweep|·radius/step rounded. n is
-// 1 to kMaxArcSegments. The radius only sets n. Returns n + 1. The current rotation is not
-// touched.
+// The segments n of an arc polyline of the sweep and radius: with step 0 (or below), the
+// segment rule of the radius at angular steps of (π/4)/ArcSegmentCount(radius); with a step
+// length, |sweep|·radius/step; rounded, 1 to kMaxArcSegments.
+int ArcSteps(float sweep, float radius, float step);
+// out = centre + v_k for k = 0..n, v_0 = start and v_k = v_0 rotated by k·sweep/n, n =
+// ArcSteps(sweep, radius, step). The radius only sets n. Returns n + 1. The current
+// rotation is not touched.
 int ArcPolyline(TPointF centre, std::vector<TPointF>& out, float sweep, float radius, float step,
                 TPointF start);
 // The arc about centre from startAngle to endAngle (sweep = end − start, any sign or size).

@@ -22,6 +22,9 @@ namespace {
 
 // Degrees to radians as the drawing's angles are converted.
 constexpr double kDegree = 0.017453292;
+// The chord error arcs are sampled to (ArcSegmentCount), 0.01 mm: a bulge whose arc strays
+// from its chord by less is drawn as its chord.
+constexpr double kArcTolerance = 0.5;
 // Text cells when an entity gives no height, millimetres.
 constexpr double kDefaultTextHeight = 5.0;
 // What one INSERT kept in a block costs of the point budget: its record is about the size
@@ -105,11 +108,15 @@ TPlace Turn(double degrees, double x, double y) {
 }
 
 // The world's x and y of an entity's own coordinate system at elevation z (0.01 mm): its
-// axes by the arbitrary-axis rule from the extrusion (nx, ny, nz), z dropped. An extrusion
-// of no length is the world's z.
+// axes by the arbitrary-axis rule from the extrusion (nx, ny, nz), z dropped. Only the
+// extrusion's direction counts: it is scaled by its largest component first, so that one of
+// 1e308 or 1e-320 does not overflow or vanish when squared. An extrusion of no length is the
+// world's z.
 TPlace OwnPlane(double nx, double ny, double nz, double z) {
+  const double largest = std::max({std::fabs(nx), std::fabs(ny), std::fabs(nz)});
+  if (!(largest > 0) || !std::isfinite(largest)) return {};
+  nx /= largest, ny /= largest, nz /= largest;
   const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-  if (!(length > 1e-12) || !std::isfinite(length)) return {};
   nx /= length, ny /= length, nz /= length;
   // Ax = Wy x N near the world's z, Wz x N elsewhere; Ay = N x Ax.
   double ax = 0, ay = 0, az = 0;
@@ -179,7 +186,8 @@ struct TBlock {
   bool parsed = false;
   bool placing = false;   // being measured: an INSERT of it now inserts it into itself
   bool measured = false;
-  std::size_t totalPoints = 0, totalPlacements = 0, height = 0;  // Measure
+  std::size_t dashes = 0;  // cut from its own dashed polylines
+  std::size_t totalPoints = 0, totalPlacements = 0, totalDashes = 0, height = 0;  // Measure
   std::vector<TItem> items;
   std::vector<TInsert> inserts;
   TTally tally;
@@ -283,12 +291,13 @@ class TDxfReader {
   }
 
   // Pairs up to the end of the section (ENDSEC), or EOF, which ends the file. Returns the
-  // offset where the ENDSEC or EOF pair starts (the end of the bytes without one).
+  // offset where the ENDSEC or EOF pair starts (the end of the bytes without one). A
+  // SECTION before the ENDSEC damages the file: sections do not nest.
   std::size_t SkipSection() {
     TPair pair;
     while (top_.Next(pair)) {
       if (Is(pair, "ENDSEC")) return pair.start;
-      if (Is(pair, "EOF")) {
+      if (Is(pair, "EOF") || (Is(pair, "SECTION") && Misplaced(pair))) {
         eof_ = true;
         return pair.start;
       }
@@ -297,13 +306,25 @@ class TDxfReader {
     return bytes_.size();
   }
 
+  // Whether the pair is a marker of the file's structure (SECTION, BLOCK, ENDBLK), called
+  // where none can stand (a SECTION inside a section, a BLOCK inside a block, any of them
+  // among entities): the file is damaged, and refused at that line.
+  bool Misplaced(const TPair& pair) {
+    if (pair.code != 0) return false;
+    const std::string_view name = Trim(pair.value);
+    if (name != "SECTION" && name != "BLOCK" && name != "ENDBLK") return false;
+    Fault(TDxfFault::kMisplaced, pair.line + 1, name);
+    bad_ = true;
+    return true;
+  }
+
   // The drawing's unit ($INSUNITS) and whether its texts are UTF-8 ($ACADVER from AC1021).
   void ScanHeader() {
     TPair pair;
     std::string_view variable;
     while (top_.Next(pair)) {
       if (Is(pair, "ENDSEC")) return;
-      if (Is(pair, "EOF")) break;
+      if (Is(pair, "EOF") || (Is(pair, "SECTION") && Misplaced(pair))) break;
       if (pair.code == 9) {
         variable = Trim(pair.value);
       } else if (variable == "$INSUNITS" && pair.code == 70) {
@@ -317,7 +338,9 @@ class TDxfReader {
   }
 
   // Each BLOCK: its name, flags and base point, and the stretch of its entities up to its
-  // ENDBLK. The first block of a name is the one INSERTs place.
+  // ENDBLK (or the section's end). The first block of a name is the one INSERTs place. A
+  // SECTION inside the section, or a BLOCK inside a block, damages the file: a block that
+  // lost its ENDBLK would take in what follows.
   void ScanBlocks() {
     TPair pair;
     bool more = top_.Next(pair);
@@ -325,6 +348,7 @@ class TDxfReader {
       if (Is(pair, "ENDSEC")) return;
       if (Is(pair, "EOF")) break;
       if (!Is(pair, "BLOCK")) {
+        if (Is(pair, "SECTION") && Misplaced(pair)) break;
         more = top_.Next(pair);
         continue;
       }
@@ -340,7 +364,10 @@ class TDxfReader {
       if (!ok()) return;
       const std::size_t from = more ? pair.start : bytes_.size();
       block.firstLine = more ? pair.line : top_.line();
-      while (more && !Is(pair, "ENDBLK") && !Is(pair, "ENDSEC") && !Is(pair, "EOF")) more = top_.Next(pair);
+      while (more && !Is(pair, "ENDBLK") && !Is(pair, "ENDSEC") && !Is(pair, "EOF")) {
+        if ((Is(pair, "SECTION") || Is(pair, "BLOCK")) && Misplaced(pair)) return;
+        more = top_.Next(pair);
+      }
       block.body = Between(bytes_, from, more ? pair.start : bytes_.size());
       block.name.assign(name);
       block.external = (flags & 4) != 0;
@@ -374,7 +401,7 @@ class TDxfReader {
         continue;
       }
       const std::string_view name = Trim(pair.value);
-      if (name == "ENDSEC" || name == "EOF") return;
+      if (name == "ENDSEC" || name == "EOF" || Misplaced(pair)) return;
       if (name == "TEXT") more = ReadDxfText(pair, false);
       else if (name == "MTEXT") more = ReadDxfText(pair, true);
       else if (name == "ARC") more = ReadDxfArc(pair);
@@ -616,33 +643,46 @@ class TDxfReader {
   }
 
   // Appends to out the arc from its last point to b of the bulge (the tangent of a quarter
-  // of its sweep, positive counter-clockwise) after the first point, sampled as ARCs are;
-  // a bulge of 0 is the straight segment, b alone. False when the arc is beyond the range.
+  // of its sweep, positive counter-clockwise) after the first point, sampled as ARCs are.
+  // A bulge whose arc strays from its chord by less than kArcTolerance (a bulge of 0, and
+  // the float noise of a straight segment) is the chord, b alone. The arc is worked out in
+  // doubles: a flat arc's centre lies far out (a bulge of 0.004 on 200 mm is a radius of
+  // 12.5 m), and only the points it gives must lie within the range. False, refusing the
+  // file, when one does not.
   bool AppendBulge(std::vector<TPointF>& out, TPointF b, double bulge) {
     const TPointF a = out.back();
-    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-    if (bulge == 0 || (dx == 0 && dy == 0)) {
+    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    const double dx = bx - ax, dy = by - ay;
+    // The arc's farthest point from its chord is |bulge| times half the chord away, on the
+    // chord's right for a counter-clockwise arc.
+    const double sagitta = std::fabs(bulge) * std::hypot(dx, dy) / 2;
+    if (!(sagitta >= kArcTolerance)) {
       out.push_back(b);
       return true;
     }
-    // The centre lies on the chord's perpendicular through its middle, to the left of a
-    // to b for a counter-clockwise arc of less than half a turn.
-    const double k = (1 - bulge * bulge) / (4 * bulge);
-    const double cx = (a.x + static_cast<double>(b.x)) / 2 - k * dy, cy = (a.y + static_cast<double>(b.y)) / 2 + k * dx;
-    const double radius = std::hypot(a.x - cx, a.y - cy);
-    if (!CoordinateFits(cx) || !CoordinateFits(cy) || !CoordinateFits(radius)) {
+    const double mx = (ax + bx) / 2, my = (ay + by) / 2;
+    if (!CoordinateFits(mx + bulge / 2 * dy) || !CoordinateFits(my - bulge / 2 * dx)) {
       Refuse(TExchangeRefusal::kOutOfRange);
       return false;
     }
-    const double from = std::atan2(a.y - cy, a.x - cx);
-    std::vector<TPointF> arc;
-    ArcFromAngles(arc, {static_cast<float>(cx), static_cast<float>(cy)}, static_cast<float>(radius),
-                  static_cast<float>(from), static_cast<float>(from + 4 * std::atan(bulge)), 0.0f);
-    if (arc.size() < 2) {
-      out.push_back(b);
-      return true;
+    // The centre lies on the chord's perpendicular through its middle, to the left of a
+    // to b for a counter-clockwise arc of less than half a turn. With the farthest point
+    // in range and the chord not null, the bulge is below 1e52 and none of this overflows.
+    const double k = (1 - bulge * bulge) / (4 * bulge);
+    const double cx = mx - k * dy, cy = my + k * dx;
+    const double radius = std::hypot(ax - cx, ay - cy);
+    const double from = std::atan2(ay - cy, ax - cx);
+    const double sweep = 4 * std::atan(bulge);
+    const int n = ArcSteps(static_cast<float>(sweep), static_cast<float>(radius), 0.0f);
+    for (int i = 1; i < n; ++i) {
+      const double angle = from + sweep * i / n;
+      const double x = cx + radius * std::cos(angle), y = cy + radius * std::sin(angle);
+      if (!CoordinateFits(x) || !CoordinateFits(y)) {
+        Refuse(TExchangeRefusal::kOutOfRange);
+        return false;
+      }
+      out.push_back({static_cast<float>(x), static_cast<float>(y)});
     }
-    out.insert(out.end(), arc.begin() + 1, arc.end() - 1);
     out.push_back(b);
     return true;
   }
@@ -705,11 +745,13 @@ class TDxfReader {
     }
     // Each dash is two points at least and a path of its own: a line cut into more dashes
     // than one import makes, or a pattern too fine for what is left of the point budget,
-    // refuses the file before it is cut.
+    // refuses the file before it is cut. A block counts its own dashes here, and the file
+    // counts them again at each placement of the block (Measure, PlaceInsert).
+    std::size_t& cut = block_ != nullptr ? block_->dashes : dashes_;
     const double period = static_cast<double>(options_.dash) + (options_.gap > 0 ? options_.gap : 0);
     if (period > 0) {
       const double dashes = PolylineLength(points) / period + 1;
-      if (!(dashes <= static_cast<double>(kMaxExchangeDashes - dashes_))) {
+      if (!(dashes <= static_cast<double>(kMaxExchangeDashes - cut))) {
         Refuse(TExchangeRefusal::kTooManyDashes);
         return more;
       }
@@ -720,8 +762,8 @@ class TDxfReader {
     }
     TPolyline* dashes = DashPolyline(points, options_.dash, options_.gap);
     DropTrailingGap(points, dashes);
-    dashes_ += ListLength(dashes);
-    if (dashes_ > kMaxExchangeDashes) Refuse(TExchangeRefusal::kTooManyDashes);
+    cut += ListLength(dashes);
+    if (cut > kMaxExchangeDashes) Refuse(TExchangeRefusal::kTooManyDashes);
     Put(dashes);
     return more;
   }
@@ -798,8 +840,9 @@ class TDxfReader {
   }
 
   // Every copy of an INSERT that stands in coordinates that outer takes to the world. At
-  // the top, the INSERT is first measured: one that would give more points or placements
-  // than the file has left, or nest too deep, refuses the file before anything is drawn.
+  // the top, the INSERT is first measured: one that would give more points, dashes or
+  // placements than the file has left, or nest too deep, refuses the file before anything
+  // is drawn.
   void PlaceInsert(const TInsert& insert, const TPlace& outer, bool top) {
     TBlock& block = blocks_[insert.block];
     if (top) {
@@ -814,12 +857,17 @@ class TDxfReader {
         Refuse(TExchangeRefusal::kTooManyPoints);
         return;
       }
+      if (copies * block.totalDashes > kMaxExchangeDashes - dashes_) {
+        Refuse(TExchangeRefusal::kTooManyDashes);
+        return;
+      }
       if (copies * block.totalPlacements > kMaxDxfPlacements - placements_) {
         Fault(TDxfFault::kTooManyPlacements, 0, block.name);
         bad_ = true;
         return;
       }
       placements_ += copies * block.totalPlacements;
+      dashes_ += copies * block.totalDashes;
     }
     for (long long r = 0; r < insert.rows && ok(); ++r)
       for (long long c = 0; c < insert.columns && ok(); ++c) {
@@ -830,9 +878,9 @@ class TDxfReader {
   }
 
   // What one placement of a block gives, its nested blocks included: its points, its
-  // placements and the levels of blocks it nests (each total held at most one above its
-  // budget). The block and those it inserts are read here, each once. False, with the
-  // fault, for a block that inserts itself or blocks nested too deep on the way.
+  // placements, its dashes and the levels of blocks it nests (each total held at most one
+  // above its budget). The block and those it inserts are read here, each once. False,
+  // with the fault, for a block that inserts itself or blocks nested too deep on the way.
   bool Measure(TBlock& block, int depth) {
     if (block.measured) return true;
     if (block.placing) {
@@ -847,7 +895,7 @@ class TDxfReader {
     }
     if (!block.parsed) ReadBlock(block);
     if (!ok()) return false;
-    std::size_t points = 0, placements = 1, height = 1;
+    std::size_t points = 0, placements = 1, dashes = block.dashes, height = 1;
     block.placing = true;
     for (const TItem& item : block.items) {
       if (item.insert < 0) {
@@ -864,12 +912,14 @@ class TDxfReader {
       const std::size_t copies = static_cast<std::size_t>(insert.rows * insert.columns);
       points = std::min(points + copies * inner.totalPoints, options_.maxPoints + 1);
       placements = std::min(placements + copies * inner.totalPlacements, kMaxDxfPlacements + 1);
+      dashes = std::min(dashes + copies * inner.totalDashes, kMaxExchangeDashes + 1);
       height = std::max(height, inner.height + 1);
     }
     block.placing = false;
     block.measured = true;
     block.totalPoints = points;
     block.totalPlacements = placements;
+    block.totalDashes = dashes;
     block.height = height;
     return true;
   }
@@ -925,7 +975,7 @@ class TDxfReader {
   TPolyline** tail_ = &head_;
   std::size_t points_ = 0;  // drawn
   std::size_t kept_ = 0;    // kept in blocks
-  std::size_t dashes_ = 0;
+  std::size_t dashes_ = 0;  // drawn
   std::size_t placements_ = 0;
   bool bad_ = false;
   TExchangeRefusal why_ = TExchangeRefusal::kNone;

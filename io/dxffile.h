@@ -15,9 +15,12 @@
 // (placed text strokes, arc points and corrected points included) within
 // kMaxExchangeCoordinate; arcs sweep at most one turn (one whose angles give no sweep is
 // dropped); the whole file may give at most kMaxExchangePoints points (or the options'
-// budget), texts laid out included, its dashed polylines at most kMaxExchangeDashes dashes,
-// and its blocks at most kMaxDxfPlacements placements. A block that inserts itself refuses
-// the file. A file that breaks any of this is refused whole, with the reason.
+// budget), texts laid out included, its dashed polylines at most kMaxExchangeDashes dashes
+// (a block's at each placement), and its blocks at most kMaxDxfPlacements placements. A
+// block that inserts itself, and a SECTION, BLOCK or ENDBLK where it cannot stand (inside
+// another section, a block or the entities), refuse the file. A file that breaks any of
+// this is refused whole, with the reason. A bulge's arc is checked by the points it gives,
+// not by its centre.
 #pragma once
 
 #include <cstddef>
@@ -71,13 +74,14 @@ enum class TDxfFault {
   kSelfInsert,  // block inserts itself (through others or directly)
   kTooDeep,     // blocks nested deeper than kMaxDxfInsertDepth
   kTooManyPlacements,
+  kMisplaced,   // a SECTION, BLOCK or ENDBLK where it cannot stand: a section or block not ended
 };
 
 struct TDxfReport {
   std::vector<TDxfLeftOut> leftOut;  // in the order first met
   int insUnits = -1;                 // the header's $INSUNITS; -1 when it has none
   TDxfFault fault = TDxfFault::kNone;
-  std::size_t line = 0;              // the line of a fault of kCode to kTooLarge (from 1)
+  std::size_t line = 0;              // the line of a fault of kCode to kTooLarge or kMisplaced (from 1)
   std::string text;                  // that line's text, or the block's name
 };
 

@@ -116,15 +116,22 @@ void TellNotRead(const std::string& path, std::string_view why) {
   MessageBoxKind(kBoxWarn, text);
 }
 
+void TellReadRefused(const std::string& path, std::string_view why) {
+  BeepHigh();
+  TellNotRead(path, why);
+}
+
 bool ReadFileOrTell(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes) {
   const std::string native = NativePath(path);
   const TFileRead read = ReadFileBounded(native, maxBytes, bytes);
   if (read == TFileRead::kUnreadable) {
-    // A regular file beyond the bound is told so, with the bound.
+    // A regular file beyond the bound is refused, with the bound; one the system cannot
+    // read is only told.
     std::error_code ec;
     namespace fs = std::filesystem;
     const bool tooLarge = fs::is_regular_file(native, ec) && fs::file_size(native, ec) > maxBytes && !ec;
-    TellNotRead(path, tooLarge ? FileReadSizeReason(maxBytes) : std::string(kWhyUnreadable));
+    if (tooLarge) TellReadRefused(path, FileReadSizeReason(maxBytes));
+    else TellNotRead(path, kWhyUnreadable);
   }
   return read == TFileRead::kRead;
 }
@@ -189,6 +196,6 @@ std::string ImportRefusalReason(TExchangeRefusal why) {
 
 void TellNotImported(const std::string& path, TExchangeRead result, std::string_view why) {
   if (result == TExchangeRead::kRead) return;
-  if (result == TExchangeRead::kRefused) BeepHigh();
-  TellNotRead(path, why);
+  if (result == TExchangeRead::kRefused) TellReadRefused(path, why);
+  else TellNotRead(path, why);
 }

@@ -41,10 +41,12 @@ inline constexpr const char* kWhyCrOnly =
 // A warning box: the file at path (GBK or native) was not read, and why; the work in
 // memory is as it was.
 void TellNotRead(const std::string& path, std::string_view why);
+// A file refused for what it holds (or its size): the refusal tone, then TellNotRead.
+void TellReadRefused(const std::string& path, std::string_view why);
 // The file at path (GBK or native) read whole, at most maxBytes, into bytes: true when read.
 // A file that is not there is passed over in silence (a recent entry gone, a pattern never
 // saved); one that is there and cannot be read is named in a warning (TellNotRead) that
-// says why when it is larger than maxBytes.
+// says why when it is larger than maxBytes, which is refused with the refusal tone.
 bool ReadFileOrTell(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes);
 // Whether a text file's lines end in CR alone (it has CRs and no LF), which reads as one line.
 bool EndsLinesWithCrOnly(std::span<const std::uint8_t> bytes);

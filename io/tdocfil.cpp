@@ -63,6 +63,13 @@ TGeneration Generation(std::span<const uint8_t> bytes) {
 constexpr const char* kWhyNewerBodyV63 = "文件头标明是 V6.3 版的鞋样，内容却是 V6.5 版的：文件头与内容不符。";
 constexpr const char* kWhyNewerBodyV50 = "文件头标明是 V5.0 版的鞋样，内容却是 V6.5 版的：文件头与内容不符。";
 
+// Why a file of an older signature is refused whose body reads as an empty pattern with
+// more of it left unread: a current body cut short, or one damaged otherwise.
+constexpr const char* kWhyEmptyReadV63 =
+    "文件头标明是 V6.3 版的鞋样，读出来却是空的，文件后面还有没读到的内容：文件不完整，或文件头与内容不符。";
+constexpr const char* kWhyEmptyReadV50 =
+    "文件头标明是 V5.0 版的鞋样，读出来却是空的，文件后面还有没读到的内容：文件不完整，或文件头与内容不符。";
+
 // Whether the bytes after the signature read whole as a pattern block of the current
 // generation.
 bool ReadsAsCurrentBody(std::span<const uint8_t> bytes) {
@@ -70,6 +77,11 @@ bool ReadsAsCurrentBody(std::span<const uint8_t> bytes) {
   ByteReader r(bytes.subspan(kSignatureSize));
   TPattern scratch;
   return ReadPatternV65(scratch, r) >= 0;
+}
+
+// Whether every byte is 0 (none counts).
+bool OnlyZeros(std::span<const uint8_t> bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
 }
 
 // The last three characters in upper case (shorter names give what they have).
@@ -168,7 +180,7 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
   std::vector<uint8_t> bytes;
   if (!ReadFileOrTell(path, kMaxPatternFileBytes, bytes)) return 0;
   if (Generation(bytes) == kGenNone) {
-    TellNotRead(path, kWhyNotPattern);
+    TellReadRefused(path, kWhyNotPattern);
     return 0;
   }
   TLoadedXie loaded;
@@ -180,7 +192,7 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
     parsed = ParseXie(native, bytes, loaded, why);
   }
   if (!parsed) {
-    TellNotRead(path, why);
+    TellReadRefused(path, why);
     return 0;
   }
   if (merge == 0 && pattern.modified != 0 &&
@@ -234,6 +246,12 @@ bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> b
       r.Skip(kSignatureSize);
       if (generation == kGenV63) layer = ReadPatternV63(loaded.pattern, r, dat.markDepth, dat.markAngle);
       else layer = ReadPatternV50(loaded.pattern, r, FileDate(nativePath));
+      // A read that gives nothing while the file goes on would replace the user's pattern
+      // with an empty one: refused (zeros after the block are padding, not content).
+      if (layer >= 0 && IsEmpty(loaded.pattern) && !OnlyZeros(bytes.subspan(r.position()))) {
+        why = generation == kGenV63 ? kWhyEmptyReadV63 : kWhyEmptyReadV50;
+        layer = -1;
+      }
       break;
     case kGenNone:
       break;

@@ -66,8 +66,8 @@ std::string UnitNote(int insUnits, int unitWord) {
 
 // Why a DXF file gave nothing, for the user: lines ended by CR alone, nothing importable
 // (with what the file holds), the line where the reader found no group code or number (or
-// too large a number), a binary file, a block that inserts itself, or the import's limit
-// that the file breaks (why).
+// too large a number, or a section or block marker out of place), a binary file, a block
+// that inserts itself, or the import's limit that the file breaks (why).
 std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead result, const TDxfReport& report,
                              TExchangeRefusal why) {
   if (EndsLinesWithCrOnly(bytes)) return kWhyCrOnly;
@@ -93,6 +93,9 @@ std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead resul
       return "块的嵌套超过 " + std::to_string(kMaxDxfInsertDepth) + " 层（块“" + Shown(report.text) + "”）。";
     case TDxfFault::kTooManyPlacements:
       return "块的插入超过 " + std::to_string(kMaxDxfPlacements) + " 次。";
+    case TDxfFault::kMisplaced:
+      return "第 " + std::to_string(report.line) + " 行的“" + Shown(report.text) +
+             "”不在它该在的地方（段或块的开头或结尾缺失、错位）：文件已损坏，什么也没有转入。";
   }
   if (IsImportLimit(why)) return ImportRefusalReason(why);
   return "文件已损坏，什么也没有转入。";

@@ -44,7 +44,7 @@ int TDocFil::OpenOut(const std::string& pathIn) {
   std::vector<uint8_t> bytes;
   if (!ReadFileOrTell(path, kMaxPageFileBytes, bytes)) return 0;
   if (PageGeneration(bytes) == kPageGenNone) {
-    TellNotRead(path, kWhyNotPage);
+    TellReadRefused(path, kWhyNotPage);
     return 0;
   }
   // Read whole before the page is cleared: a refused file asks nothing and changes nothing.
@@ -56,7 +56,7 @@ int TDocFil::OpenOut(const std::string& pathIn) {
     generation = ReadPageFile(bytes, loaded);
   }
   if (generation == kPageGenNone) {
-    TellNotRead(path, kWhyIncomplete);
+    TellReadRefused(path, kWhyIncomplete);
     return 0;
   }
   if (MayClearPage(index) == 0) return 0;

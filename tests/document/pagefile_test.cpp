@@ -17,6 +17,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "tools/tdocapp.h"
+#include "io/tdocfil.h"
 #include "model/file/xie.h"
 #include "model/pltc.h"
 #include "platform/dialogs.h"
@@ -380,20 +381,29 @@ TEST_F(PageFileCommands, RefusedFilesLeaveThePageAsItWas) {
   cut.resize(cut.size() - 2 * 116 - 3);
   const std::string damaged = dir + "damaged.OUT";
   WriteFile(damaged, cut);
-  // Nothing is asked; a file that is there and refused is named with why, one that is not
-  // there is passed over.
+  const std::string huge = dir + "huge.OUT";
+  WriteFile(huge, before);
+  fs::resize_file(huge, kMaxPageFileBytes + 1);  // sparse: nothing is written
+  // Nothing is asked; a file that is there and refused is named with why, with the refusal
+  // tone; one that is not there is passed over.
   const struct {
     std::string path;
     const char* why;
-  } rows[] = {{unknown, "不是本系统的切割文件"}, {damaged, "文件不完整"}, {dir + "missing.OUT", nullptr}};
+  } rows[] = {{unknown, "不是本系统的切割文件"},
+              {damaged, "文件不完整"},
+              {huge, "文件超过 128 MB，太大了，读不进来。"},
+              {dir + "missing.OUT", nullptr}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);
     host.boxes.clear();
+    tones.tones.clear();
     if (row.why != nullptr) host.AnswerMessageBox(kIdOk);
     EXPECT_EQ(doc.OpenOut(row.path), 0);
     EXPECT_EQ(Written(Page()), before);
     EXPECT_EQ(Page().modified, 1);
     EXPECT_EQ(Page().name, "vudorar");
+    ASSERT_EQ(tones.tones.size(), row.why != nullptr ? 1u : 0u);
+    if (row.why != nullptr) EXPECT_EQ(tones.tones[0].first, 500);
     ASSERT_EQ(host.boxes.size(), row.why != nullptr ? 1u : 0u);
     if (row.why == nullptr) continue;
     EXPECT_EQ(host.boxes[0].caption, "警告");

@@ -34,6 +34,7 @@
 #include "platform/system.h"
 #include "shell/dlgprefile.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/model/old_file_writers.h"
 #include "tests/support/compare.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/preview_files.h"
@@ -548,7 +549,13 @@ TEST_F(FileTest, ADamagedFileIsRefusedWithTheDocumentUnchanged) {
   std::memcpy(olderHead.data(), kSignatureV63, 64);
   std::vector<uint8_t> oldestHead = bytes;
   std::memcpy(oldestHead.data(), kSignatureV50, 64);
+  // ... and over this generation's body cut short, which reads as an empty pattern.
+  const auto cut = [](std::vector<uint8_t> file, std::size_t percent) {
+    file.resize(file.size() * percent / 100);
+    return file;
+  };
   constexpr const char* kIncomplete = "文件不完整";
+  constexpr const char* kReadsEmpty = "文件头标明是 V6.3 版的鞋样，读出来却是空的";
   constexpr const char* kForeign = "不是本系统的鞋样文件";
   const struct {
     const char* name;
@@ -564,16 +571,22 @@ TEST_F(FileTest, ADamagedFileIsRefusedWithTheDocumentUnchanged) {
       {"impossible preview count", badCount, kIncomplete},
       {"V6.3 signature over a V6.5 body", olderHead, "文件头标明是 V6.3 版的鞋样，内容却是 V6.5 版的"},
       {"V5.0 signature over a V6.5 body", oldestHead, "文件头标明是 V5.0 版的鞋样，内容却是 V6.5 版的"},
+      {"V6.3 signature over half a V6.5 body", cut(olderHead, 50), kReadsEmpty},
+      {"V6.3 signature over 90 % of a V6.5 body", cut(olderHead, 90), kReadsEmpty},
+      {"V5.0 signature over 90 % of a V6.5 body", cut(oldestHead, 90), kIncomplete},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir + "bad.XIE";
     WriteFile(path, c.data);
     host.boxes.clear();
+    tones.tones.clear();
     host.AnswerMessageBox(kIdOk);
     host.AnswerMessageBox(kIdOk);
     EXPECT_EQ(doc.OpenXie(path, 0), 0);
     EXPECT_EQ(doc.OpenXie(path, 1), 0);
+    EXPECT_EQ(tones.tones.size(), 2u);
+    EXPECT_TRUE(Refused());
     EXPECT_TRUE(PatternsEqual(before, doc.pattern));
     EXPECT_EQ(doc.undo.current, current);
     EXPECT_EQ(Snapshots(), 2);
@@ -587,8 +600,54 @@ TEST_F(FileTest, ADamagedFileIsRefusedWithTheDocumentUnchanged) {
     }
   }
   host.boxes.clear();
+  tones.tones.clear();
   EXPECT_EQ(doc.OpenXie(dir + "nothing here.XIE", 0), 0);
   EXPECT_TRUE(host.boxes.empty());  // not there: passed over
+  EXPECT_TRUE(tones.tones.empty());
+
+  // Larger than the reader takes (a sparse file: nothing is written).
+  const std::string huge = dir + "huge.XIE";
+  WriteFile(huge, bytes);
+  fs::resize_file(huge, kMaxPatternFileBytes + 1);
+  host.AnswerMessageBox(kIdOk);
+  EXPECT_EQ(doc.OpenXie(huge, 0), 0);
+  EXPECT_TRUE(PatternsEqual(before, doc.pattern));
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("文件超过 256 MB，太大了，读不进来。"), std::string::npos) << host.boxes[0].text;
+  EXPECT_TRUE(Refused());
+}
+
+// A middle-generation file of an empty pattern opens, padded with zeros or not; one whose
+// empty pattern is followed by more of the file is refused as the cut bodies above are.
+TEST_F(FileTest, AnEmptyOlderPatternOpensUnlessTheFileGoesOn) {
+  std::vector<uint8_t> empty(kSignatureV63, kSignatureV63 + 64);
+  const std::vector<uint8_t> body = old_files::WriteV63(old_files::V63File{});
+  empty.insert(empty.end(), body.begin(), body.end());
+  std::vector<uint8_t> padded = empty;
+  padded.resize(padded.size() + 16, 0);
+  std::vector<uint8_t> goesOn = padded;
+  goesOn.back() = 1;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool opens;
+  } rows[] = {{"empty", empty, true}, {"padded", padded, true}, {"goes on", goesOn, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    BuildSample(doc.pattern, {1});
+    doc.pattern.modified = 0;
+    const std::string path = dir + "old.XIE";
+    WriteFile(path, r.file);
+    host.boxes.clear();
+    tones.tones.clear();
+    if (!r.opens) host.AnswerMessageBox(kIdOk);
+    EXPECT_EQ(doc.OpenXie(path, 0), r.opens ? 1 : 0);
+    EXPECT_EQ(IsEmpty(doc.pattern), r.opens);
+    EXPECT_EQ(Refused(), !r.opens);
+    ASSERT_EQ(host.boxes.size(), r.opens ? 0u : 1u);
+    if (!r.opens) EXPECT_NE(host.boxes[0].text.find("读出来却是空的"), std::string::npos) << host.boxes[0].text;
+    Clear(doc.pattern);
+  }
 }
 
 // ---- merge ----

@@ -353,6 +353,8 @@ TEST(DxfRead, FilesBeyondTheLimitsAreRefusedWithTheReason) {
       {"an arc about a centre at the edge", "  0\nARC\n 10\n9999\n 40\n10\n 50\n0\n 51\n90\n", {},
        TExchangeRefusal::kOutOfRange},
       {"a point corrected out", "  0\nLINE\n 10\n6000\n", corrected, TExchangeRefusal::kOutOfRange},
+      {"a bulge whose arc leaves the range", "  0\nPOLYLINE\n  0\nVERTEX\n 10\n0\n 20\n0\n 42\n1e300\n  0\nVERTEX\n"
+       " 10\n1\n 20\n0\n  0\nSEQEND\n", {}, TExchangeRefusal::kOutOfRange},
       {"a dashed line of 9 km", "  0\nPOLYLINE\n  6\nDASHED\n  0\nVERTEX\n 10\n0\n  0\nVERTEX\n 10\n9000000\n",
        {}, TExchangeRefusal::kOutOfRange},
       {"2.5 km of dashes", zigzag, {}, TExchangeRefusal::kTooManyDashes},
@@ -377,6 +379,45 @@ TEST(DxfRead, FilesBeyondTheLimitsAreRefusedWithTheReason) {
   ASSERT_EQ(ReadDxf(Bytes(InEntities(within + "  0\nSEQEND\n")), {}, dashes.head, &why), TExchangeRead::kRead);
   EXPECT_EQ(why, TExchangeRefusal::kNone);
   EXPECT_NEAR(static_cast<double>(dashes.Nodes().size()), 50000, 1);
+}
+
+// A SECTION, BLOCK or ENDBLK is never an entity: where one stands inside another section, a
+// block or the entities, a section or block lost its end (or its start), and the file is
+// refused as damaged at that line rather than read in part.
+TEST(DxfRead, SectionAndBlockMarkersOutOfPlaceRefuseTheFile) {
+  const std::string line = "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n";
+  const std::string header = "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n4\n";
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    const char* marker;
+    std::size_t line;  // 0: not checked
+  } rows[] = {
+      // ezdxf's LINE, INSERT, LINE with the whole BLOCKS section moved in after the first LINE.
+      {"a BLOCKS section inside ENTITIES", FixtureBytes("blocks_inside_entities.dxf"), "SECTION", 962},
+      // The last block lost its ENDBLK and the section its ENDSEC: it would take in ENTITIES.
+      {"a block without ENDBLK and ENDSEC", FixtureBytes("block_without_endblk.dxf"), "SECTION", 1044},
+      {"a BLOCK among the entities", Bytes(InEntities(line + "  0\nBLOCK\n  2\nB\n" + line + "  0\nENDBLK\n")), "BLOCK", 16},
+      {"an ENDBLK among the entities", Bytes(InEntities(line + "  0\nENDBLK\n" + line)), "ENDBLK", 16},
+      {"a header without ENDSEC", Bytes(header + InEntities(line)), "SECTION", 10},
+      {"a block inside a block",
+       Bytes("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nA\n" + line + "  0\nBLOCK\n  2\nB\n" + line +
+             "  0\nENDBLK\n  0\nENDSEC\n" + InEntities("  0\nINSERT\n  2\nA\n")),
+       "BLOCK", 20},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_FALSE(r.file.empty());
+    TChain chain;
+    TDxfReport report;
+    TExchangeRefusal why = TExchangeRefusal::kNone;
+    EXPECT_EQ(Read(r.file, chain, report, &why), TExchangeRead::kRefused);
+    EXPECT_EQ(why, TExchangeRefusal::kDamaged);
+    EXPECT_EQ(report.fault, TDxfFault::kMisplaced);
+    EXPECT_EQ(report.text, r.marker);
+    EXPECT_EQ(report.line, r.line);
+    EXPECT_EQ(chain.head, nullptr);
+  }
 }
 
 TEST(DxfRead, NothingUsableIsEmpty) {
@@ -558,6 +599,55 @@ TEST(DxfBlocks, BlocksThatCannotBePlacedAreToldApart) {
   ExpectPoint(chain.head->points[1], 600, 0);
 }
 
+// The dash bound counts a block's dashes at each placement, as the points are: a block of
+// 26,000 dashes placed three times is read, a fourth placement (in any form) refuses the
+// file before any placement is drawn.
+TEST(DxfBlocks, DashesOfABlockCountAtEachPlacement) {
+  // ezdxf's block of 47,000 dashes placed three times.
+  TChain fixture;
+  TExchangeRefusal fixtureWhy = TExchangeRefusal::kNone;
+  EXPECT_EQ(Read(FixtureBytes("dashes_in_block.dxf"), fixture, {}, nullptr, &fixtureWhy), TExchangeRead::kRefused);
+  EXPECT_EQ(fixtureWhy, TExchangeRefusal::kTooManyDashes);
+
+  // Dashes and gaps of 0.01 mm: 520 mm gives 26,000 dashes.
+  TDxfReadOptions fine;
+  fine.dash = 1, fine.gap = 1;
+  const std::string dashed = "  0\nPOLYLINE\n  6\nDASHED\n  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n520\n 20\n0\n  0\nSEQEND\n";
+  const auto block = [](const std::string& name, const std::string& body) {
+    return "  0\nBLOCK\n  2\n" + name + "\n 10\n0\n 20\n0\n" + body + "  0\nENDBLK\n";
+  };
+  const auto insert = [](const std::string& name, const std::string& more = "") {
+    return "  0\nINSERT\n  2\n" + name + "\n 10\n0\n 20\n0\n" + more;
+  };
+  const std::string blocks =
+      "  0\nSECTION\n  2\nBLOCKS\n" + block("D", dashed) + block("TWICE", insert("D") + insert("D")) + "  0\nENDSEC\n";
+  TChain once;
+  ASSERT_EQ(Read(Bytes(blocks + InEntities(insert("D"))), once, fine), TExchangeRead::kRead);
+  const std::size_t perPlacement = once.Nodes().size();
+  ASSERT_GT(perPlacement, 25000u);
+  ASSERT_LE(perPlacement, 26000u);
+  const struct {
+    const char* what;
+    std::string entities;
+    bool read;
+  } rows[] = {
+      {"three placements", insert("D") + insert("D") + insert("D"), true},
+      {"four placements", insert("D") + insert("D") + insert("D") + insert("D"), false},
+      {"an INSERT of two rows and two columns", insert("D", " 70\n2\n 71\n2\n 44\n1\n 45\n1\n"), false},
+      {"a block placing it twice, placed twice", insert("TWICE") + insert("TWICE"), false},
+      {"two drawn and two placed", dashed + dashed + insert("D") + insert("D"), false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    TChain chain;
+    TExchangeRefusal why = TExchangeRefusal::kNone;
+    EXPECT_EQ(Read(Bytes(blocks + InEntities(r.entities)), chain, fine, nullptr, &why),
+              r.read ? TExchangeRead::kRead : TExchangeRead::kRefused);
+    EXPECT_EQ(why, r.read ? TExchangeRefusal::kNone : TExchangeRefusal::kTooManyDashes);
+    EXPECT_EQ(chain.Nodes().size(), r.read ? 3 * perPlacement : 0u);
+  }
+}
+
 TEST(DxfRead, LeftOutEntitiesAreCountedByName) {
   std::string body;
   for (int k = 0; k < 3; ++k) body += "  0\nLWPOLYLINE\n 90\n2\n  0\nCIRCLE\n 40\n1\n";
@@ -673,6 +763,59 @@ TEST(DxfPlanes, PointsInTheirOwnPlaneBulgesAsArcsAndMeshesLeftOut) {
   ASSERT_EQ(n.back()->count(), 3);
   ExpectPoint(n.back()->points[1], 1000, 0);
   ExpectPoint(n.back()->points[2], 1000, 1000);
+}
+
+// Bulges flatter than a 10 m radius: an arc when it strays from its chord by the arc
+// tolerance (0.005 mm) or more, whose points lie on its circle and within the drawing,
+// else the chord itself.
+TEST(DxfPlanes, FlatBulgesAreArcsOrTheirChords) {
+  TChain chain;
+  TExchangeRefusal why = TExchangeRefusal::kNone;
+  ASSERT_EQ(Read(FixtureBytes("flat_bulges.dxf"), chain, {}, nullptr, &why), TExchangeRead::kRead);
+  EXPECT_EQ(why, TExchangeRefusal::kNone);
+  const auto n = chain.Nodes();
+  ASSERT_EQ(n.size(), 3u);
+  // The 200 x 100 mm outline: the top edge from (200, 100) to (0, 100) bulges up by 0.4 mm
+  // on a circle of radius (100^2 + 0.4^2) / 0.8 mm about (100, 100.4 - r).
+  const TPolyline& outline = *n[0];
+  ASSERT_GT(outline.count(), 5);
+  ExpectPoint(outline.points[1], 20000, 0);
+  ExpectPoint(outline.points[2], 20000, 10000);
+  ExpectPoint(outline.points[outline.points.size() - 2], 0, 10000);
+  EXPECT_EQ(outline.points.back(), outline.points.front());
+  const double radius = (10000.0 * 10000.0 + 40.0 * 40.0) / 80.0;
+  const double centreY = 10040.0 - radius;
+  for (std::size_t k = 2; k + 1 < outline.points.size(); ++k) {
+    const TPointF p = outline.points[k];
+    EXPECT_NEAR(std::hypot(p.x - 10000.0, p.y - centreY), radius, 0.05) << k;
+    EXPECT_GE(p.y, 10000 - kTol) << k;
+    if (k + 2 < outline.points.size()) {
+      EXPECT_LT(outline.points[k + 1].x, p.x) << k;  // on its way to x = 0
+    }
+  }
+  EXPECT_NEAR(Box({&outline}).y1, 10040, 0.5);
+  // 1e-16 on 100 mm (float noise) and 0.00005 (a sagitta of 0.0025 mm): the chords.
+  for (const TPolyline* chord : {n[1], n[2]}) {
+    ASSERT_EQ(chord->count(), 2);
+    ExpectPoint(chord->points[1], 10000, chord->points[0].y);
+  }
+}
+
+// Only an extrusion's direction counts: at lengths whose squares overflow or vanish it tilts
+// the entity as the same direction of length 1 does.
+TEST(DxfPlanes, ExtrusionsOfAnyLengthTiltAlike) {
+  TChain chain;
+  ASSERT_EQ(Read(FixtureBytes("extrusions.dxf"), chain), TExchangeRead::kRead);
+  const auto n = chain.Nodes();
+  ASSERT_EQ(n.size(), 4u);
+  // (1, 1, 1) and (1e308, 1e308, 1e308); (1, 0, 1) and (1e-320, 0, 1e-320).
+  for (std::size_t i : {0u, 2u}) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(n[i + 1]->count(), n[i]->count());
+    for (int k = 0; k < n[i]->count(); ++k) ExpectPoint(n[i + 1]->points[k], n[i]->points[k].x, n[i]->points[k].y);
+    // Tilted: the world's arc would start at (15, 20).
+    EXPECT_GT(Distance(n[i]->points.front(), {1500, 2000}), 100);
+  }
 }
 
 TEST(DxfPlanes, SplineFramePointsAreNotOnTheLine) {

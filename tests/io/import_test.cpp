@@ -264,8 +264,9 @@ TEST_F(ImportTest, PiecesInBlocksComeInWhereTheyLie) {
 }
 
 // What the DXF import tells: the reason for a file it refuses (a binary DXF, a block that
-// inserts itself, a file over the size it reads, nothing to import and what the file holds)
-// and a header unit that is not the chosen one; the chosen unit is kept.
+// inserts itself, a section inside another, a file over the size it reads, each with the
+// refusal tone; nothing to import and what the file holds) and a header unit that is not
+// the chosen one; the chosen unit is kept.
 TEST_F(ImportTest, DxfImportTellsWhatItDidNotTakeAndWhy) {
   const std::string header = "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n1\n  0\nENDSEC\n";
   const std::string line = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n  0\nENDSEC\n  0\nEOF\n";
@@ -286,7 +287,9 @@ TEST_F(ImportTest, DxfImportTellsWhatItDidNotTakeAndWhy) {
   } rows[] = {
       {"binary", Fixture("binary_r12.dxf"), "二进制 DXF", 1},
       {"a block inserting itself", dir + "self.dxf", "块“LOOP”插入了它自己", 1},
-      {"too large", dir + "huge.dxf", "文件超过 64 MB", 0},
+      {"a BLOCKS section inside ENTITIES", Fixture("blocks_inside_entities.dxf"),
+       "第 962 行的“SECTION”不在它该在的地方", 1},
+      {"too large", dir + "huge.dxf", "文件超过 64 MB，太大了，读不进来。", 1},
       {"nothing to import",
        dir + "shapes.dxf", "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT、MTEXT，或 INSERT 放置的块中的这些图形）；"
                           "文件里有：LWPOLYLINE 1 个，CIRCLE 2 个。", 0},

@@ -567,14 +567,17 @@ TEST_F(AppTest, TheFirstEditAfterStartCanBeUndone) {
 }
 
 TEST_F(AppTest, OnlyFilesThatOpenEnterTheRecentList) {
+  TToneRecorder tones;
   ASSERT_EQ(Start(), 1);
   Pump();
   const std::string damaged = folder_.File("damaged.xie");
   std::ofstream(damaged) << "not a pattern";
   dialogs_.AnswerFileDialog(damaged);
-  dialogs_.AnswerMessageBox(kIdOk);  // not a pattern file of this system
+  dialogs_.AnswerMessageBox(kIdOk);  // not a pattern file of this system: refused
   app_->OnFileOpen(kCmdFileOpen);
   ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  ASSERT_EQ(tones.tones.size(), 1u);
+  EXPECT_EQ(tones.tones[0].first, 500);
   dialogs_.AnswerFileDialog(folder_.File("absent.xie"));
   app_->OnFileOpen(kCmdFileOpen);
   app_->OnRevert();

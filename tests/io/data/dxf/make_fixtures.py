@@ -3,8 +3,10 @@
 
 Run from anywhere: python3 tests/io/data/dxf/make_fixtures.py. The files are written beside
 this script and committed with it, so the tests read them without ezdxf. All drawings are in
-millimetres; what each file must import to is checked in tests/io/dxf_test.cpp.
+millimetres; what each file must import to is checked in tests/io/dxf_test.cpp. The damaged
+files are ezdxf's drawings with pairs moved or taken out, as damage leaves them.
 """
+import io
 import os
 import sys
 
@@ -151,11 +153,121 @@ def planes_and_bulges():
     return doc
 
 
+def flat_bulges():
+    """Bulges of arcs flatter than the import's range would hold as centres: a 200 x 100 mm
+    outline whose top edge bulges by 0.004 (a sagitta of 0.4 mm, a radius of 12.5 m), a
+    100 mm segment of the float noise converters write for straight ones (1e-16), and one
+    whose sagitta (0.0025 mm) is below the arc tolerance."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_polyline2d([(0, 0, 0), (200, 0, 0), (200, 100, 0.004), (0, 100, 0)], format="xyb").close(True)
+    msp.add_polyline2d([(0, 200, 1e-16), (100, 200, 0)], format="xyb")
+    msp.add_polyline2d([(0, 300, 0.00005), (100, 300, 0)], format="xyb")
+    return doc
+
+
+def pairs_of(doc):
+    """The drawing's group-code / value pairs as ezdxf writes them, to damage by hand."""
+    text = io.StringIO()
+    doc.write(text)
+    lines = text.getvalue().split("\n")
+    return [[lines[i], lines[i + 1]] for i in range(0, len(lines) - 1, 2)]
+
+
+def save_pairs(pairs, name):
+    with open(os.path.join(HERE, name), "w", newline="\n") as f:
+        f.write("".join(code + "\n" + value + "\n" for code, value in pairs))
+
+
+def is_marker(pair, name):
+    return pair[0].strip() == "0" and pair[1].strip() == name
+
+
+def section(pairs, name):
+    """The index of the SECTION pair of the named section and of its ENDSEC pair."""
+    for i, pair in enumerate(pairs):
+        if is_marker(pair, "SECTION") and pairs[i + 1][1].strip() == name:
+            end = next(k for k in range(i, len(pairs)) if is_marker(pairs[k], "ENDSEC"))
+            return i, end
+    raise ValueError(name)
+
+
+def damaged_block_drawing():
+    """A drawing of a LINE, an INSERT of the block MARK (a LINE of its own) and another LINE."""
+    doc = ezdxf.new("R12")
+    msp = doc.modelspace()
+    doc.blocks.new(name="MARK").add_line((0, 0), (7, 7))
+    msp.add_line((0, 0), (100, 0))
+    msp.add_blockref("MARK", (1000, 1000))
+    msp.add_line((0, 50), (100, 50))
+    return pairs_of(doc)
+
+
+def blocks_inside_entities():
+    """The whole BLOCKS section moved into the ENTITIES section, after its first LINE: a
+    damaged file (sections do not nest)."""
+    pairs = damaged_block_drawing()
+    start, end = section(pairs, "BLOCKS")
+    blocks = pairs[start:end + 1]
+    del pairs[start:end + 1]
+    first, _ = section(pairs, "ENTITIES")
+    line = next(k for k in range(first, len(pairs)) if is_marker(pairs[k], "LINE"))
+    after = next(k for k in range(line + 1, len(pairs)) if pairs[k][0].strip() == "0")
+    return pairs[:after] + blocks + pairs[after:]
+
+
+def block_without_endblk():
+    """The last BLOCK of the BLOCKS section (MARK) lost its ENDBLK and the section its
+    ENDSEC: the block runs into the ENTITIES section that follows."""
+    pairs = damaged_block_drawing()
+    start, end = section(pairs, "BLOCKS")
+    endblk = max(k for k in range(start, end) if is_marker(pairs[k], "ENDBLK"))
+    after = next(k for k in range(endblk + 1, len(pairs)) if pairs[k][0].strip() == "0")
+    return pairs[:endblk] + pairs[after:end] + pairs[end + 1:]
+
+
+def dashes_in_block():
+    """A DASHED polyline of 940 m (47,000 dashes of 15 mm with gaps of 5 mm) in a block,
+    placed three times: 141,000 dashes, more than one import makes."""
+    doc = ezdxf.new("R12")
+    doc.linetypes.add("DASHED", pattern=[0.75, 0.5, -0.25])
+    msp = doc.modelspace()
+    block = doc.blocks.new(name="DASH")
+    zigzag = [(0 if i % 2 == 0 else 10000, 0) for i in range(95)]
+    block.add_polyline2d(zigzag, dxfattribs={"linetype": "DASHED"})
+    for k in range(3):
+        msp.add_blockref("DASH", (0, 10 * k))
+    return doc
+
+
+def extrusions():
+    """ARCs whose extrusions are one direction at very different lengths: (1, 1, 1) and
+    (1e308, 1e308, 1e308); (1, 0, 1) and (1e-320, 0, 1e-320), which ezdxf does not write
+    (it is put in by hand)."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for extrusion in [(1, 1, 1), (1e308, 1e308, 1e308), (1, 0, 1), (1, 0, 1)]:
+        arc = msp.add_arc(center=(10, 20), radius=5, start_angle=0, end_angle=90)
+        arc.dxf.extrusion = extrusion
+    pairs = pairs_of(doc)
+    start, end = section(pairs, "ENTITIES")
+    last = max(k for k in range(start, end) if is_marker(pairs[k], "ARC"))
+    for pair in pairs[last:end]:
+        if pair[0].strip() in ("210", "230"):
+            pair[1] = "1e-320"
+    return pairs
+
+
 def main():
     save(pieces_in_blocks(), "pieces_in_blocks.dxf")
     save(inserts(), "inserts.dxf")
     save(mtexts(), "mtext_r2018.dxf")
     save(planes_and_bulges(), "planes_and_bulges.dxf")
+    save(flat_bulges(), "flat_bulges.dxf")
+    save(dashes_in_block(), "dashes_in_block.dxf")
+    save_pairs(blocks_inside_entities(), "blocks_inside_entities.dxf")
+    save_pairs(block_without_endblk(), "block_without_endblk.dxf")
+    save_pairs(extrusions(), "extrusions.dxf")
     # The same drawing as a binary DXF: refused, with the reason.
     binary = ezdxf.new("R12")
     binary.modelspace().add_line((0, 0), (100, 0))
