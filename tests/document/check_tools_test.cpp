@@ -12,6 +12,7 @@
 #include "output/tdocrng.h"
 #include "shell/help.h"
 #include "tests/document/tool_fixture.h"
+#include "tests/support/machine_run.h"
 #include "tests/support/pattern_builder.h"
 
 namespace {
@@ -36,107 +37,6 @@ std::vector<TCode> Parse(const std::string& text) {
     out.push_back(c);
   }
   return out;
-}
-
-TGCodePiece Arc(TPointF s, TPointF m, TPointF e) { return {{s, m, e}, false}; }
-
-// The arc through the angles a0, (a0 + a1) / 2, a1 of a circle, in mm.
-TGCodePiece CircleArc(TPointF c, float r, double a0, double a1) {
-  auto at = [&](double a) { return TPointF{c.x + r * static_cast<float>(std::cos(a)), c.y + r * static_cast<float>(std::sin(a))}; };
-  return Arc(at(a0), at((a0 + a1) / 2), at(a1));
-}
-
-// The length a program cuts: each arc R times the angle it turns about its centre (at most
-// half a turn), each straight move its chord.
-double CutLength(const std::vector<TCode>& codes) {
-  double length = 0;
-  for (const TCode& c : codes) {
-    if (c.g == 1) {
-      length += std::hypot(c.u, c.w);
-      continue;
-    }
-    // From the centre (I, K) to the start (0, 0) and to the end (U, W).
-    const double ax = -c.i, ay = -c.k, bx = c.u - c.i, by = c.w - c.k;
-    length += c.r * std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by));
-  }
-  return length;
-}
-
-TEST(GCodeProgram, EveryArcsCentreLiesAtItsRadiusFromStartAndEnd) {
-  struct Row {
-    const char* name;
-    TGCodePiece piece;
-    int g;
-    std::size_t lines;
-  } rows[] = {
-      {"60 degrees of radius 10, counter-clockwise", CircleArc({3, 4}, 10, 0, kPi / 3), 2, 1},
-      {"the same clockwise", CircleArc({3, 4}, 10, kPi / 3, 0), 3, 1},
-      {"270 degrees, in three quarters", CircleArc({0, 0}, 12.34f, 0.1, 0.1 + 1.5 * kPi), 2, 3},
-      // The radius 5.04 rounds to 5.0, below half the rounded chord (10.1, 0.5): asin would
-      // be given more than 1.
-      {"a semicircle whose rounded radius is short", CircleArc({0, 0}, 5.04f, kPi + 0.05, 0.05), 3, 1},
-      {"a tiny arc", CircleArc({50, 50}, 0.3f, 0, 2), 2, 1},
-      {"all but a hair of a circle, from its top", CircleArc({0, 0}, 40, kPi / 2, kPi / 2 - 1.9999 * kPi), 3, 4},
-      // Quarters from 45 degrees would end straight below and above: fifths.
-      {"all but a hair of a circle, from 45 degrees", CircleArc({0, 0}, 40, kPi / 4, kPi / 4 + 1.9999 * kPi), 2, 5},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    std::string text;
-    ASSERT_TRUE(GCodeProgram(std::span(&r.piece, 1), text));
-    EXPECT_EQ(text.find("nan"), std::string::npos);
-    const std::vector<TCode> codes = Parse(text);
-    ASSERT_EQ(codes.size(), r.lines);
-    double u = 0, w = 0;
-    for (const TCode& c : codes) {
-      EXPECT_EQ(c.g, r.g);
-      // The reader's start is (0, 0), its end (U, W) and its centre (I, K).
-      EXPECT_NEAR(std::hypot(c.i, c.k), c.r, 0.01);
-      EXPECT_NEAR(std::hypot(c.i - c.u, c.k - c.w), c.r, 0.01);
-      u += c.u;
-      w += c.w;
-    }
-    EXPECT_NEAR(u, r.piece.arc.start.x - r.piece.arc.end.x, 0.051 * static_cast<double>(r.lines));
-    EXPECT_NEAR(w, r.piece.arc.end.y - r.piece.arc.start.y, 0.051 * static_cast<double>(r.lines));
-  }
-}
-
-TEST(GCodeProgram, AnArcWhoseRoundedUOrWIsZeroIsAStraightLine) {
-  struct Row {
-    const char* name;
-    TGCodePiece piece;
-    const char* line;
-  } rows[] = {
-      {"a semicircle over a chord along x", Arc({0, 0}, {10, 10}, {20, 0}), "L1   G01 U-20.0   W0.0    \n"},
-      {"a semicircle over a chord along y", Arc({0, 0}, {10, 10}, {0, 20}), "L1   G01 U0.0     W20.0   \n"},
-      // W is 0.04 before rounding: unrounded it still prints 0.0.
-      {"W rounding to 0", Arc({0, 0}, {10, 10.02f}, {20, 0.04f}), "L1   G01 U-20.0   W0.0    \n"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    std::string text;
-    ASSERT_TRUE(GCodeProgram(std::span(&r.piece, 1), text));
-    EXPECT_EQ(text.substr(0, text.find('\n') + 1), r.line);
-  }
-}
-
-TEST(GCodeProgram, ASixtyDegreeArcOfRadiusTenHasItsTrueCentre) {
-  const TGCodePiece p = CircleArc({0, 0}, 10, 0, kPi / 3);
-  std::string text;
-  ASSERT_TRUE(GCodeProgram(std::span(&p, 1), text));
-  // Start (10, 0) and centre (0, 0): the mirrored offset is (10, 0), moved a little to
-  // the circle of R 10.0 through the rounded end (5.0, 8.7).
-  EXPECT_EQ(text, "L1   G02 U5.0     W8.7     I10.000   K0.040     R10.0   \n\nW+ = 8.7   W- = 0.0");
-}
-
-TEST(GCodeProgram, StraightPiecesAndTheSummary) {
-  const TGCodePiece pieces[] = {{{{0, 0}, {0, 0}, {10, 5}}, true}, {{{10, 5}, {10, 5}, {12.25f, -1}}, true}};
-  std::string text;
-  ASSERT_TRUE(GCodeProgram(pieces, text));
-  EXPECT_EQ(text, "L1   G01 U-10.0   W5.0    \nL2   G01 U-2.2    W-6.0   \n\nW+ = 5.0   W- = 6.0");
-  const TGCodePiece bad = Arc({0, 0}, {std::nanf(""), 1}, {2, 0});
-  EXPECT_FALSE(GCodeProgram(std::span(&bad, 1), text));
-  EXPECT_TRUE(text.empty());
 }
 
 TEST(Trajectory, ARectangleInsetByTheSpacingGivesAZigZagOfColumns) {
@@ -221,10 +121,11 @@ TEST_F(CheckTools, GCodeOfAClickedLineMatchesItsGoldenFileAndShowsIt) {
   EXPECT_EQ(got, ReadFile(std::string(QOLM_TEST_DATA) + "/gcode/quarter.nbc"));
   ASSERT_EQ(titles.size(), 1u);
   EXPECT_EQ(titles[0], "G代码");
+  // The start and the end of every arc lie equally far from its centre, R rounds that.
   for (const TCode& c : Parse(got))
     if (c.g != 1) {
-      EXPECT_NEAR(std::hypot(c.i, c.k), c.r, 0.01);
-      EXPECT_NEAR(std::hypot(c.i - c.u, c.k - c.w), c.r, 0.01);
+      EXPECT_NEAR(std::hypot(c.i, c.k), std::hypot(c.i - c.u, c.k - c.w), 0.001);
+      EXPECT_NEAR(std::hypot(c.i, c.k), c.r, 0.05);
     }
   // From the other end the same line runs backwards: its file starts at (50, 50) mm.
   host.OnNextDialog([&](TDialog& d) { d.UserClick(kIdOk); });
@@ -236,32 +137,57 @@ TEST_F(CheckTools, GCodeOfAClickedLineMatchesItsGoldenFileAndShowsIt) {
   EXPECT_EQ(Tones(500), 1);
 }
 
-TEST_F(CheckTools, TheGCodeOfACirclePartCutsTheWholeCircle) {
-  // A part made with the circle tool, 80 mm across, typed.
-  host.OnNextDialog([](TDialog& d) {
-    dynamic_cast<CDist&>(d).value = 8000;
-    d.EndDialog(kIdOk);
-  });
-  Start(7);
-  script.Click(W(), 'L', 400, 300).Move(W(), 420, 310).Key(W(), KeySpace);
-  Run();
-  ASSERT_NE(doc.pattern.first.next, nullptr);
-  host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
-  Start(192);
-  ClickAt({8000, 3000});
-  const std::vector<TCode> codes = Parse(ReadFile(folder.File("Qolm.nbc")));
-  ASSERT_FALSE(codes.empty());
-  EXPECT_NE(codes[0].g, 1) << "the circle starts with an arc";
-  double u = 0, w = 0;
-  for (const TCode& c : codes) {
-    u += c.u;
-    w += c.w;
-    if (c.g != 1) EXPECT_NEAR(c.r, 40.0, 0.1);
+// Circles of the circle tool, 2 mm, 80 mm and 10 m across, run as the machine runs their
+// G-code: clicked on their first and their second half (so that they run backwards) in mm,
+// and once in the default unit, cm, where a step is a millimetre.
+TEST_F(CheckTools, TheGCodeOfACircleToolCircleCutsTheCircle) {
+  struct Click {
+    int unit;
+    double perUnit;   // model units in one length unit
+    double at;        // where on the circle, as an angle
+    double path;      // how far the cut may stray, in the unit
+  } clicks[] = {{2, 100, kPi / 2, 0.25}, {2, 100, -kPi / 4, 0.25}, {3, 1000, kPi / 4, 0.1}};
+  for (const float radius : {100.0f, 4000.0f, 500000.0f}) {
+    SCOPED_TRACE(radius);
+    Clear(doc.pattern);
+    // The circle 200 pixels round on the canvas.
+    doc.view.scale = doc.view.fitScale = 200 / radius;
+    doc.SetOrigin({0, kHeight});
+    host.OnNextDialog([&](TDialog& d) {
+      dynamic_cast<CDist&>(d).value = 2 * radius;
+      d.EndDialog(kIdOk);
+    });
+    Start(7);
+    script.Click(W(), 'L', 400, 300).Move(W(), 420, 310).Key(W(), KeySpace);
+    Run();
+    ASSERT_NE(doc.pattern.first.next, nullptr);
+    const TLine& circle = *doc.pattern.first.next->outlineLines;
+    TPointF centre{400, 300};
+    doc.ScreenToWorld(centre);
+    Start(192);
+    for (const Click& c : clicks) {
+      SCOPED_TRACE(c.unit);
+      Dat().lengthUnit = c.unit;
+      host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
+      const TPointI click = doc.WorldToScreen({centre.x + radius * static_cast<float>(std::cos(c.at)),
+                                               centre.y + radius * static_cast<float>(std::sin(c.at))});
+      script.Click(W(), 'L', click.x, click.y);
+      Run();
+      const std::string text = ReadFile(folder.File("Qolm.nbc"));
+      const TTrueArc arc{centre.x / c.perUnit, centre.y / c.perUnit, radius / c.perUnit, 0, 2 * kPi};
+      const TPointF from = circle.points.front();
+      const TMachineRun run = RunGCode(text, arc, from.x / c.perUnit, from.y / c.perUnit);
+      ASSERT_TRUE(run.read) << text;
+      EXPECT_LE(run.path, c.path) << run.worst;
+      EXPECT_LE(run.centreGap, 1 / c.perUnit) << text;
+      EXPECT_LE(run.closing, 0.05) << text;
+      EXPECT_NEAR(std::fabs(run.turned), 2 * kPi, 0.01) << text;
+      if (c.unit == 2) {
+        EXPECT_LE(run.flatSagitta, 0.05) << text;
+      }
+    }
+    EXPECT_EQ(Tones(500), 0);
   }
-  // Round and back to the start.
-  EXPECT_NEAR(u, 0, 0.1 * static_cast<double>(codes.size()));
-  EXPECT_NEAR(w, 0, 0.1 * static_cast<double>(codes.size()));
-  EXPECT_NEAR(CutLength(codes), 80 * kPi, 0.01 * 80 * kPi);
 }
 
 TEST_F(CheckTools, AFolderThatCannotTakeTheFileIsReported) {

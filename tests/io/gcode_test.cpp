@@ -1,0 +1,134 @@
+// The G-code writer: arcs and straight moves as numbered lines and the summary, run as a
+// machine runs them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "output/gcode.h"
+#include "tests/support/machine_run.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TGCodePiece Arc(TPointF s, TPointF m, TPointF e) { return {{s, m, e}, false}; }
+
+// The three-point piece of the true arc, in float as the fitted pieces come.
+TGCodePiece PieceOf(const TTrueArc& a) {
+  auto at = [&](double angle) { return TPointF{static_cast<float>(a.X(angle)), static_cast<float>(a.Y(angle))}; };
+  return Arc(at(a.start), at(a.start + a.sweep / 2), at(a.start + a.sweep));
+}
+
+// The arc the piece's own points lie on, the way round of the arc it was made from: a
+// float piece of nearly a whole circle of 5000 mm tells its centre only to a few tenths of
+// a millimetre.
+TTrueArc ArcThrough(const TGCodePiece& p, bool counterClockwise) {
+  return ::ArcThrough(p.arc.start.x, p.arc.start.y, p.arc.middle.x, p.arc.middle.y, p.arc.end.x, p.arc.end.y,
+                    counterClockwise);
+}
+
+std::string Program(const TGCodePiece& piece) {
+  std::string text;
+  EXPECT_TRUE(GCodeProgram(std::span(&piece, 1), text));
+  return text;
+}
+
+// Single arcs of 1, 40 and 5000 mm from every half degree, both ways round, in mm: sweeps
+// from a quarter to all but a tenth of a degree of a circle, those near a half turn above
+// all (the slack of float sweeps is 180.057 degrees).
+TEST(GCodeMachineRun, SingleArcsAreCutTrueToTheDrawing) {
+  const double radii[] = {1, 40, 5000};
+  const double sweeps[] = {90, 135, 170, 179.5, 179.99, 180, 180.03, 180.057, 181, 270, 345, 359.9};
+  struct Worst {
+    const char* what;
+    double limit;
+    double value = 0;
+    std::string where;
+  } worst[] = {{"path from the arc", 0.15, 0, {}},
+               {"start and end from the centre", 0.01, 0, {}},
+               {"end from the true end", 0.1, 0, {}},
+               {"sagitta cut straight", 0.05, 0, {}},
+               {"R from the centre, or up to half the chord", 0.102, 0, {}},
+               {"length of arc not cut, or cut over", 0.1, 0, {}}};
+  int unread = 0;
+  for (const double r : radii)
+    for (const double sweep : sweeps)
+      for (int half = 0; half < 720; ++half)
+        for (const double way : {1.0, -1.0}) {
+          const TGCodePiece piece = PieceOf({123.45, -67.89, r, half * kPi / 360, way * sweep * kPi / 180});
+          const TTrueArc arc = ArcThrough(piece, way > 0);
+          const std::string text = Program(piece);
+          const TMachineRun run = RunGCode(text, arc);
+          unread += !run.read;
+          const double found[] = {run.path,       run.centreGap, run.end, run.flatSagitta,
+                                  run.radiusGap, std::fabs(run.turned - arc.sweep) * arc.radius};
+          for (int k = 0; k < 6; ++k)
+            if (found[k] > worst[k].value) {
+              worst[k].value = found[k];
+              worst[k].where = "R " + std::to_string(r) + ", " + std::to_string(way * sweep) + " degrees from " +
+                               std::to_string(half / 2.0) + ":\n" + text;
+            }
+        }
+  EXPECT_EQ(unread, 0);
+  for (const Worst& w : worst) EXPECT_LE(w.value, w.limit) << w.what << " at " << w.where;
+}
+
+TEST(GCodeMachineRun, AnArcThatRoundsStraightIsSplitUnlessItIsFlat) {
+  // The half circle over a level chord goes in two quarters about its true centre.
+  EXPECT_EQ(Program(Arc({0, 0}, {10, 10}, {20, 0})),
+            "L1   G03 U-10.0   W10.0    I-10.000  K0.000     R10.0   \n"
+            "L2   G03 U-10.0   W-10.0   I0.000    K-10.000   R10.0   \n"
+            "\nW+ = 10.0   W- = 10.0");
+  // Bulging no more than half a step, it is its chord.
+  EXPECT_EQ(Program(Arc({0, 0}, {10, 0.04f}, {20, 0})), "L1   G01 U-20.0   W0.0    \n\nW+ = 0.0   W- = 0.0");
+  struct Row {
+    const char* name;
+    TGCodePiece piece;
+    TTrueArc arc;
+  } rows[] = {
+      {"a half circle over a chord along y", Arc({0, 0}, {10, 10}, {0, 20}), {0, 10, 10, -kPi / 2, kPi}},
+      // Its three points tell no way round: counter-clockwise, as sweeps are counted.
+      {"a whole circle given by its start, the far side and its start again", Arc({0, 0}, {20, 0}, {0, 0}),
+       {10, 0, 10, kPi, 2 * kPi}},
+      {"an arc a hair past a half turn", PieceOf({5, 5, 40, kPi / 2, kPi + 0.0009}), {5, 5, 40, kPi / 2, kPi + 0.0009}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string text = Program(r.piece);
+    const TMachineRun run = RunGCode(text, r.arc);
+    ASSERT_TRUE(run.read) << text;
+    EXPECT_EQ(run.straight, 0) << text;
+    EXPECT_LE(run.path, 0.15) << text;
+    EXPECT_LE(run.centreGap, 0.01) << text;
+    EXPECT_LE(run.end, 0.1) << text;
+    EXPECT_NEAR(run.turned, r.arc.sweep, 0.01) << text;
+  }
+}
+
+TEST(GCodeMachineRun, IncrementsAreTakenBetweenRoundedPointsSoRoundingDoesNotAddUp) {
+  // Steps of 0.04 each round to 0 on their own; 25 of them go 1.0 in all.
+  std::vector<TGCodePiece> pieces;
+  for (int i = 0; i < 25; ++i) {
+    const TPointF a{0.04f * static_cast<float>(i), 0.04f * static_cast<float>(i)};
+    const TPointF b{0.04f * static_cast<float>(i + 1), 0.04f * static_cast<float>(i + 1)};
+    pieces.push_back({{a, a, b}, true});
+  }
+  std::string text;
+  ASSERT_TRUE(GCodeProgram(pieces, text));
+  // Only where it ends counts here.
+  const TMachineRun run = RunGCode(text, {0, 0, 1, 0, 0}, 0, 0);
+  EXPECT_EQ(run.lines, 25);
+  EXPECT_NEAR(run.closing, std::hypot(1.0, 1.0), 1e-9);
+  EXPECT_NE(text.find("W+ = 1.0   W- = 0.0"), std::string::npos);
+  // Halves are rounded away from zero, and the summary adds the W written.
+  const TGCodePiece straight[] = {{{{0, 0}, {0, 0}, {10, 5}}, true}, {{{10, 5}, {10, 5}, {12.25f, -1}}, true}};
+  ASSERT_TRUE(GCodeProgram(straight, text));
+  EXPECT_EQ(text, "L1   G01 U-10.0   W5.0    \nL2   G01 U-2.3    W-6.0   \n\nW+ = 5.0   W- = 6.0");
+  const TGCodePiece bad = Arc({0, 0}, {std::nanf(""), 1}, {2, 0});
+  EXPECT_FALSE(GCodeProgram(std::span(&bad, 1), text));
+  EXPECT_TRUE(text.empty());
+}
+
+}  // namespace
