@@ -439,17 +439,19 @@ TEST_F(FileTest, AFixedDistanceRuleWithWordsThatAreNoFractionsIsKeptAndLeftOutOf
 
 // ---- trailers ----
 
-TEST_F(FileTest, TrailersTravelOnlyWithTheirSeriesFlags) {
+// Pictures travel only with their series flag; reference-line groups always, the save
+// setting their flag for them.
+TEST_F(FileTest, TrailersTravelWithTheirSeriesFlags) {
   struct Case {
     const char* name;
     uint32_t flags;
-    bool groups, pictures;
+    bool pictures;
   };
   const Case cases[] = {
-      {"neither", 0, false, false},
-      {"groups", kSeriesSaveRefGroups, true, false},
-      {"pictures", kSeriesSavePictures, false, true},
-      {"both", kSeriesSaveRefGroups | kSeriesSavePictures, true, true},
+      {"neither", 0, false},
+      {"groups", kSeriesSaveRefGroups, false},
+      {"pictures", kSeriesSavePictures, true},
+      {"both", kSeriesSaveRefGroups | kSeriesSavePictures, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -487,7 +489,8 @@ TEST_F(FileTest, TrailersTravelOnlyWithTheirSeriesFlags) {
       EXPECT_EQ(g->chain->points[1].x, 100.5f);
       EXPECT_EQ(g->chain->next, nullptr);
     }
-    EXPECT_EQ(n, c.groups ? 2 : 0);
+    EXPECT_EQ(n, 2);
+    EXPECT_NE(doc.pattern.series.flags & kSeriesSaveRefGroups, 0u);
     n = 0;
     for (const TPIC* p = doc.pictures; p != nullptr; p = p->next, ++n) {
       EXPECT_EQ(p->flags, kPictureHidden | static_cast<uint32_t>(n));
