@@ -214,6 +214,25 @@ TEST_F(FileTest, TheStripFollowsTheLayerShownAfterAnOpen) {
   }
 }
 
+// A pattern file carries no display setting. An opened pattern shows the reference lines,
+// auxiliary lines, shared segments, fixed distances and front symmetry again and leaves the
+// all-sizes and size-display modes; every other display setting is the user's.
+TEST_F(FileTest, AnOpenedPatternShowsItsAidsAndKeepsTheUsersOtherDisplaySettings) {
+  constexpr uint32_t kShownOnOpen =
+      kShowScanLines | kShowAuxiliary | kShowSharedSegments | kShowFixedDistances | kShowFrontSymmetry;
+  constexpr uint32_t kLeftOnOpen = kShowAllSizes | kShowSizeMode;
+  const std::string path = SavedSample("display.XIE", {});
+  TDat& dat = Dat();
+  const uint32_t kept = dat.displayFlags;
+  for (const uint32_t before : {0u, 0xFFFu, kShowGrid | kShowFilePreview, kShowEndMarkers | kShowHiddenFaded | kShowFitAfterOpen}) {
+    SCOPED_TRACE(before);
+    dat.displayFlags = before;
+    ASSERT_EQ(doc.OpenXie(path, 0), 1);
+    EXPECT_EQ(dat.displayFlags, (before | kShownOnOpen) & ~kLeftOnOpen);
+  }
+  dat.displayFlags = kept;
+}
+
 TEST_F(FileTest, OpeningOverAModifiedPatternAsksAndNoKeepsIt) {
   const std::string path = SavedSample("a.XIE", {1});
   BuildSample(doc.pattern, {5}, 3000);
