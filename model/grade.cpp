@@ -378,13 +378,13 @@ bool RestoreGradingFactors(TPattern& pattern) {
   TSizeSeries& series = pattern.series;
   const int count = series.count;
   if ((series.flags & kSeriesHasGraded) == 0 || count <= 0) return false;
+  if (!RangeValid(series) || count != SizeCount(series)) return false;
+  if (series.output.empty()) series.output.assign(static_cast<std::size_t>(count), 0);
   bool lacking = false;
   for (const TPart* p = &pattern.first; p != nullptr && !lacking; p = p->next) lacking = LacksFactors(*p, count);
   if (!lacking) return false;
-  if (!RangeValid(series) || count != SizeCount(series)) return false;
   RotationSaver rotation;
   if (series.increments.empty()) BuildStepIncrements(series);
-  if (series.output.empty()) series.output.assign(static_cast<std::size_t>(count), 0);
   for (TPart* p = &pattern.first; p != nullptr; p = p->next)
     if (LacksFactors(*p, count)) ComputePartFactors(series, *p, count);
   return true;

@@ -37,7 +37,8 @@ bool Grade(TPattern& pattern);
 // again as grading computes them, the increments built and the output bytes allocated
 // (zeroed) where they are missing. The graded copies are not touched. Nothing for a pattern
 // that is not graded, whose base points all have factors for the count, or whose size
-// range cannot be indexed. Whether any factors were computed.
+// range cannot be indexed (missing output bytes are allocated all the same). Whether any
+// factors were computed.
 bool RestoreGradingFactors(TPattern& pattern);
 
 // Grades one part that has base points at count sizes (the steps of Grade for one part).
