@@ -432,6 +432,9 @@ int TDocFil::RevertFile(std::string& path) {
 int TDocFil::SaveXie(const std::string& path, int ask) {
   if (IsEmpty(pattern)) return 0;
   if (ask != 0 && FileExists(path) != 0 && MessageBoxId(kAskReplaceFile, kBoxAsk) == 0) return 0;
+  // The series word that keeps the reference-line groups with the pattern: set whenever
+  // there are groups, so that traced reference lines are never left out of the file.
+  if (refGroups != nullptr) pattern.series.flags |= kSeriesSaveRefGroups;
   ByteWriter w;
   if (!WritePatternFile(pattern, w)) {
     BeepHigh();

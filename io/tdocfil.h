@@ -96,11 +96,12 @@ class TDocFil : public TDocZom {
   int RevertFile(std::string& path);
 
   // ---- save ----
-  // Writes the pattern with its trailers; refused (0) for an empty pattern or a pattern the
-  // format cannot hold. ask: asks 33005 before replacing an existing file. A failed write
-  // leaves the file that was there, sounds the refusal tone and returns 0. On success the
-  // undo ring starts anew with the saved pattern and the modified flags are clear; the
-  // callers set the front screen's path.
+  // Writes the pattern with its trailers (the reference-line groups whenever there are any:
+  // the series word that keeps them is set for them); refused (0) for an empty pattern or a
+  // pattern the format cannot hold. ask: asks 33005 before replacing an existing file. A
+  // failed write leaves the file that was there, sounds the refusal tone and returns 0. On
+  // success the undo ring starts anew with the saved pattern and the modified flags are
+  // clear; the callers set the front screen's path.
   int SaveXie(const std::string& path, int ask);
   // (tdocfil_page.cpp) Writes the current page (signature and records) through a temporary
   // file; ask: asks 33005 before replacing an existing file. A failed write leaves the file

@@ -331,6 +331,65 @@ bool Grade(TPattern& pattern) {
   return true;
 }
 
+namespace {
+
+bool LacksFactors(const TPart& part, int count) {
+  for (const TBasePoint* b = part.basePoints; b != nullptr; b = b->next)
+    if (b->factors.size() != static_cast<std::size_t>(count)) return true;
+  return false;
+}
+
+// The factors and displacements of the part's base points as GradePart computes them: in
+// the frame in which the root's axis lies along x. Only the base points and the outline are
+// turned for it, and both are put back exactly.
+void ComputePartFactors(const TSizeSeries& series, TPart& part, int count) {
+  TBasePoint* root = part.basePoints;
+  if (root == nullptr) return;
+  const float angle = root->angle;
+  const TPointF centre{root->x, root->y};
+  struct TSaved {
+    float x, y, angle;
+  };
+  std::vector<TSaved> saved;
+  for (const TBasePoint* b = root; b != nullptr; b = b->next) saved.push_back({b->x, b->y, b->angle});
+  std::vector<TPointF> outline;
+  if (angle != 0) {
+    outline = part.outline;
+    RotateAll(centre, part.basePoints, -angle);
+    SetCurrentRotation(-angle);
+    RotatePoints(centre, part.outline);
+  }
+  ComputeBaseFactors(series, part);
+  for (TBasePoint* b = part.basePoints; b != nullptr; b = b->next) ComputeDisplacements(*b, count);
+  if (angle != 0) {
+    part.outline = std::move(outline);
+    std::size_t i = 0;
+    for (TBasePoint* b = part.basePoints; b != nullptr; b = b->next, ++i) {
+      b->x = saved[i].x;
+      b->y = saved[i].y;
+      b->angle = saved[i].angle;
+    }
+  }
+}
+
+}  // namespace
+
+bool RestoreGradingFactors(TPattern& pattern) {
+  TSizeSeries& series = pattern.series;
+  const int count = series.count;
+  if ((series.flags & kSeriesHasGraded) == 0 || count <= 0) return false;
+  if (!RangeValid(series) || count != SizeCount(series)) return false;
+  if (series.output.empty()) series.output.assign(static_cast<std::size_t>(count), 0);
+  bool lacking = false;
+  for (const TPart* p = &pattern.first; p != nullptr && !lacking; p = p->next) lacking = LacksFactors(*p, count);
+  if (!lacking) return false;
+  RotationSaver rotation;
+  if (series.increments.empty()) BuildStepIncrements(series);
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next)
+    if (LacksFactors(*p, count)) ComputePartFactors(series, *p, count);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // Point operations
 

@@ -31,6 +31,16 @@
 // ResizeSizeArrays).
 bool Grade(TPattern& pattern);
 
+// A graded pattern (series flag 0x80000) whose base points lack their factors, as one read
+// from a file does (the file keeps the graded copies but no factors, displacements,
+// increments or output bytes): the factors and displacements of those parts are computed
+// again as grading computes them, the increments built and the output bytes allocated
+// (zeroed) where they are missing. The graded copies are not touched. Nothing for a pattern
+// that is not graded, whose base points all have factors for the count, or whose size
+// range cannot be indexed (missing output bytes are allocated all the same). Whether any
+// factors were computed.
+bool RestoreGradingFactors(TPattern& pattern);
+
 // Grades one part that has base points at count sizes (the steps of Grade for one part).
 // Returns false, nothing done, for a part without base points or a count <= 0.
 bool GradePart(const TSizeSeries& series, TPart& part, int count);

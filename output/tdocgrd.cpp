@@ -152,7 +152,10 @@ bool TDocGrd::RefuseSendingPage() {
 }
 
 bool TDocGrd::EnsureGraded() {
-  if (Graded(pattern.series)) return true;
+  if (Graded(pattern.series)) {
+    RestoreGradingFactors(pattern);
+    return true;
+  }
   {
     TBusyCursor busy;
     TDat& dat = Dat();
@@ -252,6 +255,8 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
   TPiece* piece = pattern.pieces;
   while (piece != nullptr && piece->number != pieceNumber) piece = piece->next;
   if (piece == nullptr) return;
+  // A graded pattern opened from a file has its output bytes again.
+  RestoreGradingFactors(pattern);
   if (series.output.empty() || series.count <= 0) {
     MessageBoxKind(kBoxWarn, "鞋样尚未扩缩，没有尺码可选：请先执行鞋样扩缩。");
     return;

@@ -549,6 +549,9 @@ void TextPaths(TPathBuilder& b, const TDocGrd& doc, const TPart& part, const TBa
 // Parts
 
 TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float angle, int placement) {
+  // Labels, texts and notches are placed by the base points' factors, which a graded
+  // pattern opened from a file does not bring.
+  RestoreGradingFactors(pattern);
   PLTC& page = CurrentPageOf();
   const TSizeSeries& series = pattern.series;
   const TDat& dat = Dat();
@@ -815,6 +818,7 @@ void PieceTextPaths(TPathBuilder& b, const TDocGrd& doc, const TPiece& piece, co
 }  // namespace
 
 TOutNode* TDocGrd::OutputPiece(TPiece& piece, std::span<const int> sizes) {
+  RestoreGradingFactors(pattern);
   PLTC& page = CurrentPageOf();
   const TSizeSeries& series = pattern.series;
   const TDat& dat = Dat();

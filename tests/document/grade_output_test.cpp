@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -669,6 +673,227 @@ TEST_F(GradeOutputTest, TheOutputToolsTakeAClickedPartOrRefuse) {
   EXPECT_EQ(Ids(), (std::vector<int32_t>{1}));
   const TBoxF box = Box(*OfKind(1, kOutKindOutline)[0]);
   EXPECT_NEAR(box.x1 - box.x0, 4000, 1);  // the current size is the base size
+}
+
+// ---------------------------------------------------------------------------------------
+// A graded pattern saved with its copies and opened again
+
+// What a route put on the page, path by path.
+struct TPagePath {
+  uint32_t flags;
+  int32_t item;
+  std::vector<TPointF> points;
+};
+using TPageRecord = std::vector<TPagePath>;
+
+// The numbers of a text file, in order (the DXF and G-code texts a route writes).
+std::vector<double> NumbersIn(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<double> out;
+  std::string word;
+  while (in >> word) {
+    const std::size_t at = word.find_first_of("-0123456789.");
+    if (at == std::string::npos) continue;
+    char* end = nullptr;
+    const double v = std::strtod(word.c_str() + at, &end);
+    if (end != word.c_str() + at) out.push_back(v);
+  }
+  return out;
+}
+
+class ReopenOutputTest : public GradeOutputTest {
+ protected:
+  void SetUp() override {
+    GradeOutputTest::SetUp();
+    Dat().folders[kFolderData] = folder.Path();
+    Dat().lengthUnit = 2;  // mm
+    std::filesystem::create_directory(folder.File("DXF"));
+  }
+
+  // Sizes 340 to 400 by 5 with the base 372 off the grid; one part on layer 0 whose axis is
+  // turned by 0.3, with a notch cut into its full-cut outline and a pen notch beside it, a
+  // size label and a text; one piece on its outline with a size label of its own. Graded by
+  // the grade command.
+  void BuildAndGrade() {
+    PatternBuilder b(doc.pattern);
+    TSizeSeries& s = doc.pattern.series;
+    s.baseLength = 250;
+    s.baseGirth = 240;
+    s.lengthStep = 6;
+    s.widthStep = 3;
+    s.flags |= kSeriesPatternKind;
+    b.Sizes(340, 400, 5, 372)
+        .Part(0)
+        .BasePoint({3000, 2500})
+        .Line({{1000, 1000}, {5000, 1000}})
+        .Line({{5000, 1000}, {5000, 4000}})
+        .Line({{5000, 4000}, {1000, 4000}})
+        .Closed();
+    TPart& part = b.CurrentPart();
+    part.basePoints->angle = 0.3f;
+    for (TLine* l = part.outlineLines; l; l = l->next) {
+      l->flags = (l->flags & ~kLineOutputMask) | kOutFullCut | 0x8u;
+      l->SetCurveType(4);
+      Regenerate(*l);
+    }
+    UpdateOutline(part);
+    NewNotchAt({3000, 1000}, part, true, 200, 1.0f);
+    NewNotchAt({5000, 2500}, part, false, 200, 1.0f);
+    TSizeLabel* label = NewSizeLabel(part.sizeLabels);
+    label->x = 2000;
+    label->y = 3000;
+    label->flags = kOutPen;
+    TText* text = NewText(part.texts);
+    text->text = "AB";
+    text->x = 4000;
+    text->y = 2000;
+    text->charWidth = 300;
+    text->charHeight = 500;
+    text->flags = kOutPen | 0x20000u;
+
+    b.Piece(1);
+    for (TLine* l = part.outlineLines; l; l = l->next) {
+      b.Seg(TElemRef(l, kKindLine));
+      b.LastSeg()->flags = kSegFolds | kOutFullCut;
+    }
+    TPiece& piece = b.CurrentPiece();
+    piece.flags = 0x1300u;
+    LinkRing(piece.outlineSegs);
+    RebuildSegments(piece);
+    UpdateOutline(piece);
+    TSizeLabel* pieceLabel = NewSizeLabel(piece.sizeLabels);
+    pieceLabel->x = 3500;
+    pieceLabel->y = 1500;
+    pieceLabel->flags = kOutPen;
+    // Laid out as the pattern maker's tools leave it (the texts' strokes among it).
+    RebuildKeepingMainBase(part, s, doc.pattern.pieces);
+
+    doc.OnGrade();
+    ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+    ASSERT_EQ(doc.pattern.series.count, 14);
+  }
+
+  TPageRecord TakePage() {
+    TPageRecord out;
+    for (const TOutNode* n = page().paths; n; n = n->next) out.push_back({n->flags, n->itemId, n->points});
+    page().FreePaths();
+    page().nextItemId = 1;
+    return out;
+  }
+
+  // Every route that puts sizes on the page, each taken from an empty page, and the DXF and
+  // G-code they lead to; the current size and the page settings are left as they were found.
+  void OutputEveryRoute(std::vector<TPageRecord>& pages, std::vector<std::vector<double>>& texts) {
+    TSizeSeries& series = doc.pattern.series;
+    const int current = series.current;
+    page().cut.anchor = 1;
+    page().cut.outputMode = 1;
+    page().cut.flags &= ~kCutDirect;
+    page().nextItemId = 1;
+    auto everySize = [](TDialog& d) {
+      d.UserClick(kPartSlctToggle);
+      d.UserClick(kIdOk);
+    };
+    // The piece menu: the chosen sizes (all of them), then all sizes.
+    host.OnNextDialog(everySize);
+    doc.OutputPieceSizes(1);
+    pages.push_back(TakePage());
+    doc.OutputPieceAllSizes(doc.pattern.pieces);
+    pages.push_back(TakePage());
+    // 选号输出: the parts of the layer, and a graded size of that page as DXF; then on
+    // layer 3 the pieces.
+    host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });  // every size, as chosen above
+    doc.OnOutputSizes();
+    doc.ExportDxfPolylines();
+    texts.push_back(NumbersIn(folder.File("DXF/") + std::to_string(SizeAt(series, series.current)) + ".DXF"));
+    pages.push_back(TakePage());
+    Dat().currentLayer = 3;
+    host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
+    doc.OnOutputSizes();
+    Dat().currentLayer = 0;
+    pages.push_back(TakePage());
+    // On the back screen the regrade keys and the size step; the period key.
+    ShowBackScreen();
+    doc.RegradeAndCut(1);
+    pages.push_back(TakePage());
+    doc.RegradeAndCut(-1);
+    pages.push_back(TakePage());
+    doc.StepLayoutSize(-1);
+    pages.push_back(TakePage());
+    doc.cur.backScreen = 0;
+    doc.OnCommonKeyDown(190);
+    pages.push_back(TakePage());
+    // The output tools: a clicked part in every size, and at the current size.
+    Start(157);
+    Click({1100, 2500});
+    Run();
+    pages.push_back(TakePage());
+    Start(172);
+    Click({1100, 2500});
+    Run();
+    pages.push_back(TakePage());
+    // The G-code of the first outline line at the smallest size.
+    series.current = 0;
+    ShowSize(doc.pattern, true, false);
+    const TLine* copy = doc.pattern.first.next->outlineLines->graded;
+    ASSERT_NE(copy, nullptr);
+    host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
+    Start(192);
+    Click({(copy->points.front().x * 3 + copy->points.back().x) / 4,
+           (copy->points.front().y * 3 + copy->points.back().y) / 4});
+    Run();
+    texts.push_back(NumbersIn(folder.File("Qolm.nbc")));
+    doc.SetTool(0);
+    series.current = current;
+    ShowSize(doc.pattern, true, false);
+  }
+
+  TTempProgramFolder folder;
+  FontScope font{DiagonalFont()};
+};
+
+// Every route that places the records of a size finds them where it found them before the
+// save: the file keeps the graded copies, and the output works the base points' factors out
+// again where the file did not bring them.
+TEST_F(ReopenOutputTest, EveryRoutePutsEveryRecordWhereItWasBeforeTheSave) {
+  BuildAndGrade();
+  std::vector<TPageRecord> before, after;
+  std::vector<std::vector<double>> textsBefore, textsAfter;
+  OutputEveryRoute(before, textsBefore);
+  ASSERT_EQ(page().paths, nullptr);
+
+  doc.pattern.series.flags |= kSeriesSaveGraded;  // 扩缩保存
+  const std::string path = folder.File("graded.XIE");
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  OutputEveryRoute(after, textsAfter);
+  EXPECT_TRUE(host.boxes.empty()) << "every size was built";
+
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t r = 0; r < before.size(); ++r) {
+    SCOPED_TRACE("route " + std::to_string(r));
+    ASSERT_FALSE(before[r].empty());
+    ASSERT_EQ(after[r].size(), before[r].size());
+    for (std::size_t i = 0; i < before[r].size(); ++i) {
+      const TPagePath& a = before[r][i];
+      const TPagePath& b = after[r][i];
+      EXPECT_EQ(b.flags, a.flags) << i;
+      EXPECT_EQ(b.item, a.item) << i;
+      ASSERT_EQ(b.points.size(), a.points.size()) << i;
+      for (std::size_t k = 0; k < a.points.size(); ++k) {
+        ASSERT_NEAR(b.points[k].x, a.points[k].x, 1.0f) << "path " << i << " kind " << (a.flags & 0xF) << " point " << k;
+        ASSERT_NEAR(b.points[k].y, a.points[k].y, 1.0f) << "path " << i << " kind " << (a.flags & 0xF) << " point " << k;
+      }
+    }
+  }
+  ASSERT_EQ(textsAfter.size(), textsBefore.size());
+  for (std::size_t t = 0; t < textsBefore.size(); ++t) {
+    SCOPED_TRACE(t == 0 ? "DXF" : "G-code");
+    ASSERT_FALSE(textsBefore[t].empty());
+    ASSERT_EQ(textsAfter[t].size(), textsBefore[t].size());
+    for (std::size_t i = 0; i < textsBefore[t].size(); ++i) ASSERT_NEAR(textsAfter[t][i], textsBefore[t][i], 0.01) << i;
+  }
 }
 
 }  // namespace

@@ -215,6 +215,25 @@ TEST_F(FileTest, TheStripFollowsTheLayerShownAfterAnOpen) {
   }
 }
 
+// A pattern file carries no display setting. An opened pattern shows the reference lines,
+// auxiliary lines, shared segments, fixed distances and front symmetry again and leaves the
+// all-sizes and size-display modes; every other display setting is the user's.
+TEST_F(FileTest, AnOpenedPatternShowsItsAidsAndKeepsTheUsersOtherDisplaySettings) {
+  constexpr uint32_t kShownOnOpen =
+      kShowScanLines | kShowAuxiliary | kShowSharedSegments | kShowFixedDistances | kShowFrontSymmetry;
+  constexpr uint32_t kLeftOnOpen = kShowAllSizes | kShowSizeMode;
+  const std::string path = SavedSample("display.XIE", {});
+  TDat& dat = Dat();
+  const uint32_t kept = dat.displayFlags;
+  for (const uint32_t before : {0u, 0xFFFu, kShowGrid | kShowFilePreview, kShowEndMarkers | kShowHiddenFaded | kShowFitAfterOpen}) {
+    SCOPED_TRACE(before);
+    dat.displayFlags = before;
+    ASSERT_EQ(doc.OpenXie(path, 0), 1);
+    EXPECT_EQ(dat.displayFlags, (before | kShownOnOpen) & ~kLeftOnOpen);
+  }
+  dat.displayFlags = kept;
+}
+
 TEST_F(FileTest, OpeningOverAModifiedPatternAsksAndNoKeepsIt) {
   const std::string path = SavedSample("a.XIE", {1});
   BuildSample(doc.pattern, {5}, 3000);
@@ -440,17 +459,19 @@ TEST_F(FileTest, AFixedDistanceRuleWithWordsThatAreNoFractionsIsKeptAndLeftOutOf
 
 // ---- trailers ----
 
-TEST_F(FileTest, TrailersTravelOnlyWithTheirSeriesFlags) {
+// Pictures travel only with their series flag; reference-line groups always, the save
+// setting their flag for them.
+TEST_F(FileTest, TrailersTravelWithTheirSeriesFlags) {
   struct Case {
     const char* name;
     uint32_t flags;
-    bool groups, pictures;
+    bool pictures;
   };
   const Case cases[] = {
-      {"neither", 0, false, false},
-      {"groups", kSeriesSaveRefGroups, true, false},
-      {"pictures", kSeriesSavePictures, false, true},
-      {"both", kSeriesSaveRefGroups | kSeriesSavePictures, true, true},
+      {"neither", 0, false},
+      {"groups", kSeriesSaveRefGroups, false},
+      {"pictures", kSeriesSavePictures, true},
+      {"both", kSeriesSaveRefGroups | kSeriesSavePictures, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -488,7 +509,8 @@ TEST_F(FileTest, TrailersTravelOnlyWithTheirSeriesFlags) {
       EXPECT_EQ(g->chain->points[1].x, 100.5f);
       EXPECT_EQ(g->chain->next, nullptr);
     }
-    EXPECT_EQ(n, c.groups ? 2 : 0);
+    EXPECT_EQ(n, 2);
+    EXPECT_NE(doc.pattern.series.flags & kSeriesSaveRefGroups, 0u);
     n = 0;
     for (const TPIC* p = doc.pictures; p != nullptr; p = p->next, ++n) {
       EXPECT_EQ(p->flags, kPictureHidden | static_cast<uint32_t>(n));

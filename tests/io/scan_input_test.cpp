@@ -178,6 +178,42 @@ TEST_F(ScanInputTest, TooMuchInkForCentreLinesIsSaid) {
   }
 }
 
+// The inside of a part traced in centre lines (style lines, an ellipse, a slot and the
+// punched holes) is reference lines; a save with the program's defaults keeps them, and the
+// file brings them back whole.
+TEST_F(ScanInputTest, TracedReferenceLinesComeBackWithTheSavedPattern) {
+  const std::string scan = folder.File("pattern.bmp");
+  ASSERT_TRUE(drawn::WriteScan(drawn::Pattern(), 300, scan));
+  Vector().mode = 1;
+  ASSERT_EQ(doc.LoadScanFile(scan), 1);
+  ASSERT_NE(doc.pattern.first.next, nullptr);
+  ASSERT_NE(doc.refGroups, nullptr);
+  struct TGroup {
+    uint32_t colour;
+    std::vector<std::vector<TPointF>> lines;
+  };
+  auto groups = [&] {
+    std::vector<TGroup> out;
+    for (const TRefGroup* g = doc.refGroups; g != nullptr; g = g->next) {
+      out.push_back({g->colour, {}});
+      for (const TPolyline* c = g->chain; c != nullptr; c = c->next) out.back().lines.push_back(c->points);
+    }
+    return out;
+  };
+  const std::vector<TGroup> traced = groups();
+
+  const std::string path = folder.File("traced.XIE");
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  FreeRefGroupList(doc.refGroups);
+  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  const std::vector<TGroup> back = groups();
+  ASSERT_EQ(back.size(), traced.size());
+  for (std::size_t i = 0; i < traced.size(); ++i) {
+    EXPECT_EQ(back[i].colour, traced[i].colour) << i;
+    EXPECT_EQ(back[i].lines, traced[i].lines) << i;
+  }
+}
+
 TEST_F(ScanInputTest, TracedLinesTakeTheSettingsCurveTypeWhateverTheInputKind) {
   // The input kind is trace input's: after 直线 or 圆弧 a scan is still traced as curves.
   const std::string path = Scan(folder, "sheet.bmp", kSheet);

@@ -177,6 +177,58 @@ TEST_F(XieFile, EveryTruncatedPrefixIsRefusedAndThePatternKept) {
   EXPECT_EQ(Write(kept), before);
 }
 
+// The file keeps the graded copies but not the base points' factors and displacements:
+// they are worked out again as grading made them, and nothing the file holds changes.
+TEST_F(XieFile, AGradedPatternReadBackGetsItsFactorsAgainWithoutARegrade) {
+  EveryKind fx;
+  fx.root->angle = 0.7f;
+  fx.child->angle = 0.3f;
+  fx.child->mode |= 0x200u;  // linear length rule
+  fx.child->lengthStep = 4;
+  TSizeSeries& s = fx.pattern.series;
+  s.baseLength = 250;
+  s.baseGirth = 240;
+  s.lengthStep = 7;
+  s.widthStep = 3;
+  Enrich(fx);
+  ASSERT_TRUE(Grade(fx.pattern));
+  s.flags |= kSeriesSaveGraded;
+  const std::vector<uint8_t> bytes = Write(fx.pattern);
+  TPattern read;
+  ASSERT_EQ(LoadPatternBlock(read, bytes), 3);
+  ASSERT_NE(read.series.flags & kSeriesHasGraded, 0u);
+  ASSERT_TRUE(read.first.basePoints->factors.empty());
+  const std::vector<uint8_t> asRead = Write(read);
+
+  EXPECT_TRUE(RestoreGradingFactors(read));
+  const TBasePoint* a = fx.part->basePoints;
+  const TBasePoint* b = read.first.basePoints;
+  for (int n = 0; a != nullptr && b != nullptr; a = a->next, b = b->next, ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(b->factors.size(), a->factors.size());
+    ASSERT_EQ(b->displacements.size(), a->displacements.size());
+    for (std::size_t i = 0; i < a->factors.size(); ++i) {
+      EXPECT_NEAR(b->factors[i].x, a->factors[i].x, 1e-6f) << i;
+      EXPECT_NEAR(b->factors[i].y, a->factors[i].y, 1e-6f) << i;
+      EXPECT_NEAR(b->displacements[i].x, a->displacements[i].x, 1e-3f) << i;
+      EXPECT_NEAR(b->displacements[i].y, a->displacements[i].y, 1e-3f) << i;
+    }
+  }
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_EQ(read.series.increments, s.increments);
+  EXPECT_EQ(read.series.output, std::vector<uint8_t>(static_cast<std::size_t>(s.count), 0));
+  EXPECT_EQ(Write(read), asRead) << "the copies and the base geometry stay as read";
+  EXPECT_FALSE(RestoreGradingFactors(read)) << "nothing missing";
+
+  // A pattern without grading results gets none.
+  EveryKind ungraded;
+  TPattern plain;
+  ASSERT_EQ(LoadPatternBlock(plain, Write(ungraded.pattern)), 3);
+  EXPECT_FALSE(RestoreGradingFactors(plain));
+  EXPECT_TRUE(plain.first.basePoints->factors.empty());
+}
+
 // Values that cannot be right, each patched into a good file.
 TEST_F(XieFile, RefusesImpossibleValues) {
   EveryKind fx;
