@@ -107,6 +107,10 @@ class TDoc : public TDocBase {
   void RefreshAfterUndo();
   // After an undo or redo: the reference-line groups as the current snapshot holds them.
   void RestoreUndoGroups();
+  // The live pattern := a copy of the current snapshot, standing on the size the user stood
+  // on before: an undo or redo changes the pattern, not the size shown. The snapshot's own
+  // current size is taken only when its series has other sizes than the live one.
+  void CopyCurrentSnapshotKeepingSize();
   // With two or more trace points pending, takes the last one back (the freed slot becomes
   // the rubber point at the cursor): 1. With exactly one, the refusal tone: 1. With none: 0.
   int TakeBackTracePoint();

@@ -8,13 +8,17 @@
 // most 30 undo steps are possible. With all three equal the ring is empty.
 #include <utility>
 
+#include "document/globals.h"
 #include "document/shellhooks.h"
+#include "document/tdat.h"
 #include "document/tdoc.h"
 #include "geometry/list.h"
 #include "model/copy.h"
 #include "model/file/xie.h"
+#include "model/grade.h"
 #include "model/kindcopy.h"
 #include "model/pattern.h"
+#include "model/patternq.h"
 #include "platform/feedback.h"
 
 namespace {
@@ -25,7 +29,34 @@ TRefGroup* CopyGroups(const TRefGroup* list) {
   return copy.Take();
 }
 
+// The words that tell which size an index names, and the index.
+struct TSizeWords {
+  int32_t count, current, base, smallest, largest, step;
+  explicit TSizeWords(const TSizeSeries& s)
+      : count(s.count), current(s.current), base(s.base), smallest(s.smallest), largest(s.largest), step(s.step) {}
+  // An index means the same size in both.
+  bool SameSizes(const TSizeWords& o) const {
+    return count == o.count && base == o.base && smallest == o.smallest && largest == o.largest && step == o.step;
+  }
+};
+
 }  // namespace
+
+void TDoc::CopyCurrentSnapshotKeepingSize() {
+  const TSizeWords stood(pattern.series);  // before the copy replaces them
+  CopyFrom(pattern, undo.current->pattern);
+  TSizeSeries& series = pattern.series;
+  if (series.count <= 0 || !stood.SameSizes(TSizeWords(series)) || stood.current < 0 ||
+      stood.current >= series.count || stood.current == series.current)
+    return;
+  series.current = stood.current;
+  // What the snapshot showed of its own size: the "##" texts and the graded nest.
+  RelayoutSizeNames(pattern);
+  if ((series.flags & kSeriesHasGraded) != 0) {
+    const TDat& dat = Dat();
+    ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+  }
+}
 
 // The live groups become a copy of the snapshot's; no pick may still name a group.
 void TDoc::RestoreUndoGroups() {
@@ -126,7 +157,7 @@ void TDoc::UndoFrontScreen() {
     return;
   }
   undo.current = undo.current->previous;
-  CopyFrom(pattern, undo.current->pattern);
+  CopyCurrentSnapshotKeepingSize();
   RestoreUndoGroups();
   RefreshAfterUndo();
   BeepLow();
@@ -140,7 +171,7 @@ void TDoc::RedoFrontScreen() {
     return;
   }
   undo.current = undo.current->next;
-  CopyFrom(pattern, undo.current->pattern);
+  CopyCurrentSnapshotKeepingSize();
   RestoreUndoGroups();
   RefreshAfterUndo();
   BeepMid();

@@ -30,7 +30,9 @@
 #include "model/merge.h"
 #include "model/part.h"
 #include "model/pattern.h"
+#include "model/patternq.h"
 #include "model/piece.h"
+#include "model/series.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
@@ -345,6 +347,11 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused)
   }
   TUndoNode first;
   try {
+    // An opened pattern stands on its base size, the size its lines, size labels and the
+    // canvas show; its "##" texts (laid out by the reader at the size it was saved at) and
+    // those merged in show the document's size.
+    if (merge == 0 && pattern.series.count > 0) pattern.series.current = BaseIndex(pattern.series);
+    RelayoutSizeNames(pattern);
     CopySnapshotInto(first);
     AfterPatternOpened(loaded.layer);
   } catch (const std::bad_alloc&) {

@@ -208,15 +208,17 @@ void BuildGlyph(TBasePoint& point) {
   EllipsePolygon(circle, size, size);
   AppendToChain(point.glyph, NewPolyline(std::move(circle)));
   if ((point.mode & kBaseAxisAligned) == 0) {
+    // Each piece joins the glyph as soon as it is made, so none is lost should the next
+    // one not be.
     TPolyline* shaft = NewPolyline({{0, 0}, {1500, 0}});
+    AppendToChain(point.glyph, shaft);
     TPolyline* head = NewPolyline({{1000, -100}, {1500, 0}, {1000, 100}});
+    AppendToChain(point.glyph, head);
     if (point.angle != 0) {
       SetAngle(point.angle);
       RotatePoints({0, 0}, shaft->points);
       RotatePoints({0, 0}, head->points);
     }
-    AppendToChain(point.glyph, shaft);
-    AppendToChain(point.glyph, head);
   }
   MoveChain(point.glyph, origin);
 

@@ -119,19 +119,36 @@ void UpdateOutline(TPart& part, const TBaseGlyph& rebuildGlyph) {
   Glyph(rebuildGlyph, *main);
 }
 
+void SeamOutlineAtSize(const TPart& part, int k, std::vector<TPointF>& out) {
+  const bool ccw = (part.flags & kPartCcw) != 0;
+  out.clear();
+  bool overwriteLast = false;  // the previous contribution's last point gives way
+  std::vector<TPointF> sized;
+  for (const TLine* l = part.outlineLines; l != nullptr; l = l->next) {
+    const bool useOffset = (l->offsetDist < 0 && !ccw) || (l->offsetDist > 0 && ccw);
+    const TLine* copy = GradedCopyAt(*l, k);
+    const std::vector<TPointF>* pts = useOffset ? &l->offset : &l->points;
+    if (copy != nullptr) {
+      pts = &copy->points;
+      if (useOffset) {
+        // The copy's seam line, offset as the line's own (RebuildOffset).
+        sized = copy->points;
+        if (std::isfinite(l->offsetDist)) OffsetPolyline(sized, l->offsetDist, 1);
+        pts = &sized;
+      }
+    }
+    if (pts->empty()) continue;
+    if (overwriteLast && !useOffset && !out.empty()) out.pop_back();
+    out.insert(out.end(), pts->begin(), pts->end());
+    overwriteLast = !useOffset;
+  }
+  if (!out.empty() && PtDiffer(out.front(), out.back())) out.push_back(out.front());
+}
+
 void BuildSeamOutline(TPart& part) {
   const bool ccw = (part.flags & kPartCcw) != 0;
   std::vector<TPointF> result;
-  bool overwriteLast = false;  // the previous contribution's last point gives way
-  for (const TLine* l = part.outlineLines; l != nullptr; l = l->next) {
-    const bool useOffset = (l->offsetDist < 0 && !ccw) || (l->offsetDist > 0 && ccw);
-    const std::vector<TPointF>& pts = useOffset ? l->offset : l->points;
-    if (pts.empty()) continue;
-    if (overwriteLast && !useOffset && !result.empty()) result.pop_back();
-    result.insert(result.end(), pts.begin(), pts.end());
-    overwriteLast = !useOffset;
-  }
-  if (!result.empty() && PtDiffer(result.front(), result.back())) result.push_back(result.front());
+  SeamOutlineAtSize(part, -1, result);
   part.outline = std::move(result);
   if (part.outline.empty()) {
     part.outward.clear();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "geometry/polygon.h"
 #include "geometry/types.h"
@@ -35,6 +36,11 @@ void UpdateOutline(TPart& part, const TBaseGlyph& rebuildGlyph = {});
 // (negative distance on a clockwise part, positive on a counter-clockwise one), else its
 // rendered points; closed; box and outward copy from it.
 void BuildSeamOutline(TPart& part);
+// The same outline at size index k, built into out without changing the part: each outline
+// line's graded copy k and, where the seam lies outside, that copy offset by the line's seam
+// width; a line without copy k is taken itself. k < 0: the lines themselves, as
+// BuildSeamOutline builds it.
+void SeamOutlineAtSize(const TPart& part, int k, std::vector<TPointF>& out);
 // The axis line's offset slot := the other outline lines (in ring order after the axis)
 // reflected about the axis chord, followed by the axis's first control point. axis nullptr:
 // the first outline line with bit 17. Nothing without an axis or with a null chord.

@@ -331,9 +331,9 @@ float LayerArea(const TPattern& pattern, int layer, int size) {
   for (const TPart* p = pattern.first.next; p != nullptr; p = p->next) {
     if (!VisibleOfLayer(*p, layer)) continue;
     const int quantity = static_cast<int>((p->flags & kPartPieceCountMask) >> kPartPieceCountShift) + 1;
-    const std::vector<TPointF>* outline = &p->outline;
-    if (size >= 0 && JoinRenderedAtSize(p->outlineLines, size, sized) > 0) outline = &sized;
-    total += PolygonAreaScan(*outline) * static_cast<float>(quantity);
+    SeamOutlineAtSize(*p, size, sized);
+    const std::vector<TPointF>& outline = sized.size() >= 3 ? sized : p->outline;
+    total += PolygonAreaScan(outline) * static_cast<float>(quantity);
   }
   return FiniteOr(total, 0.0f);
 }

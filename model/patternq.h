@@ -124,8 +124,9 @@ TPart* FindLinePart(TPattern& pattern, const TLine* line, int& kind);
 // Mean diameter of the stitch marks of the visible parts; 0 without any.
 float AverageStitchDiameter(const TPattern& pattern);
 // Sum over the visible parts of the layer after the first part of the outline area
-// (PolygonAreaScan) times the quantity (bits 12-15 plus 1). With a size index the outline
-// is the one of that size (OutlineAtSize); -1 the base outline.
+// (PolygonAreaScan) times the quantity (bits 12-15 plus 1). The outline is the one output
+// cuts, with the seam allowance where it lies outside, at size index size (-1 the lines
+// themselves; SeamOutlineAtSize), so every size is measured by one rule.
 float LayerArea(const TPattern& pattern, int layer, int size = -1);
 
 // ---------------------------------------------------------------------------------------

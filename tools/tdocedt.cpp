@@ -52,10 +52,20 @@ constexpr TColour kRubberColour = MakeColour(160, 0, 160);
 bool Closed(std::span<const TPointF> path) { return path.size() >= 3 && PtEqual(path.front(), path.back()) != 0; }
 
 // The size index the reports measure at, the one the canvas shows: with all sizes shown the
-// current size when it is not the base size, else -1 (the lines themselves).
+// current size when it is not the base size, else -1 (the lines themselves). Without graded
+// copies there is nothing but the lines.
 int ReportSize(const TSizeSeries& series) {
-  if (!Dat().Shows(kShowAllSizes)) return -1;
+  if (!Dat().Shows(kShowAllSizes) || (series.flags & kSeriesHasGraded) == 0) return -1;
   return series.count > 0 && series.current != BaseIndex(series) ? series.current : -1;
+}
+
+// The size measured at size index k (-1 the lines themselves, the base size), as the
+// parameter panel names sizes ("405#"), on a line of its own after a report; nothing for a
+// pattern without sizes.
+std::string SizeLine(const TSizeSeries& series, int k) {
+  if (series.count <= 0) return {};
+  const int size = k >= 0 && k < series.count ? SizeAt(series, k) : series.base;
+  return "\n" + std::to_string(TPar::ShownSize(series.system, size)) + "#";
 }
 
 // The index along its copy chain of the line's shown graded copy under the box (the graded
@@ -269,15 +279,19 @@ void TDocEdt::MeasureOnLButtonDown(uint32_t flags) {
     const int kind = HitTest();
     TPart* part = pick.part;
     if (kind == 0) {
-      const float area = LayerArea(pattern, layer, ReportSize(pattern.series));
-      MessageBoxKind(kBoxInform, Format("总面积:%.5f %s", static_cast<double>(ToAreaUnit(area)), AreaUnitName().c_str()));
+      const int k = ReportSize(pattern.series);
+      const float area = LayerArea(pattern, layer, k);
+      MessageBoxKind(kBoxInform, Format("总面积:%.5f %s", static_cast<double>(ToAreaUnit(area)), AreaUnitName().c_str()) +
+                                     SizeLine(pattern.series, k));
       Present();
       return;
     }
     if (kind == kPickPart) {
       if ((flags & kAlt) == 0 || part == nullptr || part->outline.empty()) return;
-      std::vector<TPointF> outline = part->outline;
-      if (const int k = ReportSize(pattern.series); k >= 0) JoinRenderedAtSize(part->outlineLines, k, outline);
+      // The outline as the layer's area takes it: with the seam allowance, at the size shown.
+      const int k = ReportSize(pattern.series);
+      std::vector<TPointF> outline;
+      SeamOutlineAtSize(*part, k, outline);
       if (outline.size() < 3) outline = part->outline;
       HatchPolygon(outline);
       TRotatedBox box;
@@ -290,7 +304,8 @@ void TDocEdt::MeasureOnLButtonDown(uint32_t flags) {
                             static_cast<double>(ToAreaUnit(PolygonAreaScan(outline))), AreaUnitName().c_str(),
                             static_cast<double>(ToLengthUnit(PolylineLength(outline))), unit.c_str(),
                             static_cast<double>(ToLengthUnit(box.width)), unit.c_str(),
-                            static_cast<double>(ToLengthUnit(box.height)), unit.c_str(), quantity));
+                            static_cast<double>(ToLengthUnit(box.height)), unit.c_str(), quantity) +
+                         SizeLine(pattern.series, k));
       Present();
       return;
     }
@@ -313,7 +328,8 @@ void TDocEdt::MeasureOnLButtonDown(uint32_t flags) {
                                         static_cast<double>(ToLengthUnit(PolylineLength(seen.points))), unit.c_str(),
                                         static_cast<double>(ToLengthUnit(chord)), unit.c_str(),
                                         static_cast<double>(ToLengthUnit(box.x1 - box.x0)), unit.c_str(),
-                                        static_cast<double>(ToLengthUnit(box.y1 - box.y0)), unit.c_str()));
+                                        static_cast<double>(ToLengthUnit(box.y1 - box.y0)), unit.c_str()) +
+                                     SizeLine(pattern.series, copy != nullptr ? shownSize : -1));
       Present();
       return;
     }

@@ -1,0 +1,293 @@
+// The front screen at a size other than the base: the measures name the size they measured
+// and take every size by one rule, a reopened pattern stands on its base size, and an undo
+// keeps the size the user stands on.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/globals.h"
+#include "document/tdat.h"
+#include "geometry/chain.h"
+#include "geometry/polygon.h"
+#include "model/elements.h"
+#include "model/line.h"
+#include "model/outline.h"
+#include "model/pattern.h"
+#include "model/patternq.h"
+#include "model/propagate.h"
+#include "model/series.h"
+#include "model/text.h"
+#include "platform/system.h"
+#include "tests/document/tool_fixture.h"
+#include "tests/support/pattern_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kSeam = 500;  // 5 mm seam allowance on every outline line
+
+std::vector<TPointF> Strokes(const TPolyline* chain) {
+  std::vector<TPointF> all;
+  for (; chain != nullptr; chain = chain->next) all.insert(all.end(), chain->points.begin(), chain->points.end());
+  return all;
+}
+
+class ShownSizeTest : public TCanvasDocTest {
+ protected:
+  ShownSizeTest() : TCanvasDocTest("shown-size-canvas") {}
+
+  void SetUp() override {
+    TCanvasDocTest::SetUp();
+    displayFlags_ = Dat().displayFlags;
+  }
+  void TearDown() override {
+    Dat().displayFlags = displayFlags_;
+    TCanvasDocTest::TearDown();
+  }
+
+  static void ShowAllSizes(bool on) {
+    if (on) Dat().displayFlags |= kShowAllSizes;
+    else Dat().displayFlags &= ~kShowAllSizes;
+  }
+
+  // A square part (1000, 1000)-(5000, 5000) on layer 0 with a 5 mm seam allowance outside
+  // every outline line (its outline rebuilt as the seam tool leaves it), a size label and a
+  // text "##号"; sizes 200 to 240 by 10, base 220 (index 2), name template "鞋样##"; graded
+  // through the document, standing on the base size, with one snapshot of it.
+  TPart& GradedSquare() {
+    PatternBuilder b(doc.pattern);
+    TSizeSeries& s = doc.pattern.series;
+    s.baseLength = 250;
+    s.baseGirth = 250;
+    s.lengthStep = 10;
+    s.widthStep = 5;
+    b.Sizes(200, 240, 10, 220)
+        .Part(0)
+        .BasePoint({3000, 3000})
+        .Line({{1000, 1000}, {5000, 1000}})
+        .Line({{5000, 1000}, {5000, 5000}})
+        .Line({{5000, 5000}, {1000, 5000}})
+        .Closed();
+    s.nameTemplate = Utf8ToGbk("鞋样##");
+    TPart& part = b.CurrentPart();
+    for (TLine* l = part.outlineLines; l; l = l->next) {
+      l->SetCurveType(4);
+      Regenerate(*l);
+    }
+    UpdateOutline(part);
+    EXPECT_NE(part.flags & kPartCcw, 0u);
+    for (TLine* l = part.outlineLines; l; l = l->next) {
+      l->offsetDist = kSeam;  // counter-clockwise: a positive width lies outside
+      RebuildOffset(*l);
+    }
+    BuildSeamOutline(part);
+    TSizeLabel* label = NewSizeLabel(part.sizeLabels);
+    label->x = 2000;
+    label->y = 4000;
+    TText* text = NewText(part.texts);
+    text->text = Utf8ToGbk("##号");
+    text->x = 2000;
+    text->y = 2000;
+    text->charWidth = text->charHeight = 300;
+    text->flags = kTextHorizontal;
+    doc.GradePattern();
+    EXPECT_NE(s.flags & kSeriesHasGraded, 0u);
+    EXPECT_EQ(s.current, 2);
+    doc.PushUndo();
+    return part;
+  }
+
+  // Steps the shown size as the parameter panel's current-size field does.
+  void StepSize(int step) {
+    DocScope scope(doc);
+    doc.par.StepCurrentSize(step);
+  }
+
+  // The text of the box a click of the measuring tool at the pixel shows.
+  std::string MeasureBox(TPointI at, uint32_t keys = 0) {
+    Start(31);
+    host.boxes.clear();
+    host.AnswerMessageBox(kIdOk);
+    script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y, keys);
+    Run();
+    EXPECT_EQ(host.boxes.size(), 1u);
+    return host.boxes.empty() ? std::string() : host.boxes[0].text;
+  }
+  // The first figure of a report: the number after its first colon (either kind).
+  static float Figure(const std::string& text) {
+    const std::size_t ascii = text.find(':');
+    const std::size_t wide = text.find("：");
+    const std::size_t at = ascii < wide ? ascii + 1 : wide + std::string("：").size();
+    return std::stof(text.substr(at));
+  }
+  static std::string LastLine(const std::string& text) { return text.substr(text.rfind('\n') + 1); }
+  static float Quantity(const TPart& part) {
+    return static_cast<float>(((part.flags & kPartPieceCountMask) >> kPartPieceCountShift) + 1);
+  }
+  static TPointI Px(TPointF w) { return {static_cast<int>(w.x / 10), kHeight - static_cast<int>(w.y / 10)}; }
+
+  // The square's seam outline at size index k worked out from its net extents at that size:
+  // each side pushed out by the seam, the corners cut where the offset sides' ends meet.
+  static float ExpectedSeamArea(const TPart& part, int k) {
+    std::vector<TPointF> net;
+    for (const TLine* l = part.outlineLines; l; l = l->next) {
+      const TLine* copy = k >= 0 ? GradedCopyAt(*l, k) : l;
+      net.insert(net.end(), copy->points.begin(), copy->points.end());
+    }
+    TBoxF box{};
+    BoundingBox(box, net);
+    const float w = box.x1 - box.x0 + 2 * kSeam;
+    const float h = box.y1 - box.y0 + 2 * kSeam;
+    return (w * h - 2 * kSeam * kSeam) / 1e6f;  // cm²
+  }
+
+ private:
+  uint32_t displayFlags_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Measures
+
+TEST_F(ShownSizeTest, TheAreaTakesTheSeamAllowanceAtEverySizeAndNamesTheSize) {
+  TPart& part = GradedSquare();
+  const TPointI empty{700, 550};
+  struct Row {
+    const char* name;
+    bool allSizes;
+    int index;  // current size index
+    int measured;  // the size index measured, -1 the lines themselves
+    const char* size;
+  };
+  const Row rows[] = {
+      {"base", true, 2, -1, "220#"},
+      {"larger", true, 3, 3, "230#"},
+      {"largest", true, 4, 4, "240#"},
+      {"smaller", true, 1, 1, "210#"},
+      // The canvas shows the base with all sizes off: so does the measure, and says so.
+      {"all sizes off", false, 4, -1, "220#"},
+  };
+  std::vector<float> areas;
+  for (const Row& r : rows) {
+    ShowAllSizes(r.allSizes);
+    StepSize(r.index - doc.pattern.series.current);
+    ASSERT_EQ(doc.pattern.series.current, r.index) << r.name;
+    const std::string text = MeasureBox(empty);
+    EXPECT_EQ(text.rfind("总面积:", 0), 0u) << r.name;
+    EXPECT_EQ(LastLine(text), r.size) << r.name;
+    const float want = ExpectedSeamArea(part, r.measured) * Quantity(part);
+    EXPECT_NEAR(Figure(text), want, want * 0.005f) << r.name << ": " << text;
+    areas.push_back(Figure(text));
+  }
+  EXPECT_LT(areas[3], areas[0]);
+  EXPECT_GT(areas[1], areas[0]);
+  EXPECT_GT(areas[2], areas[1]);
+
+  // A line edit rebuilds the base outline without the allowance: the base reads the same.
+  UpdateOutline(part);
+  ShowAllSizes(true);
+  StepSize(2 - doc.pattern.series.current);
+  EXPECT_NEAR(Figure(MeasureBox(empty)), areas[0], areas[0] * 1e-4f);
+
+  // Sizes without copies (the copies gone, the series kept): the lines are what is measured.
+  StepSize(1);
+  for (TPart* p = &doc.pattern.first; p; p = p->next) ClearGraded(*p);
+  doc.pattern.series.flags &= ~kSeriesHasGraded;
+  const std::string text = MeasureBox(empty);
+  EXPECT_EQ(LastLine(text), "220#");
+  EXPECT_NEAR(Figure(text), areas[0], areas[0] * 1e-4f);
+}
+
+TEST_F(ShownSizeTest, ThePartAndLineReportsNameTheSizeTheyMeasured) {
+  TPart& part = GradedSquare();
+  ShowAllSizes(true);
+  StepSize(1);  // 230
+  const TLine& right = *part.outlineLines->next;
+  const TLine& shown = *GradedCopyAt(right, 3);
+  ASSERT_EQ(shown.flags & kFlagHidden, 0u);
+  const TPointF middle{(shown.points.front().x + shown.points.back().x) / 2,
+                       (shown.points.front().y + shown.points.back().y) / 2};
+
+  // The part: its seam outline at 230, as the layer's area takes it.
+  const std::string partBox = MeasureBox({300, 300}, KeyStateAlt);
+  EXPECT_EQ(partBox.rfind("净耗料:", 0), 0u) << partBox;
+  EXPECT_NEAR(Figure(partBox), ExpectedSeamArea(part, 3), ExpectedSeamArea(part, 3) * 0.005f);
+  EXPECT_EQ(LastLine(partBox), "230#");
+
+  // A line: the copy the nest shows, with its size.
+  const std::string lineBox = MeasureBox(Px(middle), KeyStateCtrl);
+  EXPECT_EQ(lineBox.rfind("弧    长：", 0), 0u) << lineBox;
+  EXPECT_NEAR(Figure(lineBox), PolylineLength(shown.points) / 1000, 0.01f);
+  EXPECT_EQ(LastLine(lineBox), "230#");
+
+  // Without sizes a box is as it was.
+  Clear(doc.pattern);
+  PatternBuilder(doc.pattern).Part(0).Line({{1000, 1000}, {5000, 1000}}).Line({{5000, 1000}, {5000, 5000}}).Closed();
+  EXPECT_EQ(MeasureBox({700, 550}).find('\n'), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reopen
+
+TEST_F(ShownSizeTest, APatternSavedAtAGradedSizeReopensOnItsBaseSize) {
+  TPart& saved = GradedSquare();
+  // What the label and the text show on the base size.
+  const std::vector<TPointF> label = Strokes(saved.sizeLabels->chain);
+  const std::vector<TPointF> text = Strokes(saved.texts->chain);
+  StepSize(2);  // 240
+  ASSERT_NE(Strokes(saved.texts->chain), text);
+  const fs::path dir = fs::temp_directory_path() / ("qolm-shown-size-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "shoe.XIE").string();
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  fs::remove_all(dir);
+
+  const TSizeSeries& s = doc.pattern.series;
+  ASSERT_EQ(s.count, 5);
+  EXPECT_EQ(s.current, BaseIndex(s));
+  EXPECT_EQ(doc.undo.current->pattern.series.current, BaseIndex(s));
+  const TPart& part = *doc.pattern.first.next;
+  ASSERT_NE(part.sizeLabels, nullptr);
+  ASSERT_NE(part.texts, nullptr);
+  EXPECT_EQ(Strokes(part.sizeLabels->chain), label);
+  EXPECT_EQ(Strokes(part.texts->chain), text);
+  EXPECT_EQ(part.texts->text, Utf8ToGbk("##号"));  // the placeholder travels on
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo
+
+TEST_F(ShownSizeTest, UndoAndRedoKeepTheSizeTheUserStandsOn) {
+  ShowAllSizes(true);
+  GradedSquare();
+  StepSize(1);  // 230: two edits are made here
+  AddStraightInner(*doc.pattern.first.next, {{2000, 3000}, {4000, 3000}});
+  doc.PushUndo();
+  AddStraightInner(*doc.pattern.first.next, {{2000, 3500}, {4000, 3500}});
+  doc.PushUndo();
+  StepSize(-1);  // back to 220
+  const std::vector<TPointF> at220 = Strokes(doc.pattern.first.next->texts->chain);
+
+  auto expectOnBase = [&](const char* step) {
+    const TSizeSeries& s = doc.pattern.series;
+    EXPECT_EQ(s.current, 2) << step;
+    EXPECT_EQ(Strokes(doc.pattern.first.next->texts->chain), at220) << step;
+    // The nest at the base size: every copy shown, the base lines hidden.
+    const TLine& line = *doc.pattern.first.next->outlineLines;
+    EXPECT_NE(line.flags & kFlagHidden, 0u) << step;
+    for (int k = 0; k < s.count; ++k) EXPECT_EQ(GradedCopyAt(line, k)->flags & kFlagHidden, 0u) << step << " copy " << k;
+  };
+  doc.UndoFrontScreen();
+  EXPECT_EQ(CountList(doc.pattern.first.next->innerLines), 1);
+  expectOnBase("undo");
+  doc.RedoFrontScreen();
+  EXPECT_EQ(CountList(doc.pattern.first.next->innerLines), 2);
+  expectOnBase("redo");
+}
+
+}  // namespace
