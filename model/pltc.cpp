@@ -30,6 +30,7 @@ void ClearSnapshot(TPageSnapshot& node) {
   node.nextItemId = 0;
   node.ordered = 0;
   node.modified = 0;
+  node.cutStep = false;
 }
 
 }  // namespace
@@ -86,6 +87,7 @@ void PLTC::PushSnapshot() {
   writeCursor->nextItemId = nextItemId;
   writeCursor->ordered = ordered;
   writeCursor->modified = modified;
+  writeCursor->cutStep = false;
   current = writeCursor;
   writeCursor = writeCursor->forward;
   // A full ring keeps the write slot empty by dropping its oldest snapshot.
@@ -93,6 +95,17 @@ void PLTC::PushSnapshot() {
     ClearSnapshot(*oldest);
     oldest = oldest->forward;
   }
+}
+
+void PLTC::PushCutStep(const TCutChoice& before, const TCutChoice& after) {
+  PushSnapshot();
+  current->cutStep = true;
+  current->cutBefore = before;
+  current->cutAfter = after;
+}
+
+void PLTC::RecordCutAfter() {
+  if (current->cutStep) current->cutAfter = TCutChoice::Of(cut);
 }
 
 void PLTC::RestoreSnapshot() {
@@ -121,6 +134,7 @@ void PLTC::RestartUndoWith(TOutNode* copy) {
 
 int PLTC::StepBack() {
   if (!CanUndo()) return 0;
+  if (current->cutStep) current->cutBefore.ApplyTo(cut);
   current = current->backward;
   RestoreSnapshot();
   return 1;
@@ -130,6 +144,7 @@ int PLTC::StepForward() {
   if (!CanRedo()) return 0;
   current = current->forward;
   RestoreSnapshot();
+  if (current->cutStep) current->cutAfter.ApplyTo(cut);
   return 1;
 }
 
