@@ -169,6 +169,11 @@ void TDocPlot::OnPrint() {
     MessageBoxId(kMsgNoPrinter, kBoxWarn);
     return;
   }
+  if (cur.backScreen != 0 && CurrentPageOf().paths == nullptr) {
+    BeepHigh();
+    MessageBoxKind(kBoxInform, "没有可打印的路径：这一页上没有任何路径。");
+    return;
+  }
   PLTC* ready = PageToOutput();
   if (ready == nullptr) return;
   PLTC& page = *ready;

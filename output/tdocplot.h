@@ -52,7 +52,8 @@ class TDocPlot : public TDocGrd {
   void OnCut();
   // Command 32853 (打印): marks and orders the current page's paths and prints them
   // (PrintMarkedPaths); a direct-output page, whose sheet is the cutting table's, goes on
-  // the page's printer in tiles like any sheet larger than the paper.
+  // the page's printer in tiles like any sheet larger than the paper. A page without paths
+  // is refused with the refusal tone and a message that says so.
   void OnPrint();
   // (tdocplot_print.cpp) Prints the current page's marked paths on the page's printer (the
   // printer list's entry of its printer index, else the first) and clears the send and skip
