@@ -1,5 +1,7 @@
 #include "model/pltc.h"
 
+#include <memory>
+
 void FreeKnifeLayoutList(TKnifeLayout*& head) {
   while (head != nullptr) {
     TKnifeLayout* next = head->next;
@@ -36,22 +38,16 @@ void ClearSnapshot(TPageSnapshot& node) {
 }  // namespace
 
 PLTC::PLTC() {
-  // The ring: each node linked forward to the next and back to the one before, closed.
-  TPageSnapshot* first = nullptr;
-  TPageSnapshot* last = nullptr;
-  for (int i = 0; i < kPageSnapshots; ++i) {
-    auto* node = new TPageSnapshot;
-    if (first == nullptr) {
-      first = node;
-    } else {
-      last->forward = node;
-      node->backward = last;
-    }
-    last = node;
+  // The ring: each node linked forward to the next and back to the one before, closed. The
+  // nodes are held until all exist, so that running out of memory part way leaks none.
+  std::array<std::unique_ptr<TPageSnapshot>, kPageSnapshots> nodes;
+  for (auto& node : nodes) node = std::make_unique<TPageSnapshot>();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    nodes[i]->forward = nodes[(i + 1) % nodes.size()].get();
+    nodes[i]->backward = nodes[(i + nodes.size() - 1) % nodes.size()].get();
   }
-  last->forward = first;
-  first->backward = last;
-  oldest = current = writeCursor = first;
+  oldest = current = writeCursor = nodes[0].get();
+  for (auto& node : nodes) static_cast<void>(node.release());
 }
 
 PLTC::~PLTC() {
