@@ -226,8 +226,12 @@ class TDoc1 : public TDoc {
   void ClearGrading(int ask);
   // Element counts in a message box.
   void ShowStatistics();
-  // Apply of the cut-setup dialog: cut flags on the front screen, tool types on the back.
-  void ApplyCutSetup(uint32_t cutFlags, TCutSettings* settings);
+  // Apply of the cut-setup dialog: on the front screen the cut flags give the output modes;
+  // on the back the settings give the current page's paths their tool types, and the page
+  // is redrawn. Only a change is an undo step (on the back one that also takes the page's
+  // cut settings back to what they were, and brings these again on redo); 1 when one was
+  // pushed.
+  int ApplyCutSetup(uint32_t cutFlags, const TCutSettings* settings);
   // Apply of the options dialog: label flags, line style/width/curve type, slot corners.
   void ApplyOptionsToPattern(uint32_t labelFlags);
   // The two halves of NewPattern: the question (1 when the pattern may go; the modified

@@ -256,19 +256,27 @@ void TDoc1::ShowStatistics() {
   DialogHost().MessageBox(text, "", BoxOk, BoxIconNone, 0);
 }
 
-void TDoc1::ApplyCutSetup(uint32_t cutFlags, TCutSettings* settings) {
-  // Each apply is an undo step of its own, so that undoing a later edit keeps it.
+int TDoc1::ApplyCutSetup(uint32_t cutFlags, const TCutSettings* settings) {
+  // Each apply that changes anything is an undo step of its own, so that undoing a later
+  // edit keeps it.
   if (cur.backScreen == 0) {
-    ApplyCutFlags(pattern, Dat().currentLayer, cutFlags);
+    if (!ApplyCutFlags(pattern, Dat().currentLayer, cutFlags)) return 0;
     PushUndo();
-    return;
+    return 1;
   }
+  int pushed = 0;
   if (settings != nullptr) {
     PLTC& page = pages[cur.currentPage != 0 ? 1 : 0];
-    if (settings->AssignToolTypes(page)) page.PushSnapshot();
+    // The paths now follow the applied settings: the step keeps both, so that an undo
+    // leaves no page whose settings say what its paths do not.
+    if (settings->AssignToolTypes(page)) {
+      page.PushCutStep(TCutChoice::Of(page.cut), TCutChoice::Of(*settings));
+      pushed = 1;
+    }
   }
   RedrawBackScreen();
   Present();
+  return pushed;
 }
 
 void TDoc1::ApplyOptionsToPattern(uint32_t labelFlags) {

@@ -75,6 +75,24 @@ int32_t TCutSettings::PenForToolType(int toolTypeIndex) const {
   return materials[static_cast<size_t>(materialIndex)].tools[static_cast<size_t>(toolTypeIndex)];
 }
 
+TCutChoice TCutChoice::Of(const TCutSettings& s) {
+  TCutChoice c;
+  c.kinds = s.flags & kKindBits;
+  c.materials = s.materials;
+  c.materialIndex = s.materialIndex;
+  c.cuttingMethod = s.cuttingMethod;
+  c.knifeSpacing = s.knifeSpacing;
+  return c;
+}
+
+void TCutChoice::ApplyTo(TCutSettings& s) const {
+  s.flags = (s.flags & ~kKindBits) | (kinds & kKindBits);
+  s.materials = materials;
+  s.materialIndex = materialIndex;
+  s.cuttingMethod = cuttingMethod;
+  s.knifeSpacing = knifeSpacing;
+}
+
 void WriteCutSettingsBlock(const TCutSettings& s, ByteWriter& w) {
   w.U32(s.flags);
   w.I32(s.printerIndex);

@@ -101,6 +101,23 @@ struct TCutSettings {
   bool AssignToolTypes(PLTC& page) const;
 };
 
+// What the cut settings dialog edits of a page's cut settings: the six cut-kind bits, the
+// material sets, the material, the cutting method and the knife spacing.
+struct TCutChoice {
+  static constexpr uint32_t kKindBits = 0x3Fu;
+  uint32_t kinds = 0;
+  std::array<TMaterialSet, kMaterialCount> materials{};
+  int32_t materialIndex = 0;
+  int32_t cuttingMethod = 0;
+  int32_t knifeSpacing = 0;
+
+  friend bool operator==(const TCutChoice&, const TCutChoice&) = default;
+
+  static TCutChoice Of(const TCutSettings& settings);
+  // Writes these fields into the settings and leaves every other one as it is.
+  void ApplyTo(TCutSettings& settings) const;
+};
+
 // The 248-byte block, field by field. The word at offset 28 is 1 when the material outline
 // has points (which the settings file writes right after the block) and 0 otherwise; the
 // count at offset 32 is the outline's point count.

@@ -341,13 +341,16 @@ float LayerArea(const TPattern& pattern, int layer, int size) {
 // ---------------------------------------------------------------------------------------
 // Changes
 
-void ApplyCutFlags(TPattern& pattern, int layer, uint32_t flags) {
+bool ApplyCutFlags(TPattern& pattern, int layer, uint32_t flags) {
+  bool changed = false;
   ForEachPart(pattern, [&](TPart& p) {
-    if (VisibleOfLayer(p, layer)) ApplyCutFlags(flags, p);
+    if (VisibleOfLayer(p, layer)) changed = ApplyCutFlags(flags, p) || changed;
   });
   if (layer == 3)
-    for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) ApplyCutFlags(*piece, flags);
-  pattern.modified = 1;
+    for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next)
+      changed = ApplyCutFlags(*piece, flags) || changed;
+  if (changed) pattern.modified = 1;
+  return changed;
 }
 
 bool CommitChangedLines(TPattern& pattern, int layer) {

@@ -332,23 +332,30 @@ TPolyline* BuildContour(const TPiece& piece) {
 // ---------------------------------------------------------------------------------------
 // Output modes and size visibility
 
-void ApplyCutFlags(TPiece& piece, uint32_t cutFlags) {
+bool ApplyCutFlags(TPiece& piece, uint32_t cutFlags) {
+  bool changed = false;
+  auto set = [&changed](uint32_t& flags, uint32_t mode) {
+    const uint32_t before = flags;
+    SetMode(flags, mode);
+    changed = changed || flags != before;
+  };
   auto mode = [cutFlags](uint32_t bit, uint32_t on) { return (cutFlags & bit) != 0 ? on : kOutPen; };
   for (TPieceSeg* s = piece.innerSegs; s != nullptr; s = s->next)
-    if ((s->flags & kSegOutputMask) != 0) SetMode(s->flags, mode(0x10, kOutFullCut));
+    if ((s->flags & kSegOutputMask) != 0) set(s->flags, mode(0x10, kOutFullCut));
   for (TPieceElem* e = piece.elems; e != nullptr; e = e->next) {
     switch (e->element.Kind()) {
       case kKindStitchMark:
-      case kKindPointRow: SetMode(e->flags, mode(0x1, kOutFullCut)); break;
-      case kKindMotif: SetMode(e->flags, mode(0x8, kOutFullCut)); break;
-      case kKindMark: SetMode(e->flags, mode(0x4, kOutFullCut)); break;
-      default: SetMode(e->flags, kOutPen); break;
+      case kKindPointRow: set(e->flags, mode(0x1, kOutFullCut)); break;
+      case kKindMotif: set(e->flags, mode(0x8, kOutFullCut)); break;
+      case kKindMark: set(e->flags, mode(0x4, kOutFullCut)); break;
+      default: set(e->flags, kOutPen); break;
     }
   }
-  for (TSizeLabel* l = piece.sizeLabels; l != nullptr; l = l->next) SetMode(l->flags, mode(0x2, kOutHalfCut));
+  for (TSizeLabel* l = piece.sizeLabels; l != nullptr; l = l->next) set(l->flags, mode(0x2, kOutHalfCut));
   for (TText* t = piece.texts; t != nullptr; t = t->next)
-    if (t->text.find("##") != std::string::npos) SetMode(t->flags, mode(0x2, kOutHalfCut));
-  for (TSlot* s = piece.slots; s != nullptr; s = s->next) SetMode(s->flags, mode(0x20, kOutFullCut));
+    if (t->text.find("##") != std::string::npos) set(t->flags, mode(0x2, kOutHalfCut));
+  for (TSlot* s = piece.slots; s != nullptr; s = s->next) set(s->flags, mode(0x20, kOutFullCut));
+  return changed;
 }
 
 void ShowSize(TPiece& piece, int code) {

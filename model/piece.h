@@ -65,8 +65,8 @@ TPolyline* BuildContour(const TPiece& piece);
 // Output modes and size visibility
 
 // Cut-out flags: 0x1 stitch marks, 0x2 size labels and numbered texts, 0x4 marks, 0x8
-// motifs, 0x10 inner lines, 0x20 slots.
-void ApplyCutFlags(TPiece& piece, uint32_t cutFlags);
+// motifs, 0x10 inner lines, 0x20 slots. True when any output mode changed.
+bool ApplyCutFlags(TPiece& piece, uint32_t cutFlags);
 // Size-visibility code on the source lines of both segment lists and on the stitch marks and
 // motifs among the piece elements.
 void ShowSize(TPiece& piece, int code);

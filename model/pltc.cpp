@@ -1,5 +1,7 @@
 #include "model/pltc.h"
 
+#include <memory>
+
 void FreeKnifeLayoutList(TKnifeLayout*& head) {
   while (head != nullptr) {
     TKnifeLayout* next = head->next;
@@ -30,27 +32,22 @@ void ClearSnapshot(TPageSnapshot& node) {
   node.nextItemId = 0;
   node.ordered = 0;
   node.modified = 0;
+  node.cutStep = false;
 }
 
 }  // namespace
 
 PLTC::PLTC() {
-  // The ring: each node linked forward to the next and back to the one before, closed.
-  TPageSnapshot* first = nullptr;
-  TPageSnapshot* last = nullptr;
-  for (int i = 0; i < kPageSnapshots; ++i) {
-    auto* node = new TPageSnapshot;
-    if (first == nullptr) {
-      first = node;
-    } else {
-      last->forward = node;
-      node->backward = last;
-    }
-    last = node;
+  // The ring: each node linked forward to the next and back to the one before, closed. The
+  // nodes are held until all exist, so that running out of memory part way leaks none.
+  std::array<std::unique_ptr<TPageSnapshot>, kPageSnapshots> nodes;
+  for (auto& node : nodes) node = std::make_unique<TPageSnapshot>();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    nodes[i]->forward = nodes[(i + 1) % nodes.size()].get();
+    nodes[i]->backward = nodes[(i + nodes.size() - 1) % nodes.size()].get();
   }
-  last->forward = first;
-  first->backward = last;
-  oldest = current = writeCursor = first;
+  oldest = current = writeCursor = nodes[0].get();
+  for (auto& node : nodes) static_cast<void>(node.release());
 }
 
 PLTC::~PLTC() {
@@ -86,6 +83,7 @@ void PLTC::PushSnapshot() {
   writeCursor->nextItemId = nextItemId;
   writeCursor->ordered = ordered;
   writeCursor->modified = modified;
+  writeCursor->cutStep = false;
   current = writeCursor;
   writeCursor = writeCursor->forward;
   // A full ring keeps the write slot empty by dropping its oldest snapshot.
@@ -93,6 +91,17 @@ void PLTC::PushSnapshot() {
     ClearSnapshot(*oldest);
     oldest = oldest->forward;
   }
+}
+
+void PLTC::PushCutStep(const TCutChoice& before, const TCutChoice& after) {
+  PushSnapshot();
+  current->cutStep = true;
+  current->cutBefore = before;
+  current->cutAfter = after;
+}
+
+void PLTC::RecordCutAfter() {
+  if (current->cutStep) current->cutAfter = TCutChoice::Of(cut);
 }
 
 void PLTC::RestoreSnapshot() {
@@ -121,6 +130,7 @@ void PLTC::RestartUndoWith(TOutNode* copy) {
 
 int PLTC::StepBack() {
   if (!CanUndo()) return 0;
+  if (current->cutStep) current->cutBefore.ApplyTo(cut);
   current = current->backward;
   RestoreSnapshot();
   return 1;
@@ -130,6 +140,7 @@ int PLTC::StepForward() {
   if (!CanRedo()) return 0;
   current = current->forward;
   RestoreSnapshot();
+  if (current->cutStep) current->cutAfter.ApplyTo(cut);
   return 1;
 }
 

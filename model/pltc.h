@@ -58,6 +58,11 @@ struct TPageSnapshot {
   int32_t nextItemId = 0;
   int32_t ordered = 0;
   int32_t modified = 0;
+  // A step that changed the page's cut settings together with its paths (the cut setup's
+  // 应用): undoing it puts cutBefore back, redoing it cutAfter.
+  bool cutStep = false;
+  TCutChoice cutBefore;
+  TCutChoice cutAfter;
   TPageSnapshot* backward = nullptr;
   TPageSnapshot* forward = nullptr;
 };
@@ -123,6 +128,12 @@ class PLTC : public PNT {
   // Records the page after an edit: drops the redo snapshots, sets modified and clears
   // ordered, stores a copy at the write cursor and moves on; a full ring drops its oldest.
   void PushSnapshot();
+  // PushSnapshot for a step that also changed the cut settings from before to after.
+  void PushCutStep(const TCutChoice& before, const TCutChoice& after);
+  // When the current snapshot is such a step: the cut settings as they stand now are what
+  // redoing it brings back (the step's dialog may have changed them further before it
+  // closed).
+  void RecordCutAfter();
   // Replaces the paths by a copy of the current snapshot's and takes back its next item id,
   // ordered and modified words; a copy that runs out of memory leaves the paths as they were.
   void RestoreSnapshot();
@@ -136,6 +147,7 @@ class PLTC : public PNT {
   // True when a redo snapshot follows the current one.
   bool CanRedo() const { return current != writeCursor && current->forward != writeCursor; }
   // Steps the current pointer back (Undo) or forward (Redo) and restores; 0 when refused.
+  // A step of the cut settings takes them back with it (undone) or brings them again.
   int StepBack();
   int StepForward();
 

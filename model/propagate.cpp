@@ -528,23 +528,28 @@ void UnlinkPartFromPieces(TPiece*& pieces, TPart& part) {
 // ---------------------------------------------------------------------------------------
 // Output settings
 
-void ApplyCutFlags(uint32_t cutFlags, TPart& part) {
+bool ApplyCutFlags(uint32_t cutFlags, TPart& part) {
+  bool changed = false;
+  auto set = [&changed](uint32_t& flags, uint32_t next) {
+    changed = changed || flags != next;
+    flags = next;
+  };
   for (TLine* l = part.innerLines; l != nullptr; l = l->next) {
     if (l->OutputMode() == kOutNone) continue;
-    if (cutFlags & kCutLines) l->flags |= kOutFullCut;
-    else l->flags = (l->flags & ~kOutHalfCut) | kOutPen;
+    if (cutFlags & kCutLines) set(l->flags, l->flags | kOutFullCut);
+    else set(l->flags, (l->flags & ~kOutHalfCut) | kOutPen);
   }
-  auto mode = [cutFlags](uint32_t flag, uint32_t cut) { return (cutFlags & flag) ? cut : kOutPen; };
-  ForEachInList(part.stitchMarks,
-                [&](TDZ* m) { SetOutputMode(m->flags, mode(kCutStitchMarks, kOutFullCut)); });
-  ForEachInList(part.sizeLabels,
-                [&](TSizeLabel* s) { SetOutputMode(s->flags, mode(kCutSizeLabels, kOutHalfCut)); });
-  ForEachInList(part.notches,
-                [&](TNotch* n) { SetOutputMode(n->flags, mode(kCutMarks, kOutFullCut)); });
-  ForEachInList(part.motifs,
-                [&](TMotif* m) { SetOutputMode(m->flags, mode(kCutMotifs, kOutFullCut)); });
-  ForEachInList(part.slots,
-                [&](TSlot* s) { SetOutputMode(s->flags, mode(kCutSlots, kOutFullCut)); });
+  auto mode = [&set, cutFlags](uint32_t& flags, uint32_t flag, uint32_t cut) {
+    uint32_t next = flags;
+    SetOutputMode(next, (cutFlags & flag) ? cut : kOutPen);
+    set(flags, next);
+  };
+  ForEachInList(part.stitchMarks, [&](TDZ* m) { mode(m->flags, kCutStitchMarks, kOutFullCut); });
+  ForEachInList(part.sizeLabels, [&](TSizeLabel* s) { mode(s->flags, kCutSizeLabels, kOutHalfCut); });
+  ForEachInList(part.notches, [&](TNotch* n) { mode(n->flags, kCutMarks, kOutFullCut); });
+  ForEachInList(part.motifs, [&](TMotif* m) { mode(m->flags, kCutMotifs, kOutFullCut); });
+  ForEachInList(part.slots, [&](TSlot* s) { mode(s->flags, kCutSlots, kOutFullCut); });
+  return changed;
 }
 
 void ClearGraded(TPart& part) {

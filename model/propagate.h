@@ -81,8 +81,8 @@ void UnlinkPartFromPieces(TPiece*& pieces, TPart& part);
 
 // The cut-out flags are those of the front-screen setup (kCut* in frontstate.h).
 
-// Output modes of the part's elements from the cut-out flags.
-void ApplyCutFlags(uint32_t cutFlags, TPart& part);
+// Output modes of the part's elements from the cut-out flags; true when any changed.
+bool ApplyCutFlags(uint32_t cutFlags, TPart& part);
 // Frees the graded lines, stitch marks and motifs and clears every link to them.
 void ClearGraded(TPart& part);
 // Per-size tables resized from oldCount to newCount sizes; the grading results (base-point

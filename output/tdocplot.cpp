@@ -169,6 +169,11 @@ void TDocPlot::OnPrint() {
     MessageBoxId(kMsgNoPrinter, kBoxWarn);
     return;
   }
+  if (cur.backScreen != 0 && CurrentPageOf().paths == nullptr) {
+    BeepHigh();
+    MessageBoxKind(kBoxInform, "没有可打印的路径：这一页上没有任何路径。");
+    return;
+  }
   PLTC* ready = PageToOutput();
   if (ready == nullptr) return;
   PLTC& page = *ready;
@@ -203,7 +208,9 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
   if (page.paths != nullptr) {
     page.skipKnife = 0;
     page.skipPen = 0;
+    regradeStart_ = true;
     started = StartOutputThread();
+    regradeStart_ = false;
   }
   // Without an output (a printer device) no worker takes the marks off, and marked paths
   // cannot be picked; the new size is shown here, a started output shows it itself.
@@ -216,6 +223,10 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
   }
   SetCursorShape(previous);
   ReportSkippedSizes();
+}
+
+bool TDocPlot::IsRegradeKey(uint32_t key) {
+  return key == KeyPrior || key == KeyNext || key == KeyEnd || key == KeyHome;
 }
 
 void TDocPlot::StartMoveHead() {
@@ -261,6 +272,7 @@ int TDocPlot::StartWorker(std::vector<std::uint8_t> bytes, int job) {
   auto w = std::make_unique<TOutputWorker>(std::move(bytes), ParallelPortDevice(PortName(page.cut.portIndex)), job);
   page.outputJob = job;
   page.outputRunning = 1;
+  regradeStarted_[static_cast<std::size_t>(index)] = regradeStart_;
   if (cur.backScreen != 0) {
     RedrawBackScreen();
     Present();
@@ -306,10 +318,20 @@ void TDocPlot::FinishOutput(int index, int end) {
       Shell().SetPaneText(kPanePrompt, "输出失败");
       MessageBoxKind(kBoxWarn, "端口写入出错，样板没有全部输出！");
       break;
-    case kOutputOpenFailed:
-      Shell().SetPaneText(kPanePrompt, "");
-      MessageBoxKind(0, PortOpenFailureText(page.cut.portIndex));
+    case kOutputOpenFailed: {
+      const std::string text = PortOpenFailureText(page.cut.portIndex);
+      if (regradeStarted_[static_cast<std::size_t>(index)]) {
+        // The keys step the sizes without a cutter too: one box for a run of them, and
+        // the status bar says it at each.
+        Shell().SetPaneText(kPanePrompt, text);
+        if (regradeRunTold_) break;
+        regradeRunTold_ = true;
+      } else {
+        Shell().SetPaneText(kPanePrompt, "");
+      }
+      MessageBoxKind(0, text);
       break;
+    }
     default:
       break;
   }

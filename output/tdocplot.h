@@ -52,15 +52,21 @@ class TDocPlot : public TDocGrd {
   void OnCut();
   // Command 32853 (打印): marks and orders the current page's paths and prints them
   // (PrintMarkedPaths); a direct-output page, whose sheet is the cutting table's, goes on
-  // the page's printer in tiles like any sheet larger than the paper.
+  // the page's printer in tiles like any sheet larger than the paper. A page without paths
+  // is refused with the refusal tone and a message that says so.
   void OnPrint();
   // (tdocplot_print.cpp) Prints the current page's marked paths on the page's printer (the
   // printer list's entry of its printer index, else the first) and clears the send and skip
   // marks of every path, whatever the print's end.
   void PrintMarkedPaths();
   // Page Up/Down, Home, End: the next size laid out on the current page and sent (on a
-  // printer device only shown); the sizes that could not be built are reported.
+  // printer device only shown); the sizes that could not be built are reported. A port
+  // that cannot be opened for such an output is said in a message box once per run of
+  // these keys (RegradeKeyRunEnded starts a new run) and in the status bar every time.
   void RegradeAndCut(int sizeStep);
+  static bool IsRegradeKey(uint32_t key);
+  // Any other key, a click on the canvas or a command ends a run of the regrade keys.
+  void RegradeKeyRunEnded() { regradeRunTold_ = false; }
   // Alt+click of the back-screen move tool: the head to the world cursor.
   void StartMoveHead();
   // Marks and orders the current page's paths and, for a direct-output device, starts the
@@ -88,4 +94,9 @@ class TDocPlot : public TDocGrd {
   // Joins the page's worker and brings the page back to idle.
   void FinishOutput(int page, int end);
   std::array<std::unique_ptr<TOutputWorker>, 2> workers_;
+  // Outputs started by the regrade keys: the one being started, those of each page, and
+  // whether the current run of the keys has shown its port failure.
+  bool regradeStart_ = false;
+  std::array<bool, 2> regradeStarted_{};
+  bool regradeRunTold_ = false;
 };

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTabletEvent>
 #include <QPointer>
+#include <QTest>
+#include <QWindow>
 
 #include "platform/messages.h"
 #include "platform/qt_bridge.h"
@@ -98,6 +100,24 @@ void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool d
   if (w == nullptr || !QtKeyOf(key, keyState, qk, text)) return;
   QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, qk, Mods(keyState), text);
   QCoreApplication::sendEvent(w, &e);
+}
+
+void ClickAsUser(TWinHandle win, char button, TPointI client, std::uint32_t keyState) {
+  QWidget* w = QtWidgetOf(win);
+  if (w == nullptr) return;
+  const Qt::MouseButton b = button == 'R' ? Qt::RightButton : button == 'M' ? Qt::MiddleButton : Qt::LeftButton;
+  QTest::mouseClick(w, b, Mods(keyState), QPoint(client.x, client.y));
+}
+
+int TypeKeyAsUser(TWinHandle win, std::uint32_t key, std::uint32_t keyState) {
+  QWidget* w = QtWidgetOf(win);
+  int qk = 0;
+  QString text;
+  if (w == nullptr || !QtKeyOf(key, keyState, qk, text)) return 0;
+  QWindow* top = w->window()->windowHandle();
+  if (top == nullptr) return 0;
+  QTest::keyClick(top, static_cast<Qt::Key>(qk), Mods(keyState));
+  return 1;
 }
 
 static QDialog* TopDialog() {

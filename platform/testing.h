@@ -18,6 +18,13 @@ void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, 
 void InjectTablet(TWinHandle win, TInjectKind kind, char button, double across, double down);
 // A key (TKey) pressed or released with modifiers.
 void InjectKey(TWinHandle win, std::uint32_t key, std::uint32_t keyState, bool down);
+// A click and a key as the user gives them, through Qt's test library. The click (press and
+// release of button 'L', 'R' or 'M') is a spontaneous event, so Qt moves the keyboard focus
+// as a real click does, by the widget's focus policy. The key goes to the top-level window of
+// win, and Qt hands it to whatever holds that window's focus; 0 for a key the injection does
+// not know or no such window.
+void ClickAsUser(TWinHandle win, char button, TPointI client, std::uint32_t keyState = 0);
+int TypeKeyAsUser(TWinHandle win, std::uint32_t key, std::uint32_t keyState = 0);
 // A key pressed and released on the widget that has the keyboard focus in the topmost
 // visible dialog of the Qt dialog host, as the user types it; 0 when no dialog shows, none of
 // its widgets has the focus, or the key is not one the injection knows.

@@ -359,6 +359,7 @@ int TWindow::Create(std::string_view className, std::string_view title, std::uin
     if (parentRec == nullptr) return 0;
   }
   StartPlatform();
+  if (parentRec != nullptr && (style & WinChild) != 0 && (parentRec->style & WinNoFocus) != 0) style |= WinNoFocus;
   auto rec = std::make_unique<TWinRecord>();
   rec->handle = g_nextHandle++;
   rec->object = this;
@@ -395,6 +396,7 @@ int TWindow::Create(std::string_view className, std::string_view title, std::uin
     frame->setGeometry(rect.left, rect.top, std::max(1, rect.Width()), std::max(1, rect.Height()));
   }
   rec->client->setCursor(CursorFor(cls->cursorId < 0 ? 0 : cls->cursorId));
+  if (style & WinNoFocus) rec->client->setFocusPolicy(Qt::NoFocus);
   if (style & WinDisabled) rec->top->setEnabled(false);
   handle_ = rec->handle;
   TWinHandle h = handle_;
@@ -751,7 +753,7 @@ TWinHandle CreateStatusBar(TWinHandle frame, int id, const int* paneWidths, int 
   RegisterWindowClass(cls);
   TRectI c = ClientRect(frame);
   auto bar = std::make_unique<TStatusBarWindow>();
-  if (!bar->Create(cls.name, "", WinChild | WinVisible, TRectI{0, c.bottom - kStatusBarHeight, c.right, c.bottom},
+  if (!bar->Create(cls.name, "", WinChild | WinVisible | WinNoFocus, TRectI{0, c.bottom - kStatusBarHeight, c.right, c.bottom},
                    frame, id))
     return 0;
   TWinRecord* rec = FindRecord(bar->Handle());

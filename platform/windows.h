@@ -38,6 +38,10 @@ enum : std::uint32_t {
   WinEdge = 0x10,          // a sunken one-pixel edge around the client area
   WinTabStop = 0x20,
   WinMaximised = 0x40,
+  // Takes the keyboard focus only from SetFocusWin: a click leaves it where it was (the
+  // keys stay with the window that had them). A child window created in such a window has
+  // it too.
+  WinNoFocus = 0x80,
 };
 
 // The base of every window object of the program. A window object owns its window: the

@@ -176,7 +176,7 @@ CMrk::CMrk() = default;
 CMrk::~CMrk() = default;
 
 int CMrk::CreatePanel(TWinHandle frame, const TRectI& rect, int id) {
-  return Create("TMRK", "", WinChild | WinVisible, rect, frame, id);
+  return Create("TMRK", "", WinChild | WinVisible | WinNoFocus, rect, frame, id);
 }
 
 bool CMrk::HasButton(int i) const {

@@ -18,7 +18,7 @@ TPar* CPrm::Panel() {
 }
 
 int CPrm::CreatePanel(TWinHandle frame, const TRectI& rect, int id) {
-  return Create("TPRM", "", WinChild | WinVisible, rect, frame, id);
+  return Create("TPRM", "", WinChild | WinVisible | WinNoFocus, rect, frame, id);
 }
 
 int CPrm::OnCmdMsg(int id, TCmdUI* ui) {

@@ -85,7 +85,7 @@ CPtn::~CPtn() {
 }
 
 int CPtn::CreateStrip(TWinHandle frame, const TRectI& rect, int id) {
-  return Create("TPTN", "", WinChild | WinVisible, rect, frame, id);
+  return Create("TPTN", "", WinChild | WinVisible | WinNoFocus, rect, frame, id);
 }
 
 // ---- messages ----

@@ -196,6 +196,7 @@ int CMainFrame::RouteToChild(std::size_t child, int id, TCmdUI* ui) {
 }
 
 int CMainFrame::OnCmdMsg(int id, TCmdUI* ui) {
+  if (ui == nullptr) doc_->RegradeKeyRunEnded();
   for (std::size_t child = 0; child < kRoutedChildren; ++child)
     if (RouteToChild(child, id, ui)) return 1;
   if (OnFrameCommand(id, ui)) return 1;

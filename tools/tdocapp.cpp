@@ -404,6 +404,7 @@ void TDocApp::RebuildPreviewOrPresent() {
 }
 
 void TDocApp::OnLButtonDown(uint32_t flags, int x, int y) {
+  RegradeKeyRunEnded();
   cur.lastMouse = {x, y};
   if (IsAltDown()) flags |= kAltFlag;
   if (cur.backScreen == 0) {
@@ -416,6 +417,7 @@ void TDocApp::OnLButtonDown(uint32_t flags, int x, int y) {
 }
 
 void TDocApp::OnRButtonDown(uint32_t flags, int x, int y) {
+  RegradeKeyRunEnded();
   // The pan refuses while Alt is held (Alt with the right button is a tool's), so it is
   // told about Alt before it starts.
   const uint32_t panFlags = IsAltDown() ? (flags | kAltFlag) : flags;
@@ -436,6 +438,7 @@ void TDocApp::OnRButtonDown(uint32_t flags, int x, int y) {
 }
 
 void TDocApp::OnMButtonDown(uint32_t flags, int x, int y) {
+  RegradeKeyRunEnded();
   if (Dat().HasOption(kOptButtonsPan)) {
     if (PanDrag(flags, x, y) != 0) RebuildPreviewOrPresent();
   } else if (ZoomDrag(x, y) != 0) {
@@ -519,6 +522,7 @@ void TDocApp::DispatchBackScreenRButtonDown(uint32_t flags) {
 }
 
 int TDocApp::OnFrontScreenKeyDown(uint32_t key) {
+  if (!IsRegradeKey(key)) RegradeKeyRunEnded();
   if (DropVanishedRecords()) return 1;
   if (RouteToolKey(*this, kFrontToolKeys, tool, key) != 0) return 1;
   const int handled = RouteKey(*this, kFrontScreenKeys, key);
@@ -528,6 +532,7 @@ int TDocApp::OnFrontScreenKeyDown(uint32_t key) {
 }
 
 int TDocApp::OnBackScreenKeyDown(uint32_t key) {
+  if (!IsRegradeKey(key)) RegradeKeyRunEnded();
   if (RouteToolKey(*this, kBackToolKeys, tool, key) != 0) return 1;
   return RouteKey(*this, kBackScreenKeys, key);
 }

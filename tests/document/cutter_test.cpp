@@ -181,6 +181,8 @@ void HoldKeys(uint32_t keys) {
   DispatchMsg(msg);
 }
 
+constexpr TPointF kSquareCorners[] = {{1000, 1000}, {20000, 10000}};
+
 class CutterOutput : public TCanvasDocTest {
  protected:
   CutterOutput() : TCanvasDocTest("CutterOutputCanvas") {}
@@ -234,6 +236,34 @@ class CutterOutput : public TCanvasDocTest {
     std::vector<std::string> out;
     for (const auto& b : host.boxes) out.push_back(b.text);
     return out;
+  }
+
+  // Two square parts far apart on layer 0 (their corners in kSquareCorners), graded over
+  // five sizes.
+  void GradeTwoSquares() {
+    PatternBuilder b(doc.pattern);
+    b.Sizes(200, 240, 10, 220);
+    for (TPointF c : kSquareCorners) {
+      b.Part(0)
+          .BasePoint({c.x + 2000, c.y + 2000})
+          .Line({{c.x, c.y}, {c.x + 4000, c.y}})
+          .Line({{c.x + 4000, c.y}, {c.x + 4000, c.y + 4000}})
+          .Line({{c.x + 4000, c.y + 4000}, {c.x, c.y + 4000}})
+          .Closed();
+      TPart& part = b.CurrentPart();
+      for (TLine* l = part.outlineLines; l != nullptr; l = l->next) {
+        l->flags = (l->flags & ~kLineOutputMask) | kOutFullCut;
+        l->SetCurveType(4);
+        Regenerate(*l);
+      }
+      UpdateOutline(part);
+    }
+    doc.pattern.series.lengthStep = 10;
+    doc.pattern.series.widthStep = 5;
+    doc.pattern.series.baseLength = 250;
+    doc.pattern.series.baseGirth = 250;
+    ASSERT_TRUE(Grade(doc.pattern));
+    ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
   }
 
   TTempProgramFolder folder;
@@ -400,31 +430,7 @@ TEST_F(CutterOutput, MarksLeftByPrintingAreNotSentByTheNextCut) {
 }
 
 TEST_F(CutterOutput, PageDownWithTheDefaultSettingsSendsEachPartWhereItLies) {
-  // Two parts far apart on layer 0, graded over five sizes.
-  PatternBuilder b(doc.pattern);
-  b.Sizes(200, 240, 10, 220);
-  const TPointF corners[] = {{1000, 1000}, {20000, 10000}};
-  for (TPointF c : corners) {
-    b.Part(0)
-        .BasePoint({c.x + 2000, c.y + 2000})
-        .Line({{c.x, c.y}, {c.x + 4000, c.y}})
-        .Line({{c.x + 4000, c.y}, {c.x + 4000, c.y + 4000}})
-        .Line({{c.x + 4000, c.y + 4000}, {c.x, c.y + 4000}})
-        .Closed();
-    TPart& part = b.CurrentPart();
-    for (TLine* l = part.outlineLines; l != nullptr; l = l->next) {
-      l->flags = (l->flags & ~kLineOutputMask) | kOutFullCut;
-      l->SetCurveType(4);
-      Regenerate(*l);
-    }
-    UpdateOutline(part);
-  }
-  doc.pattern.series.lengthStep = 10;
-  doc.pattern.series.widthStep = 5;
-  doc.pattern.series.baseLength = 250;
-  doc.pattern.series.baseGirth = 250;
-  ASSERT_TRUE(Grade(doc.pattern));
-  ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  GradeTwoSquares();
   ASSERT_EQ(Dat().outputBuild, 1) << "the default places built sizes at the sheet corner";
   TFifoCutter cutter(Fifo());
   doc.RegradeAndCut(1);
@@ -442,11 +448,47 @@ TEST_F(CutterOutput, PageDownWithTheDefaultSettingsSendsEachPartWhereItLies) {
     centres.push_back({(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2});
   }
   std::sort(centres.begin(), centres.end(), [](TPointF a, TPointF b) { return a.x < b.x; });
-  for (std::size_t i = 0; i < 2; ++i) ExpectNear(centres[i], {corners[i].x + 2000, corners[i].y + 2000}, 200);
+  for (std::size_t i = 0; i < 2; ++i)
+    ExpectNear(centres[i], {kSquareCorners[i].x + 2000, kSquareCorners[i].y + 2000}, 200);
   // And the page holds what was sent.
   std::size_t outlines = 0;
   for (const TOutNode* n = Page().paths; n != nullptr; n = n->next) outlines += n->Kind() == kOutKindOutline;
   EXPECT_EQ(outlines, 2u);
+}
+
+// Stepping the sizes with no cutter behind the port: the failure is said once per run of
+// the keys (and in the status bar at each), and the sizes go on stepping.
+TEST_F(CutterOutput, RegradeKeysWithoutACutterSayThePortFailureOncePerRun) {
+  GradeTwoSquares();
+  Page().cut.portIndex = 2;  // nothing behind it
+  doc.cur.backScreen = 0;    // as on the front screen, where the parts are drawn
+  doc.pattern.series.current = 0;
+  auto press = [&](uint32_t key) {
+    if (doc.OnFrontScreenKeyDown(key) == 0) doc.OnCommonKeyDown(key);
+    ASSERT_TRUE(WaitIdle());
+  };
+  const std::string failure = "不能打开 LPT2（" + ParallelPortDevice("LPT2") + "）";
+  host.AnswerMessageBox(kIdOk);
+  host.AnswerMessageBox(kIdOk);
+  for (const uint32_t key : {KeyNext, KeyNext, KeyPrior, KeyNext}) press(key);
+  EXPECT_EQ(doc.pattern.series.current, 2);
+  ASSERT_EQ(BoxTexts(), std::vector<std::string>{failure});
+  EXPECT_EQ(shell.Pane(3).back(), failure);
+  // Another key ends the run: the next failure has its box again.
+  press(KeyEscape);
+  press(KeyNext);
+  press(KeyNext);
+  EXPECT_EQ(doc.pattern.series.current, 4);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{failure, failure}));
+  EXPECT_EQ(Page().outputRunning, 0);
+  // The cut command says it every time.
+  doc.cur.backScreen = 1;
+  for (int i = 0; i < 2; ++i) {
+    host.AnswerMessageBox(kIdOk);
+    doc.OnCut();
+    ASSERT_TRUE(WaitIdle());
+  }
+  EXPECT_EQ(BoxTexts().size(), 4u);
 }
 
 TEST_F(CutterOutput, ACutterThatGoesAwayMidStreamIsReportedAsAFailedWrite) {

@@ -101,6 +101,32 @@ TEST(PageUndo, RestoredSnapshotIsModifiedAndNotOrdered) {
   EXPECT_EQ(page.ordered, 0);
 }
 
+// A step that changed the cut settings with the paths: its undo and redo carry them; once
+// an edit after the undo has dropped it, nothing brings its settings back.
+TEST(PageUndo, ACutSettingsStepCarriesThemUntilItIsDropped) {
+  PLTC page;
+  Edit(page);
+  TCutSettings before = page.cut, after = page.cut;
+  after.flags |= kCutLines;
+  after.materialIndex = 4;
+  NewOutNode(page.paths, std::vector<TPointF>{{0, 0}, {1, 1}}, 0, page.nextItemId++);
+  page.PushCutStep(TCutChoice::Of(before), TCutChoice::Of(after));
+  TCutChoice::Of(after).ApplyTo(page.cut);   // kept by the dialog's OK
+  page.cut.deviceIndex = 7;                  // not the dialog's: no step touches it
+  ASSERT_EQ(page.StepBack(), 1);
+  EXPECT_EQ(page.cut.flags & kCutLines, 0u);
+  EXPECT_EQ(page.cut.materialIndex, before.materialIndex);
+  EXPECT_EQ(page.cut.deviceIndex, 7);
+  ASSERT_EQ(page.StepForward(), 1);
+  EXPECT_EQ(TCutChoice::Of(page.cut), TCutChoice::Of(after));
+  ASSERT_EQ(page.StepBack(), 1);
+  Edit(page);
+  EXPECT_EQ(page.StepForward(), 0);
+  ASSERT_EQ(page.StepBack(), 1);
+  ASSERT_EQ(page.StepForward(), 1);
+  EXPECT_EQ(TCutChoice::Of(page.cut), TCutChoice::Of(before));
+}
+
 TEST(PageUndo, ClearUndoEmptiesTheRing) {
   PLTC page;
   for (int i = 0; i < 5; ++i) Edit(page);

@@ -320,18 +320,26 @@ TEST_F(PagePrint, RefusalsTheChosenPrinterAndEsc) {
   doc.OnPrint();
   EXPECT_EQ(PdfPages(pdf), 1);
   std::remove(pdf.c_str());
-  // Nothing to print, hidden or across the sheet's edge: the refusal tone, why, and no job.
-  for (const uint32_t flag : {kOutHidden, 0u}) {
+  // Nothing to print, hidden, across the sheet's edge or no path at all: the refusal tone,
+  // why, and no job.
+  const std::string notPrinted = "没有可打印的路径：超出图纸边界、隐藏、不画出或没有刀具的路径都不打印。";
+  const struct {
+    int paths;
+    uint32_t flag;
+    std::string why;
+  } nothing[] = {{1, kOutHidden, notPrinted}, {1, 0u, notPrinted}, {0, 0u, "没有可打印的路径：这一页上没有任何路径。"}};
+  for (const auto& c : nothing) {
     FreeOutNodeList(Page().paths);
-    Add(kToolTypePen, 1, {{-100, 3000}, {4000, 3000}}, 1, flag);
+    if (c.paths > 0) Add(kToolTypePen, 1, {{-100, 3000}, {4000, 3000}}, 1, c.flag);
     host.AnswerMessageBox(kIdOk);
     doc.OnPrint();
     EXPECT_FALSE(Exists(pdf));
-    ASSERT_EQ(host.boxes.size(), 3u);
-    EXPECT_EQ(host.boxes.back().text, "没有可打印的路径：超出图纸边界、隐藏、不画出或没有刀具的路径都不打印。");
+    ASSERT_EQ(host.boxes.size(), 3u) << c.why;
+    EXPECT_EQ(host.boxes.back().text, c.why);
+    EXPECT_EQ(host.boxes.back().caption, "提示");
     host.boxes.pop_back();
   }
-  EXPECT_EQ(Tones(500), 2);
+  EXPECT_EQ(Tones(500), 3);
   FreeOutNodeList(Page().paths);
   Square(50, 50, 100);
   // Esc while printing abandons the job: nothing reaches the printer.

@@ -423,16 +423,18 @@ TEST(PatternWideChanges, ApplyCutFlagsOnVisiblePartsAndPiecesOfLayerThree) {
   b.Piece(1);
   NewSizeLabel(b.CurrentPiece().sizeLabels);
 
-  ApplyCutFlags(pattern, 3, kCutStitchMarks | kCutSizeLabels);
+  EXPECT_TRUE(ApplyCutFlags(pattern, 3, kCutStitchMarks | kCutSizeLabels));
   EXPECT_EQ(pattern.first.stitchMarks->flags & kElemOutputMask, kOutFullCut);
   EXPECT_EQ(hidden.stitchMarks->flags & kElemOutputMask, kOutPen);
   EXPECT_EQ(b.CurrentPiece().sizeLabels->flags & kElemOutputMask, kOutHalfCut);
   EXPECT_EQ(pattern.modified, 1);
 
+  // Nothing changes: no part of layer 1, pieces untouched, and the same flags again.
   pattern.modified = 0;
-  ApplyCutFlags(pattern, 1, 0);  // no part of layer 1, pieces untouched
+  EXPECT_FALSE(ApplyCutFlags(pattern, 1, 0));
   EXPECT_EQ(b.CurrentPiece().sizeLabels->flags & kElemOutputMask, kOutHalfCut);
-  EXPECT_EQ(pattern.modified, 1);
+  EXPECT_FALSE(ApplyCutFlags(pattern, 3, kCutStitchMarks | kCutSizeLabels));
+  EXPECT_EQ(pattern.modified, 0);
   EXPECT_TRUE(PatternIsValid(pattern));
 }
 

@@ -240,10 +240,44 @@ TEST_F(SettingsCommands, ApplyOfTheCutSetupIsAPageUndoStepOfItsOwn) {
   doc->UndoBackScreen();
   EXPECT_EQ(types(), applied);
   EXPECT_EQ(page.paths->points, line);
-  // One more undo takes the apply back.
+  // One more undo takes the apply back: the paths' tools and the settings that gave them.
+  const uint32_t ticked = kCutSizeLabels | kCutLines;
+  ASSERT_EQ(page.cut.flags & ticked, ticked);
+  page.cut.portIndex = 2;  // set elsewhere meanwhile: no undo step takes it back
   doc->UndoBackScreen();
   EXPECT_EQ(types(), (std::vector<uint32_t>{kToolTypePen, kToolTypePen}));
+  EXPECT_EQ(page.cut.flags, kCutDirect);
+  EXPECT_EQ(page.cut.portIndex, 2);
   EXPECT_EQ(tones.tones, (std::vector<std::pair<int, int>>{{80, 80}, {80, 80}}));
+  // Redo brings both again, then the move.
+  doc->RedoBackScreen();
+  EXPECT_EQ(types(), applied);
+  EXPECT_EQ(page.cut.flags, kCutDirect | ticked);
+  doc->RedoBackScreen();
+  EXPECT_EQ(page.paths->points[0].x, 500);
+  EXPECT_EQ(page.cut.flags, kCutDirect | ticked);
+  doc->UndoBackScreen();
+  doc->UndoBackScreen();
+  EXPECT_EQ(page.cut.flags, kCutDirect);
+  EXPECT_EQ(page.cut.portIndex, 2);
+
+  // 应用 then 取消: the settings stay as they were, on undo and on redo; only the paths move.
+  SetResources(&QolmResources());
+  host.OnNextDialog([](TDialog& d) {
+    d.UserClick(2022);
+    d.UserClick(kCutApply);
+    d.UserClick(kIdCancel);
+  });
+  plain.OnCommand(kCmdCutSetup);
+  SetResources(previousResources);
+  EXPECT_EQ(types(), (std::vector<uint32_t>{kToolTypePen, kToolTypeFullCut}));
+  EXPECT_EQ(page.cut.flags, kCutDirect);
+  doc->UndoBackScreen();
+  EXPECT_EQ(types(), (std::vector<uint32_t>{kToolTypePen, kToolTypePen}));
+  EXPECT_EQ(page.cut.flags, kCutDirect);
+  doc->RedoBackScreen();
+  EXPECT_EQ(types(), (std::vector<uint32_t>{kToolTypePen, kToolTypeFullCut}));
+  EXPECT_EQ(page.cut.flags, kCutDirect);
 
   // On the front screen the same for the pattern: 内线 applied, then undone alone.
   doc->cur.backScreen = 0;
@@ -262,6 +296,46 @@ TEST_F(SettingsCommands, ApplyOfTheCutSetupIsAPageUndoStepOfItsOwn) {
   EXPECT_EQ(doc->pattern.first.next->innerLines->OutputMode(), kOutFullCut);
   doc->UndoFrontScreen();
   EXPECT_EQ(doc->pattern.first.next->innerLines->OutputMode(), kOutPen);
+}
+
+// 应用 that changes no output mode is no edit: no undo step, nothing modified, on either
+// screen.
+TEST_F(SettingsCommands, ApplyOfTheCutSetupThatChangesNothingLeavesNoStep) {
+  TTestDialogHost host;
+  const TResourceSet* previousResources = SetResources(&QolmResources());
+  CStb plain;
+  auto applyAndCancel = [&] {
+    host.OnNextDialog([](TDialog& d) {
+      d.UserClick(kCutApply);
+      d.UserClick(kIdCancel);
+    });
+    plain.OnCommand(kCmdCutSetup);
+  };
+  // Front: an inner line already drawn as the settings say.
+  PatternBuilder(doc->pattern).Part(0).BasePoint({0, 0}).Inner({{0, 0}, {1000, 0}});
+  TLine* inner = doc->pattern.first.next->innerLines;
+  doc->front.setup.cutFlags = 0;
+  inner->flags = (inner->flags & ~0xFu) | kOutPen;
+  doc->pattern.modified = 0;
+  doc->PushUndo(false);
+  const TUndoNode* const step = doc->undo.current;
+  applyAndCancel();
+  EXPECT_EQ(doc->undo.current, step);
+  EXPECT_EQ(doc->pattern.modified, 0);
+  EXPECT_EQ(inner->OutputMode(), kOutPen);
+
+  // Back: a page whose paths already have their tools.
+  doc->cur.backScreen = 1;
+  PLTC& page = doc->pages[0];
+  page.cut.flags = kCutDirect;
+  NewOutNode(page.paths, std::vector<TPointF>{{0, 0}, {1000, 0}}, kOutKindInner | (kToolTypePen << kOutToolTypeShift), 1);
+  page.cut.AssignToolTypes(page);  // the tools the settings give
+  page.PushSnapshot();
+  page.modified = 0;
+  applyAndCancel();
+  EXPECT_FALSE(page.CanUndo());
+  EXPECT_EQ(page.modified, 0);
+  SetResources(previousResources);
 }
 
 TEST_F(SettingsCommands, PrintCalibrationRoundTrip) {

@@ -153,4 +153,61 @@ TEST_F(FramePanels, AHighlightedCommandShowsItsStatusText) {
   }
 }
 
+// The keys go to the document whatever control of the main window was clicked last: the
+// clicks and keys are the user's, through Qt, which moves the keyboard focus on a click.
+class FrameKeys : public FramePanels {
+ protected:
+  void Click(TWinHandle win, TPointI p) {
+    ClickAsUser(win, 'L', p);
+    Pump();
+  }
+  void Type(std::uint32_t key) {
+    ASSERT_EQ(TypeKeyAsUser(Frame().Handle(), key), 1);
+    Pump();
+  }
+  TWinHandle MeasureButton() {
+    EXPECT_TRUE(Frame().ToolPanel().HasButton(10));
+    return Frame().ToolPanel().Button(10).Handle();
+  }
+};
+
+TEST_F(FrameKeys, EscEndsAToolStartedFromTheToolPanel) {
+  Click(MeasureButton(), TPointI{10, 10});
+  ASSERT_EQ(Document().tool, 31);
+  EXPECT_EQ(Frame().PaneText(kPaneTool), "测量");
+  Type(KeyEscape);
+  EXPECT_EQ(Document().tool, 0);
+  EXPECT_EQ(Frame().PaneText(kPaneTool), "");
+  EXPECT_EQ(Document().prevTool, 31);
+  // Tab brings it back, as from the canvas.
+  Type(KeyTab);
+  EXPECT_EQ(Document().tool, 31);
+}
+
+TEST_F(FrameKeys, EscEndsARunningStepAfterAClickOnAPanel) {
+  CMainFrame& f = Frame();
+  const TWinHandle canvas = f.Canvas().Handle();
+  const TRectI area = ClientRect(canvas);
+  const TPointI middle{area.Width() / 2, area.Height() / 2};
+  // Controls of the main window that leave the tool as it is when clicked.
+  const std::pair<const char*, TWinHandle> clicked[] = {
+      {"恢复 button", f.ToolPanel().Button(2).Handle()},
+      {"status bar", f.StatusBar().Handle()},
+      {"parameter panel", f.ParameterWindow().Handle()},
+  };
+  for (const auto& [name, win] : clicked) {
+    Document().SetTool(9);  // rectangle: the first corner starts a step
+    Click(canvas, middle);
+    ASSERT_EQ(Document().step, 1) << name;
+    Click(win, TPointI{2, 2});
+    ASSERT_EQ(Document().tool, 9) << name;
+    ASSERT_EQ(Document().step, 1) << name;
+    Type(KeyEscape);
+    EXPECT_EQ(Document().step, 0) << name;
+    EXPECT_EQ(Document().tool, 9) << name;
+    Type(KeyEscape);
+    EXPECT_EQ(Document().tool, 0) << name;
+  }
+}
+
 }  // namespace
