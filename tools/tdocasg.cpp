@@ -248,8 +248,9 @@ void TDocAsg::ExtractOnMouseMove(uint32_t flags) {
     std::vector<TPointF> head;
     SubPolyline(dragged.from[1], dragged.to[1], preview->items, points);
     SubPolyline(dragged.from[0], dragged.to[0], head, points);
-    if (!preview->items.empty() && !head.empty()) preview->items.insert(preview->items.end(), head.begin() + 1, head.end());
-    else preview->items.insert(preview->items.end(), head.begin(), head.end());
+    // The line's start point ends the first part already.
+    const auto from = preview->items.empty() || head.empty() ? head.begin() : head.begin() + 1;
+    preview->items.insert(preview->items.end(), from, head.end());
   } else {
     SubPolyline(dragged.from[0], dragged.to[0], preview->items, points);
   }
