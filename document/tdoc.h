@@ -87,6 +87,11 @@ class TDoc : public TDocBase {
   void PushUndoReusing(bool markModified, TPattern* spare);
   // Drops every snapshot: neither undo nor redo is possible until the next push.
   void ClearUndoRing();
+  // Takes back the newest count snapshots, which current must be the newest of: they are
+  // dropped (no redo reaches them) and the one before them becomes current. The live pattern
+  // is left as it is. False, and nothing changed, when the ring does not keep that many and
+  // one more (a full ring has dropped the oldest meanwhile), or current is not the newest.
+  bool DropNewestSnapshots(std::uint64_t count);
   // The ring starts over with the live pattern as its only snapshot, its modified flag as it
   // is: the next edit can be undone back to it (after start, new, open and save). The
   // snapshot is made with the records of spare, a pattern being dropped (left empty), or

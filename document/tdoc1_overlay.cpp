@@ -134,6 +134,7 @@ int TDoc1::DrawToolFeedback(bool draw) {
       }
 
     case 105:
+    case 148:
     case 171:
       if (step <= 0) return 0;
       if (draw) {

@@ -90,6 +90,7 @@ void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   undo.head->groups = CopyGroups(refGroups);
   undo.current = undo.head;
   undo.head = undo.head->next;
+  ++undo.pushes;
   if (full) {
     FreeRefGroupList(undo.oldest->groups);
     undo.oldest = undo.oldest->next;
@@ -104,6 +105,20 @@ void TDoc::ClearUndoRing() {
     FreeRefGroupList(undo.head->groups);
   }
   undo.current = undo.oldest;
+}
+
+bool TDoc::DropNewestSnapshots(std::uint64_t count) {
+  if (undo.head == nullptr || undo.head == undo.oldest || undo.current->next != undo.head) return false;
+  std::uint64_t before = 0;  // snapshots kept before current
+  for (const TUndoNode* n = undo.oldest; n != undo.current; n = n->next) ++before;
+  if (count > before) return false;
+  for (; count > 0; --count) {
+    undo.head = undo.head->previous;
+    Clear(undo.head->pattern);
+    FreeRefGroupList(undo.head->groups);
+    undo.current = undo.head->previous;
+  }
+  return true;
 }
 
 void TDoc::RestartUndoRing(TPattern* spare) {

@@ -2,6 +2,8 @@
 // with its ring links.
 #pragma once
 
+#include <cstdint>
+
 #include "model/elements.h"
 #include "model/records.h"
 
@@ -22,6 +24,7 @@ struct TUndoRing {
   TUndoNode* oldest = nullptr;
   TUndoNode* current = nullptr;
   TUndoNode* head = nullptr;  // the write head
+  std::uint64_t pushes = 0;   // snapshots pushed since the ring was made
 };
 
 inline constexpr int kUndoNodes = 32;

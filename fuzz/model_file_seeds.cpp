@@ -107,6 +107,21 @@ int main(int argc, char** argv) {
       ok = false;
     }
   }
+  {
+    // Seam-allowance controls stored falling, as an earlier version left them when it
+    // reversed their line.
+    TPattern p;
+    PatternBuilder b(p);
+    b.Part(1).BasePoint({0, 0}).Line({{0, 0}, {1000, 0}, {1000, 1000}}).SeamAllow();
+    TSeamAllow* sa = b.CurrentPart().seamAllows;
+    if (sa != nullptr) {
+      sa->positions = {1.0f, 0.5f, 0.0f};
+      sa->widths = {-200, -300, -400};
+      ok &= Seed(dir, "falling_seam_controls", p);
+    } else {
+      ok = false;
+    }
+  }
   ok &= Seed(dir, "v63/two_parts", WriteV63(TwoParts()));
   ok &= Seed(dir, "v63/graded_sizes", WriteV63(FullV63()));
   for (int version : {1, 2}) {

@@ -210,10 +210,11 @@ void TDocInp1::SeamAllowanceOnLButtonDown(uint32_t) {
   RebuildOffset(line);
   BuildSeamOutline(*part);
   RedrawScene();
-  const TUndoNode* const snapshot = undo.current;
+  const std::uint64_t pushes = undo.pushes;
+  const int32_t modified = pattern.modified;
   EditSeamWidths(*allowance);
-  // Each edit pushed its own snapshot: the end needs one of the result as well.
-  const bool edited = undo.current != snapshot;
+  // Each edit pushed its own snapshot.
+  const std::uint64_t edits = undo.pushes - pushes;
 
   if (IsUniform(*allowance)) {
     const float width = allowance->widths.empty() ? before : allowance->widths.front();
@@ -221,12 +222,17 @@ void TDocInp1::SeamAllowanceOnLButtonDown(uint32_t) {
     line.offsetDist = width;
     RebuildOffset(line);
     BuildSeamOutline(*part);
-    if (width == before && !edited) {
+    // Back where it began: the steps of the edits on the way go as well.
+    if (width == before && (edits == 0 || DropNewestSnapshots(edits))) {
+      pattern.modified = modified;
       RedrawScene();
       Present();
       return;
     }
   }
+  // The result takes the place of the last edit's snapshot, which showed the same widths,
+  // so that one undo goes back one edit.
+  if (edits > 0) DropNewestSnapshots(1);
   CommitEdit();
 }
 

@@ -291,8 +291,9 @@ TLine* FindFixDistMaster(const TPart& part, const void* element, float position)
   if (element == nullptr) return nullptr;
   for (const TFixDist* r = part.fixDists; r != nullptr; r = r->next) {
     if (r->driven.record != element) continue;
-    if (r->driven.Kind() == kKindLine &&
-        (LeftOutOfGrading(*r) || !(position >= r->fraction[0] && position <= r->fraction[3])))
+    // A rule left out of grading has no fractions: it holds its whole line.
+    if (r->driven.Kind() == kKindLine && !LeftOutOfGrading(*r) &&
+        !(position >= r->fraction[0] && position <= r->fraction[3]))
       continue;
     return r->master;
   }

@@ -69,7 +69,8 @@ TLine* FirstUnsmoothedLine(const TPart& part);  // without bit 24
 TLine* FindLengthLine(const TPart& part);       // line type 1
 TLine* FindWidthLine(const TPart& part);        // line type 2
 // Master line of the first fixed-distance rule driving element; for a rule on a line only
-// when position lies within its first..fourth fractions (inclusive).
+// when position lies within its first..fourth fractions (inclusive), anywhere for one left
+// out of grading.
 TLine* FindFixDistMaster(const TPart& part, const void* element, float position);
 // Base point of the first shared segment on line whose first..fourth fractions hold position.
 TBasePoint* FindSharedBlend(const TPart& part, const TLine* line, float position);

@@ -357,9 +357,13 @@ void ReverseLineKeepingRecords(TPart& part, TLine& line, TPiece* pieces) {
   for (TSeamAllow* a = part.seamAllows; a != nullptr; a = a->next) {
     if (a->line != &line) continue;
     TurnStretch(a->from, a->to);
+    // Its controls run the other way: positions 1 - p in their rising order again, each
+    // with its width, whose sign names its side.
     for (float& p : a->positions) p = 1.0f - p;
-    // Its widths' sign names its side.
     for (float& w : a->widths) w = -w;
+    const auto paired = static_cast<std::ptrdiff_t>(std::min(a->positions.size(), a->widths.size()));
+    std::reverse(a->positions.begin(), a->positions.begin() + paired);
+    std::reverse(a->widths.begin(), a->widths.begin() + paired);
     turned.sources.push_back(a);
   }
   for (TSymLine* s = part.symLines; s != nullptr; s = s->next) {

@@ -6,6 +6,7 @@
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
+#include "model/gradectl.h"
 #include "model/line.h"
 #include "model/pieceseg.h"
 
@@ -59,6 +60,17 @@ void ExtendByChain(TBoxF& box, const TPolyline* chain, bool& first) {
 // Lowest and highest of a record's range fractions.
 template <class T>
 void RangeOf(const T& r, float& lo, float& hi) {
+  lo = std::min(r.fraction[0], r.fraction[3]);
+  hi = std::max(r.fraction[0], r.fraction[3]);
+}
+// A rule whose file words were no fractions has none (all 0): it stands on its whole line,
+// so that a click anywhere on the line finds it and no second rule goes there.
+void RangeOf(const TFixDist& r, float& lo, float& hi) {
+  if (LeftOutOfGrading(r)) {
+    lo = 0.0f;
+    hi = 1.0f;
+    return;
+  }
   lo = std::min(r.fraction[0], r.fraction[3]);
   hi = std::max(r.fraction[0], r.fraction[3]);
 }
@@ -533,6 +545,7 @@ bool RangeIsFreeExcept(const TShared* list, const TShared* segment, float a, flo
 TFixDist* FindAt(TFixDist* list, const void* driven, float fraction) {
   for (TFixDist* r = list; r != nullptr; r = r->next) {
     if (r->driven.record != driven) continue;
+    if (LeftOutOfGrading(*r) && fraction >= 0.0f && fraction <= 1.0f) return r;
     float lo = 0, hi = 0;
     RangeOf(*r, lo, hi);
     if (lo < fraction && fraction < hi) return r;

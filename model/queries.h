@@ -140,7 +140,8 @@ TShared* FindAt(TShared* list, const TLine* line, float fraction);
 bool RangeIsFree(const TShared* list, const TLine* line, float a, float b);
 // The same against the other segments on segment's line.
 bool RangeIsFreeExcept(const TShared* list, const TShared* segment, float a, float b);
-// The same three for fixed-distance rules, by driven element.
+// The same three for fixed-distance rules, by driven element. A rule on a line that is left
+// out of grading (its file words were no fractions) holds the whole line, its ends included.
 TFixDist* FindAt(TFixDist* list, const void* driven, float fraction);
 bool RangeIsFree(const TFixDist* list, const void* driven, float a, float b);
 bool RangeIsFreeExcept(const TFixDist* list, const TFixDist* rule, float a, float b);

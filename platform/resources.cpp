@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -77,6 +78,25 @@ std::size_t Build(QMenu* into, QMenuBar* bar, std::span<const TMenuRow> rows, st
   }
   return i;
 }
+
+// Qt highlights no greyed item, so no hover reports the mouse on one: the menu's own mouse
+// moves tell the frame which greyed item the mouse is on, as a highlight does.
+class TGreyedItemHover : public QObject {
+ public:
+  TGreyedItemHover(QMenu* menu, TWinHandle frame) : QObject(menu), menu_(menu), frame_(frame) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == menu_ && e->type() == QEvent::MouseMove) {
+      const QAction* a = menu_->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+      if (a != nullptr && !a->isEnabled() && !a->isSeparator() && a->menu() == nullptr)
+        SendMsg(frame_, MsgMenuSelect, static_cast<std::uint64_t>(a->data().toInt()), 0);
+    }
+    return false;
+  }
+
+ private:
+  QMenu* menu_;
+  TWinHandle frame_;
+};
 
 // Asks the owner for the state of every item of a menu.
 void Refresh(const QList<QAction*>& actions, TWinHandle owner) {
@@ -160,6 +180,7 @@ int SetWindowMenu(TWinHandle frame, int menuId) {
       const int id = a->isSeparator() || a->menu() != nullptr ? 0 : a->data().toInt();
       SendMsg(frame, MsgMenuSelect, static_cast<std::uint64_t>(id), 0);
     });
+    menu->installEventFilter(new TGreyedItemHover(menu, frame));
   }
   if (auto* lay = qobject_cast<QVBoxLayout*>(rec->top->layout())) {
     lay->setMenuBar(bar);

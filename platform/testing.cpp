@@ -166,8 +166,10 @@ int GrabTopDialogPng(std::string_view path) {
 }
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <functional>
+#include <vector>
 
 static QAction* MenuBarAction(TWinHandle frame, int commandId) {
   TWinRecord* rec = FindRecord(frame);
@@ -195,6 +197,55 @@ int HoverMenuItem(TWinHandle frame, int commandId) {
   if (found == nullptr) return 0;
   found->hover();
   return 1;
+}
+
+int MoveMouseOntoMenuItem(TWinHandle frame, int commandId) {
+  TWinRecord* rec = FindRecord(frame);
+  if (rec == nullptr || rec->menuBar == nullptr) return 0;
+  // The titles from the menu bar down to the item.
+  std::vector<QAction*> path;
+  std::function<bool(QWidget*)> walk = [&](QWidget* w) {
+    for (QAction* a : w->actions()) {
+      path.push_back(a);
+      if (a->menu() != nullptr ? walk(a->menu()) : a->data().toInt() == commandId) return true;
+      path.pop_back();
+    }
+    return false;
+  };
+  if (!walk(rec->menuBar) || path.size() < 2) return 0;
+  rec->menuBar->setActiveAction(path.front());
+  QCoreApplication::processEvents();
+  QMenu* menu = path.front()->menu();
+  for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+    if (menu == nullptr || !menu->isVisible()) return 0;
+    menu->setActiveAction(path[i]);
+    QCoreApplication::processEvents();
+    menu = path[i]->menu();
+  }
+  if (menu == nullptr || !menu->isVisible()) return 0;
+  // Two moves: a menu takes the mouse only once it has moved some way inside it.
+  const QPoint at = menu->actionGeometry(path.back()).center();
+  for (QPoint p : {at + QPoint(0, -2), at}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(menu->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &move);
+    QCoreApplication::processEvents();
+  }
+  return 1;
+}
+
+void CloseMenus(TWinHandle frame) {
+  TWinRecord* rec = FindRecord(frame);
+  if (rec == nullptr || rec->menuBar == nullptr) return;
+  std::function<void(QWidget*)> hide = [&](QWidget* w) {
+    for (QAction* a : w->actions())
+      if (QMenu* sub = a->menu()) {
+        hide(sub);
+        sub->hide();
+      }
+  };
+  hide(rec->menuBar);
+  QCoreApplication::processEvents();
 }
 
 int OpenMenuBarMenu(TWinHandle frame, int index) {

@@ -54,6 +54,12 @@ void InjectRestore(TWinHandle frame);
 int TriggerMenuItem(TWinHandle frame, int commandId);
 // Highlights the menu bar item of a command as the mouse resting on it does; 1 when found.
 int HoverMenuItem(TWinHandle frame, int commandId);
+// Opens the menu that holds a command's item from the menu bar (through its submenus, as
+// clicks on their titles do) and moves the mouse onto the item in it, a Qt mouse event on
+// the open menu; 1 when the menu showed and the move reached it. The menus stay open until
+// CloseMenus.
+int MoveMouseOntoMenuItem(TWinHandle frame, int commandId);
+void CloseMenus(TWinHandle frame);
 // The topmost visible file dialog of the Qt host: reports a selection of path to its hooks
 // as a move in its list does, clicks the extra check box of that text, or cancels it.
 // Each returns 0 when no file dialog shows (or no shown check box has the text).

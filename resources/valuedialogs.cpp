@@ -44,15 +44,16 @@ const TControlTemplate kLenWidControls[] = {
 
 const TControlTemplate kNumControls[] = {
     {kNumCount, CtlCustom, "", {10, 10, 70, 34}, CtlStyleTabStop, kSpinnerClass},
-    {kIdOk, CtlDefaultButton, "确认", {80, 8, 140, 32}, CtlStyleTabStop},
-    {kIdCancel, CtlButton, "取消", {80, 40, 140, 64}, CtlStyleTabStop},
+    {kIdOk, CtlDefaultButton, "确认", {146, 8, 206, 32}, CtlStyleTabStop},
+    {kIdCancel, CtlButton, "取消", {146, 40, 206, 64}, CtlStyleTabStop},
 };
 
 const TDialogTemplate kCond{kCondTemplateId, "定点条件", {250, 156}, kCondControls};
 const TDialogTemplate kDist{kDistTemplateId, "输入距离", {190, 70}, kDistControls};
 const TDialogTemplate kEliPrm{kEliPrmTemplateId, "输入间距", {216, 74}, kEliPrmControls};
 const TDialogTemplate kLenWid{kLenWidTemplateId, "输入长宽", {216, 96}, kLenWidControls};
-const TDialogTemplate kNum{kNumTemplateId, "输入等分数", {150, 72}, kNumControls};
+// Wide enough for a title bar to show its five-character captions whole.
+const TDialogTemplate kNum{kNumTemplateId, "输入等分数", {216, 72}, kNumControls};
 
 const TDialogTemplate* const kAll[] = {&kCond, &kDist, &kEliPrm, &kLenWid, &kNum};
 

@@ -40,30 +40,66 @@ constexpr int kExtractTool = 112;
 constexpr uint32_t kCtrl = 0x8u;
 constexpr uint32_t kExtractPick = kHitSeamAllows | kHitSymLines | kHitLines;
 constexpr float kClickLength = 200.0f;        // 2 mm: shorter presses toggle the whole line
+constexpr float kLeastRange = 1.0f;           // 0.01 mm: a shorter end of a stretch is no segment
 constexpr int kPromptReopened = 34017;        // "请选择轮廓线段... 按鼠标右键完成！或按Esc键退出."
 constexpr int kAskOverwrite = 33076;          // "覆盖当前分片吗？"
 constexpr uint32_t kPieceCcw = 0x10000u;
 
 // The tool's words: 0 the segment list, 1 the preview block, 3 to 5 the start, end and line
-// length (float bits), 6 changed, 7 the picked record, 8 its kind byte, 9 its part.
+// length (float bits), 6 changed, 7 the picked record, 8 its kind byte, 9 its part, 10 the
+// times the drag crossed a closed line's closing point (forward counts up, backward down).
 enum : int { kWSegs = 0, kWPreview = 1, kWStart = 3, kWEnd = 4, kWLength = 5, kWChanged = 6,
-             kWRecord = 7, kWKind = 8, kWPart = 9 };
+             kWRecord = 7, kWKind = 8, kWPart = 9, kWCrossings = 10 };
 
 float WordFloat(std::uintptr_t w) { return std::bit_cast<float>(static_cast<uint32_t>(w)); }
 std::uintptr_t FloatWord(float f) { return std::bit_cast<uint32_t>(f); }
+int WordInt(std::uintptr_t w) { return static_cast<int32_t>(static_cast<uint32_t>(w)); }
+std::uintptr_t IntWord(int i) { return static_cast<uint32_t>(i); }
 
-// Arc length of p's projection on the polyline, measured to the start vertex of the segment
-// it falls on plus the distance from that vertex.
+// Arc length of p's projection on the polyline: the length up to the start vertex of the
+// segment it falls on plus the distance from that vertex.
 float PositionOn(std::span<const TPointF> points, TPointF p) {
   if (points.empty()) return 0;
   TPointF foot = p;
-  NearestOnPolyline(foot, points);
-  int i = 0;
+  int i = NearestOnPolyline(foot, points);
   IsLeftOfPolylineAt(i, points, foot);
   const std::size_t n = points.size();
   const auto at = static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(n) - 1));
   const float length = PolylineLength(points.first(at + 1)) + Distance(points[at], foot);
   return std::isfinite(length) ? length : 0.0f;
+}
+
+bool IsClosed(std::span<const TPointF> points) {
+  return points.size() >= 3 && PtEqual(points.front(), points.back()) != 0;
+}
+
+// The stretch a drag from start to end covers, as one or two ranges of arc length in
+// ascending order. On a closed line a drag that crossed the closing point once runs on over
+// it (two ranges, one at each end of the line); once round or more it is the whole line.
+struct TDragged {
+  float from[2]{};
+  float to[2]{};
+  int count = 0;
+  float Length() const { return count == 2 ? (to[0] - from[0]) + (to[1] - from[1]) : to[0] - from[0]; }
+};
+
+TDragged DraggedStretch(float start, float end, float length, int crossings) {
+  TDragged d;
+  const bool whole = std::abs(crossings) >= 2 || (crossings == 1 && end >= start) ||
+                     (crossings == -1 && end <= start);
+  if (crossings == 0 || whole) {
+    d.from[0] = whole ? 0.0f : std::min(start, end);
+    d.to[0] = whole ? length : std::max(start, end);
+    d.count = 1;
+    return d;
+  }
+  const float lo = std::min(start, end), hi = std::max(start, end);
+  d.from[0] = 0.0f;
+  d.to[0] = lo;
+  d.from[1] = hi;
+  d.to[1] = length;
+  d.count = 2;
+  return d;
 }
 
 uint32_t SourceStyleBits(int style) { return static_cast<uint32_t>(std::clamp(style, 0, 2)) << 4; }
@@ -175,6 +211,7 @@ void TDocAsg::ExtractOnLButtonDown(uint32_t flags) {
   temps.Word(kWRecord) = reinterpret_cast<std::uintptr_t>(pick.object);
   temps.Word(kWKind) = pick.kindByte;
   temps.Word(kWPart) = reinterpret_cast<std::uintptr_t>(pick.part);
+  temps.Word(kWCrossings) = 0;
   step = 2;
 }
 
@@ -185,20 +222,38 @@ void TDocAsg::ExtractOnMouseMove(uint32_t flags) {
   const float start = WordFloat(temps.Word(kWStart));
   const float previous = WordFloat(temps.Word(kWEnd));
   const float length = WordFloat(temps.Word(kWLength));
+  int crossings = WordInt(temps.Word(kWCrossings));
   float end = PositionOn(points, cur.world);
   if ((flags & kCtrl) != 0) {
     // Keep the direction: on a closed line the stretch stops at the line's end point.
-    if (start < previous && end < start) end = length;
+    if (crossings != 0) end = crossings > 0 ? length : 0.0f;
+    else if (start < previous && end < start) end = length;
     else if (start > previous && end > start) end = 0;
+    crossings = 0;
+  } else if (IsClosed(points) && std::fabs(end - previous) > length / 2) {
+    // Between two moves the cursor went over the closing point, not half round the line.
+    crossings += end < previous ? 1 : -1;
   }
   temps.Word(kWEnd) = FloatWord(end);
+  temps.Word(kWCrossings) = IntWord(crossings);
   auto* preview = WordArray<TPointF>(temps.Word(kWPreview));
   if (preview == nullptr) {
     auto block = std::make_unique<TToolArray<TPointF>>();
     preview = block.get();
     temps.Word(kWPreview) = BlockWord(block.release());
   }
-  SubPolyline(start, end, preview->items, points);
+  const TDragged dragged = DraggedStretch(start, end, length, crossings);
+  if (dragged.count == 2) {
+    // Over the closing point: the stretch at the line's end, then on from its start.
+    std::vector<TPointF> head;
+    SubPolyline(dragged.from[1], dragged.to[1], preview->items, points);
+    SubPolyline(dragged.from[0], dragged.to[0], head, points);
+    // The line's start point ends the first part already.
+    const auto from = preview->items.empty() || head.empty() ? head.begin() : head.begin() + 1;
+    preview->items.insert(preview->items.end(), from, head.end());
+  } else {
+    SubPolyline(dragged.from[0], dragged.to[0], preview->items, points);
+  }
   temps.Word(2) = preview->items.size();
   if (preview->items.empty()) return;
   BeginRubberBand();
@@ -212,13 +267,14 @@ void TDocAsg::ExtractOnMouseMove(uint32_t flags) {
 void TDocAsg::ExtractOnLButtonUp() {
   if (step != 2 || temps.owner != kExtractTool) return;
   const TElemRef source(reinterpret_cast<void*>(temps.Word(kWRecord)), static_cast<uint32_t>(temps.Word(kWKind)));
-  float start = WordFloat(temps.Word(kWStart));
-  float end = WordFloat(temps.Word(kWEnd));
+  const float start = WordFloat(temps.Word(kWStart));
+  const float end = WordFloat(temps.Word(kWEnd));
   const float length = WordFloat(temps.Word(kWLength));
+  const TDragged dragged = DraggedStretch(start, end, length, WordInt(temps.Word(kWCrossings)));
   TPieceSeg*& segs = ExtractSegs();
   const int style = Dat().defaultLineStyle;
 
-  if (std::fabs(end - start) < kClickLength || !(length > 0)) {
+  if (dragged.Length() < kClickLength || !(length > 0)) {
     TPieceSeg* same = nullptr;
     for (TPieceSeg* s = segs; s && !same; s = s->next)
       if (s->source.record == source.record) same = s;
@@ -231,20 +287,25 @@ void TDocAsg::ExtractOnLButtonUp() {
       seg->working = seg->cut;
     }
   } else {
-    if (end < start) std::swap(start, end);
-    const float from = std::clamp(start / length, 0.0f, 1.0f);
-    const float to = std::clamp(end / length, 0.0f, 1.0f);
-    TPieceSeg* wider = nullptr;
-    for (TPieceSeg* s = segs; s && !wider; s = s->next)
-      if (s->source.record == source.record && RangesOverlap(s->from, s->to, from, to) != 0) wider = s;
-    if (wider != nullptr) {
-      wider->from = std::min(wider->from, from);
-      wider->to = std::max(wider->to, to);
-      Recut(*wider);
-    } else {
+    // The preview holds the points of a single range; over the closing point each of the
+    // two ranges is cut from the line.
+    auto* preview = dragged.count == 1 ? WordArray<TPointF>(temps.Word(kWPreview)) : nullptr;
+    for (int k = 0; k < dragged.count; ++k) {
+      const float from = std::clamp(dragged.from[k] / length, 0.0f, 1.0f);
+      const float to = std::clamp(dragged.to[k] / length, 0.0f, 1.0f);
+      if (!(dragged.to[k] - dragged.from[k] >= kLeastRange) || !(to > from)) continue;
+      TPieceSeg* wider = nullptr;
+      for (TPieceSeg* s = segs; s && !wider; s = s->next)
+        if (s->source.record == source.record && RangesOverlap(s->from, s->to, from, to) != 0) wider = s;
+      if (wider != nullptr) {
+        wider->from = std::min(wider->from, from);
+        wider->to = std::max(wider->to, to);
+        Recut(*wider);
+        continue;
+      }
       TPieceSeg* seg = NewPieceSeg(segs);
       SetSourceRange(*seg, source, style != 0, from, to);
-      if (auto* preview = WordArray<TPointF>(temps.Word(kWPreview)); preview && preview->items.size() >= 2) {
+      if (preview != nullptr && preview->items.size() >= 2) {
         seg->cut = std::move(preview->items);
         preview->items.clear();
         temps.Word(2) = 0;

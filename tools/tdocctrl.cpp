@@ -90,6 +90,9 @@ bool IsOutlineLine(const TPart& part, const TLine* line) {
 // The lists of both control kinds by the element they lie on.
 TShared* HoldingRecord(TShared* list, const void* on, float f) { return FindAt(list, static_cast<const TLine*>(on), f); }
 TFixDist* HoldingRecord(TFixDist* list, const void* on, float f) { return FindAt(list, on, f); }
+// A rule left out of grading has no zones to size: a click on it opens its values.
+bool HasZones(const TShared&) { return true; }
+bool HasZones(const TFixDist& r) { return !LeftOutOfGrading(r); }
 void Rebuild(TShared& s) { RebuildGuide(s); }
 void Rebuild(TFixDist& r) { RebuildGuide(r); }
 
@@ -160,8 +163,8 @@ bool TDocCtrl::EditZoneOrRecord(T* list, const void* on, float fraction, F onIns
   if (record == nullptr) return false;
   const float length = WordFloat(temps.Word(kWLength));
   if (!(length > 0)) return true;
-  const bool front = fraction < record->fraction[1];
-  const bool back = fraction > record->fraction[2];
+  const bool front = HasZones(*record) && fraction < record->fraction[1];
+  const bool back = HasZones(*record) && fraction > record->fraction[2];
   if (!front && !back) {
     onInside(*record);
     return true;

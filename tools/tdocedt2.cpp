@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "document/globals.h"
@@ -65,6 +66,20 @@ void SimplifyFilletCurve(std::vector<TPointF>& curve, float maxChord, float tole
   if (PtDiffer(curve[curve.size() - 2], penultimate) != 0) curve.insert(curve.end() - 1, penultimate);
 }
 
+// The fillet's control points for the cursor: the curve between the tangent points the
+// cursor gives on the two lines, simplified as the made line keeps it. False where the
+// lines' segments near the cursor have no corner.
+bool FilletControls(std::span<const TPointF> first, std::span<const TPointF> second, TPointF cursor,
+                    std::vector<TPointF>& controls) {
+  TPointF corner, t1, t2;
+  if (NearestSegmentsCorner(first, second, corner, t1, cursor, t2) == 0) return false;
+  if (CornerConicArc(t1, t2, corner, controls) < 2) return false;
+  const TSmooth& smoother = Smoother();
+  SimplifyFilletCurve(controls, static_cast<float>(smoother.maxChord) * 100.0f,
+                      static_cast<float>(smoother.deviation) * 100.0f);
+  return true;
+}
+
 const TLine* SlotLine(const TPickSlot& slot) {
   const uint8_t k = slot.picked.Kind();
   if (k != kKindLine && k != kKindOutlineLine && k != kKindInnerLine) return nullptr;
@@ -99,13 +114,8 @@ int TDocEdt2::PickLineInto(TPickSlot& slot) {
 // Fillet line (state 148)
 
 TLine* TDocEdt2::BuildFillet(TPart& part, TPointF cursor, const TLine& second, const TLine& first) {
-  TPointF corner, t1, t2;
-  if (NearestSegmentsCorner(first.points, second.points, corner, t1, cursor, t2) == 0) return nullptr;
   std::vector<TPointF> curve;
-  if (CornerConicArc(t1, t2, corner, curve) < 2) return nullptr;
-  const TSmooth& smoother = Smoother();
-  SimplifyFilletCurve(curve, static_cast<float>(smoother.maxChord) * 100.0f,
-                      static_cast<float>(smoother.deviation) * 100.0f);
+  if (!FilletControls(first.points, second.points, cursor, curve)) return nullptr;
   SetPointBuffer(curve);
   return AddInnerLine(part, 2);
 }
@@ -138,15 +148,21 @@ void TDocEdt2::FilletOnLButtonDown(uint32_t) {
 }
 
 void TDocEdt2::FilletOnMouseMove(uint32_t) {
+  if (step != 2) return;
   const TLine* a = SlotLine(picks[0]);
   const TLine* b = SlotLine(picks[1]);
   if (a == nullptr || b == nullptr) return;
-  TPointF corner, t1, t2;
-  if (NearestSegmentsCorner(a->points, b->points, corner, t1, cur.world, t2) == 0) {
+  std::vector<TPointF> controls;
+  if (!FilletControls(a->points, b->points, cur.world, controls)) {
     Present();
     return;
   }
-  CornerConicArc(t1, t2, corner, preview);
+  // The preview is the line as a click makes it: a curve of type 2 through those points.
+  TLine shape;
+  shape.SetCurveType(2);
+  for (const TPointF& p : controls) shape.vertices.push_back({p.x, p.y, 0});
+  Regenerate(shape);
+  preview = std::move(shape.points);
   BeginRubberBand();
   DrawPreviewLine();
   EndRubberBand();

@@ -70,6 +70,23 @@ void TakeFixDistWords(TFixDist& f, const std::array<uint32_t, 4>& words) {
   }
 }
 
+// Seam-allowance controls in the rising order of their positions, each keeping its width:
+// the variable-width tool counts on it, and a pattern whose line was reversed by an earlier
+// version holds them falling.
+void SortControls(TSeamAllow& s) {
+  const std::size_t n = std::min(s.positions.size(), s.widths.size());
+  const auto end = s.positions.begin() + static_cast<std::ptrdiff_t>(n);
+  if (std::is_sorted(s.positions.begin(), end)) return;
+  std::vector<std::pair<float, float>> controls(n);
+  for (std::size_t i = 0; i < n; ++i) controls[i] = {s.positions[i], s.widths[i]};
+  std::stable_sort(controls.begin(), controls.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < n; ++i) {
+    s.positions[i] = controls[i].first;
+    s.widths[i] = controls[i].second;
+  }
+}
+
 // Chains and control points are read by the geometry helpers: checked here afterwards.
 bool ChainFinite(const TPolyline* chain) {
   for (const TPolyline* n = chain; n != nullptr; n = n->next)
@@ -725,6 +742,7 @@ bool ReadSeamAllowList(ByteReader& r, TFileTable& t, uint32_t link, TSeamAllow*&
                     const uint32_t next = r.U32();
                     if (first != 0 && !ReadFloats(r, n, s.positions)) return 0;
                     if (second != 0 && !ReadFloats(r, n, s.widths)) return 0;
+                    SortControls(s);
                     return next;
                   });
 }

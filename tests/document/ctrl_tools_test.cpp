@@ -4,6 +4,7 @@
 // copies are checked against the relation the tool set.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "tools/tdocapp.h"
 #include "model/basepoint.h"
 #include "model/grade.h"
+#include "model/gradectl.h"
 #include "model/line.h"
 #include "model/part.h"
 #include "model/pattern.h"
@@ -501,6 +503,42 @@ TEST_F(CtrlToolTest, AWholeLineRuleIsMadeOnceOnALine) {
   EXPECT_EQ(doc.step, 0);
   EXPECT_EQ(CountList(part.fixDists), 1);
   EXPECT_EQ(Snapshots(), snapshots);
+  ExpectValid();
+}
+
+// A rule on a line whose file words were no fractions (left out of grading) holds its whole
+// line: a Ctrl+click for a second whole-line rule there is refused, and a click on the line
+// opens the rule's values, where 删除 removes it.
+TEST_F(CtrlToolTest, ARuleLeftOutOfGradingIsFoundOnItsLineAndDeleted) {
+  TPart& part = Square();
+  TFixDist* rule = NewFixDist(part.fixDists);
+  rule->driven = LineRef(Inner(part));
+  rule->master = Bottom(part);
+  rule->fileWords = std::array<uint32_t, 4>{0xFFFFFFFFu, 0x7FC00000u, 0, 0};
+  ASSERT_TRUE(LeftOutOfGrading(*rule));
+  Start(117);
+  const int before = Snapshots();
+  Click({2200, 3000}, true);
+  Run();
+  EXPECT_EQ(Tones(kHigh), 1);
+  EXPECT_EQ(doc.step, 0);
+  EXPECT_EQ(CountList(part.fixDists), 1);
+
+  std::string caption;
+  host.OnNextDialog([&](TDialog& d) {
+    caption = d.Caption();
+    d.UserClick(kCtrlDelete);
+  });
+  Click({2200, 3000});
+  Click({3500, 3000});
+  Run();
+  EXPECT_EQ(caption, "定距参数");
+  EXPECT_EQ(part.fixDists, nullptr);
+  EXPECT_EQ(doc.step, 2);
+  script.Click(W(), 'R', 300, 300);
+  Run();
+  EXPECT_EQ(doc.step, 0);
+  EXPECT_EQ(Snapshots(), before + 1);
   ExpectValid();
 }
 

@@ -16,6 +16,7 @@
 #include "resources/posdialogs.h"
 #include "model/basepoint.h"
 #include "model/elements.h"
+#include "model/features.h"
 #include "model/merge.h"
 #include "model/piece.h"
 #include "model/pieceseg.h"
@@ -809,6 +810,50 @@ TEST_F(EditLinesTest, ReversedNodesKeepWhatStandsAlongTheLine) {
   same(box(oneSided->points), oneSidedBox, "one-sided slot");
   same(box(mark->points), markBox, "mark");
   same(box(allowance->points), allowanceBox, "seam allowance");
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// After 节点反序 the variable seam allowance's controls still run along the line in order:
+// a new control in the middle takes the mean of the widths on either side, and Ctrl on an
+// end asks for its width instead of deleting it, as on a line never reversed.
+TEST_F(EditLinesTest, AReversedLinesSeamWidthsEditAsBefore) {
+  TPart& part = SquarePart();
+  TLine* line = AddPolyline(part, {{1500, 3000}, {3000, 3000}, {4500, 3000}});
+  TSeamAllow* allowance = NewSeamAllow(part.seamAllows);
+  allowance->line = line;
+  allowance->from = 0;
+  allowance->to = 1;
+  allowance->positions = {0, 1};
+  allowance->widths = {200, 400};  // below the line, 2 mm at (1500, 3000) to 4 mm at the end
+  Rebuild(*allowance);
+  TMenuAnswer menu(doc);
+  menu.answer = 34171;
+  Start(123);
+  RightClickAt({2250, 3000});
+  Run();
+  ASSERT_EQ(Controls(*line).front(), (TPointF{4500, 3000}));
+
+  Start(107);
+  const int before = Snapshots();
+  CancelDialog();
+  // On the allowance's middle (3 mm below the line), again there to add a control, then Ctrl
+  // on the end at (1500, 3000).
+  ClickAt({3000, 2700});
+  ClickAt({3000, 2700});
+  ClickAt({1500, 2900}, KeyStateCtrl);
+  script.Key(W(), KeyEscape);
+  Run();
+  EXPECT_EQ(allowance->positions.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(allowance->positions.begin(), allowance->positions.end()));
+  ASSERT_EQ(allowance->widths.size(), 3u);
+  EXPECT_FLOAT_EQ(allowance->widths[0], -400);
+  EXPECT_FLOAT_EQ(allowance->widths[1], -300);
+  EXPECT_FLOAT_EQ(allowance->widths[2], -200);
+  EXPECT_EQ(host.dialogs.size(), 1u);
+  // The allowance is where it was: 3 mm below the line at its middle.
+  ASSERT_EQ(allowance->points.size(), 3u);
+  Near(allowance->points[1], {3000, 2700}, 1.0f);
+  EXPECT_EQ(Snapshots(), before + 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 

@@ -3,7 +3,9 @@
 // checked on the pattern (the validator, the segment rings), the undo ring and the tones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "document/globals.h"
@@ -14,6 +16,7 @@
 #include "model/frontstate.h"
 #include "model/line.h"
 #include "model/pattern.h"
+#include "model/part.h"
 #include "model/piece.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -190,6 +193,153 @@ TEST_F(ExtractToolTest, ShortClicksToggleAWholeLineAndDragsAddOrWidenStretches) 
   EXPECT_EQ(Count(Collected()), 2);
   EXPECT_EQ(doc.step, 1);
   EXPECT_EQ(Tones(kHigh), 0);
+}
+
+// Drags along one closed outline line collect the stretch dragged over, by its arc length
+// from the line's start, in either direction and over the line's closing point.
+class ExtractDragTest : public ExtractToolTest {
+ protected:
+  // A part whose outline is one closed line through the points.
+  TLine& ClosedOutline(const std::vector<TPointF>& points) {
+    PatternBuilder b(doc.pattern);
+    b.Part(0).BasePoint({3000, 3000}).Line({points.front(), points[1]});
+    TLine& line = *b.LastLine();
+    line.vertices.clear();
+    for (TPointF p : points) line.vertices.push_back({p.x, p.y, 0});
+    line.points = points;
+    line.SetCurveType(4);
+    b.Closed();
+    return line;
+  }
+  // The rectangle (1000, 1000) to (5000, 5000) from its lower left corner, counter-clockwise:
+  // 16000 long, pixels (100, 500) to (500, 100).
+  TLine& Rectangle() {
+    return ClosedOutline({{1000, 1000}, {5000, 1000}, {5000, 5000}, {1000, 5000}, {1000, 1000}});
+  }
+  // A circle of radius 2000 about (3000, 3000) from its rightmost point, counter-clockwise.
+  TLine& Circle() {
+    std::vector<TPointF> points;
+    for (int k = 0; k <= 360; k += 5) {
+      const double a = k * 3.14159265358979 / 180.0;
+      points.push_back({static_cast<float>(3000 + 2000 * std::cos(a)), static_cast<float>(3000 + 2000 * std::sin(a))});
+    }
+    points.back() = points.front();
+    return ClosedOutline(points);
+  }
+  static TPointI CirclePixel(int degrees) {
+    const double a = degrees * 3.14159265358979 / 180.0;
+    return {static_cast<int>(std::lround(300 + 200 * std::cos(a))), static_cast<int>(std::lround(300 - 200 * std::sin(a)))};
+  }
+  // A press, moves through the pixels and a release at the last one.
+  void Drag(const std::vector<TPointI>& path, uint32_t keys = 0) {
+    script.Press(W(), 'L', path.front().x, path.front().y);  // Ctrl on the press reopens a piece
+    for (TPointI p : path) script.Move(W(), p.x, p.y, keys);
+    script.Release(W(), 'L', path.back().x, path.back().y);
+    Run();
+  }
+  // The collected segments' fraction ranges, in ascending order of their start.
+  std::vector<std::pair<float, float>> Ranges() {
+    std::vector<std::pair<float, float>> r;
+    for (const TPieceSeg* s = Collected(); s; s = s->next) r.push_back({s->from, s->to});
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+};
+
+TEST_F(ExtractDragTest, ADragAlongARectangleCollectsTheStretchDraggedOver) {
+  using R = std::vector<std::pair<float, float>>;
+  struct Row {
+    const char* name;
+    std::vector<TPointI> path;
+    uint32_t keys;
+    R ranges;  // arc lengths over 16000
+  };
+  const Row rows[] = {
+      // The right edge from y 4000 down to y 2000 is arc length 7000 back to 5000.
+      {"down the right edge", {{500, 200}, {500, 300}, {500, 400}}, 0, {{5000, 7000}}},
+      {"up the right edge", {{500, 400}, {500, 300}, {500, 200}}, 0, {{5000, 7000}}},
+      // Down the left edge from y 2000 (15000), over the start corner, along the bottom to
+      // x 2000 (1000).
+      {"forward over the start", {{100, 400}, {100, 450}, {100, 490}, {110, 500}, {150, 500}, {200, 500}}, 0,
+       {{0, 1000}, {15000, 16000}}},
+      {"backward over the start", {{200, 500}, {150, 500}, {110, 500}, {100, 490}, {100, 450}, {100, 400}}, 0,
+       {{0, 1000}, {15000, 16000}}},
+      // With Ctrl the stretch stops at the closing point.
+      {"forward over the start with Ctrl", {{100, 400}, {100, 450}, {100, 490}, {110, 500}, {150, 500}, {200, 500}},
+       KeyStateCtrl, {{15000, 16000}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TLine& line = Rectangle();
+    Start();
+    Drag(row.path, row.keys);
+    ASSERT_EQ(Ranges().size(), row.ranges.size());
+    for (std::size_t i = 0; i < row.ranges.size(); ++i) {
+      EXPECT_NEAR(Ranges()[i].first, row.ranges[i].first / 16000, 1e-4f);
+      EXPECT_NEAR(Ranges()[i].second, row.ranges[i].second / 16000, 1e-4f);
+    }
+    // Each segment's points are that stretch of the line.
+    for (const TPieceSeg* s = Collected(); s; s = s->next) {
+      ASSERT_GE(s->cut.size(), 2u);
+      EXPECT_NEAR(PolylineLength(s->cut), (s->to - s->from) * 16000, 1.0f);
+      EXPECT_EQ(s->source.record, &line);
+    }
+    EXPECT_EQ(Tones(kHigh), 0);
+    script.Key(W(), KeyEscape);
+    Run();
+    FreePartList(doc.pattern.first.next);
+  }
+}
+
+TEST_F(ExtractDragTest, ADragAlongACircleCollectsItsArcAndAStretchOverItsStartMakesAPiece) {
+  using R = std::vector<std::pair<float, float>>;
+  struct Row {
+    const char* name;
+    std::vector<int> degrees;
+    R ranges;  // fractions
+  };
+  auto path = [](int from, int to) {
+    std::vector<int> d;
+    for (int a = from; from < to ? a <= to : a >= to; a += from < to ? 10 : -10) d.push_back(a);
+    return d;
+  };
+  const Row rows[] = {
+      {"the lower arc", path(200, 340), {{200 / 360.0f, 340 / 360.0f}}},
+      {"the lower arc backwards", path(340, 200), {{200 / 360.0f, 340 / 360.0f}}},
+      {"over the start", path(330, 390), {{0, 30 / 360.0f}, {330 / 360.0f, 1}}},
+      {"over the start backwards", path(390, 330), {{0, 30 / 360.0f}, {330 / 360.0f, 1}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Circle();
+    Start();
+    std::vector<TPointI> pixels;
+    for (int d : row.degrees) pixels.push_back(CirclePixel(d));
+    Drag(pixels);
+    ASSERT_EQ(Ranges().size(), row.ranges.size());
+    for (std::size_t i = 0; i < row.ranges.size(); ++i) {
+      EXPECT_NEAR(Ranges()[i].first, row.ranges[i].first, 3e-3f);
+      EXPECT_NEAR(Ranges()[i].second, row.ranges[i].second, 3e-3f);
+    }
+    script.Key(W(), KeyEscape);
+    Run();
+    FreePartList(doc.pattern.first.next);
+  }
+
+  // The stretch over the start and a drag back over the rest close into a piece of the
+  // whole circle.
+  Circle();
+  Start();
+  std::vector<TPointI> over, rest;
+  for (int d : path(330, 390)) over.push_back(CirclePixel(d));
+  for (int d : path(30, 330)) rest.push_back(CirclePixel(d));
+  Drag(over);
+  Drag(rest);
+  script.Click(W(), 'R', 300, 300);
+  Run();
+  ASSERT_NE(doc.pattern.pieces, nullptr);
+  EXPECT_EQ(Tones(kHigh), 0);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 TEST_F(ExtractToolTest, AnOpenSetOfStretchesIsRefusedAndKeptForMore) {

@@ -206,25 +206,61 @@ TEST_F(FeatureToolsTest, VariableSeamAllowanceIsKeptOnlyWhenItsWidthsDiffer) {
   EXPECT_EQ(Tones(kHigh), 1);
 }
 
-// Widths edited and brought back to the line's own: the line keeps its width, and the undo
-// ring's current snapshot is the pattern as it ends, so one undo goes back one edit.
-TEST_F(FeatureToolsTest, VariableSeamWidthsBroughtBackEndInASnapshotOfTheResult) {
-  TPart& part = SquarePart();
-  TLine& line = *part.outlineLines;
-  line.offsetDist = -500;
-  RebuildOffset(line);
-  doc.PushUndo(false);
-  Start(107);
-  const int before = Snapshots();
-  AnswerDialog([](TDialog& d) { d.UserSetText(kDistValue, "9"); });
-  AnswerDialog([](TDialog& d) { d.UserSetText(kDistValue, "5"); });
-  script.Click(W(), 'L', 200, 500).Click(W(), 'L', 101, 500).Click(W(), 'L', 101, 500).Key(W(), KeyEscape);
-  Run();
-  EXPECT_EQ(doc.pattern.first.next->seamAllows, nullptr);
-  EXPECT_EQ(doc.pattern.first.next->outlineLines->offsetDist, -500);
-  EXPECT_EQ(Snapshots(), before + 3);
-  EXPECT_TRUE(PatternsEqual(doc.undo.current->pattern, doc.pattern));
-  EXPECT_TRUE(PatternIsValid(doc.pattern));
+// Each edit of the widths is one undo step, the end of the tool's session none of its own;
+// widths brought back to the line's own leave no step at all.
+TEST_F(FeatureToolsTest, VariableSeamWidthsLeaveOneStepPerEditAndNoneWhenBroughtBack) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> typed;  // the widths typed at the start control, in mm
+    int steps;
+    std::vector<float> widths;       // the allowance left, none when empty
+  } rows[] = {
+      {"changed and brought back", {"9", "5"}, 0, {}},
+      {"changed", {"9"}, 1, {-900, -500}},
+      {"changed twice", {"9", "7"}, 2, {-700, -500}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Clear(doc.pattern);
+    TPart& part = SquarePart();
+    TLine& line = *part.outlineLines;
+    line.offsetDist = -500;
+    RebuildOffset(line);
+    doc.pattern.modified = 0;
+    doc.RestartUndoRing();
+    const int base = Snapshots();
+    Start(107);
+    script.Click(W(), 'L', 200, 500);
+    for (const char* typed : row.typed) {
+      AnswerDialog([typed](TDialog& d) { d.UserSetText(kDistValue, typed); });
+      script.Click(W(), 'L', 101, 500);
+    }
+    script.Key(W(), KeyEscape);
+    Run();
+    EXPECT_EQ(Snapshots(), base + row.steps);
+    EXPECT_TRUE(PatternsEqual(doc.undo.current->pattern, doc.pattern));
+    TPart& now = *doc.pattern.first.next;
+    if (row.widths.empty()) {
+      EXPECT_EQ(now.seamAllows, nullptr);
+      EXPECT_EQ(now.outlineLines->offsetDist, -500);
+      EXPECT_EQ(doc.pattern.modified, 0);
+    } else {
+      ASSERT_NE(now.seamAllows, nullptr);
+      EXPECT_EQ(now.seamAllows->widths, row.widths);
+    }
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    // Each undo shows one width less, back to the line's own; nothing is left to redo
+    // beyond the edits.
+    for (int k = 0; k < row.steps; ++k) doc.UndoFrontScreen();
+    TPart& first = *doc.pattern.first.next;
+    EXPECT_EQ(first.seamAllows, nullptr);
+    EXPECT_EQ(first.outlineLines->offsetDist, -500);
+    if (row.steps == 2) {
+      doc.RedoFrontScreen();
+      ASSERT_NE(doc.pattern.first.next->seamAllows, nullptr);
+      EXPECT_EQ(doc.pattern.first.next->seamAllows->widths, (std::vector<float>{-900, -500}));
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -80,6 +80,62 @@ TEST_F(LineToolsTest, AFilletEndsOnBothLinesWithTheirTangents) {
   }
 }
 
+// The preview at the cursor is the line a click there makes: a curve where it bulges, its
+// chord where it bulges less than the smoother keeps.
+TEST_F(LineToolsTest, TheFilletPreviewIsTheLineTheClickMakes) {
+  struct Row {
+    const char* name;
+    TPointF a0, a1, b0, b1;
+    TPointF cursor;
+    bool straight;
+  } rows[] = {
+      {"square corner", {2000, 2000}, {4500, 2000}, {2000, 2000}, {2000, 4500}, {2600, 2600}, false},
+      {"shallow bend", {3000, 2000}, {4500, 2000}, {3000, 2000}, {1500, 2100}, {3000, 2100}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Clear(doc.pattern);
+    TPart& part = SquarePart();
+    AddInner(part, {r.a0, r.a1});
+    AddInner(part, {r.b0, r.b1});
+    Start(148);
+    ClickAt(Mid(r.a0, r.a1));
+    ClickAt({r.b0.x + (r.b1.x - r.b0.x) * 0.7f, r.b0.y + (r.b1.y - r.b0.y) * 0.7f});
+    script.Move(W(), Px(r.cursor).x, Px(r.cursor).y);
+    Run();
+    ASSERT_EQ(doc.step, 2);
+    const std::vector<TPointF> preview = doc.preview;
+    ClickAt(r.cursor);
+    Run();
+    ASSERT_EQ(Count(part.innerLines), 3);
+    const TLine& fillet = *Last(part.innerLines);
+    EXPECT_EQ(fillet.vertices.size() == 2, r.straight);
+    ASSERT_EQ(preview.size(), fillet.points.size());
+    for (std::size_t i = 0; i < preview.size(); ++i) Near(preview[i], fillet.points[i], 1e-3f);
+  }
+}
+
+// The first line stays marked while the tool waits for the second, also when the screen is
+// drawn again after going to the back screen and back.
+TEST_F(LineToolsTest, TheFilletsFirstLineIsMarkedAfterTheScreenComesBack) {
+  TPart& part = SquarePart();
+  AddInner(part, {{2000, 2000}, {4500, 2000}});
+  AddInner(part, {{2000, 2000}, {2000, 4500}});
+  Start(148);
+  script.Click(W(), 'L', 350, 400);
+  Run();
+  ASSERT_EQ(doc.step, 1);
+  doc.SwitchScreen();
+  doc.SwitchScreen();
+  Drain();
+  EXPECT_EQ(TDC::ForWindow(W()).GetPixel(300, 400), Dat().highlightColour);
+  EXPECT_NE(TDC::ForWindow(W()).GetPixel(200, 300), Dat().highlightColour);
+  script.Click(W(), 'L', 200, 250);
+  Run();
+  EXPECT_EQ(doc.step, 2);
+  EXPECT_EQ(Tones(kHigh), 0);
+}
+
 TEST_F(LineToolsTest, TypedFilletOffsetsAndTheOnesTheLinesCannotHold) {
   TPart& part = SquarePart();
   AddInner(part, {{2000, 2000}, {4500, 2000}});

@@ -144,6 +144,37 @@ TEST_F(UndoTest, APushAfterAnUndoDropsTheRedoPart) {
   EXPECT_EQ(Marked(), 3);
 }
 
+// The newest snapshots taken back are gone for redo too; more than the ring still keeps
+// before the current one cannot be taken back.
+TEST_F(UndoTest, SnapshotsTakenBackLeaveNothingToRedo) {
+  for (int i = 1; i <= 4; ++i) {
+    Mark(i);
+    doc.PushUndo();
+  }
+  ASSERT_TRUE(doc.DropNewestSnapshots(3));
+  EXPECT_EQ(KeptSnapshots(), 1);
+  tones.tones.clear();
+  doc.RedoFrontScreen();
+  EXPECT_EQ(LastTone(), kHigh);
+  Mark(5);
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(Marked(), 1);
+  doc.RedoFrontScreen();
+  EXPECT_EQ(Marked(), 5);
+
+  for (int i = 6; i <= 40; ++i) {
+    Mark(i);
+    doc.PushUndo();
+  }
+  EXPECT_FALSE(doc.DropNewestSnapshots(31));
+  EXPECT_EQ(KeptSnapshots(), 31);
+  // After an undo the newest snapshot is not the current one.
+  doc.UndoFrontScreen();
+  EXPECT_FALSE(doc.DropNewestSnapshots(1));
+  EXPECT_EQ(KeptSnapshots(), 31);
+}
+
 TEST_F(UndoTest, UndoRestoresThePatternStructurally) {
   EveryKind fixture;
   CopyFrom(doc.pattern, fixture.pattern);

@@ -220,6 +220,34 @@ TEST(FileElements, ReferencesResolveThroughTheTables) {
   FreeAll(marks);
 }
 
+// Controls stored falling, as a line reversed by an earlier version left them, read rising
+// with their widths; a rising set reads as it was.
+TEST(FileElements, SeamAllowanceControlsReadInRisingOrder) {
+  struct Row {
+    std::vector<float> positions, widths;
+    std::vector<float> readPositions, readWidths;
+  } rows[] = {
+      {{1.0f, 0.5f, 0.0f}, {-200, -300, -400}, {0.0f, 0.5f, 1.0f}, {-400, -300, -200}},
+      {{0.0f, 0.3f, 1.0f}, {100, 500, 100}, {0.0f, 0.3f, 1.0f}, {100, 500, 100}},
+  };
+  for (const Row& row : rows) {
+    TSeamAllow sa;
+    sa.positions = row.positions;
+    sa.widths = row.widths;
+    TFileTokens tokens;
+    tokens.Number(kFileSeamAllows, &sa);
+    ByteWriter w;
+    WriteSeamAllowList(&sa, w, tokens);
+    ByteReader r(w.data());
+    TFileTable table;
+    TSeamAllow* read = nullptr;
+    ASSERT_TRUE(ReadSeamAllowList(r, table, 1, read));
+    EXPECT_EQ(read->positions, row.readPositions);
+    EXPECT_EQ(read->widths, row.readWidths);
+    FreeAll(read);
+  }
+}
+
 TEST(FileElements, PieceRowsAndSlotsAreNotRegistered) {
   TPointRow row;
   TSlot slot;

@@ -110,6 +110,35 @@ TEST_F(FramePanels, AWheelTurnOverTheStripStepsItsCell) {
   EXPECT_EQ(f.BottomStrip().CurrentCell(), cell + 1);
 }
 
+// The mouse on a menu item shows its command's status text, on a greyed item too.
+TEST_F(FramePanels, TheMouseOnAMenuItemGreyedOrNotShowsItsStatusText) {
+  CMainFrame& f = Frame();
+  struct Row {
+    int command;
+    bool greyed;
+  } rows[] = {
+      {34168, false},  // 功能线 > 圆角线
+      {57643, true},   // 退一步, nothing to undo
+      {57644, true},   // 进一步
+      {32777, true},   // 调整背景, no picture
+      {34115, true},   // 清除背景
+      {34149, true},   // 清除参考, no reference lines
+      {32832, true},   // 局部定距
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.command);
+    f.SetPaneText(kPanePrompt, "");
+    ASSERT_EQ(MoveMouseOntoMenuItem(f.Handle(), r.command), 1);
+    EXPECT_EQ(IsMenuCommandEnabled(f.Handle(), r.command) == 0, r.greyed);
+    std::string text = LoadString(r.command);
+    text = text.substr(0, text.find('\n'));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(f.PaneText(kPanePrompt), text);
+    CloseMenus(f.Handle());
+    Pump();
+  }
+}
+
 // While a menu item or a tool button is highlighted the prompt pane shows what its command
 // does; when the mouse leaves the button the prompt of the tool comes back.
 TEST_F(FramePanels, AHighlightedCommandShowsItsStatusText) {

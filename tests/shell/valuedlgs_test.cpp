@@ -8,6 +8,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "platform/dialogs.h"
+#include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/system.h"
@@ -300,6 +301,26 @@ TEST_F(ValueDialogs, CountSpinnerStopsAtItsBounds) {
     d.UserClick(kIdCancel);
   });
   EXPECT_EQ(cancelled.value, 7);
+}
+
+// A title bar shows a caption whole when the dialog is as wide as the caption in a title
+// font (16 pixels) and the bar's buttons and margins (100 pixels).
+TEST_F(ValueDialogs, TheCountDialogIsWideEnoughForEachOfItsCaptions) {
+  constexpr int kTitleBarReserve = 100;
+  TRecordingDC measure(10, 10);
+  measure.dc.SelectFont(TFontDesc{"宋体", 16});
+  const int width = FindDialogTemplate(kNumTemplateId)->size.cx;
+  for (int mode : {0, 1, 2}) {
+    CNum dlg;
+    dlg.mode = mode;
+    std::string caption;
+    Run(dlg, [&](TDialog& d) {
+      caption = d.Caption();
+      d.UserClick(kIdCancel);
+    });
+    SCOPED_TRACE(caption);
+    EXPECT_LE(measure.dc.TextExtent(caption).cx + kTitleBarReserve, width);
+  }
 }
 
 TEST_F(ValueDialogs, RepeatCountStaysWithinOneTo99) {
