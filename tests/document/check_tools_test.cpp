@@ -89,6 +89,17 @@ class CheckTools : public TCanvasDocTest {
     script.Click(W(), 'L', static_cast<int>(std::lround(p.x / 10)), static_cast<int>(std::lround(kHeight - p.y / 10)), keys);
     Run();
   }
+  // A part whose outline is the rectangle (1000, 1000)-(6000, 4000) in four lines.
+  TPart& Rectangle() {
+    PatternBuilder b(doc.pattern);
+    b.Part(0).BasePoint({0, 0})
+        .Line({{1000, 1000}, {6000, 1000}})
+        .Line({{6000, 1000}, {6000, 4000}})
+        .Line({{6000, 4000}, {1000, 4000}})
+        .Line({{1000, 4000}, {1000, 1000}})
+        .Closed();
+    return *doc.pattern.first.next;
+  }
   std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -204,14 +215,7 @@ TEST_F(CheckTools, AFolderThatCannotTakeTheFileIsReported) {
 }
 
 TEST_F(CheckTools, TheTrajectoryFillAddsOneAuxiliaryInnerLineAsOneUndoStep) {
-  PatternBuilder b(doc.pattern);
-  b.Part(0).BasePoint({0, 0})
-      .Line({{1000, 1000}, {6000, 1000}})
-      .Line({{6000, 1000}, {6000, 4000}})
-      .Line({{6000, 4000}, {1000, 4000}})
-      .Line({{1000, 4000}, {1000, 1000}})
-      .Closed();
-  TPart& part = *doc.pattern.first.next;
+  TPart& part = Rectangle();
   doc.pages[0].cut.knifeSpacing = 1000;
   const int before = Snapshots();
   Start(175);
@@ -229,14 +233,7 @@ TEST_F(CheckTools, TheTrajectoryFillAddsOneAuxiliaryInnerLineAsOneUndoStep) {
 }
 
 TEST_F(CheckTools, LineColourTogglesWithCtrlAndTakesAChosenColourAsOneUndoStepEach) {
-  PatternBuilder b(doc.pattern);
-  b.Part(0).BasePoint({0, 0})
-      .Line({{1000, 1000}, {6000, 1000}})
-      .Line({{6000, 1000}, {6000, 4000}})
-      .Line({{6000, 4000}, {1000, 4000}})
-      .Line({{1000, 4000}, {1000, 1000}})
-      .Closed();
-  TPart& part = *doc.pattern.first.next;
+  TPart& part = Rectangle();
   TLine* inner = AddStraightInner(part, {{2000, 2000}, {5000, 2000}});
   inner->colour = 0x8000;
   Dat().lineColours[static_cast<std::size_t>(Dat().colourIndex)] = 0x0000FF;

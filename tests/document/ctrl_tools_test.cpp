@@ -70,12 +70,8 @@ class CtrlToolTest : public TCanvasDocTest {
   // on 250 mm: the main base point scales x by Fx(k) and y by Fy(k) about itself.
   TPart& Square() {
     PatternBuilder b(doc.pattern);
-    TSizeSeries& s = doc.pattern.series;
-    s.baseLength = 250;
-    s.baseGirth = 250;
-    s.lengthStep = 10;
-    s.widthStep = 5;
-    b.Sizes(200, 240, 10, 220)
+    b.Steps(250, 250, 10, 5)
+        .Sizes(200, 240, 10, 220)
         .Part(0)
         .BasePoint({3000, 3500})
         .Line({{1000, 1000}, {2000, 1000}, {3000, 1000}, {4000, 1000}, {5000, 1000}})

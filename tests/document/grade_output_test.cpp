@@ -68,10 +68,7 @@ class GradeOutputTest : public TCanvasDocTest {
   TPart& Square(bool grade = true) {
     PatternBuilder b(doc.pattern);
     TSizeSeries& s = doc.pattern.series;
-    s.baseLength = 250;
-    s.baseGirth = 250;
-    s.lengthStep = 10;
-    s.widthStep = 5;
+    b.Steps(250, 250, 10, 5);
     s.flags |= kSeriesPatternKind;  // layer 0 uses output set 0: cut along the net line
     b.Sizes(200, 240, 10, 220)
         .Part(0)
@@ -717,10 +714,7 @@ class ReopenOutputTest : public GradeOutputTest {
   void BuildAndGrade() {
     PatternBuilder b(doc.pattern);
     TSizeSeries& s = doc.pattern.series;
-    s.baseLength = 250;
-    s.baseGirth = 240;
-    s.lengthStep = 6;
-    s.widthStep = 3;
+    b.Steps(250, 240, 6, 3);
     s.flags |= kSeriesPatternKind;
     b.Sizes(340, 400, 5, 372)
         .Part(0)

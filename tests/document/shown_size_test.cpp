@@ -62,11 +62,8 @@ class ShownSizeTest : public TCanvasDocTest {
   TPart& GradedSquare() {
     PatternBuilder b(doc.pattern);
     TSizeSeries& s = doc.pattern.series;
-    s.baseLength = 250;
-    s.baseGirth = 250;
-    s.lengthStep = 10;
-    s.widthStep = 5;
-    b.Sizes(200, 240, 10, 220)
+    b.Steps(250, 250, 10, 5)
+        .Sizes(200, 240, 10, 220)
         .Part(0)
         .BasePoint({3000, 3000})
         .Line({{1000, 1000}, {5000, 1000}})

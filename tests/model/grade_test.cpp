@@ -21,12 +21,7 @@ namespace {
 // Sizes 200..240 by 10 with the base 220 (index 2): length factor 1 + (k-2)*10/250, width
 // factor 1 + (k-2)*5/250.
 void FiveSizes(PatternBuilder& b, int base = 220) {
-  b.Sizes(200, 240, 10, base);
-  TSizeSeries& s = b.Pattern().series;
-  s.baseLength = 250;
-  s.baseGirth = 250;
-  s.lengthStep = 10;
-  s.widthStep = 5;
+  b.Sizes(200, 240, 10, base).Steps(250, 250, 10, 5);
 }
 
 float Fx(int k) { return 1 + (k - 2) * 10.0f / 250; }
@@ -134,11 +129,7 @@ TEST(GradeEngine, BaseGeometryUnchangedOverHundredGradings) {
   ek.label->x = 123.4f;
   ek.notch->y = 7.7f;
   ek.text->x = 321.9f;
-  TSizeSeries& s = ek.pattern.series;
-  s.baseLength = 250;
-  s.baseGirth = 240;
-  s.lengthStep = 7;
-  s.widthStep = 3;
+  PatternBuilder(ek.pattern).Steps(250, 240, 7, 3);
   const std::vector<uint32_t> before = BaseBits(*ek.part);
   Grade(ek.pattern);
   const TPointF firstCopy = CopyAt(ek.l0, 0)->vertices[1].Pt();

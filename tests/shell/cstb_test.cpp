@@ -261,15 +261,19 @@ TEST_F(SettingsCommands, ApplyOfTheCutSetupIsAPageUndoStepOfItsOwn) {
   EXPECT_EQ(page.cut.flags, kCutDirect);
   EXPECT_EQ(page.cut.portIndex, 2);
 
-  // 应用 then 取消: the settings stay as they were, on undo and on redo; only the paths move.
-  SetResources(&QolmResources());
-  host.OnNextDialog([](TDialog& d) {
-    d.UserClick(2022);
-    d.UserClick(kCutApply);
-    d.UserClick(kIdCancel);
-  });
-  plain.OnCommand(kCmdCutSetup);
-  SetResources(previousResources);
+  // 内线 ticked, 应用, then 取消: the settings stay as they were, on undo and on redo; only
+  // the paths move.
+  const auto applyLinesThenCancel = [&] {
+    SetResources(&QolmResources());
+    host.OnNextDialog([](TDialog& d) {
+      d.UserClick(2022);
+      d.UserClick(kCutApply);
+      d.UserClick(kIdCancel);
+    });
+    plain.OnCommand(kCmdCutSetup);
+    SetResources(previousResources);
+  };
+  applyLinesThenCancel();
   EXPECT_EQ(types(), (std::vector<uint32_t>{kToolTypePen, kToolTypeFullCut}));
   EXPECT_EQ(page.cut.flags, kCutDirect);
   doc->UndoBackScreen();
@@ -285,14 +289,7 @@ TEST_F(SettingsCommands, ApplyOfTheCutSetupIsAPageUndoStepOfItsOwn) {
   TLine*& inner = doc->pattern.first.next->innerLines;
   inner->flags = (inner->flags & ~0xFu) | kOutPen;
   doc->PushUndo(false);
-  SetResources(&QolmResources());
-  host.OnNextDialog([](TDialog& d) {
-    d.UserClick(2022);
-    d.UserClick(kCutApply);
-    d.UserClick(kIdCancel);
-  });
-  plain.OnCommand(kCmdCutSetup);
-  SetResources(previousResources);
+  applyLinesThenCancel();
   EXPECT_EQ(doc->pattern.first.next->innerLines->OutputMode(), kOutFullCut);
   doc->UndoFrontScreen();
   EXPECT_EQ(doc->pattern.first.next->innerLines->OutputMode(), kOutPen);

@@ -38,6 +38,15 @@ PatternBuilder& PatternBuilder::Sizes(int smallest, int largest, int step, int b
   return *this;
 }
 
+PatternBuilder& PatternBuilder::Steps(float baseLength, float baseGirth, float lengthStep, float widthStep) {
+  TSizeSeries& s = pattern_.series;
+  s.baseLength = baseLength;
+  s.baseGirth = baseGirth;
+  s.lengthStep = lengthStep;
+  s.widthStep = widthStep;
+  return *this;
+}
+
 PatternBuilder& PatternBuilder::Graded() {
   pattern_.series.count = 0;
   InitCount(pattern_.series);

@@ -26,6 +26,9 @@ class PatternBuilder {
 
   // Size series: range, step and base; count and current index stay 0 (not graded).
   PatternBuilder& Sizes(int smallest, int largest, int step, int base);
+  // The grading increments: the base size's length and girth and each size step's length
+  // and width increments (0.01 mm as the series holds them).
+  PatternBuilder& Steps(float baseLength, float baseGirth, float lengthStep, float widthStep);
   // Sets count and current index as grading does (count from the range, current at base).
   PatternBuilder& Graded();
 
