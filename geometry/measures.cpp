@@ -15,6 +15,10 @@ int PtDiffer(TPointF a, TPointF b) {
   return std::fabs(b.x - a.x) > kEqualTol || std::fabs(b.y - a.y) > kEqualTol;
 }
 
+bool IsClosedPolyline(std::span<const TPointF> points) {
+  return points.size() >= 3 && PtEqual(points.front(), points.back()) != 0;
+}
+
 int PtNear(float ax, float ay, float bx, float by) {
   return std::fabs(bx - ax) < kNearTol && std::fabs(by - ay) < kNearTol;
 }

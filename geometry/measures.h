@@ -9,6 +9,8 @@
 // Equality and comparison.
 int PtEqual(TPointF a, TPointF b);      // both differences < 1e-8
 int PtDiffer(TPointF a, TPointF b);     // either difference > 1e-8 (strict, so not !PtEqual)
+// Three or more points whose last equals the first.
+bool IsClosedPolyline(std::span<const TPointF> points);
 int PtNear(float ax, float ay, float bx, float by);  // both differences < 0.01
 int VerticesWithin(const TVertex& a, const TVertex& b, float d);
 int AllFloatsEqual(std::span<const float> values);   // 1 also for 0 or 1 values

@@ -234,12 +234,14 @@ void RegenerateList(TLine* list) {
   }
 }
 
-void RebuildOffset(TLine& line) {
-  std::vector<TPointF>().swap(line.offset);
-  if (line.offsetDist == 0 || !std::isfinite(line.offsetDist)) return;
-  line.offset = line.points;
-  OffsetPolyline(line.offset, line.offsetDist, 1);
+std::vector<TPointF> SeamLineOf(const std::vector<TPointF>& points, float width) {
+  if (width == 0 || !std::isfinite(width)) return {};
+  std::vector<TPointF> offset = points;
+  OffsetPolyline(offset, width, 1);
+  return offset;
 }
+
+void RebuildOffset(TLine& line) { line.offset = SeamLineOf(line.points, line.offsetDist); }
 
 TLine* MakeCrossMark(TPointF p) {
   TLine* list = nullptr;

@@ -70,8 +70,10 @@ bool TakeRegeneratedPoints(TLine& line, std::span<const TLine* const> fresh);
 // Threads RegenerateList may use: 0 (the default) as many as the machine offers up to 4,
 // 1 for none but the caller's. Returns the previous setting.
 int SetRegenerateThreads(int threads);
-// Offset copy := the rendered points offset by the offset distance with loops removed;
-// empty when the distance is 0.
+// The points offset by a seam width with loops removed; empty when the width is 0 or not a
+// number.
+std::vector<TPointF> SeamLineOf(const std::vector<TPointF>& points, float width);
+// Offset copy := the rendered points offset by the offset distance (SeamLineOf).
 void RebuildOffset(TLine& line);
 // Two auxiliary straight lines crossing at p (600 long, horizontal first), linked as a
 // two-line list, both regenerated. The caller owns the list.

@@ -131,9 +131,8 @@ void SeamOutlineAtSize(const TPart& part, int k, std::vector<TPointF>& out) {
     if (copy != nullptr) {
       pts = &copy->points;
       if (useOffset) {
-        // The copy's seam line, offset as the line's own (RebuildOffset).
-        sized = copy->points;
-        if (std::isfinite(l->offsetDist)) OffsetPolyline(sized, l->offsetDist, 1);
+        // The copy's seam line, offset as the line's own.
+        sized = SeamLineOf(copy->points, l->offsetDist);
         pts = &sized;
       }
     }

@@ -66,13 +66,9 @@ void RangeOf(const T& r, float& lo, float& hi) {
 // A rule whose file words were no fractions has none (all 0): it stands on its whole line,
 // so that a click anywhere on the line finds it and no second rule goes there.
 void RangeOf(const TFixDist& r, float& lo, float& hi) {
-  if (LeftOutOfGrading(r)) {
-    lo = 0.0f;
-    hi = 1.0f;
-    return;
-  }
-  lo = std::min(r.fraction[0], r.fraction[3]);
-  hi = std::max(r.fraction[0], r.fraction[3]);
+  if (!LeftOutOfGrading(r)) return RangeOf<TFixDist>(r, lo, hi);
+  lo = 0.0f;
+  hi = 1.0f;
 }
 
 // Whether range lo..hi overlaps s..e (touching at an end does not count, equal ranges do).

@@ -69,10 +69,6 @@ float PositionOn(std::span<const TPointF> points, TPointF p) {
   return std::isfinite(length) ? length : 0.0f;
 }
 
-bool IsClosed(std::span<const TPointF> points) {
-  return points.size() >= 3 && PtEqual(points.front(), points.back()) != 0;
-}
-
 // The stretch a drag from start to end covers, as one or two ranges of arc length in
 // ascending order. On a closed line a drag that crossed the closing point once runs on over
 // it (two ranges, one at each end of the line); once round or more it is the whole line.
@@ -230,7 +226,7 @@ void TDocAsg::ExtractOnMouseMove(uint32_t flags) {
     else if (start < previous && end < start) end = length;
     else if (start > previous && end > start) end = 0;
     crossings = 0;
-  } else if (IsClosed(points) && std::fabs(end - previous) > length / 2) {
+  } else if (IsClosedPolyline(points) && std::fabs(end - previous) > length / 2) {
     // Between two moves the cursor went over the closing point, not half round the line.
     crossings += end < previous ? 1 : -1;
   }

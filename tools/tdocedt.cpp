@@ -49,7 +49,6 @@ constexpr uint32_t kCopyPick = kHitStitchMarks | kHitMotifs | kHitTexts | kHitLi
 constexpr uint32_t kRowKinds = 0x10019u;  // inner lines, stitch marks, motifs, texts
 constexpr TColour kRubberColour = MakeColour(160, 0, 160);
 
-bool Closed(std::span<const TPointF> path) { return path.size() >= 3 && PtEqual(path.front(), path.back()) != 0; }
 
 // The size index the reports measure at, the one the canvas shows: with all sizes shown the
 // current size when it is not the base size, else -1 (the lines themselves). Without graded
@@ -362,7 +361,7 @@ void TDocEdt::MeasureOnLButtonDown(uint32_t flags) {
     TPointF p = cur.world;
     m->start = ArcLengthAtNearest(p, m->path);
     TickAt(m->path, m->start, m->startTick[0], m->startTick[1]);
-    if (Closed(m->path)) {
+    if (IsClosedPolyline(m->path)) {
       // Re-rooted at the start: start, the points after its segment, round through the
       // points before it, back to the start.
       int index = 0;

@@ -403,7 +403,9 @@ TEST_F(PageFileCommands, RefusedFilesLeaveThePageAsItWas) {
     EXPECT_EQ(Page().modified, 1);
     EXPECT_EQ(Page().name, "vudorar");
     ASSERT_EQ(tones.tones.size(), row.why != nullptr ? 1u : 0u);
-    if (row.why != nullptr) EXPECT_EQ(tones.tones[0].first, 500);
+    if (row.why != nullptr) {
+      EXPECT_EQ(tones.tones[0].first, 500);
+    }
     ASSERT_EQ(host.boxes.size(), row.why != nullptr ? 1u : 0u);
     if (row.why == nullptr) continue;
     EXPECT_EQ(host.boxes[0].caption, "警告");

@@ -667,7 +667,9 @@ TEST_F(FileTest, AnEmptyOlderPatternOpensUnlessTheFileGoesOn) {
     EXPECT_EQ(IsEmpty(doc.pattern), r.opens);
     EXPECT_EQ(Refused(), !r.opens);
     ASSERT_EQ(host.boxes.size(), r.opens ? 0u : 1u);
-    if (!r.opens) EXPECT_NE(host.boxes[0].text.find("读出来却是空的"), std::string::npos) << host.boxes[0].text;
+    if (!r.opens) {
+      EXPECT_NE(host.boxes[0].text.find("读出来却是空的"), std::string::npos) << host.boxes[0].text;
+    }
     Clear(doc.pattern);
   }
 }
