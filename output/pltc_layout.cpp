@@ -1,6 +1,6 @@
 // Automatic layout of a page's items: each turned to its smallest box, then packed from
 // the largest box down by guillotine cuts of free rectangles, sheet after sheet to the
-// right; and the push-apart of one item out of the outlines it crosses.
+// right; and the push-apart of one item off the outlines it lies on.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,6 +11,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/intersect.h"
+#include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "geometry/transform.h"
 #include "model/kindxform.h"
@@ -320,67 +321,104 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
 
 namespace {
 
-constexpr int kMaxPushOutlines = 128;
 constexpr float kPushStep = 10000.0f;   // 100 mm coarse steps
 constexpr float kPushClearance = 200.0f;
 constexpr int kMaxHalvings = 64;
+// Outlines spread over more than 10 km are no layout: such a push is refused rather than
+// searched in steps that floats no longer resolve.
+constexpr float kFarthestPush = 1e9f;
 
-bool CrossesAny(const std::vector<const TOutNode*>& others, std::span<const TPointF> moved) {
-  for (const TOutNode* o : others)
-    if (PolylineCrossesInside(o->points, moved)) return true;
-  return false;
+bool BoxesMeet(const TBoxF& a, const TBoxF& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+
+// Whether p lies inside the outline, closed or not.
+bool InsideOutline(std::span<const TPointF> outline, TPointF p) {
+  if (outline.size() < 3) return false;
+  if (PtEqual(outline.front(), outline.back())) return WindingNumber(outline, p) != 0;
+  std::vector<TPointF> closed(outline.begin(), outline.end());
+  closed.push_back(closed.front());
+  return WindingNumber(closed, p) != 0;
+}
+
+// Another item's outline with its box.
+struct TPushOutline {
+  std::span<const TPointF> points;
+  TBoxF box;
+};
+
+// Whether two outlines share area: an edge crosses, or one lies inside the other.
+bool OutlinesOverlap(const TPushOutline& a, std::span<const TPointF> b, const TBoxF& bBox) {
+  if (!BoxesMeet(a.box, bBox)) return false;
+  return PolylineCrossesInside(a.points, b) != 0 || InsideOutline(a.points, b.front()) ||
+         InsideOutline(b, a.points.front());
 }
 
 }  // namespace
 
-void TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v) {
+int TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v) {
   const TPointF dir = v;
   v = {0, 0};
   const double length = std::hypot(static_cast<double>(dir.x), static_cast<double>(dir.y));
-  if (!(length > 0) || !std::isfinite(length)) return;
+  if (!(length > 0) || !std::isfinite(length)) return 0;
   const TOutNode* outline = nullptr;
   for (const TOutNode* n = list; n != nullptr && outline == nullptr; n = n->next)
     if (n->itemId == itemId && n->Kind() == kOutKindOutline && n->points.size() >= 2) outline = n;
-  if (outline == nullptr) return;
-  std::vector<const TOutNode*> others;
-  TBoxF span;
-  BoundingBox(span, outline->points);
-  for (const TOutNode* n = list; n != nullptr && static_cast<int>(others.size()) < kMaxPushOutlines; n = n->next) {
+  if (outline == nullptr) return 0;
+  // Every other item's outline counts, not only those it lies on now: a push must not end on
+  // a third. Drawn-only outlines (a report's tables, a material-use sheet) hold no material.
+  std::vector<TPushOutline> others;
+  TBoxF own;
+  BoundingBox(own, outline->points);
+  TBoxF span = own;
+  for (const TOutNode* n = list; n != nullptr; n = n->next) {
     if (n->itemId == itemId || n->Kind() != kOutKindOutline || n->points.size() < 2) continue;
-    if (!PolylineCrossesInside(outline->points, n->points)) continue;
-    others.push_back(n);
+    if ((n->flags & (kOutDrawnOnly | kOutMaterialNote)) != 0) continue;
+    TPushOutline o{n->points, {}};
+    BoundingBox(o.box, n->points);
+    others.push_back(o);
     ExtendBox(span, n->points);
   }
-  if (others.empty()) return;
 
   const TPointF u{static_cast<float>(-dir.x / length), static_cast<float>(-dir.y / length)};
   std::vector<TPointF> moved(outline->points.size());
-  auto crossesAt = [&](float distance) {
-    for (std::size_t i = 0; i < moved.size(); ++i)
-      moved[i] = {outline->points[i].x + u.x * distance, outline->points[i].y + u.y * distance};
-    return CrossesAny(others, moved);
+  auto overlapsAt = [&](float distance) {
+    const float dx = u.x * distance, dy = u.y * distance;
+    for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = {outline->points[i].x + dx, outline->points[i].y + dy};
+    const TBoxF box{own.x0 + dx, own.y0 + dy, own.x1 + dx, own.y1 + dy};
+    for (const TPushOutline& o : others)
+      if (OutlinesOverlap(o, moved, box)) return true;
+    return false;
   };
+  if (!overlapsAt(0)) return 0;
   // A move longer than the diagonal of everything involved clears it all, which bounds
-  // the coarse search.
+  // every search.
   const float diagonal = std::hypot(span.x1 - span.x0, span.y1 - span.y0);
-  if (!std::isfinite(diagonal)) return;
-  const int maxSteps = static_cast<int>(diagonal / kPushStep) + 1;
-  float lo = 0;
-  float hi = 0;
-  for (int k = 1; k <= maxSteps; ++k) {
-    hi = static_cast<float>(k) * kPushStep;
-    if (!crossesAt(hi)) break;
-    lo = hi;
-  }
+  if (!(diagonal < kFarthestPush)) return -1;
+  const float farthest = diagonal + kPushStep;
   const float gap = Dat().safetyDistance;
   const float tolerance = std::isfinite(gap) && gap >= 1.0f ? gap : 1.0f;
-  for (int i = 0; i < kMaxHalvings && hi - lo >= tolerance; ++i) {
-    const float mid = (lo + hi) / 2;
-    if (crossesAt(mid)) lo = mid;
-    else hi = mid;
+  // From an overlapping distance: 100 mm steps to a free one, halvings back towards the
+  // contact, then 2 mm further; where that lies on a further item, the search goes on past it.
+  float lo = 0;
+  float distance = 0;
+  for (;;) {
+    float hi = lo;
+    for (int k = 1;; ++k) {
+      hi = lo + static_cast<float>(k) * kPushStep;
+      if (hi > farthest) return -1;
+      if (!overlapsAt(hi)) break;
+    }
+    lo = hi - kPushStep;
+    for (int i = 0; i < kMaxHalvings && hi - lo >= tolerance; ++i) {
+      const float mid = (lo + hi) / 2;
+      if (overlapsAt(mid)) lo = mid;
+      else hi = mid;
+    }
+    distance = hi + kPushClearance;
+    if (!overlapsAt(distance)) break;
+    lo = distance;
   }
-  const float distance = hi + kPushClearance;
   v = {u.x * distance, u.y * distance};
   for (TOutNode* n = list; n != nullptr; n = n->next)
     if (n->itemId == itemId) MovePoints(n->points, v.x, v.y);
+  return 1;
 }
