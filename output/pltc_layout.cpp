@@ -20,7 +20,7 @@
 namespace {
 
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
-constexpr float kBoxMargin = 100.0f;   // 1 mm round every box: 2 mm between neighbours
+constexpr float kBoxMargin = kLayoutBoxMargin;
 
 TBoxF Grown(const TBoxF& b) { return {b.x0 - kBoxMargin, b.y0 - kBoxMargin, b.x1 + kBoxMargin, b.y1 + kBoxMargin}; }
 
@@ -143,7 +143,6 @@ bool Fits(const TFreeRect& f, const TItemBox& r) { return f.width > r.width && f
 // made since.
 class TFreeList {
  public:
-  explicit TFreeList(const TFreeRect& first) { Append(first); }
 
   // The number of rectangles made so far.
   std::size_t Made() const { return made_.size(); }
@@ -221,6 +220,24 @@ class TFreeList {
   int tail_ = -1;
 };
 
+// The free room of the rectangle outside the blocked boxes, appended to out as rectangles
+// that do not overlap: beside a box its full height, below and above it its width.
+void CarveFree(const TFreeRect& r, std::span<const TBoxF> blocked, std::vector<TFreeRect>& out) {
+  for (std::size_t i = 0; i < blocked.size(); ++i) {
+    const TBoxF& b = blocked[i];
+    if (!(b.x0 < r.x1 && b.x1 > r.x0 && b.y0 < r.y1 && b.y1 > r.y0)) continue;
+    const std::span<const TBoxF> rest = blocked.subspan(i + 1);
+    const float x0 = std::max(r.x0, b.x0);
+    const float x1 = std::min(r.x1, b.x1);
+    if (b.x0 > r.x0) CarveFree(MakeFree(r.x0, r.y0, b.x0, r.y1), rest, out);
+    if (b.y0 > r.y0) CarveFree(MakeFree(x0, r.y0, x1, b.y0), rest, out);
+    if (b.y1 < r.y1) CarveFree(MakeFree(x0, b.y1, x1, r.y1), rest, out);
+    if (b.x1 < r.x1) CarveFree(MakeFree(b.x1, r.y0, r.x1, r.y1), rest, out);
+    return;
+  }
+  out.push_back(r);
+}
+
 }  // namespace
 
 void PLTC::MinAreaOrientation(TItemBox& record, int32_t itemId) {
@@ -252,20 +269,43 @@ void SortLargestBoxFirst(std::vector<TItemBox>& records) {
 
 int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::function<bool(int)>& progress) {
   const TItemPaths items(paths);
-  TFreeList free(MakeFree(0, 0, sheet.x, sheet.y));
-  float column = 0;
-  int placed = 0;
-  const int total = static_cast<int>(records.size());
+  const TFreeRect whole = MakeFree(0, 0, sheet.x, sheet.y);
+  // A record that no whole sheet takes is never placed: it stays where it lies, and the
+  // room its box covers is no free room of any sheet.
+  std::vector<TBoxF> blocked;
+  float blockedRight = 0;
   // The records not yet placed, in order, each with the making number of its last try.
   struct TWaiting {
     std::size_t record;
     std::size_t since;
   };
   std::vector<TWaiting> waiting;
-  for (std::size_t i = 0; i < records.size(); ++i)
-    if (records[i].itemId != -1) waiting.push_back({i, 0});
-  // Every pass but the last places at least one record, so there are at most total + 1.
-  for (int pass = 0; pass <= total; ++pass) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const TItemBox& r = records[i];
+    if (r.itemId == -1) continue;
+    if (FitsTurned(whole, r) || Fits(whole, r)) {
+      waiting.push_back({i, 0});
+    } else if (r.x0 < r.x1 && r.y0 < r.y1 && r.y0 < sheet.y && r.y1 > 0) {
+      blocked.push_back({r.x0, r.y0, r.x1, r.y1});
+      blockedRight = std::max(blockedRight, r.x1);
+    }
+  }
+  std::vector<TFreeRect> parts;
+  auto openSheet = [&](TFreeList& free, float x) {
+    parts.clear();
+    CarveFree(MakeFree(x, 0, x + sheet.x, sheet.y), blocked, parts);
+    for (const TFreeRect& f : parts) free.Append(f);
+    return !parts.empty();
+  };
+  TFreeList free;
+  float column = 0;
+  bool open = openSheet(free, column);
+  int placed = 0;
+  int emptyPasses = 0;
+  // Every pass places a record but those on sheets that blocked rooms cover, and after two
+  // such passes the next sheet lies past every blocked room: at most 3 x total + 1 passes.
+  const int total = static_cast<int>(waiting.size());
+  for (int pass = 0; pass <= 3 * total; ++pass) {
     if (progress && !progress(placed)) return -1;
     int placedInPass = 0;
     std::size_t kept = 0;
@@ -310,9 +350,13 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
       if (progress && !progress(placed)) return -1;
     }
     waiting.resize(kept);
-    if (placed == total || placedInPass == 0) break;
+    if (waiting.empty()) break;
+    // A whole sheet takes every record left: a pass on one places something.
+    emptyPasses = placedInPass == 0 ? emptyPasses + 1 : 0;
     column += sheet.x;
-    free.Append(MakeFree(column, 0, column + sheet.x, sheet.y));
+    if (emptyPasses >= 2 || (emptyPasses == 1 && !open)) column = std::max(column, std::ceil(blockedRight / sheet.x) * sheet.x);
+    if (!std::isfinite(column)) break;
+    open = openSheet(free, column);
   }
   return placed;
 }
