@@ -353,18 +353,16 @@ TEST_F(SettingsCommands, PrintCalibrationRoundTrip) {
   // OK on the values the page had is no change.
   EXPECT_EQ(page.modified, 0);
 
-  std::array<int32_t, 4> values{250, -100, 5000, -20000};
+  // New values, cancelled and then saved.
+  int answer = kIdCancel;
   bar.answerDialog = [&](TDialog& d) {
-    dynamic_cast<CPrtCrt&>(d).values = values;
-    return kIdCancel;
+    dynamic_cast<CPrtCrt&>(d).values = {250, -100, 5000, -20000};
+    return answer;
   };
   bar.OnCommand(kCmdPrintCalibration);
   EXPECT_FLOAT_EQ(cut.printScaleX, 1.0f);
   EXPECT_EQ(page.modified, 0);
-  bar.answerDialog = [&](TDialog& d) {
-    dynamic_cast<CPrtCrt&>(d).values = values;
-    return kIdOk;
-  };
+  answer = kIdOk;
   bar.OnCommand(kCmdPrintCalibration);
   EXPECT_FLOAT_EQ(cut.printScaleX, 1.025f);
   EXPECT_FLOAT_EQ(cut.printScaleY, 0.99f);
