@@ -759,6 +759,25 @@ TEST_F(PageToolsTest, QuickDrawActsOncePerPath) {
   EXPECT_EQ(PageSnapshots(), 2);
 }
 
+// 速绘 of a straight path keeps every corner where it was: the rectangle and an L with a
+// point on its first edge come back as the same figures.
+TEST_F(PageToolsTest, QuickDrawKeepsTheCornersOfAStraightPath) {
+  TOutNode* rect = AddRect(page(), 1000, 1000, 6000, 4000, 1);
+  const std::vector<TPointF> corners = rect->points;
+  const std::vector<TPointF> l = {{1000, 5000}, {1000, 5200}, {1000, 5400}, {3000, 5400}, {5000, 5400}};
+  TOutNode* shape = NewOutNode(page().paths, l, kOutKindInner | (kToolTypePen << kOutToolTypeShift), 2);
+  Record(3);
+  Start(0);
+  TMenuChoice menu;
+  menu.command = 32837;
+  for (const TPointF at : {TPointF{3000, 1000}, TPointF{2000, 5400}}) {
+    At(at);
+    doc.DispatchBackScreenRButtonDown(kRight);
+  }
+  EXPECT_EQ(rect->points, corners);
+  EXPECT_EQ(shape->points, (std::vector<TPointF>{{1000, 5000}, {1000, 5400}, {5000, 5400}}));
+}
+
 // ---------------------------------------------------------------------------------------
 // 连角 and 指定
 
