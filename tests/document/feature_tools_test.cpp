@@ -3,6 +3,7 @@
 // pattern (the validator after it), the undo ring and the tones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -260,6 +261,64 @@ TEST_F(FeatureToolsTest, VariableSeamWidthsLeaveOneStepPerEditAndNoneWhenBrought
       ASSERT_NE(doc.pattern.first.next->seamAllows, nullptr);
       EXPECT_EQ(doc.pattern.first.next->seamAllows->widths, (std::vector<float>{-900, -500}));
     }
+  }
+}
+
+// The same on an allowance of unequal widths the tool left before: widths changed and
+// brought back leave no step and the modified mark as it was.
+TEST_F(FeatureToolsTest, VariableSeamWidthsOfAnAllowanceBroughtBackLeaveNoStep) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> typed;  // the widths typed at the start control, in mm
+    int steps;
+    std::vector<float> widths;
+  } rows[] = {
+      {"changed and brought back", {"7", "9"}, 0, {-900, -500}},
+      {"changed", {"7"}, 1, {-700, -500}},
+      {"changed twice", {"7", "6"}, 2, {-600, -500}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Clear(doc.pattern);
+    TPart& part = SquarePart();
+    TLine& line = *part.outlineLines;
+    line.offsetDist = -500;
+    RebuildOffset(line);
+    // The first session gives the line an allowance of 9 mm at its start; then it is saved.
+    Start(107);
+    AnswerDialog([](TDialog& d) { d.UserSetText(kDistValue, "9"); });
+    script.Click(W(), 'L', 200, 500).Click(W(), 'L', 101, 500).Key(W(), KeyEscape);
+    Run();
+    ASSERT_NE(part.seamAllows, nullptr);
+    ASSERT_EQ(part.seamAllows->widths, (std::vector<float>{-900, -500}));
+    doc.pattern.modified = 0;
+    doc.RestartUndoRing();
+    const int base = Snapshots();
+
+    // A click on the allowance itself, where it runs at the line's middle.
+    const std::vector<TPointF>& drawn = part.seamAllows->points;
+    ASSERT_FALSE(drawn.empty());
+    const TPointF middle = *std::min_element(drawn.begin(), drawn.end(), [](TPointF a, TPointF b) {
+      return std::fabs(a.x - 3000) < std::fabs(b.x - 3000);
+    });
+    const int x = static_cast<int>(std::lround(middle.x / 10)), y = kHeight - static_cast<int>(std::lround(middle.y / 10));
+    script.Click(W(), 'L', x, y);
+    for (const char* typed : row.typed) {
+      AnswerDialog([typed](TDialog& d) { d.UserSetText(kDistValue, typed); });
+      script.Click(W(), 'L', 101, 500);
+    }
+    script.Key(W(), KeyEscape);
+    Run();
+    TPart& now = *doc.pattern.first.next;
+    ASSERT_NE(now.seamAllows, nullptr);
+    EXPECT_EQ(now.seamAllows->widths, row.widths);
+    EXPECT_EQ(Snapshots(), base + row.steps);
+    EXPECT_EQ(doc.pattern.modified, row.steps > 0 ? 1 : 0);
+    EXPECT_TRUE(PatternsEqual(doc.undo.current->pattern, doc.pattern));
+    // Each undo takes one edit back, to the widths the session began with.
+    for (int k = 0; k < row.steps; ++k) doc.UndoFrontScreen();
+    EXPECT_EQ(doc.pattern.first.next->seamAllows->widths, (std::vector<float>{-900, -500}));
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
   }
 }
 
