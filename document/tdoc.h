@@ -113,9 +113,11 @@ class TDoc : public TDocBase {
   // After an undo or redo: the reference-line groups as the current snapshot holds them.
   void RestoreUndoGroups();
   // The live pattern := a copy of the current snapshot, standing on the size the user stood
-  // on before: an undo or redo changes the pattern, not the size shown. The snapshot's own
-  // current size is taken only when its series has other sizes than the live one.
-  void CopyCurrentSnapshotKeepingSize();
+  // on before: an undo or redo changes the pattern, not the size shown. Where the snapshot's
+  // series has other sizes than the live one (an undo or redo of a grading), it stands on the
+  // size the user stood on when a step last left it, else on its own current size. left is
+  // the snapshot the step leaves; it keeps the size stood on.
+  void CopyCurrentSnapshotKeepingSize(TUndoNode& left);
   // With two or more trace points pending, takes the last one back (the freed slot becomes
   // the rubber point at the cursor): 1. With exactly one, the refusal tone: 1. With none: 0.
   int TakeBackTracePoint();

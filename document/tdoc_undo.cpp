@@ -42,17 +42,25 @@ struct TSizeWords {
 
 }  // namespace
 
-void TDoc::CopyCurrentSnapshotKeepingSize() {
+void TDoc::CopyCurrentSnapshotKeepingSize(TUndoNode& left) {
   const TSizeWords stood(pattern.series);  // before the copy replaces them
+  const bool stoodGraded = (pattern.series.flags & kSeriesHasGraded) != 0;
+  if (stood.SameSizes(TSizeWords(left.pattern.series))) left.leftAtSize = stood.current;
   CopyFrom(pattern, undo.current->pattern);
   TSizeSeries& series = pattern.series;
-  if (series.count <= 0 || !stood.SameSizes(TSizeWords(series)) || stood.current < 0 ||
-      stood.current >= series.count || stood.current == series.current)
-    return;
-  series.current = stood.current;
-  // What the snapshot showed of its own size: the "##" texts and the graded nest.
-  RelayoutSizeNames(pattern);
-  if ((series.flags & kSeriesHasGraded) != 0) {
+  if (series.count <= 0) return;
+  const bool graded = (series.flags & kSeriesHasGraded) != 0;
+  const bool sameSizes = stood.SameSizes(TSizeWords(series));
+  int32_t shown = series.current;
+  if (sameSizes) shown = stood.current;
+  else if (undo.current->leftAtSize >= 0) shown = undo.current->leftAtSize;
+  if (shown < 0 || shown >= series.count) shown = series.current;
+  const bool moved = shown != series.current;
+  series.current = shown;
+  // What the snapshot showed of its own size: the "##" texts and the graded nest. A step
+  // that brings graded copies in or takes them out shows them as the display flags have it.
+  if (moved) RelayoutSizeNames(pattern);
+  if (graded && (moved || !sameSizes || !stoodGraded)) {
     const TDat& dat = Dat();
     ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
   }
@@ -88,6 +96,7 @@ void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   else CopyFrom(undo.head->pattern, pattern);
   FreeRefGroupList(undo.head->groups);
   undo.head->groups = CopyGroups(refGroups);
+  undo.head->leftAtSize = -1;
   undo.current = undo.head;
   undo.head = undo.head->next;
   ++undo.pushes;
@@ -145,6 +154,7 @@ void TDoc::RestartUndoRingWith(TUndoNode& node) {
   ClearUndoRing();
   SwapPatterns(undo.oldest->pattern, node.pattern);
   std::swap(undo.oldest->groups, node.groups);
+  undo.oldest->leftAtSize = -1;
   undo.current = undo.oldest;
   undo.head = undo.oldest->next;
 }
@@ -171,8 +181,9 @@ void TDoc::UndoFrontScreen() {
     BeepHigh();
     return;
   }
+  TUndoNode& left = *undo.current;
   undo.current = undo.current->previous;
-  CopyCurrentSnapshotKeepingSize();
+  CopyCurrentSnapshotKeepingSize(left);
   RestoreUndoGroups();
   RefreshAfterUndo();
   BeepLow();
@@ -185,8 +196,9 @@ void TDoc::RedoFrontScreen() {
     BeepHigh();
     return;
   }
+  TUndoNode& left = *undo.current;
   undo.current = undo.current->next;
-  CopyCurrentSnapshotKeepingSize();
+  CopyCurrentSnapshotKeepingSize(left);
   RestoreUndoGroups();
   RefreshAfterUndo();
   BeepMid();

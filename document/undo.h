@@ -10,6 +10,8 @@
 struct TUndoNode {
   TPattern pattern;
   TRefGroup* groups = nullptr;  // owned copy of the groups as they were
+  // The size index the user last stood on when an undo or redo left this snapshot; -1 none.
+  std::int32_t leftAtSize = -1;
   TUndoNode* previous = nullptr;
   TUndoNode* next = nullptr;
 

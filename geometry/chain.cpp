@@ -166,18 +166,14 @@ int ReadChain(ByteReader& r, uint32_t marker, TPolyline*& head) {
     return 1;
   }
   if (!r.ok()) return 0;
-  TPolyline* built = nullptr;
-  TPolyline* tail = nullptr;
+  TListBuilder<TPolyline> built;  // freed should memory run out part way
   // The chain also ends where the data ends at a node boundary.
   while (r.remaining() != 0) {
     if (!r.Fits(1, 10)) break;
     const uint16_t count = r.U16();
     const uint32_t pointsMarker = r.U32();
     const uint32_t nextMarker = r.U32();
-    TPolyline* node = NewPolyline();
-    if (tail == nullptr) built = node;
-    else tail->next = node;
-    tail = node;
+    TPolyline* node = built.Add(NewPolyline());
     if (pointsMarker != 0) {
       if (!r.Fits(count, 8)) break;
       node->points.resize(count);
@@ -188,12 +184,9 @@ int ReadChain(ByteReader& r, uint32_t marker, TPolyline*& head) {
     }
     if (nextMarker == 0) break;
   }
-  if (!r.ok()) {
-    FreeChain(built);
-    return 0;
-  }
+  if (!r.ok()) return 0;
   FreeChain(head);
-  head = built;
+  head = built.Take();
   return 1;
 }
 

@@ -340,7 +340,8 @@ class TDxfReader {
   // Each BLOCK: its name, flags and base point, and the stretch of its entities up to its
   // ENDBLK (or the section's end). The first block of a name is the one INSERTs place. A
   // SECTION inside the section, or a BLOCK inside a block, damages the file: a block that
-  // lost its ENDBLK would take in what follows.
+  // lost its ENDBLK would take in what follows. So does an ENDBLK between blocks: its
+  // block lost its BLOCK, and its entities would be dropped without a word.
   void ScanBlocks() {
     TPair pair;
     bool more = top_.Next(pair);
@@ -348,7 +349,7 @@ class TDxfReader {
       if (Is(pair, "ENDSEC")) return;
       if (Is(pair, "EOF")) break;
       if (!Is(pair, "BLOCK")) {
-        if (Is(pair, "SECTION") && Misplaced(pair)) break;
+        if ((Is(pair, "SECTION") || Is(pair, "ENDBLK")) && Misplaced(pair)) break;
         more = top_.Next(pair);
         continue;
       }

@@ -27,6 +27,7 @@
 #include "model/elements.h"
 #include "model/file/xie.h"
 #include "model/file/xie_old.h"
+#include "model/grade.h"
 #include "model/merge.h"
 #include "model/part.h"
 #include "model/pattern.h"
@@ -352,6 +353,9 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused)
     // those merged in show the document's size.
     if (merge == 0 && pattern.series.count > 0) pattern.series.current = BaseIndex(pattern.series);
     RelayoutSizeNames(pattern);
+    // The file keeps graded copies but not the base points' factors: they are worked out
+    // again here, so that every tool acts on the opened pattern as on the one saved.
+    RestoreGradingFactors(pattern);
     CopySnapshotInto(first);
     AfterPatternOpened(loaded.layer);
   } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "geometry/chain.h"
+#include "geometry/list.h"
 #include "io/tdocfil.h"
 #include "document/tpic.h"
 #include "model/elements.h"
@@ -22,14 +23,11 @@ constexpr int kMaxTrailerPictures = 65536;
 bool ReadRefGroupTrailer(ByteReader& r, uint32_t word, TRefGroup*& head) {
   head = nullptr;
   if (word == 0) return true;
-  TRefGroup* list = nullptr;
-  TRefGroup** tail = &list;
+  TListBuilder<TRefGroup> list;  // freed should memory run out part way
   uint32_t next = 1;
   while (next != 0) {
     if (!r.Fits(1, 20)) break;
-    auto* g = new TRefGroup;
-    *tail = g;
-    tail = &g->next;
+    TRefGroup* g = list.Add(new TRefGroup);
     g->flags = r.U32() & kLoadedFlagsMask;
     g->colour = r.U32();
     g->words[0] = static_cast<uint32_t>(static_cast<int32_t>(r.I16()));
@@ -41,11 +39,8 @@ bool ReadRefGroupTrailer(ByteReader& r, uint32_t word, TRefGroup*& head) {
       break;
     }
   }
-  if (!r.ok()) {
-    FreeRefGroupList(list);
-    return false;
-  }
-  head = list;
+  if (!r.ok()) return false;
+  head = list.Take();
   return true;
 }
 
@@ -65,25 +60,19 @@ void WriteRefGroupTrailer(const TRefGroup* list, ByteWriter& w) {
 bool ReadPictureTrailer(ByteReader& r, uint32_t word, TPIC*& head) {
   head = nullptr;
   if (word == 0) return true;
-  TPIC* list = nullptr;
-  TPIC** tail = &list;
+  TListBuilder<TPIC> list;  // freed should memory run out part way
   uint32_t next = 1;
   for (int n = 0; next != 0; ++n) {
     if (n == kMaxTrailerPictures || !r.Fits(1, 8)) {
       r.Fail();
       break;
     }
-    auto* p = new TPIC;
-    *tail = p;
-    tail = &p->next;
+    TPIC* p = list.Add(new TPIC);
     p->flags = r.U32();
     next = r.U32();
   }
-  if (!r.ok()) {
-    FreePictureList(list);
-    return false;
-  }
-  head = list;
+  if (!r.ok()) return false;
+  head = list.Take();
   return true;
 }
 

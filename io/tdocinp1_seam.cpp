@@ -193,8 +193,25 @@ void TDocInp1::SeamAllowanceOnLButtonDown(uint32_t) {
   pick.filter = kSeamAllowPick;
   const int kind = HitTest();
   TPart* part = pick.part;
+  const std::uint64_t pushes = undo.pushes;
+  const int32_t modified = pattern.modified;
+  // Widths brought back to where the session began: the steps of the edits on the way go as
+  // well (each edit pushed its own), and the modified mark is as it was. False, the steps
+  // kept, when the ring no longer holds them all.
+  auto backWhereItBegan = [&] {
+    const std::uint64_t edits = undo.pushes - pushes;
+    if (edits != 0 && !DropNewestSnapshots(edits)) return false;
+    pattern.modified = modified;
+    RedrawScene();
+    Present();
+    return true;
+  };
   if (kind == kKindSeamAllow && part != nullptr) {
-    EditSeamWidths(*static_cast<TSeamAllow*>(pick.object));
+    auto& allowance = *static_cast<TSeamAllow*>(pick.object);
+    const std::vector<float> positions = allowance.positions;
+    const std::vector<float> widths = allowance.widths;
+    EditSeamWidths(allowance);
+    if (undo.pushes != pushes && allowance.positions == positions && allowance.widths == widths) backWhereItBegan();
     return;
   }
   if (!IsLineKind(kind) || part == nullptr || static_cast<TLine*>(pick.object)->offsetDist == 0) {
@@ -210,10 +227,7 @@ void TDocInp1::SeamAllowanceOnLButtonDown(uint32_t) {
   RebuildOffset(line);
   BuildSeamOutline(*part);
   RedrawScene();
-  const std::uint64_t pushes = undo.pushes;
-  const int32_t modified = pattern.modified;
   EditSeamWidths(*allowance);
-  // Each edit pushed its own snapshot.
   const std::uint64_t edits = undo.pushes - pushes;
 
   if (IsUniform(*allowance)) {
@@ -222,13 +236,7 @@ void TDocInp1::SeamAllowanceOnLButtonDown(uint32_t) {
     line.offsetDist = width;
     RebuildOffset(line);
     BuildSeamOutline(*part);
-    // Back where it began: the steps of the edits on the way go as well.
-    if (width == before && (edits == 0 || DropNewestSnapshots(edits))) {
-      pattern.modified = modified;
-      RedrawScene();
-      Present();
-      return;
-    }
+    if (width == before && backWhereItBegan()) return;
   }
   // The result takes the place of the last edit's snapshot, which showed the same widths,
   // so that one undo goes back one edit.

@@ -360,6 +360,8 @@ void TDocGrd::StepLayoutSize(int step) {
   TDat& dat = Dat();
   dat.outputBuild = 0;
   RebuildPageForSize();
+  // The front screen's "##" texts show the size the page now stands on.
+  RelayoutSizeNames(pattern);
   const int m = page.cut.anchor;
   if (m > 1) {
     const TPointF sheet = page.cut.SheetSize();

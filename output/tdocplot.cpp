@@ -9,6 +9,7 @@
 
 #include "document/shellhooks.h"
 #include "model/pattern.h"
+#include "model/patternq.h"
 #include "model/series.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
@@ -192,6 +193,8 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
   if (IsEmpty(pattern) || (pattern.series.flags & kSeriesHasGraded) == 0) return;
   if (StepCurrent(pattern.series, sizeStep) != kStepMoved) return;
   const int previous = SetCursorShape(kBusyCursorId);
+  // The "##" texts show the new size, as at a step of the panel's size field.
+  RelayoutSizeNames(pattern);
   ShowSize(pattern, Dat().Shows(kShowAllSizes), Dat().Shows(kShowSizeMode));
   if (cur.backScreen == 0) {
     RedrawScene();

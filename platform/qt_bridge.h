@@ -63,6 +63,8 @@ void EnsureBacking(TWinRecord& rec);
 QWidget* QtWidgetOf(TWinHandle win);
 // The program's key code (TKey) of a Qt key; 0 for a key the program has no code for.
 std::uint32_t KeyOfQtKey(int qtKey);
+// The KeyState* bits of Qt's modifiers and buttons (Caps Lock as last seen).
+std::uint32_t KeyStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 
 struct TBitmap::TImpl {
   QImage image;

@@ -2,6 +2,7 @@
 #include "platform/resources.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -44,6 +45,20 @@ std::string CleanText(const char* text) {
   return out;
 }
 
+// A command the user chose from a menu carries the modifiers held at the click or key that
+// chose it (Qt's state of that event), not those of the message handled last: handlers tell
+// variants of a command by them.
+void PostChosenCommand(TWinHandle owner, int id) {
+  TMsg m;
+  m.win = owner;
+  m.id = MsgCommand;
+  m.wparam = static_cast<std::uint64_t>(id);
+  m.screen = CurrentMsg().screen;
+  m.keyState = KeyStateOf(QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons());
+  m.time = TickCount();
+  PostRecord(m);
+}
+
 // Builds Qt menus from rows [begin, end); returns the index after the consumed rows.
 std::size_t Build(QMenu* into, QMenuBar* bar, std::span<const TMenuRow> rows, std::size_t i, TWinHandle owner,
                   bool postCommands, std::vector<QMenu*>* menus) {
@@ -72,7 +87,7 @@ std::size_t Build(QMenu* into, QMenuBar* bar, std::span<const TMenuRow> rows, st
     }
     if (postCommands) {
       int id = r.id;
-      QObject::connect(a, &QAction::triggered, [owner, id] { PostMsg(owner, MsgCommand, static_cast<std::uint64_t>(id), 0); });
+      QObject::connect(a, &QAction::triggered, [owner, id] { PostChosenCommand(owner, id); });
     }
     ++i;
   }
@@ -250,7 +265,7 @@ int SetMenuCommandList(TWinHandle frame, int first, int room, std::span<const st
   auto place = [&](int id, const QString& text, QAction* before) {
     auto* a = new QAction(text, menu);
     a->setData(id);
-    QObject::connect(a, &QAction::triggered, [frame, id] { PostMsg(frame, MsgCommand, static_cast<std::uint64_t>(id), 0); });
+    QObject::connect(a, &QAction::triggered, [frame, id] { PostChosenCommand(frame, id); });
     menu->insertAction(before, a);
   };
   QAction* before = run.front();

@@ -199,9 +199,11 @@ int HoverMenuItem(TWinHandle frame, int commandId) {
   return 1;
 }
 
-int MoveMouseOntoMenuItem(TWinHandle frame, int commandId) {
+// Opens the menus from the menu bar down to a command's item, as clicks on their titles do,
+// and moves the mouse onto the item; the open menu that shows the item, or null.
+static QMenu* OpenMenusDownTo(TWinHandle frame, int commandId, QAction*& item) {
   TWinRecord* rec = FindRecord(frame);
-  if (rec == nullptr || rec->menuBar == nullptr) return 0;
+  if (rec == nullptr || rec->menuBar == nullptr) return nullptr;
   // The titles from the menu bar down to the item.
   std::vector<QAction*> path;
   std::function<bool(QWidget*)> walk = [&](QWidget* w) {
@@ -212,25 +214,45 @@ int MoveMouseOntoMenuItem(TWinHandle frame, int commandId) {
     }
     return false;
   };
-  if (!walk(rec->menuBar) || path.size() < 2) return 0;
+  if (!walk(rec->menuBar) || path.size() < 2) return nullptr;
   rec->menuBar->setActiveAction(path.front());
   QCoreApplication::processEvents();
   QMenu* menu = path.front()->menu();
   for (std::size_t i = 1; i + 1 < path.size(); ++i) {
-    if (menu == nullptr || !menu->isVisible()) return 0;
+    if (menu == nullptr || !menu->isVisible()) return nullptr;
     menu->setActiveAction(path[i]);
     QCoreApplication::processEvents();
     menu = path[i]->menu();
   }
-  if (menu == nullptr || !menu->isVisible()) return 0;
+  if (menu == nullptr || !menu->isVisible()) return nullptr;
+  item = path.back();
   // Two moves: a menu takes the mouse only once it has moved some way inside it.
-  const QPoint at = menu->actionGeometry(path.back()).center();
+  const QPoint at = menu->actionGeometry(item).center();
   for (QPoint p : {at + QPoint(0, -2), at}) {
     QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(menu->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(menu, &move);
     QCoreApplication::processEvents();
   }
+  return menu;
+}
+
+int MoveMouseOntoMenuItem(TWinHandle frame, int commandId) {
+  QAction* item = nullptr;
+  return OpenMenusDownTo(frame, commandId, item) != nullptr ? 1 : 0;
+}
+
+int ChooseMenuItemAsUser(TWinHandle frame, int commandId, std::uint32_t keyState, bool byKey) {
+  QAction* item = nullptr;
+  QMenu* menu = OpenMenusDownTo(frame, commandId, item);
+  if (menu == nullptr) return 0;
+  if (byKey) {
+    if (menu->activeAction() != item) return 0;
+    QTest::keyClick(menu, Qt::Key_Return, Mods(keyState));
+  } else {
+    QTest::mouseClick(menu, Qt::LeftButton, Mods(keyState), menu->actionGeometry(item).center());
+  }
+  QCoreApplication::processEvents();
   return 1;
 }
 

@@ -60,6 +60,10 @@ int HoverMenuItem(TWinHandle frame, int commandId);
 // CloseMenus.
 int MoveMouseOntoMenuItem(TWinHandle frame, int commandId);
 void CloseMenus(TWinHandle frame);
+// Chooses a command's menu bar item as the user does with the modifiers (KeyState* bits)
+// held: the menus opened down to it as above, then a click on the item, or with byKey Enter
+// on it, through Qt's test library. 1 when the item showed and took the click or key.
+int ChooseMenuItemAsUser(TWinHandle frame, int commandId, std::uint32_t keyState, bool byKey = false);
 // The topmost visible file dialog of the Qt host: reports a selection of path to its hooks
 // as a move in its list does, clicks the extra check box of that text, or cancels it.
 // Each returns 0 when no file dialog shows (or no shown check box has the text).

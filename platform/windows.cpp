@@ -40,18 +40,6 @@ TPointI g_cursorPos;
 TRectI g_clip;
 bool g_capsLock = false;
 
-std::uint32_t KeyStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
-  std::uint32_t s = 0;
-  if (mods & Qt::ShiftModifier) s |= KeyStateShift;
-  if (mods & Qt::ControlModifier) s |= KeyStateCtrl;
-  if (mods & Qt::AltModifier) s |= KeyStateAlt;
-  if (g_capsLock) s |= KeyStateCapsLock;
-  if (buttons & Qt::LeftButton) s |= KeyStateLeft;
-  if (buttons & Qt::RightButton) s |= KeyStateRight;
-  if (buttons & Qt::MiddleButton) s |= KeyStateMiddle;
-  return s;
-}
-
 std::uint64_t MouseFlags(std::uint32_t keyState) {
   std::uint64_t f = 0;
   if (keyState & KeyStateLeft) f |= MouseKeyLeft;
@@ -121,6 +109,18 @@ QCursor CursorFor(int id) {
 }
 
 }  // namespace
+
+std::uint32_t KeyStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+  std::uint32_t s = 0;
+  if (mods & Qt::ShiftModifier) s |= KeyStateShift;
+  if (mods & Qt::ControlModifier) s |= KeyStateCtrl;
+  if (mods & Qt::AltModifier) s |= KeyStateAlt;
+  if (g_capsLock) s |= KeyStateCapsLock;
+  if (buttons & Qt::LeftButton) s |= KeyStateLeft;
+  if (buttons & Qt::RightButton) s |= KeyStateRight;
+  if (buttons & Qt::MiddleButton) s |= KeyStateMiddle;
+  return s;
+}
 
 // The widget that shows a window's backing image and turns its input into messages.
 class TClientWidget : public QWidget {

@@ -3,6 +3,7 @@
 // pattern (the validator after it), the undo ring and the tones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -207,17 +208,22 @@ TEST_F(FeatureToolsTest, VariableSeamAllowanceIsKeptOnlyWhenItsWidthsDiffer) {
 }
 
 // Each edit of the widths is one undo step, the end of the tool's session none of its own;
-// widths brought back to the line's own leave no step at all.
+// widths brought back to where the session began leave no step at all and the modified mark
+// as it was: on a line's own width, and on an allowance the tool left before.
 TEST_F(FeatureToolsTest, VariableSeamWidthsLeaveOneStepPerEditAndNoneWhenBroughtBack) {
   struct Row {
     const char* name;
+    bool onAllowance;                // the session starts on an allowance of 9 mm to 5 mm
     std::vector<const char*> typed;  // the widths typed at the start control, in mm
     int steps;
     std::vector<float> widths;       // the allowance left, none when empty
   } rows[] = {
-      {"changed and brought back", {"9", "5"}, 0, {}},
-      {"changed", {"9"}, 1, {-900, -500}},
-      {"changed twice", {"9", "7"}, 2, {-700, -500}},
+      {"changed and brought back", false, {"9", "5"}, 0, {}},
+      {"changed", false, {"9"}, 1, {-900, -500}},
+      {"changed twice", false, {"9", "7"}, 2, {-700, -500}},
+      {"an allowance changed and brought back", true, {"7", "9"}, 0, {-900, -500}},
+      {"an allowance changed", true, {"7"}, 1, {-700, -500}},
+      {"an allowance changed twice", true, {"7", "6"}, 2, {-600, -500}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -226,11 +232,27 @@ TEST_F(FeatureToolsTest, VariableSeamWidthsLeaveOneStepPerEditAndNoneWhenBrought
     TLine& line = *part.outlineLines;
     line.offsetDist = -500;
     RebuildOffset(line);
+    TPointI at{200, 500};  // on the line
+    Start(107);
+    if (row.onAllowance) {
+      // A first session gives the line an allowance of 9 mm at its start; the next one
+      // starts with a click on the allowance itself, where it runs at the line's middle.
+      AnswerDialog([](TDialog& d) { d.UserSetText(kDistValue, "9"); });
+      script.Click(W(), 'L', 200, 500).Click(W(), 'L', 101, 500).Key(W(), KeyEscape);
+      Run();
+      ASSERT_NE(part.seamAllows, nullptr);
+      ASSERT_EQ(part.seamAllows->widths, (std::vector<float>{-900, -500}));
+      const std::vector<TPointF>& drawn = part.seamAllows->points;
+      ASSERT_FALSE(drawn.empty());
+      const TPointF middle = *std::min_element(drawn.begin(), drawn.end(), [](TPointF a, TPointF b) {
+        return std::fabs(a.x - 3000) < std::fabs(b.x - 3000);
+      });
+      at = {static_cast<int>(std::lround(middle.x / 10)), kHeight - static_cast<int>(std::lround(middle.y / 10))};
+    }
     doc.pattern.modified = 0;
     doc.RestartUndoRing();
     const int base = Snapshots();
-    Start(107);
-    script.Click(W(), 'L', 200, 500);
+    script.Click(W(), 'L', at.x, at.y);
     for (const char* typed : row.typed) {
       AnswerDialog([typed](TDialog& d) { d.UserSetText(kDistValue, typed); });
       script.Click(W(), 'L', 101, 500);
@@ -238,27 +260,32 @@ TEST_F(FeatureToolsTest, VariableSeamWidthsLeaveOneStepPerEditAndNoneWhenBrought
     script.Key(W(), KeyEscape);
     Run();
     EXPECT_EQ(Snapshots(), base + row.steps);
+    EXPECT_EQ(doc.pattern.modified, row.steps > 0 ? 1 : 0);
     EXPECT_TRUE(PatternsEqual(doc.undo.current->pattern, doc.pattern));
     TPart& now = *doc.pattern.first.next;
     if (row.widths.empty()) {
       EXPECT_EQ(now.seamAllows, nullptr);
       EXPECT_EQ(now.outlineLines->offsetDist, -500);
-      EXPECT_EQ(doc.pattern.modified, 0);
     } else {
       ASSERT_NE(now.seamAllows, nullptr);
       EXPECT_EQ(now.seamAllows->widths, row.widths);
     }
     EXPECT_TRUE(PatternIsValid(doc.pattern));
-    // Each undo shows one width less, back to the line's own; nothing is left to redo
-    // beyond the edits.
+    // Each undo shows one width less, back to where the session began; nothing is left to
+    // redo beyond the edits.
     for (int k = 0; k < row.steps; ++k) doc.UndoFrontScreen();
     TPart& first = *doc.pattern.first.next;
-    EXPECT_EQ(first.seamAllows, nullptr);
-    EXPECT_EQ(first.outlineLines->offsetDist, -500);
+    if (row.onAllowance) {
+      ASSERT_NE(first.seamAllows, nullptr);
+      EXPECT_EQ(first.seamAllows->widths, (std::vector<float>{-900, -500}));
+    } else {
+      EXPECT_EQ(first.seamAllows, nullptr);
+      EXPECT_EQ(first.outlineLines->offsetDist, -500);
+    }
     if (row.steps == 2) {
       doc.RedoFrontScreen();
       ASSERT_NE(doc.pattern.first.next->seamAllows, nullptr);
-      EXPECT_EQ(doc.pattern.first.next->seamAllows->widths, (std::vector<float>{-900, -500}));
+      EXPECT_EQ(doc.pattern.first.next->seamAllows->widths[0], row.onAllowance ? -700 : -900);
     }
   }
 }

@@ -32,6 +32,10 @@
 #include "platform/messages.h"
 #include "resources/ctrldialogs.h"
 #include "resources/sizedialogs.h"
+#include "controls/controls.h"
+#include "platform/windows.h"
+#include "resources/correctdialog.h"
+#include "resources/valuedialogs.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/model/test_font.h"
 #include "tests/support/pattern_builder.h"
@@ -888,6 +892,70 @@ TEST_F(ReopenOutputTest, EveryRoutePutsEveryRecordWhereItWasBeforeTheSave) {
     ASSERT_EQ(textsAfter[t].size(), textsBefore[t].size());
     for (std::size_t i = 0; i < textsBefore[t].size(); ++i) ASSERT_NEAR(textsAfter[t][i], textsBefore[t][i], 0.01) << i;
   }
+}
+
+// 靠齐 and the size fill of 原样修正 act on a reopened graded pattern as on the one saved:
+// both take the base points' factors, which the file does not keep.
+TEST_F(ReopenOutputTest, TheGradingToolsActOnAReopenedPatternAsBeforeTheSave) {
+  TWindowClass spinner;
+  spinner.name = kSpinnerClass;
+  RegisterWindowClass(spinner);
+  BuildAndGrade();
+  struct TActed {
+    std::vector<TPointF> aligned;  // every graded copy's points after the 靠齐 click
+    std::vector<std::string> filled;  // 原样修正's two values at each spinner step
+  };
+  auto act = [&] {
+    TActed out;
+    const TPart& part = *doc.pattern.first.next;
+    doc.pattern.series.current = BaseIndex(doc.pattern.series);
+    Start(126);
+    Click({2000, 2000});
+    Run();
+    EXPECT_EQ(doc.step, 1);
+    for (const TLine* l = part.outlineLines; l; l = l->next)
+      for (const TLine* c = l->graded; c; c = c->graded) out.aligned.insert(out.aligned.end(), c->points.begin(), c->points.end());
+    script.Click(W(), 'R', 300, 300);
+    Run();
+    EXPECT_EQ(doc.step, 0);
+    doc.SetTool(0);
+    Dat().displayFlags &= ~kShowAllSizes;
+    ShowSize(doc.pattern, false, false);
+
+    Start(115);
+    host.OnNextDialog([&](TDialog& d) {
+      auto& spin = *static_cast<CIntCtrl*>(WindowObject(d.ItemWindow(kCorrectSizeSpinner)));
+      for (int up : {1, 1, 0, 0, 0, 0}) {
+        spin.Step(up);
+        out.filled.push_back(d.ItemText(kCorrectValue1) + " " + d.ItemText(kCorrectValue2));
+      }
+      d.UserClick(kIdCancel);
+    });
+    Click({2000, 2000});
+    Run();
+    doc.SetTool(0);
+    return out;
+  };
+  const TActed before = act();
+  ASSERT_EQ(before.filled.size(), 6u);
+  EXPECT_NE(before.filled[0], "0.000 0.000");
+
+  doc.pattern.series.flags |= kSeriesSaveGraded;  // 扩缩保存
+  const std::string path = folder.File("graded.XIE");
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  SetRoundView(doc, kHeight);  // the click lands where it landed before
+  const int snapshots = Snapshots();
+  const TActed after = act();
+  EXPECT_EQ(after.filled, before.filled);
+  ASSERT_EQ(after.aligned.size(), before.aligned.size());
+  for (std::size_t i = 0; i < before.aligned.size(); ++i) {
+    ASSERT_NEAR(after.aligned[i].x, before.aligned[i].x, 1.0f) << i;
+    ASSERT_NEAR(after.aligned[i].y, before.aligned[i].y, 1.0f) << i;
+  }
+  EXPECT_EQ(Snapshots(), snapshots) << "neither is an edit";
+  EXPECT_EQ(doc.pattern.modified, 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "document/tdat.h"
 #include "geometry/chain.h"
 #include "geometry/polygon.h"
+#include "model/cutsettings.h"
 #include "model/elements.h"
 #include "model/line.h"
 #include "model/outline.h"
@@ -24,6 +25,7 @@
 #include "platform/system.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
+#include "tests/support/validate.h"
 
 namespace {
 
@@ -60,8 +62,16 @@ class ShownSizeTest : public TCanvasDocTest {
   // text "##号"; sizes 200 to 240 by 10, base 220 (index 2), name template "鞋样##"; graded
   // through the document, standing on the base size, with one snapshot of it.
   TPart& GradedSquare() {
+    TPart& part = Square();
+    doc.GradePattern();
+    EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+    EXPECT_EQ(doc.pattern.series.current, 2);
+    doc.PushUndo();
+    return part;
+  }
+  // The square above before it is graded.
+  TPart& Square() {
     PatternBuilder b(doc.pattern);
-    TSizeSeries& s = doc.pattern.series;
     b.Steps(250, 250, 10, 5)
         .Sizes(200, 240, 10, 220)
         .Part(0)
@@ -70,7 +80,7 @@ class ShownSizeTest : public TCanvasDocTest {
         .Line({{5000, 1000}, {5000, 5000}})
         .Line({{5000, 5000}, {1000, 5000}})
         .Closed();
-    s.nameTemplate = Utf8ToGbk("鞋样##");
+    doc.pattern.series.nameTemplate = Utf8ToGbk("鞋样##");
     TPart& part = b.CurrentPart();
     for (TLine* l = part.outlineLines; l; l = l->next) {
       l->SetCurveType(4);
@@ -92,10 +102,7 @@ class ShownSizeTest : public TCanvasDocTest {
     text->y = 2000;
     text->charWidth = text->charHeight = 300;
     text->flags = kTextHorizontal;
-    doc.GradePattern();
-    EXPECT_NE(s.flags & kSeriesHasGraded, 0u);
-    EXPECT_EQ(s.current, 2);
-    doc.PushUndo();
+    RelayoutSizeNames(doc.pattern);
     return part;
   }
 
@@ -103,6 +110,22 @@ class ShownSizeTest : public TCanvasDocTest {
   void StepSize(int step) {
     DocScope scope(doc);
     doc.par.StepCurrentSize(step);
+  }
+  // A key on the canvas (PageDown, PageUp: the regrade keys; the page is a printer's, so
+  // they build and mark only).
+  void PressKey(uint32_t key, uint32_t keys = 0) {
+    doc.pages[0].cut.flags &= ~kCutDirect;
+    doc.pages[1].cut.flags &= ~kCutDirect;
+    script.Key(W(), key, keys);
+    Run();
+  }
+  // The hidden flag of every line of the part and of each of its graded copies, in order.
+  static std::vector<bool> Hidden(const TPart& part) {
+    std::vector<bool> hidden;
+    for (const TLine* list : {part.outlineLines, part.innerLines})
+      for (const TLine* l = list; l; l = l->next)
+        for (const TLine* c = l; c; c = c->graded) hidden.push_back((c->flags & kFlagHidden) != 0);
+    return hidden;
   }
 
   // The text of the box a click of the measuring tool at the pixel shows.
@@ -285,6 +308,73 @@ TEST_F(ShownSizeTest, UndoAndRedoKeepTheSizeTheUserStandsOn) {
   doc.RedoFrontScreen();
   EXPECT_EQ(CountList(doc.pattern.first.next->innerLines), 2);
   expectOnBase("redo");
+}
+
+// The "##" text shows the size the regrade keys step to, as the panel's size field does,
+// and an undo or redo at that size leaves it as it shows.
+TEST_F(ShownSizeTest, TheSizeTextShowsWhatItShowedThroughUndoAndRedo) {
+  ShowAllSizes(true);
+  GradedSquare();
+  const TText& text = *doc.pattern.first.next->texts;
+  const std::vector<TPointF> at220 = Strokes(text.chain);
+  StepSize(1);
+  const std::vector<TPointF> at230 = Strokes(text.chain);
+  StepSize(-1);
+  ASSERT_NE(at230, at220);
+
+  PressKey(KeyNext);  // 230#
+  ASSERT_EQ(doc.pattern.series.current, 3);
+  const std::vector<TPointF> shown = Strokes(doc.pattern.first.next->texts->chain);
+  EXPECT_EQ(shown, at230);
+  AddStraightInner(*doc.pattern.first.next, {{2000, 3000}, {4000, 3000}});
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.series.current, 3);
+  EXPECT_EQ(Strokes(doc.pattern.first.next->texts->chain), shown) << "undo";
+  doc.RedoFrontScreen();
+  EXPECT_EQ(Strokes(doc.pattern.first.next->texts->chain), shown) << "redo";
+  host.AnswerMessageBox(kIdOk);  // the new inner line has no graded copies to output
+  PressKey(KeyPrior);  // back on the base 220#
+  EXPECT_EQ(doc.pattern.series.current, 2);
+  EXPECT_EQ(Strokes(doc.pattern.first.next->texts->chain), at220);
+  doc.UndoFrontScreen();
+  EXPECT_EQ(Strokes(doc.pattern.first.next->texts->chain), at220) << "undo on the base";
+}
+
+// Undo and redo of the grading itself, standing on a size with 全号显示 on (turned on after
+// grading, which is no undo step): after the redo the size and the nest are as before the
+// undo, on the base size and off it.
+TEST_F(ShownSizeTest, ARedoOfTheGradingStandsWhereTheUndoLeftIt) {
+  for (int stood : {3, 2}) {
+    SCOPED_TRACE(stood);
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    ShowAllSizes(false);
+    Square();
+    doc.PushUndo();
+    doc.OnGrade();
+    ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+    doc.ToggleAllSizes();
+    ASSERT_TRUE(Dat().Shows(kShowAllSizes));
+    StepSize(stood - doc.pattern.series.current);
+    const TPart& part = *doc.pattern.first.next;
+    const std::vector<bool> hidden = Hidden(part);
+    const std::vector<TPointF> text = Strokes(part.texts->chain);
+
+    doc.UndoFrontScreen();
+    EXPECT_FALSE(HasGradedCopies(doc.pattern));
+    doc.RedoFrontScreen();
+    ASSERT_TRUE(HasGradedCopies(doc.pattern));
+    EXPECT_EQ(doc.pattern.series.current, stood);
+    EXPECT_EQ(Hidden(*doc.pattern.first.next), hidden);
+    EXPECT_EQ(Strokes(doc.pattern.first.next->texts->chain), text);
+    // The next edit's undo keeps that size as any other.
+    AddStraightInner(*doc.pattern.first.next, {{2000, 3000}, {4000, 3000}});
+    doc.PushUndo();
+    doc.UndoFrontScreen();
+    EXPECT_EQ(doc.pattern.series.current, stood);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
 }
 
 }  // namespace

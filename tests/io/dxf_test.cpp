@@ -382,8 +382,8 @@ TEST(DxfRead, FilesBeyondTheLimitsAreRefusedWithTheReason) {
 }
 
 // A SECTION, BLOCK or ENDBLK is never an entity: where one stands inside another section, a
-// block or the entities, a section or block lost its end (or its start), and the file is
-// refused as damaged at that line rather than read in part.
+// block, between blocks or among the entities, a section or block lost its end (or its
+// start), and the file is refused as damaged at that line rather than read in part.
 TEST(DxfRead, SectionAndBlockMarkersOutOfPlaceRefuseTheFile) {
   const std::string line = "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n";
   const std::string header = "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n4\n";
@@ -397,6 +397,8 @@ TEST(DxfRead, SectionAndBlockMarkersOutOfPlaceRefuseTheFile) {
       {"a BLOCKS section inside ENTITIES", FixtureBytes("blocks_inside_entities.dxf"), "SECTION", 962},
       // The last block lost its ENDBLK and the section its ENDSEC: it would take in ENTITIES.
       {"a block without ENDBLK and ENDSEC", FixtureBytes("block_without_endblk.dxf"), "SECTION", 1044},
+      // ezdxf's two blocks, the second without its BLOCK: its ENDBLK stands between blocks.
+      {"an ENDBLK between blocks", FixtureBytes("block_without_block.dxf"), "ENDBLK", 1068},
       {"a BLOCK among the entities", Bytes(InEntities(line + "  0\nBLOCK\n  2\nB\n" + line + "  0\nENDBLK\n")), "BLOCK", 16},
       {"an ENDBLK among the entities", Bytes(InEntities(line + "  0\nENDBLK\n" + line)), "ENDBLK", 16},
       {"a header without ENDSEC", Bytes(header + InEntities(line)), "SECTION", 10},

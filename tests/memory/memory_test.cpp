@@ -16,14 +16,20 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "document/tpic.h"
 #include "tools/tdocapp.h"
 #include "geometry/chain.h"
 #include "geometry/font.h"
+#include "geometry/list.h"
 #include "io/tdocfil.h"
 #include "model/copy.h"
+#include "model/elements.h"
 #include "model/grade.h"
 #include "model/file/xie.h"
 #include "model/pattern.h"
@@ -39,6 +45,7 @@
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/compare.h"
+#include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
 #include "tests/support/validate.h"
@@ -56,6 +63,16 @@ std::vector<long long> Budgets(std::size_t total) {
   std::vector<long long> b;
   for (int k = 0; k < 12; ++k) b.push_back(static_cast<long long>(total) * k / 12);
   return b;
+}
+
+// Whether LeakSanitizer finds memory that nothing points at any more (never, in a build
+// without it).
+bool LeaksFound() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __lsan_do_recoverable_leak_check() != 0;
+#else
+  return false;
+#endif
 }
 
 int Snapshots(const TDocApp& doc) {
@@ -261,6 +278,36 @@ TEST_F(MemoryTest, AnOpenThatRunsOutLeavesThePatternItsNameAndItsRing) {
       EXPECT_EQ(FileBytes(mine), saved);
       Clear(before);
     }
+  }
+}
+
+// An open that runs out while it reads the reference-line groups and the pictures after
+// the pattern leaks none of the records it had read (LeakSanitizer looks after each).
+TEST_F(MemoryTest, AnOpenThatRunsOutInItsTrailersLeavesNothingBehind) {
+  doc.ClearPatternState(nullptr);
+  PatternBuilder(doc.pattern).Part(0).Line({{0, 0}, {1000, 0}}).Line({{1000, 0}, {1000, 1000}}).Closed();
+  for (int g = 0; g < 60; ++g) {
+    std::vector<TPointF> points;
+    for (int i = 0; i < 40; ++i) points.push_back({float(i * 10), float(g * 10)});
+    NewRefGroup(doc.refGroups)->chain = NewPolyline(std::move(points));
+  }
+  doc.pattern.series.flags |= kSeriesSavePictures;
+  for (int p = 0; p < 20; ++p) AppendPicture(doc.pictures, new TPIC);
+  const std::string path = dir_ + "traced.XIE";
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  ASSERT_EQ(ListLength(doc.refGroups), 60u);
+  const std::size_t total = Measure([&] { doc.OpenXie(path, 0); });
+  for (int k = 1; k < 40; ++k) {
+    const long long budget = static_cast<long long>(total) * k / 40;
+    SCOPED_TRACE(budget);
+    const std::size_t boxes = host.boxes.size();
+    const int refusals = Tones(kRefused);
+    host.AnswerMessageBox(kIdOk);
+    RunLimited(budget, [&] { doc.OpenXie(path, 0); });
+    ExpectToldOnce(boxes, refusals);
+    EXPECT_EQ(ListLength(doc.refGroups), 60u);
+    EXPECT_FALSE(LeaksFound());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/globals.h"
 #include "document/shellhooks.h"
@@ -136,6 +137,51 @@ TEST_F(FramePanels, TheMouseOnAMenuItemGreyedOrNotShowsItsStatusText) {
     EXPECT_EQ(f.PaneText(kPanePrompt), text);
     CloseMenus(f.Handle());
     Pump();
+  }
+}
+
+// 其他 > 高级 opens the dialog of the modifier held as the user chooses it, by a click on
+// the item or Enter on it (without Alt, which an open menu takes for its own), whatever
+// key state the message handled before it carried.
+TEST_F(FramePanels, TheModifierHeldAtTheChoiceOfAMenuItemGoesWithItsCommand) {
+  constexpr int kAdvanced = 32908;
+  CMainFrame& f = Frame();
+  struct Row {
+    std::uint32_t held;
+    int dialog;
+    const char* caption;
+  } rows[] = {
+      {0, 523, "高级"},
+      {KeyStateCtrl, 556, "圆弧化参数"},
+      {KeyStateShift, 576, "各国等差标准"},
+      {KeyStateAlt, 528, "矢量化参数"},
+      {KeyStateCtrl | KeyStateAlt, 528, "矢量化参数"},
+      {KeyStateCtrl | KeyStateShift, 556, "圆弧化参数"},
+  };
+  for (bool byKey : {false, true}) {
+    for (const Row& r : rows) {
+      if (byKey && (r.held & KeyStateAlt) != 0) continue;
+      SCOPED_TRACE(std::string(r.caption) + (byKey ? " by Enter" : " by a click") + " with " + std::to_string(r.held));
+      // The message handled last held other keys than the choice does.
+      TMsg before;
+      before.win = f.Canvas().Handle();
+      before.id = MsgMouseMove;
+      before.keyState = r.held == 0 ? KeyStateCtrl | KeyStateShift : 0;
+      PostRecord(before);
+      Pump();
+      std::string caption;
+      dialogs_.dialogs.clear();
+      dialogs_.OnNextDialog([&](TDialog& d) {
+        caption = d.Caption();
+        d.UserClick(kIdCancel);
+      });
+      ASSERT_EQ(ChooseMenuItemAsUser(f.Handle(), kAdvanced, r.held, byKey), 1);
+      Pump();
+      EXPECT_EQ(dialogs_.dialogs, std::vector<int>{r.dialog});
+      EXPECT_EQ(caption, r.caption);
+      CloseMenus(f.Handle());
+      Pump();
+    }
   }
 }
 

@@ -226,6 +226,25 @@ def block_without_endblk():
     return pairs[:endblk] + pairs[after:end] + pairs[end + 1:]
 
 
+def block_without_block():
+    """Two blocks, MARK and DOT, placed in the drawing; DOT lost its BLOCK pair with the
+    groups after it: its LINE and its ENDBLK stand between the blocks."""
+    doc = ezdxf.new("R12")
+    msp = doc.modelspace()
+    doc.blocks.new(name="MARK").add_line((0, 0), (7, 7))
+    doc.blocks.new(name="DOT").add_line((0, 0), (1, 0))
+    msp.add_line((0, 0), (100, 0))
+    msp.add_blockref("MARK", (1000, 1000))
+    msp.add_blockref("DOT", (2000, 1000))
+    pairs = pairs_of(doc)
+    start, end = section(pairs, "BLOCKS")
+    block = next(k for k in range(start, end)
+                 if is_marker(pairs[k], "BLOCK") and any(
+                     p[0].strip() == "2" and p[1].strip() == "DOT" for p in pairs[k + 1:k + 8]))
+    after = next(k for k in range(block + 1, len(pairs)) if pairs[k][0].strip() == "0")
+    return pairs[:block] + pairs[after:]
+
+
 def dashes_in_block():
     """A DASHED polyline of 940 m (47,000 dashes of 15 mm with gaps of 5 mm) in a block,
     placed three times: 141,000 dashes, more than one import makes."""
@@ -267,6 +286,7 @@ def main():
     save(dashes_in_block(), "dashes_in_block.dxf")
     save_pairs(blocks_inside_entities(), "blocks_inside_entities.dxf")
     save_pairs(block_without_endblk(), "block_without_endblk.dxf")
+    save_pairs(block_without_block(), "block_without_block.dxf")
     save_pairs(extrusions(), "extrusions.dxf")
     # The same drawing as a binary DXF: refused, with the reason.
     binary = ezdxf.new("R12")
