@@ -1,0 +1,903 @@
+// Lines remade from old ones: the attributes and the records hung on the old line go to the
+// lines made from it.
+#include "model/carry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_set>
+
+#include "geometry/list.h"
+#include "geometry/measures.h"
+#include "geometry/nearest.h"
+#include "model/cascade.h"
+#include "model/elements.h"
+#include "model/features.h"
+#include "model/gradectl.h"
+#include "model/kindcopy.h"
+#include "model/line.h"
+#include "model/part.h"
+#include "model/piece.h"
+#include "model/pieceseg.h"
+#include "model/propagate.h"
+#include "model/split.h"
+#include "model/symmetry.h"
+
+namespace {
+
+// Fractions closer than this are one place: a tenth of a micrometre on a metre-long line.
+constexpr float kFractionTol = 1e-6f;
+
+constexpr uint32_t kNotCarriedFlags = kFlagSelected | kLineChanged | kLineGradedCopy;
+
+void RegenerateWithOffset(TLine& line) {
+  Regenerate(line);
+  RebuildOffset(line);
+}
+
+// Frees the line's graded copies (they no longer match it) from the part's graded lines.
+void DropGradedLines(TPart& part, TLine& line) {
+  while (line.graded != nullptr) {
+    TLine* copy = line.graded;
+    line.graded = copy->graded;
+    copy->graded = nullptr;
+    if (UnlinkFromList(part.gradedLines, copy)) DeleteLine(copy);
+  }
+}
+
+template <class T>
+bool InList(const T* list, const T* record) {
+  return record != nullptr && IndexInList(list, record) >= 0;
+}
+
+// Where one new source holds part of an old source: the old source's fractions from..to
+// lie at the new one's at..end.
+struct TPiece2 {
+  TElemRef to;
+  float from = 0;
+  float upto = 1;
+  float at = 0;
+  float end = 1;
+
+  float Map(float f) const {
+    const float span = upto - from;
+    const float t = span > 0.0f ? (f - from) / span : 0.0f;
+    return std::clamp(at + t * (end - at), 0.0f, 1.0f);
+  }
+};
+
+// A stretch of an old source carried onto one new source: the old fractions lo..hi (within
+// the record's own stretch) lie at a..b of the new source.
+struct TCarried {
+  TElemRef to;
+  const TPiece2* part = nullptr;
+  float lo = 0;
+  float hi = 0;
+  float a = 0;
+  float b = 0;
+};
+
+// Where an old source went.
+struct TSourceMap {
+  const void* old = nullptr;
+  std::vector<TPiece2> parts;  // in rising order of from
+
+  // The parts of the stretch a..b that new sources hold; a point stretch (a == b) goes to
+  // the first part that holds the point.
+  std::vector<TCarried> Stretch(float a, float b) const {
+    if (a > b) std::swap(a, b);
+    std::vector<TCarried> out;
+    for (const TPiece2& p : parts) {
+      const float lo = std::max(a, p.from);
+      const float hi = std::min(b, p.upto);
+      const bool point = b - a <= kFractionTol;
+      if (point ? (a < p.from - kFractionTol || a > p.upto + kFractionTol) : hi - lo <= kFractionTol) continue;
+      out.push_back({p.to, &p, lo, point ? lo : hi, p.Map(lo), p.Map(point ? lo : hi)});
+      if (point) break;
+    }
+    return out;
+  }
+
+  // The new source and fraction that hold the point f; false when none holds it.
+  bool Point(float f, TElemRef& to, float& g) const {
+    for (const TPiece2& p : parts) {
+      if (f < p.from - kFractionTol || f > p.upto + kFractionTol) continue;
+      to = p.to;
+      g = p.Map(std::clamp(f, p.from, p.upto));
+      return true;
+    }
+    return false;
+  }
+
+  // The end of a new source that old's start (or end) becomes: the part holding that end,
+  // else the part nearest to it. False when it falls inside a new source.
+  bool End(bool start, TElemRef& to, bool& atStart) const {
+    const float e = start ? 0.0f : 1.0f;
+    const TPiece2* best = nullptr;
+    float bestGap = 0;
+    for (const TPiece2& p : parts) {
+      const float gap = e < p.from ? p.from - e : (e > p.upto ? e - p.upto : 0.0f);
+      if (best == nullptr || gap < bestGap) {
+        best = &p;
+        bestGap = gap;
+      }
+    }
+    if (best == nullptr) return false;
+    const float g = best->Map(std::clamp(e, best->from, best->upto));
+    to = best->to;
+    if (g <= kFractionTol) atStart = true;
+    else if (g >= 1.0f - kFractionTol) atStart = false;
+    else return false;
+    return true;
+  }
+};
+
+// The width a seam allowance's controls give at fraction s of its line, the controls taken
+// at their fractions of the line (abs): one control holds everywhere, several run linearly
+// between the first and the last and give 0 outside.
+float WidthAt(const std::vector<float>& abs, const std::vector<float>& widths, float s) {
+  if (abs.empty()) return 0.0f;
+  if (abs.size() == 1) return widths[0];
+  if (s < abs.front() || s > abs.back()) return 0.0f;
+  for (std::size_t j = 1; j < abs.size(); ++j) {
+    if (s > abs[j]) continue;
+    const float span = abs[j] - abs[j - 1];
+    const float t = span > 0.0f ? (s - abs[j - 1]) / span : 1.0f;
+    return widths[j - 1] + (widths[j] - widths[j - 1]) * t;
+  }
+  return widths.back();
+}
+
+// The controls of an allowance over its line's from..to, cut to lo..hi: the controls inside
+// and, where the cut falls between two controls, one at the cut with the width there.
+void CutControls(const TSeamAllow& a, float from, float to, float lo, float hi,
+                 std::vector<float>& positions, std::vector<float>& widths) {
+  positions.clear();
+  widths.clear();
+  const std::size_t n = std::min(a.positions.size(), a.widths.size());
+  if (n == 0) return;
+  if (n == 1) {
+    positions.push_back(0.0f);
+    widths.push_back(a.widths[0]);
+    return;
+  }
+  const float span = to - from;
+  std::vector<float> abs(n), w(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    abs[j] = from + FiniteOr(a.positions[j], 0.0f) * span;
+    w[j] = FiniteOr(a.widths[j], 0.0f);
+  }
+  const float range = hi - lo;
+  auto add = [&](float s, float width) {
+    positions.push_back(range > 0.0f ? std::clamp((s - lo) / range, 0.0f, 1.0f) : 0.0f);
+    widths.push_back(width);
+  };
+  auto near = [&](float s) {
+    return std::any_of(abs.begin(), abs.end(), [s](float x) { return std::fabs(x - s) <= kFractionTol; });
+  };
+  if (lo > abs.front() && lo < abs.back() && !near(lo)) add(lo, WidthAt(abs, w, lo));
+  for (std::size_t j = 0; j < n; ++j)
+    if (abs[j] >= lo - kFractionTol && abs[j] <= hi + kFractionTol) add(abs[j], w[j]);
+  if (hi > abs.front() && hi < abs.back() && !near(hi)) add(hi, WidthAt(abs, w, hi));
+  if (positions.empty()) {
+    // The stretch lies outside the controls, where the width is 0.
+    positions = {0.0f, 1.0f};
+    widths = {0.0f, 0.0f};
+  }
+}
+
+// The stretch of a record's own fractions that a carried part covers, as a part of the
+// record's map: the record over from..to of its source held lo..hi of it.
+TPiece2 OwnPart(TElemRef to, float from, float upto, const TCarried& c) {
+  const float span = upto - from;
+  TPiece2 p;
+  p.to = to;
+  p.from = span > 0.0f ? (c.lo - from) / span : 0.0f;
+  p.upto = span > 0.0f ? (c.hi - from) / span : 1.0f;
+  return p;
+}
+
+class TCarry {
+ public:
+  TCarry(TPart& part, TPiece*& pieces) : part_(part), pieces_(pieces) {}
+
+  void Run(const TLine* old, std::span<const TLineStretch> stretches) {
+    TSourceMap line;
+    line.old = old;
+    for (const TLineStretch& s : stretches) {
+      if (s.line == nullptr) continue;
+      TPiece2 p;
+      p.to = {s.line, kKindLine};
+      p.from = std::min(s.from, s.to);
+      p.upto = std::max(s.from, s.to);
+      p.at = std::min(s.at, s.end);
+      p.end = std::max(s.at, s.end);
+      line.parts.push_back(p);
+    }
+    std::sort(line.parts.begin(), line.parts.end(), [](const TPiece2& x, const TPiece2& y) { return x.from < y.from; });
+    maps_.push_back(std::move(line));
+
+    CarryAllowances(old);
+    CarrySymLines();
+    CarryPieceSegs();
+    CarrySlots(part_.slots, nullptr);
+    CarryMarks(part_.marks, nullptr);
+    CarryChamfers(part_.chamfers, nullptr);
+    for (TPiece* p = pieces_; p != nullptr; p = p->next) {
+      CarrySlots(p->slots, p);
+      CarryMarks(p->marks, p);
+      CarryChamfers(p->chamfers, p);
+    }
+    CarryDims(old);
+    CarryPointRows(part_.pointRows, old, nullptr);
+    for (TPiece* p = pieces_; p != nullptr; p = p->next) CarryPointRows(p->pointRows, old, p);
+    CarryShared(old);
+    CarryFixDists(old);
+    for (TPiece* p = pieces_; p != nullptr; p = p->next)
+      if (touched_.count(p) != 0) p->flags |= kPieceSegsDirty | kPieceOutlineDirty;
+  }
+
+ private:
+  const TSourceMap* Find(const void* old) const {
+    if (old == nullptr) return nullptr;
+    for (const TSourceMap& m : maps_)
+      if (m.old == old) return &m;
+    return nullptr;
+  }
+
+  // The pieces that use a source, marked for rebuilding at the end.
+  void TouchUsers(const void* source) {
+    for (TPiece* p = pieces_; p != nullptr; p = p->next) {
+      for (TPieceSeg* list : {p->outlineSegs, p->innerSegs})
+        for (TPieceSeg* s = list; s != nullptr; s = s->next)
+          if (s->source.record == source) touched_.insert(p);
+      for (TPieceElem* e = p->elems; e != nullptr; e = e->next)
+        if (e->element.record == source) touched_.insert(p);
+    }
+  }
+
+  // A piece element for copy beside every one of the piece that names original.
+  void AssignLikeOriginal(const void* original, void* copy, uint8_t kind) {
+    for (TPiece* p = pieces_; p != nullptr; p = p->next) {
+      std::vector<TPieceElem*> found;
+      for (TPieceElem* e = p->elems; e != nullptr; e = e->next)
+        if (e->element.record == original) found.push_back(e);
+      for (TPieceElem* e : found) {
+        auto* added = new TPieceElem;
+        added->element = {copy, kind};
+        added->flags = e->flags;
+        added->foldSeg = e->foldSeg;
+        added->next = e->next;
+        e->next = added;
+        touched_.insert(p);
+      }
+    }
+  }
+
+  void CarryAllowances(const TLine* old) {
+    const TSourceMap& map = *Find(old);
+    std::vector<TSeamAllow*> on;
+    for (TSeamAllow* a = part_.seamAllows; a != nullptr; a = a->next)
+      if (a->line == old) on.push_back(a);
+    for (TSeamAllow* a : on) {
+      TouchUsers(a);
+      const float from = std::min(a->from, a->to), to = std::max(a->from, a->to);
+      const std::vector<TCarried> carried = map.Stretch(from, to);
+      if (carried.empty()) {
+        DeleteElement(kKindSeamAllow, pieces_, a, part_);
+        continue;
+      }
+      const TSeamAllow original = *a;
+      TSourceMap own;
+      own.old = a;
+      TSeamAllow* previous = nullptr;
+      for (const TCarried& c : carried) {
+        TSeamAllow* record = a;
+        if (previous != nullptr) {
+          record = new TSeamAllow;
+          record->reserved = original.reserved;
+          record->next = previous->next;
+          previous->next = record;
+        }
+        CutControls(original, from, to, c.lo, c.hi, record->positions, record->widths);
+        record->line = c.to.Line();
+        record->from = c.a;
+        record->to = c.b;
+        Rebuild(*record);
+        own.parts.push_back(OwnPart({record, kKindSeamAllow}, from, to, c));
+        previous = record;
+      }
+      maps_.push_back(std::move(own));
+    }
+  }
+
+  void CarrySymLines() {
+    std::vector<TSymLine*> on;
+    for (TSymLine* s = part_.symLines; s != nullptr; s = s->next)
+      if (Find(s->master.record) != nullptr) on.push_back(s);
+    for (TSymLine* s : on) {
+      TouchUsers(s);
+      const float from = std::min(s->from, s->to), to = std::max(s->from, s->to);
+      const std::vector<TCarried> carried = Find(s->master.record)->Stretch(from, to);
+      if (carried.empty()) {
+        DeleteElement(kKindSymLine, pieces_, s, part_);
+        continue;
+      }
+      TSourceMap own;
+      own.old = s;
+      TSymLine* previous = nullptr;
+      for (const TCarried& c : carried) {
+        TSymLine* record = s;
+        if (previous != nullptr) {
+          record = new TSymLine;
+          record->axis = s->axis;
+          record->flags = s->flags;
+          record->next = previous->next;
+          previous->next = record;
+        }
+        record->master = c.to;
+        record->from = c.a;
+        record->to = c.b;
+        Rebuild(*record);
+        own.parts.push_back(OwnPart({record, kKindSymLine}, from, to, c));
+        previous = record;
+      }
+      maps_.push_back(std::move(own));
+    }
+  }
+
+  // Segments on carried sources are split like them; segments may stand on segments of
+  // other pieces, so until none is left.
+  void CarryPieceSegs() {
+    std::unordered_set<const TPieceSeg*> done;
+    for (bool again = true; again;) {
+      again = false;
+      for (TPiece* p = pieces_; p != nullptr; p = p->next)
+        for (TPieceSeg** head : {&p->outlineSegs, &p->innerSegs}) {
+          std::vector<TPieceSeg*> on;
+          for (TPieceSeg* s = *head; s != nullptr; s = s->next)
+            if (done.count(s) == 0 && Find(s->source.record) != nullptr) on.push_back(s);
+          for (TPieceSeg* s : on) {
+            done.insert(s);
+            CarrySeg(*p, *head, s, done);
+            again = true;
+          }
+        }
+    }
+  }
+
+  void CarrySeg(TPiece& piece, TPieceSeg*& head, TPieceSeg* seg, std::unordered_set<const TPieceSeg*>& done) {
+    touched_.insert(&piece);
+    const float from = std::min(seg->from, seg->to), to = std::max(seg->from, seg->to);
+    const std::vector<TCarried> carried = Find(seg->source.record)->Stretch(from, to);
+    if (carried.empty()) {
+      RemoveSeg(piece, head, seg);
+      return;
+    }
+    const bool reversed = (seg->flags & kSegReversed) != 0;
+    const uint32_t ends = seg->flags & (kSegStartExt | kSegEndExt);
+    const float startExt = seg->startExt, endExt = seg->endExt;
+    // Ring links run along each segment's own direction: prev at its start, succ at its end.
+    TPieceSeg* ringPrev = reversed ? seg->succ : seg->prev;
+    TPieceSeg* ringNext = reversed ? seg->prev : seg->succ;
+    TSourceMap own;
+    own.old = seg;
+    // In ring order: a reversed segment runs from its last stretch back to its first.
+    std::vector<TPieceSeg*> made;
+    for (std::size_t k = 0; k < carried.size(); ++k) {
+      const TCarried& c = carried[reversed ? carried.size() - 1 - k : k];
+      TPieceSeg* record = seg;
+      if (k > 0) {
+        record = Clone(*seg);
+        record->next = made.back()->next;
+        made.back()->next = record;
+        done.insert(record);
+      }
+      record->source = c.to;
+      record->from = c.a;
+      record->to = c.b;
+      const bool holdsStart = std::fabs(c.lo - from) <= kFractionTol;
+      const bool holdsEnd = std::fabs(c.hi - to) <= kFractionTol;
+      record->flags &= ~(kSegStartExt | kSegEndExt);
+      record->startExt = holdsStart ? startExt : 0.0f;
+      record->endExt = holdsEnd ? endExt : 0.0f;
+      if (holdsStart) record->flags |= ends & kSegStartExt;
+      if (holdsEnd) record->flags |= ends & kSegEndExt;
+      own.parts.push_back(OwnPart({record, kKindPieceSeg}, from, to, c));
+      made.push_back(record);
+    }
+    std::sort(own.parts.begin(), own.parts.end(), [](const TPiece2& x, const TPiece2& y) { return x.from < y.from; });
+    if (made.size() > 1 && (ringPrev != nullptr || ringNext != nullptr)) {
+      // A segment that was its own neighbour closes the ring of its pieces.
+      if (ringPrev == seg) ringPrev = made.back();
+      if (ringNext == seg) ringNext = made.front();
+      for (std::size_t k = 0; k < made.size(); ++k) {
+        TPieceSeg* before = k > 0 ? made[k - 1] : ringPrev;
+        TPieceSeg* after = k + 1 < made.size() ? made[k + 1] : ringNext;
+        made[k]->prev = reversed ? after : before;
+        made[k]->succ = reversed ? before : after;
+      }
+      // The segment after seg in the ring now follows the last piece.
+      if (ringNext != nullptr && ringNext != made.front()) {
+        if (ringNext->prev == seg) ringNext->prev = made.back();
+        else if (ringNext->succ == seg) ringNext->succ = made.back();
+      }
+    }
+    for (TPieceSeg* s : made) Recut(*s);
+    maps_.push_back(std::move(own));
+  }
+
+  void RemoveSeg(TPiece& piece, TPieceSeg*& head, TPieceSeg* seg) {
+    RemoveSegsOf(piece, seg);
+    RemoveSegDependants(piece, seg);
+    UnlinkFromList(head, seg);
+    delete seg;
+    piece.flags |= kPieceContentChanged | kPieceOutlineDirty;
+  }
+
+  void CarrySlots(TSlot*& list, TPiece* piece) {
+    std::vector<TSlot*> on;
+    for (TSlot* s = list; s != nullptr; s = s->next)
+      if (Find(s->source.record) != nullptr) on.push_back(s);
+    for (TSlot* s : on) {
+      if (piece != nullptr) touched_.insert(piece);
+      TouchUsers(s);
+      const std::vector<TCarried> carried = Find(s->source.record)->Stretch(s->from, s->to);
+      if (carried.empty()) {
+        if (piece == nullptr) DeleteElement(kKindSlot, pieces_, s, part_);
+        else RemoveSlot(list, s);
+        continue;
+      }
+      TSlot* previous = nullptr;
+      for (const TCarried& c : carried) {
+        TSlot* record = s;
+        if (previous != nullptr) {
+          record = new TSlot(*s);
+          record->next = previous->next;
+          previous->next = record;
+          if (piece == nullptr) AssignLikeOriginal(s, record, kKindSlot);
+        }
+        record->source = c.to;
+        record->from = c.a;
+        record->to = c.b;
+        previous = record;
+      }
+    }
+  }
+
+  // The new source of a mark's second line: the one nearest to the crossing the mark stands
+  // at (the middle of its tick).
+  TElemRef NearestSecond(const TSourceMap& map, const TMark& mark) const {
+    TElemRef best = map.parts.front().to;
+    if (mark.points.size() < 3) return best;
+    const TPointF q = MidPoint(mark.points[0], mark.points[2]);
+    float bestD = -1;
+    for (const TPiece2& p : map.parts) {
+      const std::span<const TPointF> points = ElementPolyline(p.to);
+      if (points.empty()) continue;
+      TPointF foot = q;
+      NearestOnPolyline(foot, points);
+      const float d = Distance(foot, q);
+      if (bestD < 0 || d < bestD) {
+        bestD = d;
+        best = p.to;
+      }
+    }
+    return best;
+  }
+
+  void CarryMarks(TMark*& list, TPiece* piece) {
+    std::vector<TMark*> on;
+    for (TMark* m = list; m != nullptr; m = m->next)
+      if (Find(m->first.record) != nullptr || Find(m->second.record) != nullptr) on.push_back(m);
+    for (TMark* m : on) {
+      if (piece != nullptr) touched_.insert(piece);
+      if (const TSourceMap* map = Find(m->second.record)) m->second = NearestSecond(*map, *m);
+      if (const TSourceMap* map = Find(m->first.record)) {
+        TElemRef to;
+        float g = 0;
+        if (!map->Point(m->fraction, to, g)) {
+          RemoveMark(list, m);
+          continue;
+        }
+        m->first = to;
+        m->fraction = g;
+      }
+    }
+  }
+
+  void CarryChamfers(TChamfer*& list, TPiece* piece) {
+    std::vector<TChamfer*> on;
+    for (TChamfer* c = list; c != nullptr; c = c->next)
+      if (Find(c->first.record) != nullptr || Find(c->second.record) != nullptr) on.push_back(c);
+    for (TChamfer* c : on) {
+      if (piece != nullptr) touched_.insert(piece);
+      bool kept = true;
+      auto carry = [&](TElemRef& ref, uint32_t otherEnd) {
+        const TSourceMap* map = Find(ref.record);
+        if (map == nullptr) return;
+        bool atStart = true;
+        if (!map->End((c->flags & otherEnd) == 0, ref, atStart)) {
+          kept = false;
+          return;
+        }
+        c->flags = atStart ? (c->flags & ~otherEnd) : (c->flags | otherEnd);
+      };
+      carry(c->first, kChamferFirstOtherEnd);
+      carry(c->second, kChamferSecondOtherEnd);
+      if (!kept || c->first.record == c->second.record) RemoveChamfer(list, c);
+    }
+  }
+
+  void CarryDims(const TLine* old) {
+    const TSourceMap& map = *Find(old);
+    std::vector<TDim*> gone;
+    for (TDim* d = part_.dims; d != nullptr; d = d->next)
+      for (TElemRef* anchor : {&d->anchor1, &d->anchor2}) {
+        if (anchor->Line() != old) continue;
+        TElemRef to;
+        bool atStart = true;
+        if (!map.End((anchor->word & kDimAnchorLineStart) != 0, to, atStart)) {
+          gone.push_back(d);
+          continue;
+        }
+        anchor->record = to.record;
+        anchor->word = (anchor->word & ~kDimAnchorLineStart) | (atStart ? kDimAnchorLineStart : 0u);
+      }
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    for (TDim* d : gone) RemoveDim(part_.dims, d);
+  }
+
+  void CarryPointRows(TPointRow*& list, const TLine* old, TPiece* piece) {
+    const TSourceMap& map = *Find(old);
+    std::vector<TPointRow*> on;
+    for (TPointRow* r = list; r != nullptr; r = r->next)
+      if (r->line == old) on.push_back(r);
+    for (TPointRow* r : on) {
+      if (piece != nullptr) touched_.insert(piece);
+      TouchUsers(r);
+      const std::vector<TCarried> carried = map.Stretch(0.0f, 1.0f);
+      if (carried.empty()) {
+        if (piece == nullptr) DeleteElement(kKindPointRow, pieces_, r, part_);
+        else RemovePointRow(list, r);
+        continue;
+      }
+      const float startExt = r->startExt, endExt = r->endExt;
+      const uint32_t flags = r->flags;
+      const int requested = r->requested;
+      const int nodeIndex = r->nodeIndex;
+      TPointRow* previous = nullptr;
+      for (std::size_t k = 0; k < carried.size(); ++k) {
+        const TCarried& c = carried[k];
+        TPointRow* record = r;
+        if (previous != nullptr) {
+          record = Clone(*r);
+          record->next = previous->next;
+          previous->next = record;
+          if (piece == nullptr) AssignLikeOriginal(r, record, kKindPointRow);
+        }
+        TLine* line = c.to.Line();
+        record->line = line;
+        // The row keeps to its stretch of the new line: the rest is trimmed off its ends.
+        const float length = line != nullptr ? PolylineLength(line->points) : 0.0f;
+        const bool holdsStart = c.lo <= kFractionTol, holdsEnd = c.hi >= 1.0f - kFractionTol;
+        record->startExt = (holdsStart ? startExt : 0.0f) - c.a * length;
+        record->endExt = (holdsEnd ? endExt : 0.0f) - (1.0f - c.b) * length;
+        record->flags = flags;
+        if (!holdsEnd) record->flags &= ~kRowDropLast;
+        const int arrangement = static_cast<int>((flags & kRowArrangeMask) >> kRowArrangeShift);
+        if (!holdsStart && arrangement != 1) {
+          // The hole at the break is the previous row's last: this one leaves it out.
+          record->flags |= kRowDropFirst;
+        } else if (!holdsStart) {
+          record->flags &= ~kRowDropFirst;
+        }
+        if (carried.size() > 1 && requested > 1) {
+          // By count: the holes shared out by length, each row with both of its ends (a
+          // row after a break leaves its first out).
+          const int holes = RoundHalfAway(static_cast<float>(requested - 1) * (c.hi - c.lo)) + 1;
+          record->requested = std::max(2, holes);
+        }
+        record->nodeIndex = k == 0 ? nodeIndex : 0;
+        if (line != nullptr && record->nodeIndex >= static_cast<int>(line->vertices.size())) record->nodeIndex = 0;
+        previous = record;
+      }
+    }
+  }
+
+  void CarryShared(const TLine* old) {
+    const TSourceMap& map = *Find(old);
+    std::vector<TShared*> on;
+    for (TShared* s = part_.shared; s != nullptr; s = s->next)
+      if (s->line == old) on.push_back(s);
+    for (TShared* s : on) {
+      const std::array<float, 4> f = s->fraction;
+      const std::vector<TCarried> carried = map.Stretch(f[0], f[3]);
+      if (carried.empty()) {
+        RemoveShared(part_.shared, s);
+        continue;
+      }
+      TShared* previous = nullptr;
+      for (const TCarried& c : carried) {
+        TShared* record = s;
+        if (previous != nullptr) {
+          record = new TShared;
+          record->basePoint = s->basePoint;
+          record->next = previous->next;
+          previous->next = record;
+        }
+        record->line = c.to.Line();
+        record->fraction = MapZones(f, c);
+        record->index = {};
+        previous = record;
+      }
+    }
+  }
+
+  // The four zone fractions cut to a carried stretch and put on its new line.
+  static std::array<float, 4> MapZones(const std::array<float, 4>& f, const TCarried& c) {
+    std::array<float, 4> out{};
+    for (int k = 0; k < 4; ++k) out[k] = c.part->Map(std::clamp(f[k], c.lo, c.hi));
+    return out;
+  }
+
+  // The point a fixed-distance rule drives: the mark's centre, the motif's anchor, or the
+  // middle of the held stretch of its line.
+  static bool DrivenPoint(const TFixDist& rule, TPointF& p) {
+    if (const TDZ* mark = rule.driven.StitchMark()) {
+      p = {mark->x, mark->y};
+      return true;
+    }
+    if (const TMotif* motif = rule.driven.Motif()) {
+      p = {motif->x, motif->y};
+      return true;
+    }
+    if (const TLine* line = rule.driven.Line(); line != nullptr && !line->points.empty()) {
+      int index = 0;
+      const float mid = (rule.fraction[1] + rule.fraction[2]) / 2.0f;
+      p = PointAtLength(line->points, mid * PolylineLength(line->points), index);
+      return true;
+    }
+    return false;
+  }
+
+  void CarryFixDists(const TLine* old) {
+    const TSourceMap& map = *Find(old);
+    std::vector<TFixDist*> driven;
+    for (TFixDist* f = part_.fixDists; f != nullptr; f = f->next)
+      if (f->driven.Line() == old) driven.push_back(f);
+    for (TFixDist* f : driven) {
+      if (f->fileWords.has_value()) {
+        // Left out of grading: its words stay as they are, on the line holding the start.
+        TElemRef to;
+        bool atStart = true;
+        if (map.End(true, to, atStart)) f->driven = to;
+        else RemoveFixDist(f, part_.fixDists);
+        continue;
+      }
+      const std::array<float, 4> zones = f->fraction;
+      const std::vector<TCarried> carried = map.Stretch(zones[0], zones[3]);
+      if (carried.empty()) {
+        RemoveFixDist(f, part_.fixDists);
+        continue;
+      }
+      TFixDist* previous = nullptr;
+      for (const TCarried& c : carried) {
+        TFixDist* record = f;
+        if (previous != nullptr) {
+          record = new TFixDist;
+          record->note = f->note;
+          record->master = f->master;
+          record->next = previous->next;
+          previous->next = record;
+        }
+        record->driven = {c.to.record, (f->driven.word & ~0xFFu) | kKindLine};
+        record->fraction = MapZones(zones, c);
+        record->index = {};
+        record->anchors.clear();
+        record->offsets.clear();
+        previous = record;
+      }
+    }
+    // A rule mastered by old is mastered by the new line nearest to what it drives.
+    for (TFixDist* f = part_.fixDists; f != nullptr; f = f->next) {
+      if (f->master != old) continue;
+      TPointF p;
+      TLine* best = map.parts.empty() ? nullptr : map.parts.front().to.Line();
+      if (DrivenPoint(*f, p)) {
+        float bestD = -1;
+        for (const TPiece2& part : map.parts) {
+          TLine* line = part.to.Line();
+          if (line == nullptr || line->points.empty()) continue;
+          TPointF foot = p;
+          NearestOnPolyline(foot, line->points);
+          const float d = Distance(foot, p);
+          if (bestD < 0 || d < bestD) {
+            bestD = d;
+            best = line;
+          }
+        }
+      }
+      f->master = best;
+      f->anchors.clear();
+      f->offsets.clear();
+    }
+  }
+
+  TPart& part_;
+  TPiece*& pieces_;
+  std::vector<TSourceMap> maps_;
+  std::unordered_set<TPiece*> touched_;
+};
+
+// The lines of a chain from first up to (not including) stop.
+std::vector<TLine*> ChainUntil(TLine* first, const TLine* stop) {
+  std::vector<TLine*> out;
+  for (TLine* l = first; l != nullptr && l != stop; l = l->next) out.push_back(l);
+  return out;
+}
+
+// The lines made by dividing line (its pieces, line first) take its attributes, each
+// extension at its own end; everything on line is carried onto them.
+void FinishSplit(TPart& part, TLine& line, const std::vector<TPointF>& oldPoints,
+                 const std::vector<TLine*>& lines, TPiece*& pieces) {
+  const std::unique_ptr<TLine> original(CloneAttributes(line));
+  original->flags = line.flags;
+  original->symAxis = line.symAxis;
+  DropGradedLines(part, line);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    unsigned ends = kKeepNoExt;
+    if (k == 0) ends |= kKeepStartExt;
+    if (k + 1 == lines.size()) ends |= kKeepEndExt;
+    CopyLineAttributes(*original, *lines[k], ends);
+    // A half of a self-symmetric line is not symmetric; the part keeps one axis.
+    lines[k]->flags &= ~kLineSelfSymmetric;
+    if (k > 0) lines[k]->flags &= ~kLineSymAxis;
+    RegenerateWithOffset(*lines[k]);
+  }
+  const std::vector<TLineStretch> stretches = StretchesAlong(oldPoints, lines);
+  CarryLineRecords(part, &line, stretches, pieces);
+  for (TLine* l : lines) LineChanged(part, *l, pieces);
+}
+
+// The line's seam width over its whole length as an allowance of its own; the line then has
+// none.
+void WidthToAllowance(TPart& part, TLine& line) {
+  if (line.offsetDist == 0.0f) return;
+  TSeamAllow* a = NewSeamAllow(part.seamAllows);
+  a->line = &line;
+  a->from = 0;
+  a->to = 1;
+  a->positions = {0.0f, 1.0f};
+  a->widths = {line.offsetDist, line.offsetDist};
+  line.offsetDist = 0;
+  RebuildOffset(line);
+  Rebuild(*a);
+}
+
+}  // namespace
+
+void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends) {
+  const uint32_t kept = to.flags & kNotCarriedFlags;
+  to.flags = (from.flags & ~(kNotCarriedFlags | kLineStartExt | kLineEndExt)) | kept;
+  to.reserved = from.reserved;
+  to.colour = from.colour;
+  to.offsetDist = from.offsetDist;
+  to.basePoint = from.basePoint;
+  to.symAxis = from.symAxis;
+  to.startExt = (ends & kKeepStartExt) != 0 ? from.startExt : 0.0f;
+  to.endExt = (ends & kKeepEndExt) != 0 ? from.endExt : 0.0f;
+  if ((ends & kKeepStartExt) != 0) to.flags |= from.flags & kLineStartExt;
+  if ((ends & kKeepEndExt) != 0) to.flags |= from.flags & kLineEndExt;
+}
+
+void CarryLineRecords(TPart& part, const TLine* old, std::span<const TLineStretch> stretches,
+                      TPiece*& pieces) {
+  if (old == nullptr) return;
+  TCarry(part, pieces).Run(old, stretches);
+}
+
+std::vector<TLineStretch> StretchesAlong(std::span<const TPointF> oldPoints, std::span<TLine* const> lines) {
+  std::vector<TLineStretch> out;
+  const float length = PolylineLength(oldPoints);
+  std::vector<float> starts;
+  float walked = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (k == 0 || length <= 0.0f || lines[k]->vertices.empty()) {
+      starts.push_back(k == 0 ? 0.0f : walked);
+      continue;
+    }
+    // Only along the rest of the old line: a line that comes near itself cannot send a
+    // later start back before an earlier one.
+    std::vector<TPointF> rest;
+    SubPolyline(walked, length, rest, oldPoints);
+    TPointF p = lines[k]->vertices.front().Pt();
+    walked = std::clamp(walked + ArcLengthAtNearest(p, rest), walked, length);
+    starts.push_back(walked);
+  }
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    TLineStretch s;
+    s.line = lines[k];
+    s.from = length > 0.0f ? starts[k] / length : (k == 0 ? 0.0f : 1.0f);
+    s.to = k + 1 < lines.size() ? (length > 0.0f ? starts[k + 1] / length : 1.0f) : 1.0f;
+    out.push_back(s);
+  }
+  return out;
+}
+
+TLine* SplitLineKeepingRecords(TPart& part, TLine& line, int index, TPointF p, TPiece*& pieces) {
+  const std::vector<TPointF> old = line.points;
+  TLine* following = line.next;
+  TLine* first = &line;
+  TLine* second = nullptr;
+  SplitLineAtPoint(first, second, index, p);
+  if (first == nullptr || second == nullptr) {
+    LineChanged(part, line, pieces);
+    return nullptr;
+  }
+  FinishSplit(part, line, old, ChainUntil(&line, following), pieces);
+  return second;
+}
+
+TLine* SplitAtVertexKeepingRecords(TPart& part, TLine& line, int index, TPiece*& pieces) {
+  const int n = static_cast<int>(line.vertices.size());
+  if (index <= 0 || index >= n - 1) return nullptr;
+  const std::vector<TPointF> old = line.points;
+  TLine* following = line.next;
+  TLine* second = SplitAt(index, line);
+  if (second == nullptr) return nullptr;
+  FinishSplit(part, line, old, ChainUntil(&line, following), pieces);
+  return second;
+}
+
+bool CutLinesByPolylineKeepingRecords(TPart& part, TLine& line, std::span<const TPointF> points,
+                                      TPiece*& pieces) {
+  const std::vector<TPointF> old = line.points;
+  TLine* following = line.next;
+  if (!CutLinesByPolyline(points, line)) return false;
+  FinishSplit(part, line, old, ChainUntil(&line, following), pieces);
+  return true;
+}
+
+bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEnd, TPiece*& pieces) {
+  if (&absorbed == &line || line.vertices.empty() || absorbed.vertices.empty()) return false;
+  TLine** list = InList(part.outlineLines, &absorbed) ? &part.outlineLines
+                 : InList(part.innerLines, &absorbed) ? &part.innerLines
+                                                      : nullptr;
+  if (list == nullptr) return false;
+
+  if (line.offsetDist != absorbed.offsetDist) {
+    WidthToAllowance(part, line);
+    WidthToAllowance(part, absorbed);
+  }
+  DropGradedLines(part, line);
+  DropGradedLines(part, absorbed);
+  const int jointIndex = atEnd ? static_cast<int>(line.vertices.size()) - 1
+                               : static_cast<int>(absorbed.vertices.size()) - 1;
+  JoinVertices(absorbed.vertices, line, atEnd);
+  if (atEnd) {
+    line.endExt = absorbed.endExt;
+    line.flags = (line.flags & ~kLineEndExt) | (absorbed.flags & kLineEndExt);
+  } else {
+    line.startExt = absorbed.startExt;
+    line.flags = (line.flags & ~kLineStartExt) | (absorbed.flags & kLineStartExt);
+  }
+  RegenerateWithOffset(line);
+
+  const float length = PolylineLength(line.points);
+  float u = atEnd ? 1.0f : 0.0f;
+  if (length > 0.0f && jointIndex >= 0 && jointIndex < static_cast<int>(line.vertices.size())) {
+    TPointF joint = line.vertices[static_cast<std::size_t>(jointIndex)].Pt();
+    u = std::clamp(ArcLengthAtNearest(joint, line.points) / length, 0.0f, 1.0f);
+  }
+  const TLineStretch own{&line, 0.0f, 1.0f, atEnd ? 0.0f : u, atEnd ? u : 1.0f};
+  const TLineStretch taken{&line, 0.0f, 1.0f, atEnd ? u : 0.0f, atEnd ? 1.0f : u};
+  CarryLineRecords(part, &line, std::span<const TLineStretch>(&own, 1), pieces);
+  CarryLineRecords(part, &absorbed, std::span<const TLineStretch>(&taken, 1), pieces);
+
+  RemoveLineDependants(part, absorbed, pieces);
+  RemoveLine(&absorbed, *list);
+  LineChanged(part, line, pieces);
+  return true;
+}
