@@ -3,6 +3,7 @@
 #include "model/carry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <unordered_set>
@@ -19,6 +20,7 @@
 #include "model/part.h"
 #include "model/piece.h"
 #include "model/pieceseg.h"
+#include "model/pointrow.h"
 #include "model/propagate.h"
 #include "model/split.h"
 #include "model/symmetry.h"
@@ -33,16 +35,6 @@ constexpr uint32_t kNotCarriedFlags = kFlagSelected | kLineChanged | kLineGraded
 void RegenerateWithOffset(TLine& line) {
   Regenerate(line);
   RebuildOffset(line);
-}
-
-// Frees the line's graded copies (they no longer match it) from the part's graded lines.
-void DropGradedLines(TPart& part, TLine& line) {
-  while (line.graded != nullptr) {
-    TLine* copy = line.graded;
-    line.graded = copy->graded;
-    copy->graded = nullptr;
-    if (UnlinkFromList(part.gradedLines, copy)) DeleteLine(copy);
-  }
 }
 
 template <class T>
@@ -549,6 +541,25 @@ class TCarry {
     for (TDim* d : gone) RemoveDim(part_.dims, d);
   }
 
+  // Where the holes of a row by count or by spacing lie along its old line (arc lengths
+  // from the line's start; the row's own extensions shift them): as its last layout put
+  // them, before any was dropped.
+  static std::vector<float> HolePlaces(const TPointRow& row, float length) {
+    std::vector<float> at;
+    const float s = row.spacing;
+    if (!(s > 0.0f) || !(length > 0.0f)) return at;
+    const float path = length + row.startExt + row.endExt;
+    if (RowArrangement(row) == kRowByCount) {
+      const int n = std::clamp(row.requested, 0, kRowMaxCount);
+      for (int j = 0; j < n; ++j) at.push_back(static_cast<float>(j) * s - row.startExt);
+    } else {
+      for (int j = 0; static_cast<float>(j) * s < path - 0.5f && j < kRowMaxCount; ++j)
+        at.push_back(static_cast<float>(j) * s - row.startExt);
+      at.push_back(path - row.startExt);
+    }
+    return at;
+  }
+
   void CarryPointRows(TPointRow*& list, const TLine* old, TPiece* piece) {
     const TSourceMap& map = *Find(old);
     std::vector<TPointRow*> on;
@@ -558,51 +569,81 @@ class TCarry {
       if (piece != nullptr) touched_.insert(piece);
       TouchUsers(r);
       const std::vector<TCarried> carried = map.Stretch(0.0f, 1.0f);
-      if (carried.empty()) {
+      // The old line's length, from the new lines that hold its stretches.
+      float held = 0, heldLength = 0;
+      for (const TCarried& c : carried)
+        if (const TLine* l = c.to.Line(); l != nullptr) {
+          held += c.hi - c.lo;
+          heldLength += PolylineLength(l->points) * (c.b - c.a);
+        }
+      const float length = held > 0.0f ? heldLength / held : 0.0f;
+      const int arrangement = RowArrangement(*r);
+      const bool alongPath = arrangement == kRowByCount || arrangement == kRowBySpacing;
+      const std::vector<float> holes = alongPath ? HolePlaces(*r, length) : std::vector<float>{};
+      const uint32_t flags = r->flags;
+      const int nodeIndex = r->nodeIndex;
+      const float startExt = r->startExt, endExt = r->endExt;
+      std::vector<TPointRow*> made;
+      for (std::size_t k = 0; k < carried.size(); ++k) {
+        const TCarried& c = carried[k];
+        TLine* line = c.to.Line();
+        const bool holdsStart = c.lo <= kFractionTol, holdsEnd = c.hi >= 1.0f - kFractionTol;
+        // The holes of the stretch; one on a break goes with the stretch before it.
+        std::size_t first = holes.size(), last = 0;
+        const float lo = c.lo * length, hi = c.hi * length;
+        for (std::size_t j = 0; j < holes.size(); ++j) {
+          const bool afterStart = holdsStart || holes[j] > lo + 0.5f;
+          const bool beforeEnd = holdsEnd || holes[j] <= hi + 0.5f;
+          if (!afterStart || !beforeEnd) continue;
+          first = std::min(first, j);
+          last = j;
+        }
+        if (alongPath && first == holes.size() && !holes.empty()) continue;  // no hole here
+        TPointRow* record = made.empty() ? r : Clone(*r);
+        if (!made.empty()) {
+          record->next = made.back()->next;
+          made.back()->next = record;
+          if (piece == nullptr) AssignLikeOriginal(r, record, kKindPointRow);
+        }
+        made.push_back(record);
+        record->line = line;
+        record->flags = flags & ~(kRowDropFirst | kRowDropLast);
+        record->nodeIndex = made.size() == 1 ? nodeIndex : 0;
+        if (line != nullptr && record->nodeIndex >= static_cast<int>(line->vertices.size())) record->nodeIndex = 0;
+        const float newLength = line != nullptr ? PolylineLength(line->points) : 0.0f;
+        if (!alongPath || holes.empty()) {
+          // Not laid out yet: the row keeps to its stretch of the new line.
+          record->startExt = (holdsStart ? startExt : 0.0f) - c.a * newLength;
+          record->endExt = (holdsEnd ? endExt : 0.0f) - (1.0f - c.b) * newLength;
+          if (holdsStart) record->flags |= flags & kRowDropFirst;
+          if (holdsEnd) record->flags |= flags & kRowDropLast;
+          continue;
+        }
+        // The row's path runs from its first hole to its last, so every hole stays where it
+        // was: the extensions trim the new line (or reach beyond it) to them.
+        const float span = hi - lo;
+        const float scale = span > 0.0f ? newLength * (c.b - c.a) / span : 1.0f;
+        auto onLine = [&](float x) { return c.a * newLength + (x - lo) * scale; };
+        record->startExt = -onLine(holes[first]);
+        record->endExt = onLine(holes[last]) - newLength;
+        if (first == 0) record->flags |= flags & kRowDropFirst;
+        if (last + 1 == holes.size()) record->flags |= flags & kRowDropLast;
+        const int count = static_cast<int>(last - first) + 1;
+        if (arrangement == kRowByCount && count == 1) {
+          // One hole is a row by spacing of one point.
+          record->flags = (record->flags & ~kRowArrangeMask) | (static_cast<uint32_t>(kRowBySpacing) << kRowArrangeShift);
+        } else if (arrangement == kRowByCount) {
+          record->requested = count;
+        }
+      }
+      if (made.empty()) {
         if (piece == nullptr) DeleteElement(kKindPointRow, pieces_, r, part_);
         else RemovePointRow(list, r);
         continue;
       }
-      const float startExt = r->startExt, endExt = r->endExt;
-      const uint32_t flags = r->flags;
-      const int requested = r->requested;
-      const int nodeIndex = r->nodeIndex;
-      TPointRow* previous = nullptr;
-      for (std::size_t k = 0; k < carried.size(); ++k) {
-        const TCarried& c = carried[k];
-        TPointRow* record = r;
-        if (previous != nullptr) {
-          record = Clone(*r);
-          record->next = previous->next;
-          previous->next = record;
-          if (piece == nullptr) AssignLikeOriginal(r, record, kKindPointRow);
-        }
-        TLine* line = c.to.Line();
-        record->line = line;
-        // The row keeps to its stretch of the new line: the rest is trimmed off its ends.
-        const float length = line != nullptr ? PolylineLength(line->points) : 0.0f;
-        const bool holdsStart = c.lo <= kFractionTol, holdsEnd = c.hi >= 1.0f - kFractionTol;
-        record->startExt = (holdsStart ? startExt : 0.0f) - c.a * length;
-        record->endExt = (holdsEnd ? endExt : 0.0f) - (1.0f - c.b) * length;
-        record->flags = flags;
-        if (!holdsEnd) record->flags &= ~kRowDropLast;
-        const int arrangement = static_cast<int>((flags & kRowArrangeMask) >> kRowArrangeShift);
-        if (!holdsStart && arrangement != 1) {
-          // The hole at the break is the previous row's last: this one leaves it out.
-          record->flags |= kRowDropFirst;
-        } else if (!holdsStart) {
-          record->flags &= ~kRowDropFirst;
-        }
-        if (carried.size() > 1 && requested > 1) {
-          // By count: the holes shared out by length, each row with both of its ends (a
-          // row after a break leaves its first out).
-          const int holes = RoundHalfAway(static_cast<float>(requested - 1) * (c.hi - c.lo)) + 1;
-          record->requested = std::max(2, holes);
-        }
-        record->nodeIndex = k == 0 ? nodeIndex : 0;
-        if (line != nullptr && record->nodeIndex >= static_cast<int>(line->vertices.size())) record->nodeIndex = 0;
-        previous = record;
-      }
+      // At the nodes the node at a break belongs to the row before it.
+      if (arrangement == kRowAtNodes)
+        for (std::size_t k = 1; k < made.size(); ++k) made[k]->flags |= kRowDropFirst;
     }
   }
 
@@ -778,6 +819,15 @@ void WidthToAllowance(TPart& part, TLine& line) {
 
 }  // namespace
 
+void DropGradedLines(TPart& part, TLine& line) {
+  while (line.graded != nullptr) {
+    TLine* copy = line.graded;
+    line.graded = copy->graded;
+    copy->graded = nullptr;
+    if (UnlinkFromList(part.gradedLines, copy)) DeleteLine(copy);
+  }
+}
+
 void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends) {
   const uint32_t kept = to.flags & kNotCarriedFlags;
   to.flags = (from.flags & ~(kNotCarriedFlags | kLineStartExt | kLineEndExt)) | kept;
@@ -851,6 +901,14 @@ TLine* SplitAtVertexKeepingRecords(TPart& part, TLine& line, int index, TPiece*&
   return second;
 }
 
+bool CutLineBySegmentKeepingRecords(TPart& part, TPointF a, TPointF b, TLine& line, TPiece*& pieces) {
+  const std::vector<TPointF> old = line.points;
+  TLine* following = line.next;
+  if (!CutLineBySegment(a, b, line)) return false;
+  FinishSplit(part, line, old, ChainUntil(&line, following), pieces);
+  return true;
+}
+
 bool CutLinesByPolylineKeepingRecords(TPart& part, TLine& line, std::span<const TPointF> points,
                                       TPiece*& pieces) {
   const std::vector<TPointF> old = line.points;
@@ -900,4 +958,77 @@ bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEn
   RemoveLine(&absorbed, *list);
   LineChanged(part, line, pieces);
   return true;
+}
+
+void CopyRecordsOntoMirror(TPart& part, const TLine& from, TLine& to,
+                           std::span<const std::pair<const TLine*, TLine*>> copies) {
+  std::vector<TSeamAllow*> allowances;
+  for (TSeamAllow* a = part.seamAllows; a != nullptr; a = a->next)
+    if (a->line == &from) allowances.push_back(a);
+  for (const TSeamAllow* a : allowances) {
+    TSeamAllow* copy = NewSeamAllow(part.seamAllows);
+    copy->line = &to;
+    copy->reserved = a->reserved;
+    copy->from = 1.0f - a->to;
+    copy->to = 1.0f - a->from;
+    const std::size_t n = std::min(a->positions.size(), a->widths.size());
+    for (std::size_t j = n; j-- > 0;) {
+      copy->positions.push_back(1.0f - a->positions[j]);
+      copy->widths.push_back(a->widths[j]);
+    }
+  }
+  std::vector<TPointRow*> rows;
+  for (TPointRow* r = part.pointRows; r != nullptr; r = r->next)
+    if (r->line == &from) rows.push_back(r);
+  for (const TPointRow* r : rows) {
+    TPointRow* copy = Clone(*r);
+    copy->line = &to;
+    std::swap(copy->startExt, copy->endExt);
+    const uint32_t drops = copy->flags & (kRowDropFirst | kRowDropLast);
+    copy->flags &= ~(kRowDropFirst | kRowDropLast);
+    if (drops & kRowDropFirst) copy->flags |= kRowDropLast;
+    if (drops & kRowDropLast) copy->flags |= kRowDropFirst;
+    copy->flags ^= kRowKeepFromOtherEnd;
+    const int last = static_cast<int>(to.vertices.size()) - 1;
+    if (copy->nodeIndex >= 0 && copy->nodeIndex <= last) copy->nodeIndex = last - copy->nodeIndex;
+    AppendToList(part.pointRows, copy);
+  }
+  std::vector<TSlot*> slots;
+  for (TSlot* s = part.slots; s != nullptr; s = s->next)
+    if (s->source.Line() == &from) slots.push_back(s);
+  for (const TSlot* s : slots) {
+    TSlot* copy = new TSlot(*s);
+    copy->next = nullptr;
+    copy->source = {&to, s->source.word};
+    copy->from = 1.0f - s->to;
+    copy->to = 1.0f - s->from;
+    copy->foldSeg = nullptr;
+    AppendToList(part.slots, copy);
+  }
+  std::vector<TShared*> shared;
+  for (TShared* s = part.shared; s != nullptr; s = s->next)
+    if (s->line == &from) shared.push_back(s);
+  for (const TShared* s : shared) {
+    TShared* copy = NewShared(part.shared);
+    copy->line = &to;
+    copy->basePoint = s->basePoint;
+    const std::array<float, 4>& f = s->fraction;
+    copy->fraction = {1.0f - f[3], 1.0f - f[2], 1.0f - f[1], 1.0f - f[0]};
+  }
+  std::vector<TMark*> marks;
+  for (TMark* m = part.marks; m != nullptr; m = m->next)
+    if (m->first.Line() == &from) marks.push_back(m);
+  for (const TMark* m : marks) {
+    const TLine* second = m->second.Line();
+    const auto found = std::find_if(copies.begin(), copies.end(),
+                                    [second](const std::pair<const TLine*, TLine*>& c) { return c.first == second; });
+    if (second == nullptr || found == copies.end()) continue;
+    TMark* copy = new TMark(*m);
+    copy->next = nullptr;
+    copy->first = {&to, m->first.word};
+    copy->second = {found->second, m->second.word};
+    copy->fraction = 1.0f - m->fraction;
+    copy->seg = nullptr;
+    AppendToList(part.marks, copy);
+  }
 }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "geometry/types.h"
@@ -82,11 +83,18 @@ TLine* SplitLineKeepingRecords(TPart& part, TLine& line, int index, TPointF p, T
 // The same at control point index (SplitAt): nullptr, nothing changed, for index <= 0 or
 // index >= count - 1.
 TLine* SplitAtVertexKeepingRecords(TPart& part, TLine& line, int index, TPiece*& pieces);
+// CutLineBySegment keeping the records: the line is cut at the first place where segment
+// a-b crosses it (never at its own ends); true when it was divided.
+bool CutLineBySegmentKeepingRecords(TPart& part, TPointF a, TPointF b, TLine& line, TPiece*& pieces);
 // CutLinesByPolyline keeping the records: the pieces are linked after line, before what
 // followed it, each with line's attributes and the extensions at its own ends, everything
 // carried onto the piece it stands on. True when the line was divided.
 bool CutLinesByPolylineKeepingRecords(TPart& part, TLine& line, std::span<const TPointF> points,
                                       TPiece*& pieces);
+
+// Frees the line's graded copies, which no longer match a line that was cut, joined or
+// trimmed (grading makes them again), and takes them out of the part's graded lines.
+void DropGradedLines(TPart& part, TLine& line);
 
 // Joins absorbed's control points onto line's end (atEnd) or start (JoinVertices: the joint
 // is the midpoint of the two meeting points); absorbed must run on from line's end (or up to
@@ -98,3 +106,11 @@ bool CutLinesByPolylineKeepingRecords(TPart& part, TLine& line, std::span<const 
 // nothing changed, when absorbed is line, either has no control points, or absorbed is not a
 // line of part.
 bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEnd, TPiece*& pieces);
+
+// Gives `to`, a copy of `from` mirrored and then reversed (it runs back along from's mirror
+// image, so every side is the side it was), copies of what stands on from by position, at
+// the turned positions: seam allowances, point rows, slots, shared segments, and marks whose
+// second line has a copy among copies (pairs of a line and its mirrored copy). Nothing is
+// rebuilt.
+void CopyRecordsOntoMirror(TPart& part, const TLine& from, TLine& to,
+                           std::span<const std::pair<const TLine*, TLine*>> copies);
