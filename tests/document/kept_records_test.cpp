@@ -461,6 +461,43 @@ TEST_F(KeptRecordsTest, PointToolBreaksAtANodeAndJoinsAtAnEndKeepingBothEdges) {
   EXPECT_EQ(Count(back.seamAllows), 1);
 }
 
+// On a graded part the tool lists the graded copies too: a line broken at a node loses its
+// copies (grading makes them again), and they leave the list, so stepping over every node,
+// a screen switch and Esc read nothing that went.
+TEST_F(KeptRecordsTest, PointToolBreakOnAGradedPartListsNoCopyThatWent) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  doc.OnGrade();
+  ASSERT_NE(bottom->graded, nullptr);
+  const int graded = Count(part->gradedLines);
+  doc.ToggleAllSizes();  // every size shown: the graded copies are listed too
+  Start(35);
+  script.Drag(W(), 'L', {40, 40}, {560, 590});
+  Run();
+  ASSERT_EQ(doc.step, 1);
+  auto listed = [&] { return CountList(reinterpret_cast<const TLineRef*>(doc.temps.Word(0))); };
+  const int before = listed();
+  SetRoundView(doc, kHeight);
+  ClickAt(At(*bottom, 3100));
+  script.Key(W(), KeyReturn);
+  Run();
+  EXPECT_EQ(bottom->graded, nullptr);
+  const int dropped = graded - Count(part->gradedLines);
+  EXPECT_GT(dropped, 0);
+  EXPECT_EQ(listed(), before + 1 - dropped) << "the copies were listed and left the list";
+  for (int i = 0; i < 200; ++i) script.Key(W(), KeyRight);
+  Run();
+  doc.SwitchScreen();
+  doc.SwitchScreen();
+  script.Key(W(), KeyRight).Key(W(), KeyEscape);
+  Run();
+  EXPECT_EQ(doc.step, 0);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  doc.ToggleAllSizes();
+  host.AnswerMessageBox(kIdYes);
+  doc.OnGrade();
+  EXPECT_NE(bottom->graded, nullptr);
+}
+
 // ---------------------------------------------------------------------------------------
 // Inner lines: 修剪, 对折 with Ctrl, 等距 with Shift
 
