@@ -189,6 +189,24 @@ TPiece2 OwnPart(TElemRef to, float from, float upto, const TCarried& c) {
   return p;
 }
 
+// One record for each carried stretch: the record itself for the first, for each further
+// one a new record from make(), linked after the one before; set(record, stretch) puts each
+// on its stretch.
+template <class T, class Make, class Set>
+void OnePerStretch(T* record, const std::vector<TCarried>& carried, Make make, Set set) {
+  T* previous = nullptr;
+  for (const TCarried& c : carried) {
+    T* r = record;
+    if (previous != nullptr) {
+      r = make();
+      r->next = previous->next;
+      previous->next = r;
+    }
+    set(*r, c);
+    previous = r;
+  }
+}
+
 class TCarry {
  public:
   TCarry(TPart& part, TPiece*& pieces) : part_(part), pieces_(pieces) {}
@@ -282,23 +300,21 @@ class TCarry {
       const TSeamAllow original = *a;
       TSourceMap own;
       own.old = a;
-      TSeamAllow* previous = nullptr;
-      for (const TCarried& c : carried) {
-        TSeamAllow* record = a;
-        if (previous != nullptr) {
-          record = new TSeamAllow;
-          record->reserved = original.reserved;
-          record->next = previous->next;
-          previous->next = record;
-        }
-        CutControls(original, from, to, c.lo, c.hi, record->positions, record->widths);
-        record->line = c.to.Line();
-        record->from = c.a;
-        record->to = c.b;
-        Rebuild(*record);
-        own.parts.push_back(OwnPart({record, kKindSeamAllow}, from, to, c));
-        previous = record;
-      }
+      OnePerStretch(
+          a, carried,
+          [&] {
+            auto* made = new TSeamAllow;
+            made->reserved = original.reserved;
+            return made;
+          },
+          [&](TSeamAllow& record, const TCarried& c) {
+            CutControls(original, from, to, c.lo, c.hi, record.positions, record.widths);
+            record.line = c.to.Line();
+            record.from = c.a;
+            record.to = c.b;
+            Rebuild(record);
+            own.parts.push_back(OwnPart({&record, kKindSeamAllow}, from, to, c));
+          });
       maps_.push_back(std::move(own));
     }
   }
@@ -317,43 +333,41 @@ class TCarry {
       }
       TSourceMap own;
       own.old = s;
-      TSymLine* previous = nullptr;
-      for (const TCarried& c : carried) {
-        TSymLine* record = s;
-        if (previous != nullptr) {
-          record = new TSymLine;
-          record->axis = s->axis;
-          record->flags = s->flags;
-          record->next = previous->next;
-          previous->next = record;
-        }
-        record->master = c.to;
-        record->from = c.a;
-        record->to = c.b;
-        Rebuild(*record);
-        own.parts.push_back(OwnPart({record, kKindSymLine}, from, to, c));
-        previous = record;
-      }
+      OnePerStretch(
+          s, carried,
+          [s] {
+            auto* made = new TSymLine;
+            made->axis = s->axis;
+            made->flags = s->flags;
+            return made;
+          },
+          [&](TSymLine& record, const TCarried& c) {
+            record.master = c.to;
+            record.from = c.a;
+            record.to = c.b;
+            Rebuild(record);
+            own.parts.push_back(OwnPart({&record, kKindSymLine}, from, to, c));
+          });
       maps_.push_back(std::move(own));
     }
   }
 
-  // Segments on carried sources are split like them; segments may stand on segments of
-  // other pieces, so until none is left.
+  // Segments on carried sources are split like them, one at a time (a segment that goes
+  // takes those standing on it along); segments may stand on segments of other pieces, so
+  // until none is left.
   void CarryPieceSegs() {
     std::unordered_set<const TPieceSeg*> done;
     for (bool again = true; again;) {
       again = false;
-      for (TPiece* p = pieces_; p != nullptr; p = p->next)
+      for (TPiece* p = pieces_; p != nullptr && !again; p = p->next)
         for (TPieceSeg** head : {&p->outlineSegs, &p->innerSegs}) {
-          std::vector<TPieceSeg*> on;
-          for (TPieceSeg* s = *head; s != nullptr; s = s->next)
-            if (done.count(s) == 0 && Find(s->source.record) != nullptr) on.push_back(s);
-          for (TPieceSeg* s : on) {
-            done.insert(s);
-            CarrySeg(*p, *head, s, done);
-            again = true;
-          }
+          TPieceSeg* s = *head;
+          while (s != nullptr && (done.count(s) != 0 || Find(s->source.record) == nullptr)) s = s->next;
+          if (s == nullptr) continue;
+          done.insert(s);
+          CarrySeg(*p, *head, s, done);
+          again = true;
+          break;
         }
     }
   }
@@ -440,20 +454,18 @@ class TCarry {
         else RemoveSlot(list, s);
         continue;
       }
-      TSlot* previous = nullptr;
-      for (const TCarried& c : carried) {
-        TSlot* record = s;
-        if (previous != nullptr) {
-          record = new TSlot(*s);
-          record->next = previous->next;
-          previous->next = record;
-          if (piece == nullptr) AssignLikeOriginal(s, record, kKindSlot);
-        }
-        record->source = c.to;
-        record->from = c.a;
-        record->to = c.b;
-        previous = record;
-      }
+      OnePerStretch(
+          s, carried,
+          [&] {
+            auto* made = new TSlot(*s);
+            if (piece == nullptr) AssignLikeOriginal(s, made, kKindSlot);
+            return made;
+          },
+          [](TSlot& record, const TCarried& c) {
+            record.source = c.to;
+            record.from = c.a;
+            record.to = c.b;
+          });
     }
   }
 
@@ -659,20 +671,18 @@ class TCarry {
         RemoveShared(part_.shared, s);
         continue;
       }
-      TShared* previous = nullptr;
-      for (const TCarried& c : carried) {
-        TShared* record = s;
-        if (previous != nullptr) {
-          record = new TShared;
-          record->basePoint = s->basePoint;
-          record->next = previous->next;
-          previous->next = record;
-        }
-        record->line = c.to.Line();
-        record->fraction = MapZones(f, c);
-        record->index = {};
-        previous = record;
-      }
+      OnePerStretch(
+          s, carried,
+          [s] {
+            auto* made = new TShared;
+            made->basePoint = s->basePoint;
+            return made;
+          },
+          [&f](TShared& record, const TCarried& c) {
+            record.line = c.to.Line();
+            record.fraction = MapZones(f, c);
+            record.index = {};
+          });
     }
   }
 
@@ -710,10 +720,11 @@ class TCarry {
       if (f->driven.Line() == old) driven.push_back(f);
     for (TFixDist* f : driven) {
       if (f->fileWords.has_value()) {
-        // Left out of grading: its words stay as they are, on the line holding the start.
+        // Left out of grading: its words stay as they are, on the line holding old's start.
         TElemRef to;
-        bool atStart = true;
-        if (map.End(true, to, atStart)) f->driven = to;
+        float at = 0;
+        if (map.Point(0.0f, to, at)) f->driven = {to.record, f->driven.word};
+        else if (!map.parts.empty()) f->driven = {map.parts.front().to.record, f->driven.word};
         else RemoveFixDist(f, part_.fixDists);
         continue;
       }
@@ -723,23 +734,22 @@ class TCarry {
         RemoveFixDist(f, part_.fixDists);
         continue;
       }
-      TFixDist* previous = nullptr;
-      for (const TCarried& c : carried) {
-        TFixDist* record = f;
-        if (previous != nullptr) {
-          record = new TFixDist;
-          record->note = f->note;
-          record->master = f->master;
-          record->next = previous->next;
-          previous->next = record;
-        }
-        record->driven = {c.to.record, (f->driven.word & ~0xFFu) | kKindLine};
-        record->fraction = MapZones(zones, c);
-        record->index = {};
-        record->anchors.clear();
-        record->offsets.clear();
-        previous = record;
-      }
+      const uint32_t word = f->driven.word;
+      OnePerStretch(
+          f, carried,
+          [f] {
+            auto* made = new TFixDist;
+            made->note = f->note;
+            made->master = f->master;
+            return made;
+          },
+          [&](TFixDist& record, const TCarried& c) {
+            record.driven = {c.to.record, (word & ~0xFFu) | kKindLine};
+            record.fraction = MapZones(zones, c);
+            record.index = {};
+            record.anchors.clear();
+            record.offsets.clear();
+          });
     }
     // A rule mastered by old is mastered by the new line nearest to what it drives.
     for (TFixDist* f = part_.fixDists; f != nullptr; f = f->next) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/features.h"
 #include "model/line.h"
 #include "model/pointrow.h"
+#include "model/gradectl.h"
 #include "model/propagate.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/pattern_builder.h"
@@ -331,6 +333,49 @@ TEST(CarryLineRecords, WhatNoLineHoldsGoesAndEndsGoToTheNearestEnd) {
   EXPECT_EQ(part.seamAllows->line, rest);
   EXPECT_NEAR(MinX(part.seamAllows->points), 3000, 2);
   EXPECT_NEAR(std::fabs(WidthAtX(*part.seamAllows, 3000)), 600, 3);
+}
+
+// Half of l0 of the every-kind fixture held by a new line: what stood on the other half
+// goes with what was built on it, the rest follows, and the pattern stays sound.
+TEST(CarryLineRecords, HalfALineOfEveryKind) {
+  SmootherScope smooth;
+  EveryKind f;
+  TPart& p = *f.part;
+  for (TLine* l = p.outlineLines; l != nullptr; l = l->next) Regenerate(*l);
+  Rebuild(p, f.pattern.series, f.pattern.pieces);
+  PatternBuilder b(f.pattern);
+  b.Piece(3).Seg(LineRef(f.l0), 0.0f, 0.3f).InnerSeg(PieceSegRef(b.LastSeg()));
+  TLine* rest = NewLine(p.innerLines, kLineNewColour);
+  rest->vertices = {MakeVertex({500, 0}), MakeVertex({1000, 0})};
+  Regenerate(*rest);
+  const TLineStretch kept{rest, 0.5f, 1.0f, 0.0f, 1.0f};
+  CarryLineRecords(p, f.l0, std::span<const TLineStretch>(&kept, 1), f.pattern.pieces);
+  EXPECT_TRUE(PatternIsValid(f.pattern));
+  ASSERT_NE(p.seamAllows, nullptr);
+  EXPECT_EQ(p.seamAllows->line, rest);
+  TPiece* third = LastInList(f.pattern.pieces);
+  EXPECT_EQ(third->outlineSegs, nullptr) << "the segment over the first third went";
+  EXPECT_EQ(third->innerSegs, nullptr) << "and the one standing on it";
+  EXPECT_EQ(f.piece1->outlineSegs->source.record, rest);
+}
+
+TEST(JoinLineKeepingRecords, ARuleLeftOutOfGradingStaysWithTheJoinedLine) {
+  TPattern pattern;
+  PatternBuilder b(pattern);
+  b.Part(0).BasePoint({0, 0}).StitchMark({500, 500}).Inner({{0, 0}, {1000, 0}}).Inner({{1000, 0}, {2000, 0}});
+  TPart& part = b.CurrentPart();
+  TLine* a = part.innerLines;
+  TLine* c = a->next;
+  TFixDist* rule = new TFixDist;
+  rule->driven = LineRef(c);
+  rule->master = a;
+  rule->fileWords = std::array<uint32_t, 4>{1, 2, 3, 4};
+  AppendToList(part.fixDists, rule);
+  ASSERT_TRUE(JoinLineKeepingRecords(part, *a, *c, true, pattern.pieces));
+  ASSERT_EQ(part.fixDists, rule);
+  EXPECT_EQ(rule->driven.record, a);
+  EXPECT_EQ(rule->master, a);
+  EXPECT_TRUE(PatternIsValid(pattern));
 }
 
 TEST(JoinLineKeepingRecords, DifferentSeamWidthsStayOnTheirStretches) {
