@@ -130,7 +130,7 @@ void TDocInp1::SeamWidthOnLButtonDown(uint32_t) {
     }
   } else if (IsLineKind(kind) && part != nullptr) {
     auto& line = *static_cast<TLine*>(pick.object);
-    TLineStretch stretch;
+    TDraggedStretch stretch;
     if (DragSelectLineStretch(line.points, stretch) == 0 || stretch.points.size() < 2) {
       Present();
       return;

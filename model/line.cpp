@@ -383,7 +383,8 @@ bool Offset(TLine& line, float distance) {
   std::vector<TPointF> points = VertexPoints(line.vertices);
   OffsetPolyline(points, distance, 1);
   if (points.empty() && !line.vertices.empty()) return false;
-  line.vertices = PlainVertices(points);
+  // As the offset copy is made: the corners stay corners, so the curve keeps its course.
+  OffsetVertexCurve(line.vertices, distance);
   Regenerate(line);
   return true;
 }

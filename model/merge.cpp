@@ -16,6 +16,7 @@
 #include "geometry/nearest.h"
 #include "geometry/smooth.h"
 #include "geometry/transform.h"
+#include "model/carry.h"
 #include "model/cascade.h"
 #include "model/copy.h"
 #include "model/elements.h"
@@ -546,12 +547,10 @@ bool JoinOutlineNeighbour(bool atEnd, TPart& part, TLine& line, TPiece*& pieces,
   TLine* neighbour = atEnd ? NextLineInLoop(&line, part.outlineLines)
                            : PrevLineInLoop(part.outlineLines, &line);
   if (neighbour == nullptr || neighbour == &line) return false;
-  if (!atEnd) index = static_cast<int>(neighbour->vertices.size()) - 1;
-  JoinVertices(neighbour->vertices, line, atEnd);
-  RemoveLineDependants(part, *neighbour, pieces);
-  RemoveLine(neighbour, part.outlineLines);
+  const int joint = static_cast<int>(neighbour->vertices.size()) - 1;
+  if (!JoinLineKeepingRecords(part, line, *neighbour, atEnd, pieces)) return false;
+  if (!atEnd) index = joint;
   line.flags &= ~kLineChanged;
-  LineChanged(part, line, pieces);
   return true;
 }
 
@@ -564,15 +563,16 @@ bool JoinNearInnerLine(TPart& part, TLine& line, int& index, TPiece*& pieces, fl
     const bool firstTouches = Distance(o->vertices.front().Pt(), p) <= distance;
     const bool lastTouches = !firstTouches && Distance(o->vertices.back().Pt(), p) <= distance;
     if (!firstTouches && !lastTouches) continue;
-    std::vector<TVertex> points = o->vertices;
-    // The touching end has to meet p: at the end it comes first, at the start last.
-    if ((atEnd && lastTouches) || (!atEnd && firstTouches)) ReverseVertices(points);
-    if (!atEnd) index = static_cast<int>(points.size()) - 1;
-    JoinVertices(points, line, atEnd);
-    RemoveLineDependants(part, *o, pieces);
-    RemoveLine(o, part.innerLines);
+    // The touching end has to meet p: at the end it comes first, at the start last. The
+    // line is turned with what stands on it.
+    if ((atEnd && lastTouches) || (!atEnd && firstTouches)) {
+      ReverseLineKeepingRecords(part, *o, pieces);
+      Regenerate(*o);
+    }
+    const int joint = static_cast<int>(o->vertices.size()) - 1;
+    if (!JoinLineKeepingRecords(part, line, *o, atEnd, pieces)) return false;
+    if (!atEnd) index = joint;
     line.flags &= ~kLineChanged;
-    LineChanged(part, line, pieces);
     return true;
   }
   return false;
@@ -953,16 +953,35 @@ int ChamferToLines(TPart& part, TChamfer* chamfer, TPiece*& pieces, const TNewLi
   else midV = startV;
   if (RoundArcVertices(arc, endV, midV, chamfer->radius, startV, centre) < 2) return 0;
 
-  // From here on the part changes.
+  // From here on the part changes. Each line keeps the stretch beyond its tangent point, and
+  // what stands on that stretch stays on it.
   UnlinkFromList(part.chamfers, chamfer);
+  const std::vector<TPointF> oldA = a->points, oldB = b->points;
   a->vertices = std::move(restA);
   b->vertices = std::move(restB);
+  auto keptStretch = [](TLine& l, const std::vector<TPointF>& old, bool reversed, TPointF tangent) {
+    TLineStretch kept;
+    kept.line = &l;
+    const float length = PolylineLength(old);
+    TPointF at = tangent;
+    const float t = length > 0.0f ? std::clamp(ArcLengthAtNearest(at, old) / length, 0.0f, 1.0f) : 0.0f;
+    kept.from = reversed ? 0.0f : t;
+    kept.to = reversed ? t : 1.0f;
+    return kept;
+  };
+  const TLineStretch keptA = keptStretch(*a, oldA, aReversed, ta);
+  const TLineStretch keptB = keptStretch(*b, oldB, bReversed, tb);
 
+  // The arc carries on line A's edge: its output mode, style, width, fold bit, colour and
+  // seam width, the seam on the side it lies on along A. Its curve type is the arc's own.
   TLine* line = new TLine;
-  line->flags = (kOutFullCut & kLineOutputMask) | ((style.style & 0x3u) << kLineStyleShift) |
-                ((style.width & 0xFu) << kLineWidthShift) | ((style.curveType & 0xFu) << kLineCurveShift);
+  const uint32_t carried = kLineOutputMask | kLineStyleMask | kLineWidthMask | kLineFolds;
+  line->flags = (a->flags & carried) | ((style.curveType & 0xFu) << kLineCurveShift);
+  line->colour = a->colour;
   line->basePoint = part.basePoints;
   line->vertices = std::move(arc);
+  // From A's start the arc runs against A; from A's end it runs on.
+  float seamSign = aReversed ? 1.0f : -1.0f;
   // The arc runs from A's tangent point to B's; linked where the outline passes A then B.
   auto insertAfter = [](TLine* at, TLine* l) {
     l->next = at->next;
@@ -973,16 +992,27 @@ int ChamferToLines(TPart& part, TChamfer* chamfer, TPiece*& pieces, const TNewLi
     insertAfter(a, line);
   } else if (aOutline && bOutline && b->next == a) {
     ReverseVertices(line->vertices);
+    seamSign = -seamSign;
     insertAfter(b, line);
   } else if (aOutline && bOutline && a == part.outlineLines && b == last) {
     ReverseVertices(line->vertices);
+    seamSign = -seamSign;
     insertAfter(b, line);
   } else if (aOutline && bOutline && b == part.outlineLines && a == last) {
     insertAfter(a, line);
   } else {
     AppendToList(part.innerLines, line);
   }
+  line->offsetDist = seamSign * a->offsetDist;
   Regenerate(*line);
+  RebuildOffset(*line);
+  for (TLine* l : {a, b}) {
+    DropGradedLines(part, *l);
+    Regenerate(*l);
+    RebuildOffset(*l);
+  }
+  CarryLineRecords(part, a, std::span<const TLineStretch>(&keptA, 1), pieces);
+  CarryLineRecords(part, b, std::span<const TLineStretch>(&keptB, 1), pieces);
   LineChanged(part, *a, pieces);
   LineChanged(part, *b, pieces);
   RebuildOnLinePair(part.chamfers, a, b);

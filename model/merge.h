@@ -127,9 +127,10 @@ struct TNewLineStyle {
   uint32_t curveType = 2;  // flags bits 12-15
 };
 // Replaces the chamfer's corner by an arc line between its two lines: both lines lose the
-// stretch from the corner to the arc's tangent points (they keep their records and what is
-// built on them, rebuilt), the arc is linked between them in the outline (or appended to the
-// inner lines), the chamfer goes. Returns 1; 0 with nothing changed when the chamfer is not
+// stretch from the corner to the arc's tangent points (what stands on the rest stays there,
+// rebuilt), the arc is linked between them in the outline (or appended to the inner lines)
+// with line A's output mode, style, width, fold bit, colour and seam width (on the side the
+// seam lies along A) and the style's curve type, and the chamfer goes. Returns 1; 0 with nothing changed when the chamfer is not
 // the part's, does not join two different lines of the part, or its corner cannot be
 // rounded within the lines.
 int ChamferToLines(TPart& part, TChamfer* chamfer, TPiece*& pieces, const TNewLineStyle& style = {});

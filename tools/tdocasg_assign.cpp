@@ -244,7 +244,7 @@ void TDocAsg::AddToPiece(uint32_t flags, TPiece& piece, int code) {
   const TElemRef source(pick.object, pick.kindByte);
   if (lineLike) {
     const std::span<const TPointF> points = ElementPolyline(source);
-    TLineStretch stretch;
+    TDraggedStretch stretch;
     if (DragLineRange(points, stretch) == 0) return;
     const float length = PolylineLength(points);
     if (std::fabs(stretch.end - stretch.start) > kClickLength && length > 0) {

@@ -744,7 +744,7 @@ void TDocCtrl::SymmetryControlOnLButtonDown(uint32_t) {
   const bool isLine = kind != kKindSeamAllow;
   const std::vector<TPointF>& points =
       isLine ? static_cast<TLine*>(element)->points : static_cast<TSeamAllow*>(element)->points;
-  TLineStretch stretch;
+  TDraggedStretch stretch;
   if (DragLineRange(points, stretch) == 0) {
     Present();
     return;

@@ -1,7 +1,9 @@
 // The trim, delete, hide and auto-erase tools and the removal operations they share.
 #include "tools/tdocedt3.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -10,10 +12,12 @@
 #include "document/tdat.h"
 #include "geometry/chain.h"
 #include "geometry/intersect.h"
+#include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
 #include "document/tpic.h"
 #include "model/basepoint.h"
+#include "model/carry.h"
 #include "model/elements.h"
 #include "model/line.h"
 #include "model/merge.h"
@@ -29,6 +33,7 @@ constexpr uint32_t kShift = 0x4u;
 constexpr uint32_t kCtrl = 0x8u;
 constexpr uint32_t kAlt = 0x20u;
 constexpr int kTrimPickPixels = 5;
+constexpr float kEndFraction = 1e-6f;  // a piece reaching this near an end keeps that end
 constexpr uint32_t kTrimPick = kHitAuxiliary | kHitLines;
 constexpr uint32_t kDeleteBoxKinds = 0x10059u;
 constexpr uint32_t kDeleteElementsPick = 0x3FFFu;
@@ -56,6 +61,19 @@ std::vector<TVertex> StretchOf(std::span<const TVertex> vertices, const TPolylin
   if (piece.points.empty()) return out;
   SubVertexArray(vertices, out, piece.points.front(), piece.points.back());
   return out;
+}
+
+// The stretch of a line (its rendered points) between the ends of a piece cut from it, as
+// fractions of its length in rising order.
+TLineStretch StretchOfLine(std::span<const TPointF> points, const TPolyline& piece) {
+  TLineStretch s;
+  const float length = PolylineLength(points);
+  if (piece.points.empty() || !(length > 0.0f)) return s;
+  TPointF a = piece.points.front(), b = piece.points.back();
+  s.from = std::clamp(ArcLengthAtNearest(a, points) / length, 0.0f, 1.0f);
+  s.to = std::clamp(ArcLengthAtNearest(b, points) / length, 0.0f, 1.0f);
+  if (s.from > s.to) std::swap(s.from, s.to);
+  return s;
 }
 
 // The flag word of the record a hit names (base points: their mode word).
@@ -95,27 +113,47 @@ int TDocEdt3::ApplyTrim(TPart& part, TPolyline* chain, bool wholeLine, const TBo
       return 0;
     }
     const std::vector<TVertex> old = line.vertices;
+    const std::vector<TPointF> oldPoints = line.points;
+    const std::unique_ptr<TLine> original(CloneAttributes(line));
     TPolyline* second = CutChainAtRect(chain, box);
     if (chain == nullptr) std::swap(chain, second);
+    // Each piece left holds its stretch of the old line: its attributes, the extension of an
+    // old end it keeps, and what stands on that stretch.
+    std::vector<TLineStretch> stretches;
+    auto keep = [&](TLine& piece, const TPolyline& points) {
+      TLineStretch s = StretchOfLine(oldPoints, points);
+      s.line = &piece;
+      unsigned ends = kKeepNoExt;
+      if (s.from <= kEndFraction) ends |= kKeepStartExt;
+      if (s.to >= 1.0f - kEndFraction) ends |= kKeepEndExt;
+      CopyLineAttributes(*original, piece, ends);
+      if (&piece != &line) piece.flags &= ~kLineSymAxis;
+      Regenerate(piece);
+      RebuildOffset(piece);
+      stretches.push_back(s);
+    };
     if (chain != nullptr) {
       std::vector<TVertex> kept = StretchOf(old, *chain);
       if (kept.size() >= 2) {
         line.vertices = std::move(kept);
-        LineChanged(part, line, pattern.pieces);
+        keep(line, *chain);
         changed = 1;
       }
     }
+    TLine* added = nullptr;
     if (second != nullptr) {
       std::vector<TVertex> rest = StretchOf(old, *second);
       if (rest.size() >= 2) {
-        const TDat& dat = Dat();
-        TLine* added = NewLine(part.innerLines, dat.LineColour(dat.colourIndex));
-        added->flags = line.flags & ~(kFlagSelected | kLineSymAxis);
-        added->basePoint = line.basePoint;
+        added = NewLine(part.innerLines, original->colour);
         added->vertices = std::move(rest);
-        Regenerate(*added);
+        keep(*added, *second);
         changed = 1;
       }
+    }
+    if (changed != 0) {
+      DropGradedLines(part, line);
+      CarryLineRecords(part, &line, stretches, pattern.pieces);
+      for (const TLineStretch& s : stretches) LineChanged(part, *s.line, pattern.pieces);
     }
     FreeChain(second);
   } else if (wholeLine) {

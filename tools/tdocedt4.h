@@ -22,8 +22,10 @@ class TDocEdt4 : public TDocEdt3 {
   // part) gets the outline on one side with a copy of the cut line (copy), the inner lines
   // and elements inside it with what is built on them, and moves distance units away from
   // the cut. Returns the new part, or null with the part as it was when the crossings leave
-  // nothing to cut off.
-  TPart* SplitPart(TPart& part, std::array<TLineCross, 2>& pair, TLine& cut, TLine*& copy, float distance);
+  // nothing to cut off. With a corner, the side whose outline has a line starting there is
+  // the one the new part gets (with the cut line, the copy staying with the part).
+  TPart* SplitPart(TPart& part, std::array<TLineCross, 2>& pair, TLine& cut, TLine*& copy, float distance,
+                   const TPointF* corner = nullptr);
   // The inner lines of part that lie in other's outline move to other with what is built on
   // them, and so do the stitch marks, notches, motifs and texts inside it.
   void MoveInnerElements(TPart& part, TPart& other);

@@ -520,22 +520,19 @@ int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
   Regenerate(*cut);
   UnlinkLine(cutList, cut);
   TLine* copy = nullptr;
-  TPart* made = SplitPart(part, pair, *cut, copy, 0.0f);
+  // The corner goes to the new part, which is taken away: the part itself remains, with its
+  // base points, grading and everything on the edges that stay.
+  TPart* made = SplitPart(part, pair, *cut, copy, 0.0f, &vertex);
   if (made == nullptr) {
     // The cut stays as an inner line: the pieces it took from the picked lines are kept.
     AppendLine(part.innerLines, cut);
     cornerTrimmed_ = true;
     return 0;
   }
-  bool oldIsCorner = false;
-  for (const TLine* l = part.outlineLines; l != nullptr && !oldIsCorner; l = l->next)
-    oldIsCorner = !l->vertices.empty() && PtEqual(l->vertices.front().Pt(), vertex);
-  TPart& corner = oldIsCorner ? part : *made;
-  TPart& kept = oldIsCorner ? *made : part;
-  TLine* edge = oldIsCorner ? copy : cut;
-  DiscardPart(corner);
-  if (edge != nullptr && HasLine(kept.outlineLines, edge)) SplitAtCorners(*edge);
-  Rebuild(kept, pattern.series, pattern.pieces, kGlyph);
+  DiscardPart(*made);
+  for (TLine* edge : {cut, copy})
+    if (edge != nullptr && HasLine(part.outlineLines, edge)) SplitAtCorners(*edge);
+  Rebuild(part, pattern.series, pattern.pieces, kGlyph);
   return 1;
 }
 

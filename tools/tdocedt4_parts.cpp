@@ -14,6 +14,7 @@
 #include "geometry/polygon.h"
 #include "geometry/transform.h"
 #include "model/basepoint.h"
+#include "model/carry.h"
 #include "model/frontstate.h"
 #include "model/kindxform.h"
 #include "model/line.h"
@@ -145,6 +146,9 @@ bool TDocEdt4::SplitOutlineAtCrossings(TPart& part, std::array<TLineCross, 2>& p
     };
     if (pair[1].j < pair[0].j || (pair[1].j == pair[0].j && at(pair[1]) > at(pair[0]))) std::swap(pair[0], pair[1]);
   }
+  // A split that is kept carries what stands on the lines onto their halves; it is made only
+  // once a trial on the bare lines showed that the two starts differ.
+  if (keep && !SplitOutlineAtCrossings(part, pair, false, starts)) return false;
   const std::vector<TLine*> before = ListOf(part.outlineLines);
   std::unordered_map<TLine*, std::vector<TVertex>> saved;
   saved[pair[0].line] = pair[0].line->vertices;
@@ -153,9 +157,14 @@ bool TDocEdt4::SplitOutlineAtCrossings(TPart& part, std::array<TLineCross, 2>& p
   // The line that starts at a crossing once the line was split there; half receives the
   // second half (the line itself when the crossing is its start), null when none was made.
   auto splitAt = [&](TLine* crossed, int index, TPointF p, TLine*& half) -> TLine* {
-    TLine* first = crossed;
     half = nullptr;
-    SplitLineAtPoint(first, half, index, p);
+    if (keep) {
+      half = SplitLineKeepingRecords(part, *crossed, index, p, pattern.pieces);
+      if (half == nullptr && !crossed->vertices.empty() && PtEqual(crossed->vertices.front().Pt(), p)) half = crossed;
+    } else {
+      TLine* first = crossed;
+      SplitLineAtPoint(first, half, index, p);
+    }
     if (half != nullptr) return half;
     return crossed->next != nullptr ? crossed->next : part.outlineLines;
   };
@@ -173,7 +182,7 @@ bool TDocEdt4::SplitOutlineAtCrossings(TPart& part, std::array<TLineCross, 2>& p
   TLine* g = splitAt(crossed1, index1, p1, half);
   starts = {h, g};
   const bool apart = g != h;
-  if (keep && apart) return true;
+  if (keep) return apart;
   // Back as it was: the halves made here go, the lines get their control points back.
   for (TLine* l = part.outlineLines; l != nullptr;) {
     TLine* following = l->next;
@@ -183,11 +192,11 @@ bool TDocEdt4::SplitOutlineAtCrossings(TPart& part, std::array<TLineCross, 2>& p
   for (auto& [l, vertices] : saved) l->vertices = vertices;
   part.outlineLines = Relink(before);
   starts = {nullptr, nullptr};
-  return apart && !keep;
+  return apart;
 }
 
 TPart* TDocEdt4::SplitPart(TPart& part, std::array<TLineCross, 2>& pair, TLine& cut, TLine*& copy,
-                           float distance) {
+                           float distance, const TPointF* corner) {
   copy = nullptr;
   if (cut.vertices.size() < 2) return nullptr;
   std::array<TLine*, 2> starts{};
@@ -218,6 +227,12 @@ TPart* TDocEdt4::SplitPart(TPart& part, std::array<TLineCross, 2>& pair, TLine& 
   for (std::size_t k = ih; k != ig; k = (k + 1) % ring.size()) given.push_back(ring[k]);
   kept.push_back(&cut);
   given.push_back(copy);
+  // The side with a line starting at the corner goes to the new part: the part keeps the
+  // rest with its base points and grading.
+  const bool cornerKept = corner != nullptr && std::any_of(kept.begin(), kept.end() - 1, [corner](const TLine* l) {
+    return !l->vertices.empty() && PtEqual(l->vertices.front().Pt(), *corner);
+  });
+  if (cornerKept) std::swap(kept, given);
   part.outlineLines = Relink(kept);
   other->outlineLines = Relink(given);
   for (TLine* l : kept) Regenerate(*l);
@@ -225,10 +240,10 @@ TPart* TDocEdt4::SplitPart(TPart& part, std::array<TLineCross, 2>& pair, TLine& 
   UpdateOutline(part, kGlyph);
   UpdateOutline(*other, kGlyph);
 
-  // Inner lines crossed by the cut are cut there.
+  // Inner lines crossed by the cut are cut there, each piece keeping what stands on it.
   for (TLine* l = part.innerLines; l != nullptr;) {
     TLine* following = l->next;
-    CutLinesByPolyline(cut.points, *l);
+    CutLinesByPolylineKeepingRecords(part, *l, cut.points, pattern.pieces);
     l = following;
   }
   MoveInnerElements(part, *other);

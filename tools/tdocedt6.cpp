@@ -14,6 +14,7 @@
 #include "geometry/smooth.h"
 #include "geometry/transform.h"
 #include "model/basepoint.h"
+#include "model/carry.h"
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/patternq.h"
@@ -147,44 +148,51 @@ int TDocEdt6::BuildDart(TPart& part, TLine& cutLine, TLine& centreLine, float wi
   // empty is refused before anything changes.
   const int index = VertexInsertIndex(cutLine.vertices, x);
   if (!SplitsInTwo(cutLine.vertices, index, x)) return 0;
+  // The halves keep the cut line's attributes and what stands on them.
   TLine* first = &cutLine;
-  TLine* second = nullptr;
-  SplitLineAtPoint(first, second, index, x);
-  if (first == nullptr || second == nullptr) return 0;
+  TLine* second = SplitLineKeepingRecords(part, cutLine, index, x, pattern.pieces);
+  if (second == nullptr) return 0;
   {
     RotationSaver keep;
     FitVerticesToChord(first->vertices, f, k1, 0.0f);
     FitVerticesToChord(second->vertices, k2, e, 0.0f);
   }
-  Regenerate(*first);
-  Regenerate(*second);
 
   // 6. The centre line goes, with everything built on it.
   RemoveLineDependants(part, centreLine, pattern.pieces);
   if (pick.object == &centreLine) pick.object = nullptr;
   RemoveLine(&centreLine, part.innerLines);
 
-  // 7. The legs.
+  // 7. The legs carry on the cut line's edge: its output mode, style, colour and seam width,
+  // the seam on the same side of the edge (a leg running back toward the apex has it
+  // negated). They have no extensions of their own.
   const TDat& dat = Dat();
-  auto makeLeg = [&](TLine*& list, TPointF a, TPointF b) {
+  auto makeLeg = [&](TLine*& list, TPointF a, TPointF b, bool alongEdge) {
     TLine* leg = NewLine(list, dat.LineColour(dat.colourIndex));
     const TPointF ends[2] = {a, b};
     SetPointBuffer(ends);
     FillLineFromBuffer(2, part.basePoints, *leg);
+    CopyLineAttributes(*first, *leg, kKeepNoExt);
+    leg->flags &= ~(kLineSymAxis | kLineSelfSymmetric | kLineFixedLength);
+    leg->SetCurveType(2);
+    leg->basePoint = part.basePoints;
+    leg->offsetDist = alongEdge ? first->offsetDist : -first->offsetDist;
+    Regenerate(*leg);
+    RebuildOffset(*leg);
     return leg;
   };
   if (outline) {
     TLine* legs = nullptr;
-    makeLeg(legs, k1, t);
-    TLine* last = makeLeg(legs, t, k2);
+    makeLeg(legs, k1, t, true);
+    TLine* last = makeLeg(legs, t, k2, true);
     last->next = second;
     first->next = legs;
-    UpdateOutline(part, kGlyph);
   } else {
-    makeLeg(part.innerLines, t, k1);
-    makeLeg(part.innerLines, t, k2);
+    makeLeg(part.innerLines, t, k1, false);
+    makeLeg(part.innerLines, t, k2, true);
   }
-
+  // 8. What stands on the halves follows their new course.
+  Rebuild(part, pattern.series, pattern.pieces, kGlyph);
   CommitEdit();
   return 1;
 }

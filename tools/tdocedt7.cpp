@@ -15,6 +15,7 @@
 #include "geometry/smooth.h"
 #include "geometry/transform.h"
 #include "model/basepoint.h"
+#include "model/carry.h"
 #include "model/copy.h"
 #include "model/line.h"
 #include "model/outline.h"
@@ -135,7 +136,7 @@ TLine* Reversed(TLine* chain) {
 // The outline line that starts at p after splitting the line p lies on. A p at a line's
 // start gives that line, at its end the next line (or the head); null when p lies on no
 // outline line.
-TLine* SplitOutlineAt(TPart& part, TPointF p) {
+TLine* SplitOutlineAt(TPart& part, TPointF p, TPiece*& pieces) {
   const TSmooth& smooth = Smoother();
   for (TLine* l = part.outlineLines; l != nullptr; l = l->next) {
     const std::vector<TVertex>& v = l->vertices;
@@ -143,14 +144,11 @@ TLine* SplitOutlineAt(TPart& part, TPointF p) {
       TPointF foot{};
       const TPointF a{v[j - 1].x, v[j - 1].y}, b{v[j].x, v[j].y};
       if (ProjectOnSegment(a, p, b, foot) != 0 || Distance(foot, p) > 1.0f) continue;
-      TLine* firstHalf = l;
-      TLine* second = nullptr;
       if (smooth.PointsNear(p, First(*l))) return l;
       if (smooth.PointsNear(p, Last(*l))) return l->next != nullptr ? l->next : part.outlineLines;
-      SplitLineAtPoint(firstHalf, second, static_cast<int>(j), p);
-      if (firstHalf != nullptr) Regenerate(*firstHalf);
+      // The halves keep the line's attributes and what stands on them.
+      TLine* second = SplitLineKeepingRecords(part, *l, static_cast<int>(j), p, pieces);
       if (second == nullptr) return l->next != nullptr ? l->next : part.outlineLines;
-      Regenerate(*second);
       return second;
     }
   }
@@ -290,15 +288,15 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
   TrimBetweenCrossings(pair);
   if (Distance(First(fold), x0) > Distance(First(fold), x1)) ReverseVertices(fold.vertices);
   Regenerate(fold);
-  TLine* h = SplitOutlineAt(part, x0);
-  TLine* g = SplitOutlineAt(part, x1);
+  TLine* h = SplitOutlineAt(part, x0, pattern.pieces);
+  TLine* g = SplitOutlineAt(part, x1, pattern.pieces);
   if (h == nullptr || g == nullptr || h == g) {
     refuse({});
     return;
   }
   for (TLine* l = part.innerLines; l != nullptr;) {
     TLine* next = l->next;  // the pieces a cut leaves after the line are not cut again
-    if (l != &fold) CutLinesByPolyline(fold.points, *l);
+    if (l != &fold) CutLinesByPolylineKeepingRecords(part, *l, fold.points, pattern.pieces);
     l = next;
   }
   const int index = secondHalf ? static_cast<int>(fold.points.size()) : 0;
@@ -401,13 +399,18 @@ int TDocEdt7::FoldPleat(TLine* start, TLine* stop, TPart& part, TLine& fold, int
   if (i1 > i2 || (i1 == i2 && Distance(open[static_cast<std::size_t>(i1 - 1)], p1) >=
                                   Distance(open[static_cast<std::size_t>(i1 - 1)], p2)))
     return 0;
-  if (part.outlineLines == nullptr) return 0;
+  if (part.outlineLines == nullptr || run.empty()) return 0;
 
-  auto piece = [&](std::vector<TPointF> pts) {
-    TLine* l = CloneAttributes(*part.outlineLines);
+  // Each piece is a stretch of the run's first or last line and carries on its edge, without
+  // the extensions of that line's ends.
+  auto piece = [&](std::vector<TPointF> pts, const TLine& source) {
+    TLine* l = new TLine;
+    CopyLineAttributes(source, *l, kKeepNoExt);
+    l->flags &= ~(kLineSymAxis | kLineSelfSymmetric | kLineFixedLength);
     l->points = std::move(pts);
     SimplifyToSettings(*l);
     Regenerate(*l);
+    RebuildOffset(*l);
     return l;
   };
   std::vector<TPointF> first(open.begin(), open.begin() + i1);
@@ -416,8 +419,8 @@ int TDocEdt7::FoldPleat(TLine* start, TLine* stop, TPart& part, TLine& fold, int
   for (int k = i2; k < count; ++k)
     if (PtDiffer(second.back(), open[static_cast<std::size_t>(k)]) != 0) second.push_back(open[static_cast<std::size_t>(k)]);
   if (first.size() < 2 || second.size() < 2) return 0;
-  TLine* piece1 = piece(std::move(first));
-  TLine* piece2 = piece(std::move(second));
+  TLine* piece1 = piece(std::move(first), *run.front());
+  TLine* piece2 = piece(std::move(second), *run.back());
 
   // 5. The mirrors about the pleat line, reversed so the chains run on.
   auto mirror = [&](const TLine& of) {
@@ -428,6 +431,7 @@ int TDocEdt7::FoldPleat(TLine* start, TLine* stop, TPart& part, TLine& fold, int
     }
     ReverseVertices(l->vertices);
     Regenerate(*l);
+    RebuildOffset(*l);
     return l;
   };
   TLine* mirror1 = mirror(*piece1);

@@ -16,6 +16,7 @@
 #include "geometry/refine.h"
 #include "geometry/smooth.h"
 #include "geometry/transform.h"
+#include "model/carry.h"
 #include "model/elements.h"
 #include "model/kindcopy.h"
 #include "model/line.h"
@@ -180,7 +181,7 @@ void TDocEdt::OffsetOnLButtonDown(uint32_t flags) {
     return;
   }
 
-  TLineStretch stretch;
+  TDraggedStretch stretch;
   const int result = DragSelectLineStretch(line.points, stretch);
   if (result == 0 || stretch.points.size() < 2) {
     Present();
@@ -398,17 +399,28 @@ int TDocEdt::RelinkFoldedOutline(TPart& part, TLine& axis) {
 
   const TPointF from = axis.points.empty() ? axis.vertices.back().Pt() : axis.points.back();
   const TPointF to = axis.points.empty() ? axis.vertices.front().Pt() : axis.points.front();
-  std::vector<TLine*> copies;
-  for (TLine* copy = CopyList(part.outlineLines); copy != nullptr;) {
+  // Each copy runs back along its line's mirror image: its seam stays on the side it was,
+  // its extensions change ends, and what stands on the line comes along at turned places.
+  std::vector<std::pair<const TLine*, TLine*>> pairs;
+  TLine* copy = CopyList(part.outlineLines);
+  for (const TLine* l = part.outlineLines; l != nullptr && copy != nullptr; l = l->next) {
     TLine* next = copy->next;
     copy->next = nullptr;
     MirrorAboutLine(from, *copy, to);
     ReverseVertices(copy->vertices);
+    std::swap(copy->startExt, copy->endExt);
+    const uint32_t ends = copy->flags & (kLineStartExt | kLineEndExt);
+    copy->flags &= ~(kLineStartExt | kLineEndExt | kLineSymAxis | kFlagSelected);
+    if (ends & kLineStartExt) copy->flags |= kLineEndExt;
+    if (ends & kLineEndExt) copy->flags |= kLineStartExt;
     Regenerate(*copy);
-    copies.push_back(copy);
+    RebuildOffset(*copy);
+    pairs.emplace_back(l, copy);
     copy = next;
   }
-  for (auto it = copies.rbegin(); it != copies.rend(); ++it) AppendLine(part.outlineLines, *it);
+  FreeLineList(copy);
+  for (const auto& [line, mirrored] : pairs) CopyRecordsOntoMirror(part, *line, *mirrored, pairs);
+  for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) AppendLine(part.outlineLines, it->second);
   axis.flags = (axis.flags & ~kLineModeBits) | 0x2u;
   AppendLine(part.innerLines, &axis);
   return 1;
@@ -426,10 +438,12 @@ void TDocEdt::FoldOnLButtonDown(uint32_t flags) {
     TLine& line = *static_cast<TLine*>(pick.object);
     TPart& part = *pick.part;
     if (kind == kPickInnerLine && inPlace) {
-      ReverseVertices(line.vertices);
-      LineChanged(part, line, pattern.pieces);
+      // The line runs the other way with its seam, extensions and all that stands on it.
+      ReverseLineKeepingRecords(part, line, pattern.pieces);
       RedrawScene();
       Present();
+      for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) RebuildIfDirty(*piece);
+      Shell().RepaintChangedPieces();
       PushUndo();
       return;
     }
@@ -565,9 +579,8 @@ void TDocEdt::BreakOnLButtonDown(uint32_t) {
       if ((part->flags & kFlagHidden) != 0 || part->Layer() != layer) continue;
       for (TLine** list : {&part->outlineLines, &part->innerLines}) {
         for (TLine* line = *list; line != nullptr;) {
-          if (CutLineBySegment(from, to, *line)) {
+          if (CutLineBySegmentKeepingRecords(*part, from, to, *line, pattern.pieces)) {
             cut = true;
-            LineChanged(*part, *line, pattern.pieces);
             line = line->next != nullptr ? line->next->next : nullptr;  // past the second half
           } else {
             line = line->next;
@@ -597,9 +610,8 @@ void TDocEdt::BreakOnLButtonDown(uint32_t) {
     TPart* part = FindLinePart(pattern, line, listKind);
     if (part == nullptr) continue;
     TLine* after = line->next;
-    if (!CutLinesByPolyline(blade, *line)) continue;
+    if (!CutLinesByPolylineKeepingRecords(*part, *line, blade, pattern.pieces)) continue;
     cut = true;
-    LineChanged(*part, *line, pattern.pieces);
     for (TLine* piece = line; piece != nullptr && piece != after; piece = piece->next) DrawLine(*piece);
   }
   Present();

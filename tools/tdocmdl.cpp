@@ -497,7 +497,7 @@ float TDocMdl::DragRotate(TPointF& centre, TPolyline* figure, float baseAngle, s
 namespace {
 
 // The stretch between s and e into out.points; the highlight pen shows it over the scene.
-void ShowStretch(TDocMdl& doc, std::span<const TPointF> line, float s, float e, TLineStretch& out) {
+void ShowStretch(TDocMdl& doc, std::span<const TPointF> line, float s, float e, TDraggedStretch& out) {
   const int n = SubPolyline(s, e, out.points, line);
   if (n <= 0) return;
   doc.BeginRubberBand();
@@ -507,7 +507,7 @@ void ShowStretch(TDocMdl& doc, std::span<const TPointF> line, float s, float e, 
 }
 
 // The chooser's end: the stretch's positions into out, the window restored; returns result.
-int FinishStretch(TDocMdl& doc, TLineStretch& out, float s, float e, int result) {
+int FinishStretch(TDocMdl& doc, TDraggedStretch& out, float s, float e, int result) {
   out.start = s;
   out.end = e;
   doc.Present();
@@ -532,7 +532,7 @@ float FollowStretchEnd(std::span<const TPointF> line, float length, float s, flo
 
 }  // namespace
 
-int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TLineStretch& out) {
+int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TDraggedStretch& out) {
   out.points.clear();
   out.distance = 0;
   if (line.empty()) {
@@ -589,7 +589,7 @@ int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TLineStretch& 
   }
 }
 
-int TDocMdl::DragLineRange(std::span<const TPointF> line, TLineStretch& out) {
+int TDocMdl::DragLineRange(std::span<const TPointF> line, TDraggedStretch& out) {
   out.points.clear();
   TPointF sp = PixelToWorld(cur.lastMouse);
   const int index = NearestOnPolyline(sp, line);

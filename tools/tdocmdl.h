@@ -42,7 +42,7 @@ struct TDragBox {
 };
 
 // What DragSelectLineStretch and DragLineRange choose on a polyline.
-struct TLineStretch {
+struct TDraggedStretch {
   float distance = 0;            // cursor to the end point (DragSelectLineStretch)
   float start = 0;               // arc position of the start
   float end = 0;                 // arc position of the end
@@ -106,11 +106,11 @@ class TDocMdl : public TDoc4 {
   // left button goes up (Ctrl: the end cannot pass the start). A stretch shorter than 3 mm
   // chooses the whole line (1); otherwise 2 with start <= end; MsgDeactivated gives 0 and an
   // empty stretch.
-  int DragSelectLineStretch(std::span<const TPointF> line, TLineStretch& out);
+  int DragSelectLineStretch(std::span<const TPointF> line, TDraggedStretch& out);
   // As DragSelectLineStretch from the unsnapped mouse pixel, without the whole-line rule
   // and the distance, side and end points: 1 with the stretch as last drawn (start may lie
   // above end); Esc, a right press or MsgDeactivated give 0, an empty stretch and end = start.
-  int DragLineRange(std::span<const TPointF> line, TLineStretch& out);
+  int DragLineRange(std::span<const TPointF> line, TDraggedStretch& out);
   // Rubber line from the mouse pixel until the left button goes up: 1, 2 with Shift held,
   // 0 when released within a pixel of the start, -1 when cancelled (mouse pixel back at the
   // start).

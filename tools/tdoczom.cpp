@@ -20,6 +20,7 @@
 #include "model/basepoint.h"
 #include "model/cascade.h"
 #include "model/features.h"
+#include "model/carry.h"
 #include "model/line.h"
 #include "model/merge.h"
 #include "model/outline.h"
@@ -97,9 +98,10 @@ bool Listed(const TLineRef* list, const TLine* line) {
 }
 
 // The part's outline and inner lines, by address only.
+// The part's lines and graded copies: a line split or joined loses its copies.
 std::unordered_set<const TLine*> LinesOf(const TPart& part) {
   std::unordered_set<const TLine*> set;
-  for (const TLine* list : {part.outlineLines, part.innerLines})
+  for (const TLine* list : {part.outlineLines, part.innerLines, part.gradedLines})
     for (const TLine* l = list; l != nullptr; l = l->next) set.insert(l);
   return set;
 }
@@ -524,11 +526,15 @@ bool TDocZom::JoinAtEnd(TPart& part, int kind, TLine& line, int& index) {
     joined = JoinNearInnerLine(part, line, index, pattern.pieces, Smoother().pointTolerance);
   }
   if (!joined) return false;
+  ForgetLinesGone(before, part);
+  line.flags |= kLineChanged;
+  return true;
+}
+
+void TDocZom::ForgetLinesGone(const std::unordered_set<const TLine*>& before, const TPart& part) {
   const auto after = LinesOf(part);
   for (const TLine* l : before)
     if (after.count(l) == 0) RemoveLineRef(LineList(), l);
-  line.flags |= kLineChanged;
-  return true;
 }
 
 void TDocZom::BreakOrJoinAtNode() {
@@ -541,12 +547,15 @@ void TDocZom::BreakOrJoinAtNode() {
   int node = CurrentNode();
   const int n = Count(*line);
   if (node > 0 && node < n - 1) {
-    TLine* second = SplitAt(node, *line);
+    int kind = 0;
+    TPart* part = FindLinePart(pattern, line, kind);
+    if (part == nullptr) return;
+    const auto before = LinesOf(*part);
+    TLine* second = SplitAtVertexKeepingRecords(*part, *line, node, pattern.pieces);
     if (second == nullptr) return;
     line->flags |= kLineChanged;
     second->flags |= kLineChanged;
-    Regenerate(*line);
-    Regenerate(*second);
+    ForgetLinesGone(before, *part);
     for (TLineRef* ref = LineList(); ref != nullptr; ref = ref->next) {
       if (ref->line != line) continue;
       TLineRef* added = nullptr;
@@ -750,11 +759,10 @@ void TDocZom::NodeMenu() {
     }
     case kCmdBreak: {
       if (line == nullptr) break;
-      line->flags &= ~kLineChanged;
-      TLine* second = SplitAt(node, *line);
-      if ((line->flags & kLineChanged) != 0) {
+      const auto before = LinesOf(*part);
+      if (SplitAtVertexKeepingRecords(*part, *line, node, pattern.pieces) != nullptr) {
         line->flags &= ~kLineChanged;
-        if (second != nullptr) LineChanged(*part, *second, pattern.pieces);
+        ForgetLinesGone(before, *part);
         commit();
       }
       break;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "tools/tdocatr.h"
@@ -53,6 +54,8 @@ class TDocZom : public TDocAtr {
   // Joins line at its end node index (outline: the neighbour, inner: a near inner line);
   // listed references to an absorbed line are dropped. True when it joined.
   bool JoinAtEnd(TPart& part, int kind, TLine& line, int& index);
+  // Drops the listed references to lines of before (LinesOf) that the part no longer has.
+  void ForgetLinesGone(const std::unordered_set<const TLine*>& before, const TPart& part);
 
   // The range menu (submenu 3) and its commands on the current line.
   void RangeMenu();

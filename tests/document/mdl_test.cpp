@@ -539,7 +539,7 @@ class StretchTest : public MdlTest {
  protected:
   // A straight line along pixel row 300, world (0, 3000) to (8000, 3000).
   std::vector<TPointF> line{{0, 3000}, {8000, 3000}};
-  TLineStretch out;
+  TDraggedStretch out;
 };
 
 TEST_F(StretchTest, SelectStretchFromTheCursorToTheRelease) {

@@ -310,13 +310,13 @@ TEST(LineTransform, MoveMirrorScale) {
   ExpectPts(Pts(line.vertices), {{300, 0}, {0, 200}}, 1e-2f);
 }
 
-TEST(LineTransform, OffsetReplacesControlPoints) {
+TEST(LineTransform, OffsetReplacesControlPointsKeepingTheCorners) {
   SmootherScope smooth;
   LineHolder line(Straight({{0, 0}, {1000, 0}}));
-  line->vertices[1].flags = kVertexCorner;
+  line->vertices[1].flags = kVertexCorner | 7;
   EXPECT_TRUE(Offset(*line, 50));
   ExpectPts(Pts(line->vertices), {{0, -50}, {1000, -50}});
-  EXPECT_EQ(line->vertices[1].flags, 0u);
+  EXPECT_EQ(line->vertices[1].flags & ~kVertexSampleMask, kVertexCorner);
   ExpectPts(line->points, {{0, -50}, {1000, -50}});
 
   // A closed line that the inset would consume is refused and kept.

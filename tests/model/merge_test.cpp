@@ -264,9 +264,13 @@ TEST(PartJoins, OutlineNeighbour) {
   EXPECT_EQ(second->flags & kLineChanged, 0u);
   EXPECT_TRUE(PatternIsValid(square));
 
-  // Joining the closing line removes its seam allowance with it.
-  EXPECT_TRUE(JoinOutlineNeighbour(true, sq, *s.OutlineLine(1), square.pieces, index));
-  EXPECT_EQ(sq.seamAllows, nullptr);
+  // Joining the closing line takes its seam allowance along, over the closing stretch.
+  TLine* joined = s.OutlineLine(1);
+  EXPECT_TRUE(JoinOutlineNeighbour(true, sq, *joined, square.pieces, index));
+  ASSERT_NE(sq.seamAllows, nullptr);
+  EXPECT_EQ(sq.seamAllows->line, joined);
+  EXPECT_NEAR(sq.seamAllows->from, 0.5f, 1e-3f);
+  EXPECT_NEAR(sq.seamAllows->to, 1.0f, 1e-3f);
   EXPECT_TRUE(PatternIsValid(square));
 }
 
@@ -296,7 +300,9 @@ TEST(PartJoins, NearInnerLine) {
     EXPECT_TRUE(JoinNearInnerLine(part, *line, index, pattern.pieces, 5));
     EXPECT_EQ(index, r.wantIndex);
     EXPECT_EQ(line->next, nullptr);
-    EXPECT_EQ(part.pointRows, nullptr);
+    // The other line's row stays over its stretch of the joined line.
+    ASSERT_NE(part.pointRows, nullptr);
+    EXPECT_EQ(part.pointRows->line, line);
     ASSERT_EQ(line->vertices.size(), 3u);
     EXPECT_EQ(line->vertices.front().Pt(), r.wantFirst);
     EXPECT_EQ(line->vertices.back().Pt(), r.wantLast);
@@ -341,6 +347,11 @@ TEST(PartChamfer, CornerBecomesAnArc) {
   TPart& part = b.CurrentPart();
   TLine* a = b.OutlineLine(0);
   TLine* bl = b.OutlineLine(1);
+  for (TLine* l : {a, bl}) {
+    l->flags |= kOutFullCut;
+    l->colour = 0x00aa00;
+    l->offsetDist = -500;
+  }
   TChamfer* ch = NewChamfer(part.chamfers);
   ch->first = LineRef(a);
   ch->second = LineRef(bl);
@@ -353,7 +364,12 @@ TEST(PartChamfer, CornerBecomesAnArc) {
   TLine* arc = a->next;
   ASSERT_NE(arc, bl);
   EXPECT_EQ(arc->next, bl);
+  // The arc carries on the edge: its mode, colour and seam width, so the seam line has no
+  // gap at the corner.
   EXPECT_EQ(arc->OutputMode(), kOutFullCut);
+  EXPECT_EQ(arc->colour, 0x00aa00u);
+  EXPECT_EQ(arc->offsetDist, -500);
+  EXPECT_FALSE(arc->offset.empty());
   EXPECT_EQ(arc->basePoint, part.basePoints);
   EXPECT_NEAR(a->vertices.back().x, 800, 1);
   EXPECT_NEAR(bl->vertices.front().y, 200, 1);

@@ -1,0 +1,116 @@
+// Lines remade from old ones keep what the old line carried.
+//
+// Every tool that splits, joins, trims or rebuilds a line of a part goes through these
+// routines, as a reversal goes through ReverseLineKeepingRecords (propagate.h):
+// - CopyLineAttributes gives a line made from another the other's attributes: the flags
+//   word (output mode, style, width, line type, curve type, fold, fixed length), colour,
+//   seam width with its side, base point and front-symmetry axis, and each extension only
+//   at the end it belongs to.
+// - CarryLineRecords moves what hangs on a line by position onto the lines that now hold
+//   its stretches: seam allowances (their widths along the stretch), symmetry lines, slots,
+//   marks, chamfers, dimensions, point rows, shared segments, fixed-distance rules and piece
+//   segments, and in turn what stands on the allowances, symmetry lines and segments that
+//   were split with it.
+// - SplitLineKeepingRecords, SplitAtVertexKeepingRecords and
+//   CutLinesByPolylineKeepingRecords split a line (at a point, at a control point, along a
+//   polyline) with both; JoinLineKeepingRecords joins one line onto another.
+//
+// Positions are fractions of a line's rendered length, as the records hold them. A record
+// over a stretch that several new lines share is split into one record per line, each over
+// its own part of the stretch (a seam allowance keeps its width at the break on both sides);
+// a record at a point goes with the line holding the point; one at a line end (a chamfer, a
+// dimension's anchor) with the line holding that end. What lies on no new line goes.
+#pragma once
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "geometry/types.h"
+#include "model/records.h"
+
+// Which ends' extensions a line made from another takes.
+inline constexpr unsigned kKeepNoExt = 0;
+inline constexpr unsigned kKeepStartExt = 1;
+inline constexpr unsigned kKeepEndExt = 2;
+inline constexpr unsigned kKeepBothExt = 3;
+
+// Gives `to`, a line made from `from`, from's attributes: the flags word without the
+// selection, changed and graded-copy bits, the reserved words, colour, seam width, base
+// point and front-symmetry axis; the start extension (length and flag) where ends keeps the
+// start, else none, and the same for the end. Points and graded copies are left alone.
+void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends = kKeepBothExt);
+
+// A stretch of an old line that a line now holds: the old line's fractions from..to
+// (from <= to) lie on `line` at its fractions at..end (at <= end), in the same direction.
+struct TLineStretch {
+  TLine* line = nullptr;
+  float from = 0;
+  float to = 1;
+  float at = 0;
+  float end = 1;
+};
+
+// Moves everything that hangs on old by position onto the stretches' lines (old may be one
+// of them): a record over a stretch goes onto every line that holds part of it, split into
+// one record per line, and keeps only the parts some line holds; a record at a point goes
+// with the line that holds the point, one at an end with the line whose end it becomes
+// (the nearest held end when old's end is held by none); a record left with nothing goes,
+// with what is built on it. The stretches' lines belong to part (records that go with a line
+// into another part are taken there afterwards, as TakeChosenElements takes what stands on
+// linked lines). The seam allowances and symmetry lines carried are rebuilt on
+// their new lines, which the caller has regenerated; the rest is left to the caller's
+// LineChanged of each line. Pieces whose segments changed are marked for rebuilding. The
+// front-symmetry axis links to old are not touched.
+void CarryLineRecords(TPart& part, const TLine* old, std::span<const TLineStretch> stretches,
+                      TPiece*& pieces);
+
+// The stretches of an old line held by lines made from it in order along it, each running
+// from its first control point to the next line's: each line's start is found along the
+// old rendered points (oldPoints) from where the line before it starts. Every line then
+// holds its stretch whole (at 0, end 1).
+std::vector<TLineStretch> StretchesAlong(std::span<const TPointF> oldPoints,
+                                         std::span<TLine* const> lines);
+
+// Splits line of part at p beside control point index (SplitLineAtPoint): the second half is
+// linked after line and takes its attributes; the start extension stays on the first half
+// and the end extension goes to the second; everything on line is carried onto the half it
+// stands on (CarryLineRecords); the line's graded copies go (grading makes them again); both
+// halves are regenerated with their offsets and propagated (LineChanged). Returns the second
+// half, or nullptr when the line was not divided (its end may have moved onto p, as
+// SplitLineAtPoint moves it; the line is then propagated).
+TLine* SplitLineKeepingRecords(TPart& part, TLine& line, int index, TPointF p, TPiece*& pieces);
+// The same at control point index (SplitAt): nullptr, nothing changed, for index <= 0 or
+// index >= count - 1.
+TLine* SplitAtVertexKeepingRecords(TPart& part, TLine& line, int index, TPiece*& pieces);
+// CutLineBySegment keeping the records: the line is cut at the first place where segment
+// a-b crosses it (never at its own ends); true when it was divided.
+bool CutLineBySegmentKeepingRecords(TPart& part, TPointF a, TPointF b, TLine& line, TPiece*& pieces);
+// CutLinesByPolyline keeping the records: the pieces are linked after line, before what
+// followed it, each with line's attributes and the extensions at its own ends, everything
+// carried onto the piece it stands on. True when the line was divided.
+bool CutLinesByPolylineKeepingRecords(TPart& part, TLine& line, std::span<const TPointF> points,
+                                      TPiece*& pieces);
+
+// Frees the line's graded copies, which no longer match a line that was cut, joined or
+// trimmed (grading makes them again), and takes them out of the part's graded lines.
+void DropGradedLines(TPart& part, TLine& line);
+
+// Joins absorbed's control points onto line's end (atEnd) or start (JoinVertices: the joint
+// is the midpoint of the two meeting points); absorbed must run on from line's end (or up to
+// its start), and is taken out of part's outline or inner lines and freed. Everything on
+// either line is carried onto its stretch of the joined line; the joined line keeps line's
+// extension at line's free end and absorbed's at absorbed's free end. Where the two seam
+// widths differ, each line's width goes over its own stretch as a seam allowance and the
+// joined line's own width becomes 0. The joined line is regenerated and propagated. False,
+// nothing changed, when absorbed is line, either has no control points, or absorbed is not a
+// line of part.
+bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEnd, TPiece*& pieces);
+
+// Gives `to`, a copy of `from` mirrored and then reversed (it runs back along from's mirror
+// image, so every side is the side it was), copies of what stands on from by position, at
+// the turned positions: seam allowances, point rows, slots, shared segments, and marks whose
+// second line has a copy among copies (pairs of a line and its mirrored copy). Nothing is
+// rebuilt.
+void CopyRecordsOntoMirror(TPart& part, const TLine& from, TLine& to,
+                           std::span<const std::pair<const TLine*, TLine*>> copies);

@@ -1,0 +1,886 @@
+// Tools that split, join, trim, reverse, fold or rebuild lines, driven as the pattern maker
+// drives them, on a part dressed by the program's own tools: seam widths, a colour,
+// extensions, a variable seam allowance, a point row and a mark. Every stretch the tool does
+// not touch keeps what it carried; what hangs on a line stays over the same stretch of the
+// drawing.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "geometry/list.h"
+#include "geometry/measures.h"
+#include "geometry/nearest.h"
+#include "model/features.h"
+#include "model/frontstate.h"
+#include "model/line.h"
+#include "model/pointrow.h"
+#include "dialogs/dartdlgs.h"
+#include "resources/attrdialogs.h"
+#include "resources/dartdialogs.h"
+#include "resources/rowdialogs.h"
+#include "resources/valuedialogs.h"
+#include "tests/document/shape_fixture.h"
+
+namespace {
+
+constexpr uint32_t kColourIndex = 3;
+// A curve divided in two is two curves through the same control points: near the break
+// their courses and ends' directions differ a little from the whole curve's, and what is
+// offset from them (seam lines, allowances) runs within 0.12 mm of where it ran.
+constexpr float kCourse = 12.0f;
+
+class KeptRecordsTest : public ShapeToolsFixture {
+ protected:
+  void SetUp() override {
+    ShapeToolsFixture::SetUp();
+    RegisterCanvasClass(kRowControlClass);
+    InitOutputSetup(doc.front.setup);  // the program's front setup: its buttons and cut flags
+    Dat().colourIndex = 0;
+  }
+  void TearDown() override {
+    ReleaseKeys();
+    ShapeToolsFixture::TearDown();
+  }
+
+  // The next dialog: the step, then OK.
+  void Answer(const std::function<void(TDialog&)>& step) {
+    host.OnNextDialog([step](TDialog& d) {
+      step(d);
+      if (d.IsRunning()) d.UserClick(kIdOk);
+    });
+  }
+  void Press(TPointF world, uint32_t keys = 0) {
+    const TPointI p = Px(world);
+    script.Press(W(), 'L', p.x, p.y, keys).Release(W(), 'L', p.x, p.y, keys);
+  }
+
+  // A square traced from (1000, 1000) to (5000, 5000), counter-clockwise from the bottom
+  // edge: the bottom edge a curve (the tracer's curve type 2) through a point every 10 mm,
+  // sagging 0.7 mm in the middle; the others straight (curve type 4), the top edge through
+  // a point every 10 mm. A part of its own with four outline lines.
+  TPart* TraceSquare() {
+    Dat().traceCurveType = 2;
+    Dat().inputKind = 0;
+    Start(1);
+    for (TPointF p : {TPointF{1000, 1000}, TPointF{2000, 950}, TPointF{3000, 930}, TPointF{4000, 950}}) ClickAt(p);
+    ClickAt({5000, 1000}, KeyStateShift);
+    Run();
+    Dat().inputKind = 1;
+    ClickAt({5000, 5000}, KeyStateShift);
+    for (float x : {4000.0f, 3000.0f, 2000.0f}) ClickAt({x, 5000});
+    ClickAt({1000, 5000}, KeyStateShift);
+    script.Click(W(), 'R', Px({1000, 5000}).x, Px({1000, 5000}).y);
+    Run();
+    TPart* part = LastInList(doc.pattern.first.next);
+    if (part == nullptr || Count(part->outlineLines) != 4) return nullptr;
+    return part;
+  }
+  // The point of the line's rendered course at x.
+  static TPointF At(const TLine& line, float x) {
+    float y = x;
+    InterpolateYAtX(line.points, y);
+    return {x, y};
+  }
+  // An inner line traced through the points (curve type 2, the tracer's).
+  TLine* Trace(TPart& part, std::initializer_list<TPointF> points) {
+    Dat().inputKind = 0;
+    Dat().traceCurveType = 2;
+    Start(1);
+    const int before = Count(part.innerLines);
+    for (TPointF p : points) ClickAt(p);
+    const TPointI last = Px(*(points.end() - 1));
+    script.Click(W(), 'R', last.x, last.y);
+    Run();
+    return Count(part.innerLines) == before + 1 ? LastInList(part.innerLines) : nullptr;
+  }
+  // 线色 with Ctrl: the line takes colour entry kColourIndex.
+  void Colour(TPointF on) {
+    Dat().colourIndex = kColourIndex;
+    Start(34);
+    ClickAt(on, KeyStateCtrl);
+    Run();
+    Dat().colourIndex = 0;
+  }
+  // 属性 near one end of a line: that end's extension of mm.
+  void Extension(TPointF nearEnd, const char* mm) {
+    Start(30);
+    Answer([mm](TDialog& d) {
+      if (d.Check(kAtrCheck20) == 0) d.UserClick(kAtrCheck20);
+      d.UserSetText(kAtrValue0, mm);
+    });
+    ClickAt(nearEnd);
+    Run();
+  }
+  // 等量扩边 on the whole line with the width of mm typed.
+  void SeamWidth(TPointF on, const char* mm) {
+    Start(106);
+    Answer([mm](TDialog& d) { d.UserSetText(kSideWidth, mm); });
+    Press(on);
+    Run();
+  }
+  // 变量扩边 on a line with a seam width: the width at its start becomes mm.
+  void VariableAllowance(TPointF on, TPointF start, const char* mm) {
+    Start(107);
+    ClickAt(on);
+    Answer([mm](TDialog& d) { d.UserSetText(kDistValue, mm); });
+    ClickAt(start);
+    script.Key(W(), KeyEscape);
+    Run();
+  }
+  // 定数排点 on a line: count points.
+  void PointRow(TPointF on, const char* count) {
+    Start(108);
+    Answer([count](TDialog& d) { d.UserSetText(kDzsMain, count); });
+    ClickAt(on);
+    Run();
+  }
+  // 记号 on line A at a, bounded by the line through b.
+  void Mark(TPointF a, TPointF b) {
+    Start(120);
+    ClickAt(a);
+    ClickAt(b);
+    Run();
+  }
+
+  // The line of the list whose rendered points pass within 1 of p.
+  static TLine* LineThrough(TLine* list, TPointF p) {
+    for (TLine* l = list; l != nullptr; l = l->next) {
+      TPointF q = p;
+      NearestOnPolyline(q, l->points);
+      if (!l->points.empty() && Distance(p, q) < 1.0f) return l;
+    }
+    return nullptr;
+  }
+  template <class T, class Pred>
+  static std::vector<T*> Where(T* head, Pred pred) {
+    std::vector<T*> out;
+    for (T* r = head; r != nullptr; r = r->next)
+      if (pred(*r)) out.push_back(r);
+    return out;
+  }
+  // The largest distance of a point of `of` from the polylines of `from`.
+  static float Farthest(std::span<const TPointF> of, const std::vector<std::vector<TPointF>>& from) {
+    float worst = 0;
+    for (TPointF p : of) {
+      float best = 1e30f;
+      for (const std::vector<TPointF>& f : from) {
+        TPointF q = p;
+        NearestOnPolyline(q, f);
+        if (!f.empty()) best = std::min(best, Distance(p, q));
+      }
+      worst = std::max(worst, best);
+    }
+    return worst;
+  }
+  // The allowances of the part on the lines, as polylines.
+  std::vector<std::vector<TPointF>> AllowancesOn(std::initializer_list<const TLine*> lines) const {
+    std::vector<std::vector<TPointF>> out;
+    for (const TSeamAllow* a = part->seamAllows; a != nullptr; a = a->next)
+      if (std::find(lines.begin(), lines.end(), a->line) != lines.end()) out.push_back(a->points);
+    return out;
+  }
+  // The allowances on the lines run where the allowance drawn before ran, over the same
+  // stretch (a curve split in two changes its course by less than kCourse).
+  void ExpectSameAllowance(const std::vector<TPointF>& before, std::initializer_list<const TLine*> lines) {
+    const std::vector<std::vector<TPointF>> now = AllowancesOn(lines);
+    ASSERT_FALSE(now.empty());
+    for (const std::vector<TPointF>& a : now) EXPECT_LT(Farthest(a, {before}), kCourse);
+    EXPECT_LT(Farthest(before, now), kCourse);
+  }
+  // The distance of p from the polyline.
+  static float Off(TPointF p, std::span<const TPointF> points) {
+    TPointF q = p;
+    NearestOnPolyline(q, points);
+    return Distance(p, q);
+  }
+  static float MaxXOf(std::span<const TPointF> points) {
+    float m = -1e30f;
+    for (TPointF p : points) m = std::max(m, p.x);
+    return m;
+  }
+  template <class T>
+  static int Count(const std::vector<T*>& v) { return static_cast<int>(v.size()); }
+  template <class T>
+  static int Count(const T* list) { return CountList(list); }
+
+  // The dressed square: the bottom edge in colour entry 3 with extensions of 2 and 3 mm, a
+  // 9 -> 4 mm variable allowance, five points in a row (one every 10 mm) and a mark where a
+  // traced line crosses it at x 2500; every other edge a 4 mm seam width; the top edge in
+  // colour 3 with an extension of 2 mm at its end.
+  void Dress() {
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    bottom = LineThrough(part->outlineLines, {1000, 1000});
+    top = LineThrough(part->outlineLines, {3000, 5000});
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(bottom->vertices.front().Pt(), (TPointF{1000, 1000}));
+    ASSERT_EQ(bottom->CurveType(), 2u);
+    course = bottom->points;
+    const TPointF mid = At(*bottom, 3000);
+    Colour(mid);
+    Colour({3000, 5000});
+    Extension(At(*bottom, 1200), "2");
+    Extension(At(*bottom, 4800), "3");
+    Extension({1200, 5000}, "2");
+    for (TPointF on : {mid, TPointF{5000, 3000}, TPointF{3000, 5000}, TPointF{1000, 3000}}) SeamWidth(on, "4");
+    VariableAllowance(mid, At(*bottom, 1010), "9");
+    PointRow(mid, "5");
+    crossing = Trace(*part, {{2500, 2000}, {2500, 500}});
+    ASSERT_NE(crossing, nullptr);
+    Mark(At(*bottom, 2300), {2500, 700});
+    ASSERT_EQ(bottom->colour, Dat().LineColour(kColourIndex));
+    ASSERT_EQ(bottom->startExt, 200);
+    ASSERT_EQ(bottom->endExt, 300);
+    ASSERT_EQ(bottom->flags & (kLineStartExt | kLineEndExt), kLineStartExt | kLineEndExt);
+    ASSERT_EQ(bottom->offsetDist, 0);
+    ASSERT_EQ(Count(part->seamAllows), 1);
+    ASSERT_EQ(part->seamAllows->line, bottom);
+    ASSERT_EQ(part->seamAllows->widths.size(), 2u);
+    ASSERT_EQ(std::fabs(part->seamAllows->widths[0]), 900);
+    ASSERT_EQ(Count(part->pointRows), 1);
+    ASSERT_EQ(part->pointRows->points.size(), 5u);
+    ASSERT_EQ(Count(part->marks), 1);
+    ASSERT_NE(top->offsetDist, 0);
+    topWidth = top->offsetDist;
+    ASSERT_TRUE(PatternIsValid(doc.pattern));
+    tones.tones.clear();
+  }
+
+  // The bottom edge's holes, by x.
+  std::vector<TPointF> Holes() const {
+    std::vector<TPointF> holes;
+    for (const TPointRow* r = part->pointRows; r != nullptr; r = r->next)
+      holes.insert(holes.end(), r->points.begin(), r->points.end());
+    std::sort(holes.begin(), holes.end(), [](TPointF a, TPointF b) { return a.x < b.x; });
+    return holes;
+  }
+
+  TPart* part = nullptr;
+  TLine* bottom = nullptr;
+  TLine* top = nullptr;
+  TLine* crossing = nullptr;
+  std::vector<TPointF> course;  // the bottom edge's course as drawn
+  float topWidth = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// 打断
+
+// The halves of the bottom edge split at x 3500, by a drag across it or by a cutter line:
+// each end keeps its own extension, both halves their colour, the allowance and the holes
+// stay where they were, the mark with the half it stands on.
+TEST_F(KeptRecordsTest, BreakKeepsWhatTheEdgeCarriedOnBothHalves) {
+  for (bool drag : {true, false}) {
+    SCOPED_TRACE(drag ? "drag" : "cutter");
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    ASSERT_NO_FATAL_FAILURE(Dress());
+    const std::vector<TPointF> holes = Holes();
+    const TSeamAllow before = *part->seamAllows;
+    TMark& mark = *part->marks;
+    const std::vector<TPointF> markPoints = mark.points;
+    const int snapshots = Snapshots();
+    Start(27);
+    if (drag) {
+      script.Drag(W(), 'L', Px({3500, 1300}), Px({3500, 600}), 6);
+    } else {
+      TLine* cutter = Trace(*part, {{3500, 1500}, {3500, 700}});
+      ASSERT_NE(cutter, nullptr);
+      Start(27);
+      ClickAt({3500, 1300});
+      ClickAt(At(*bottom, 2000));
+      script.Key(W(), KeyReturn);
+    }
+    Run();
+    ASSERT_EQ(Snapshots(), snapshots + (drag ? 1 : 2));
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    TLine* second = bottom->next;
+    ASSERT_NE(second, nullptr);
+    ASSERT_NEAR(second->vertices.front().Pt().x, 3500, 0.5f);
+    for (TLine* half : {bottom, second}) {
+      EXPECT_EQ(half->colour, Dat().LineColour(kColourIndex));
+      EXPECT_EQ(half->CurveType(), 2u);
+      EXPECT_EQ(half->OutputMode(), kOutFullCut);
+    }
+    EXPECT_EQ(bottom->startExt, 200);
+    EXPECT_EQ(bottom->flags & (kLineStartExt | kLineEndExt), kLineStartExt);
+    EXPECT_EQ(second->endExt, 300);
+    EXPECT_EQ(second->flags & (kLineStartExt | kLineEndExt), kLineEndExt);
+    // The allowance runs where it ran, one over each half.
+    ASSERT_EQ(Count(part->seamAllows), 2);
+    EXPECT_EQ(part->seamAllows->line, bottom);
+    EXPECT_EQ(part->seamAllows->next->line, second);
+    ExpectSameAllowance(before.points, {bottom, second});
+    // The holes where they were, every 10 mm.
+    const std::vector<TPointF> now = Holes();
+    ASSERT_EQ(now.size(), holes.size());
+    for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], holes[i], 2.0f);
+    EXPECT_EQ(mark.first.record, bottom);
+    ASSERT_EQ(mark.points.size(), markPoints.size());
+    for (std::size_t i = 0; i < markPoints.size(); ++i) Near(mark.points[i], markPoints[i], 2.0f);
+    // The top edge was not touched.
+    EXPECT_EQ(top->offsetDist, topWidth);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// 拆分
+
+// A traced line across the square at x 3500 splits it: the bottom edge's pieces keep the
+// colour, the extension at their own end and the allowance over their stretch, in the new
+// part as in the old; the top edge's pieces keep its seam width.
+TEST_F(KeptRecordsTest, SplitGivesEachPartItsStretchOfTheEdges) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  const std::vector<TPointF> allowance = part->seamAllows->points;
+  const std::vector<TPointF> holes = Holes();
+  TLine* cut = Trace(*part, {{3500, 4750}, {3500, 3000}, {3500, 1250}});
+  ASSERT_NE(cut, nullptr);
+  const int parts = Count(&doc.pattern.first);
+  const int snapshots = Snapshots();
+  Start(113);
+  ClickAt({3500, 3000}, KeyStateCtrl);
+  Run();
+  ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  TPart* other = part->next;
+  // The new part stands 2 mm off: its pieces are compared where they came from.
+  TPointF shift{};
+  for (TPart* p : {part, other}) {
+    SCOPED_TRACE(p == part ? "old part" : "new part");
+    TLine* low = nullptr;
+    TLine* high = nullptr;
+    for (TLine* l = p->outlineLines; l != nullptr; l = l->next) {
+      if (l->colour != Dat().LineColour(kColourIndex)) continue;
+      (l->vertices.front().y < 3000 ? low : high) = l;
+    }
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(high, nullptr);
+    const bool holdsStart = std::fabs(low->vertices.front().x - 1000) < 250;
+    if (p == other) {
+      shift = holdsStart ? TPointF{low->vertices.front().x - 1000, 0}
+                         : TPointF{low->vertices.back().x - 5000, 0};
+    }
+    EXPECT_EQ(low->startExt, holdsStart ? 200 : 0);
+    EXPECT_EQ(low->endExt, holdsStart ? 0 : 300);
+    EXPECT_EQ(low->CurveType(), 2u);
+    EXPECT_EQ(high->offsetDist, topWidth);
+    EXPECT_EQ(high->OutputMode(), kOutFullCut);
+    // The top edge runs from x 5000 to 1000: its extension is at the left end.
+    EXPECT_EQ(high->endExt, std::fabs(high->vertices.back().x - 1000) < 250 ? 200 : 0);
+    ASSERT_EQ(Count(p->seamAllows), 1);
+    EXPECT_EQ(p->seamAllows->line, low);
+    std::vector<TPointF> back = p->seamAllows->points;
+    for (TPointF& q : back) q = {q.x - (p == other ? shift.x : 0), q.y};
+    EXPECT_LT(Farthest(back, {allowance}), kCourse);
+    ASSERT_GE(Count(p->pointRows), 1);
+  }
+  EXPECT_NEAR(std::fabs(shift.x), 200, 1);
+  // Every hole is where it was, in one part or the other.
+  std::vector<TPointF> now;
+  for (TPart* p : {part, other})
+    for (const TPointRow* r = p->pointRows; r != nullptr; r = r->next)
+      for (TPointF q : r->points) now.push_back({q.x - (p == other ? shift.x : 0), q.y});
+  std::sort(now.begin(), now.end(), [](TPointF a, TPointF b) { return a.x < b.x; });
+  ASSERT_EQ(now.size(), holes.size());
+  for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], holes[i], 2.0f);
+}
+
+// ---------------------------------------------------------------------------------------
+// 点操作: Enter at a node breaks the line there, at a line end joins the next line
+
+TEST_F(KeptRecordsTest, PointToolBreaksAtANodeAndJoinsAtAnEndKeepingBothEdges) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  TLine* left = LineThrough(part->outlineLines, {1000, 3000});
+  ASSERT_NE(left, nullptr);
+  SeamWidth({1000, 3000}, "8");
+  ASSERT_EQ(std::fabs(left->offsetDist), 800);
+  const std::vector<TPointF> allowance = part->seamAllows->points;
+  const std::vector<TPointF> topSeam = top->offset, leftSeam = left->offset;
+  const std::vector<TPointF> holes = Holes();
+  const int snapshots = Snapshots();
+  Start(35);
+  script.Drag(W(), 'L', {40, 40}, {560, 590});  // every line of the layer
+  Run();
+  ASSERT_EQ(doc.step, 1);
+  SetRoundView(doc, kHeight);
+  // The node at x 3000 (a click on the control segment beside it), then Enter: the bottom
+  // edge is broken there.
+  ClickAt(At(*bottom, 3100));
+  Run();
+  ASSERT_EQ(doc.step, 2);
+  ASSERT_EQ(reinterpret_cast<TLine*>(doc.temps.Word(1)), bottom);
+  ASSERT_EQ(doc.picks[0].filter, 2u);
+  script.Key(W(), KeyReturn);
+  Run();
+  TLine* second = bottom->next;
+  ASSERT_NE(second, LineThrough(part->outlineLines, {5000, 3000}));
+  EXPECT_EQ(bottom->vertices.size(), 3u);
+  EXPECT_EQ(bottom->flags & (kLineStartExt | kLineEndExt), kLineStartExt);
+  EXPECT_EQ(second->flags & (kLineStartExt | kLineEndExt), kLineEndExt);
+  EXPECT_EQ(second->endExt, 300);
+  EXPECT_EQ(second->colour, Dat().LineColour(kColourIndex));
+  EXPECT_EQ(Count(part->seamAllows), 2);
+  ExpectSameAllowance(allowance, {bottom, second});
+  {
+    const std::vector<TPointF> now = Holes();
+    ASSERT_EQ(now.size(), holes.size());
+    for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], holes[i], 2.0f);
+  }
+  // The top edge's last node and Enter: the left edge joins on. The two widths differ: each
+  // stays over its own stretch as an allowance.
+  ClickAt({1100, 5000});
+  Run();
+  ASSERT_EQ(reinterpret_cast<TLine*>(doc.temps.Word(1)), top);
+  ASSERT_EQ(doc.picks[0].filter, 4u);
+  script.Key(W(), KeyReturn);
+  Run();
+  EXPECT_EQ(Count(part->outlineLines), 4);
+  EXPECT_EQ(LineThrough(part->outlineLines, {1000, 3000}), top);
+  EXPECT_EQ(top->offsetDist, 0);
+  EXPECT_EQ(top->flags & kLineEndExt, 0u);
+  EXPECT_EQ(top->endExt, 0);
+  EXPECT_EQ(top->colour, Dat().LineColour(kColourIndex));
+  const std::vector<std::vector<TPointF>> onTop = AllowancesOn({top});
+  ASSERT_EQ(onTop.size(), 2u);
+  for (const std::vector<TPointF>& a : onTop) EXPECT_LT(std::min(Farthest(a, {topSeam}), Farthest(a, {leftSeam})), 3.0f);
+  EXPECT_LT(Farthest(topSeam, onTop), 3.0f);
+  EXPECT_LT(Farthest(leftSeam, onTop), 3.0f);
+  ExpectSameAllowance(allowance, {bottom, second});
+  script.Key(W(), KeyEscape);
+  Run();
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  // One undo takes back the break and the join.
+  doc.UndoFrontScreen();
+  TPart& back = *LastInList(doc.pattern.first.next);
+  EXPECT_EQ(Count(back.outlineLines), 4);
+  EXPECT_EQ(Count(back.seamAllows), 1);
+}
+
+// On a graded part the tool lists the graded copies too: a line broken at a node loses its
+// copies (grading makes them again), and they leave the list, so stepping over every node,
+// a screen switch and Esc read nothing that went.
+TEST_F(KeptRecordsTest, PointToolBreakOnAGradedPartListsNoCopyThatWent) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  doc.OnGrade();
+  ASSERT_NE(bottom->graded, nullptr);
+  const int graded = Count(part->gradedLines);
+  doc.ToggleAllSizes();  // every size shown: the graded copies are listed too
+  Start(35);
+  script.Drag(W(), 'L', {40, 40}, {560, 590});
+  Run();
+  ASSERT_EQ(doc.step, 1);
+  auto listed = [&] { return CountList(reinterpret_cast<const TLineRef*>(doc.temps.Word(0))); };
+  const int before = listed();
+  SetRoundView(doc, kHeight);
+  ClickAt(At(*bottom, 3100));
+  script.Key(W(), KeyReturn);
+  Run();
+  EXPECT_EQ(bottom->graded, nullptr);
+  const int dropped = graded - Count(part->gradedLines);
+  EXPECT_GT(dropped, 0);
+  EXPECT_EQ(listed(), before + 1 - dropped) << "the copies were listed and left the list";
+  for (int i = 0; i < 200; ++i) script.Key(W(), KeyRight);
+  Run();
+  doc.SwitchScreen();
+  doc.SwitchScreen();
+  script.Key(W(), KeyRight).Key(W(), KeyEscape);
+  Run();
+  EXPECT_EQ(doc.step, 0);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  doc.ToggleAllSizes();
+  host.AnswerMessageBox(kIdYes);
+  doc.OnGrade();
+  EXPECT_NE(bottom->graded, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Inner lines: 修剪, 对折 with Ctrl, 等距 with Shift
+
+class KeptInnerTest : public KeptRecordsTest {
+ protected:
+  // A curve traced inside the square from (1500, 3000) to (4500, 3000) over (3000, 3200),
+  // crossed by two traced lines at x 2000 and 4000; the curve in colour entry 3 with a
+  // 3 mm seam width and a 2.5 mm extension at its end, and five points in a row.
+  void Curve() {
+    ASSERT_NO_FATAL_FAILURE(Dress());
+    curve = Trace(*part, {{1500, 3000}, {2250, 3150}, {3000, 3200}, {3750, 3150}, {4500, 3000}});
+    ASSERT_NE(curve, nullptr);
+    ASSERT_GT(curve->points.size(), 8u);
+    ASSERT_NE(Trace(*part, {{2000, 2500}, {2000, 3700}}), nullptr);
+    ASSERT_NE(Trace(*part, {{4000, 2500}, {4000, 3700}}), nullptr);
+    Colour(At(*curve, 3000));
+    Extension(At(*curve, 4400), "2.5");
+    SeamWidth(At(*curve, 3000), "3");
+    PointRow(At(*curve, 3000), "5");
+    ASSERT_EQ(curve->endExt, 250);
+    ASSERT_EQ(std::fabs(curve->offsetDist), 300);
+    ASSERT_FALSE(curve->offset.empty());
+    tones.tones.clear();
+  }
+  TLine* curve = nullptr;
+};
+
+// Trimming out the stretch between the crossings at x 2000 and 4000: the end piece is a line
+// of its own with the curve's colour, seam width and end extension, on its course; the
+// piece kept ends at the trim without an extension; the holes on both stay.
+TEST_F(KeptInnerTest, TrimLeavesBothPiecesWhatTheyCarried) {
+  ASSERT_NO_FATAL_FAILURE(Curve());
+  const std::vector<TPointF> course = curve->points;
+  const std::vector<TPointF> seam = curve->offset;
+  std::vector<TPointF> holes;
+  for (const TPointRow* r = part->pointRows; r != nullptr; r = r->next)
+    if (r->line == curve) holes = r->points;
+  ASSERT_EQ(holes.size(), 5u);
+  const int lines = Count(part->innerLines);
+  const int snapshots = Snapshots();
+  Start(28);
+  ClickAt(At(*curve, 3000), KeyStateCtrl);
+  Run();
+  ASSERT_EQ(Count(part->innerLines), lines + 1);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  TLine* rest = LastInList(part->innerLines);
+  for (TLine* piece : {curve, rest}) {
+    EXPECT_EQ(piece->colour, Dat().LineColour(kColourIndex));
+    EXPECT_EQ(piece->offsetDist, curve->offsetDist);
+    EXPECT_EQ(piece->CurveType(), 2u);
+    EXPECT_LT(Farthest(piece->points, {course}), 1.0f);
+    EXPECT_LT(Farthest(piece->offset, {seam}), kCourse);
+  }
+  EXPECT_NEAR(MaxXOf(curve->points), 2000, 1);
+  EXPECT_NEAR(rest->points.front().x, 4000, 1);
+  EXPECT_EQ(curve->flags & (kLineStartExt | kLineEndExt), 0u);
+  EXPECT_EQ(curve->endExt, 0);
+  EXPECT_EQ(rest->flags & (kLineStartExt | kLineEndExt), kLineEndExt);
+  EXPECT_EQ(rest->endExt, 250);
+  // The holes outside the trimmed stretch, at 1500 and 4500, stay; those inside go.
+  std::vector<TPointF> now;
+  for (const TPointRow* r = part->pointRows; r != nullptr; r = r->next)
+    if (r->line == curve || r->line == rest) now.insert(now.end(), r->points.begin(), r->points.end());
+  std::vector<TPointF> kept;
+  for (TPointF h : holes)
+    if (h.x < 2000 || h.x > 4000) kept.push_back(h);
+  std::sort(now.begin(), now.end(), [](TPointF a, TPointF b) { return a.x < b.x; });
+  ASSERT_EQ(now.size(), kept.size());
+  for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], kept[i], 2.0f);
+}
+
+// 对折 with Ctrl turns the curve's direction: its seam line, extension and allowance stay
+// where they were on the drawing.
+TEST_F(KeptInnerTest, FoldWithCtrlReversesTheLineAndKeepsItsSeamAndExtension) {
+  ASSERT_NO_FATAL_FAILURE(Curve());
+  VariableAllowance(At(*curve, 3000), At(*curve, 1510), "6");
+  ASSERT_EQ(Count(Where(part->seamAllows, [&](const TSeamAllow& a) { return a.line == curve; })), 1);
+  TLine* plain = Trace(*part, {{1500, 4000}, {3000, 4200}, {4500, 4000}});
+  ASSERT_NE(plain, nullptr);
+  SeamWidth(At(*plain, 3000), "3");
+  Extension(At(*plain, 4400), "2.5");
+  const std::vector<TPointF> seam = plain->offset;
+  const TPointF end = plain->points.back();
+  std::vector<TPointF> allowance;
+  for (const TSeamAllow* a = part->seamAllows; a != nullptr; a = a->next)
+    if (a->line == curve) allowance = a->points;
+  const int snapshots = Snapshots();
+  Start(24);
+  ClickAt(At(*curve, 3000), KeyStateCtrl);
+  ClickAt(At(*plain, 3000), KeyStateCtrl);
+  Run();
+  EXPECT_EQ(Snapshots(), snapshots + 2);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  EXPECT_EQ(plain->points.front(), end);
+  EXPECT_LT(Farthest(plain->offset, {seam}), 1.0f);
+  EXPECT_LT(Farthest(seam, {plain->offset}), 1.0f);
+  EXPECT_EQ(plain->flags & (kLineStartExt | kLineEndExt), kLineStartExt);
+  EXPECT_EQ(plain->startExt, 250);
+  EXPECT_EQ(curve->flags & (kLineStartExt | kLineEndExt), kLineStartExt);
+  for (const TSeamAllow* a = part->seamAllows; a != nullptr; a = a->next) {
+    if (a->line != curve) continue;
+    EXPECT_LT(Farthest(a->points, {allowance}), 1.0f);
+    EXPECT_LT(Farthest(allowance, {a->points}), 1.0f);
+  }
+}
+
+// 等距 with Shift offsets the line in place as Ctrl's copy runs: the corner node stays a
+// corner, the course follows the copy's.
+TEST_F(KeptInnerTest, OffsetInPlaceRunsWhereTheCopyRuns) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  Dat().inputKind = 0;
+  Start(1);
+  ClickAt({1500, 3000});
+  ClickAt({2500, 3300});
+  ClickAt({3000, 3000}, KeyStateCtrl);  // a corner
+  ClickAt({3500, 3300});
+  ClickAt({4500, 3000});
+  script.Click(W(), 'R', Px({4500, 3000}).x, Px({4500, 3000}).y);
+  Run();
+  TLine* line = LastInList(part->innerLines);
+  ASSERT_EQ(line->vertices.size(), 5u);
+  ASSERT_TRUE(line->vertices[2].IsCorner());
+  Dat().equalDistance = 400;
+  Start(26);
+  ClickAt(At(*line, 2000), KeyStateCtrl);
+  Run();
+  TLine* copy = LastInList(part->innerLines);
+  ASSERT_NE(copy, line);
+  const int snapshots = Snapshots();
+  ClickAt(At(*line, 2000), KeyStateShift);
+  Run();
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  ASSERT_EQ(line->vertices.size(), copy->vertices.size());
+  EXPECT_TRUE(line->vertices[2].IsCorner());
+  EXPECT_LT(Farthest(line->points, {copy->points}), 1.0f);
+  EXPECT_LT(Farthest(copy->points, {line->points}), 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------
+// 对折 with Alt: the outline folded out about its left edge
+
+TEST_F(KeptRecordsTest, FoldAboutAnEdgeGivesTheMirroredHalfTheEdgesRecords) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  const std::vector<TPointF> allowance = part->seamAllows->points;
+  const std::vector<TPointF> holes = Holes();
+  const std::vector<TPointF> topSeam = top->offset;
+  const int snapshots = Snapshots();
+  Start(24);
+  ClickAt({1000, 3000}, KeyStateAlt);
+  Run();
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  ASSERT_EQ(Count(part->outlineLines), 6);
+  auto mirrored = [](std::vector<TPointF> points) {
+    for (TPointF& p : points) p.x = 2000 - p.x;
+    return points;
+  };
+  // The copy of the bottom edge runs from x -3000 back to 1000 along its mirror image.
+  TLine* copy = LineThrough(part->outlineLines, {-1000, At(*bottom, 3000).y});
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, bottom);
+  EXPECT_NEAR(copy->vertices.front().x, -3000, 0.5f);
+  EXPECT_EQ(copy->colour, bottom->colour);
+  EXPECT_EQ(copy->startExt, 300);
+  EXPECT_EQ(copy->endExt, 200);
+  EXPECT_EQ(copy->flags & (kLineStartExt | kLineEndExt), kLineStartExt | kLineEndExt);
+  const std::vector<std::vector<TPointF>> onCopy = AllowancesOn({copy});
+  ASSERT_EQ(onCopy.size(), 1u);
+  EXPECT_LT(Farthest(onCopy[0], {mirrored(allowance)}), 3.0f);
+  EXPECT_LT(Farthest(mirrored(allowance), onCopy), 3.0f);
+  std::vector<TPointF> copyHoles;
+  for (const TPointRow* r = part->pointRows; r != nullptr; r = r->next)
+    if (r->line == copy) copyHoles = r->points;
+  ASSERT_EQ(copyHoles.size(), holes.size());
+  for (TPointF h : mirrored(holes)) EXPECT_LT(Farthest(std::span<const TPointF>(&h, 1), {copyHoles}), 2.0f);
+  // The top edge's copy keeps its seam, mirrored, on the outside.
+  TLine* topCopy = LineThrough(part->outlineLines, {-1000, 5000});
+  ASSERT_NE(topCopy, nullptr);
+  EXPECT_EQ(topCopy->offsetDist, topWidth);
+  EXPECT_LT(Farthest(topCopy->offset, {mirrored(topSeam)}), 3.0f);
+}
+
+// ---------------------------------------------------------------------------------------
+// 截角
+
+// At each corner of the graded square a traced line cuts the corner off: the part that
+// remains is the part itself, with its base point and grading, and the bottom edge's
+// allowance stays over what is left of it.
+TEST_F(KeptRecordsTest, CornerCutKeepsThePartItsBasePointAndTheAllowanceLeft) {
+  struct Row {
+    const char* name;
+    TPointF a, b;      // the cut line
+    TPointF outline;   // the click on the outline line at the corner
+  } rows[] = {
+      {"bottom left", {1600, 1250}, {1250, 1600}, {1200, 0}},
+      {"bottom right", {4400, 1250}, {4750, 1600}, {4800, 0}},
+      {"top right", {4400, 4750}, {4750, 4400}, {5000, 4800}},
+      {"top left", {1600, 4750}, {1250, 4400}, {1600, 5000}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    ASSERT_NO_FATAL_FAILURE(Dress());
+    doc.OnGrade();
+    ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+    TBasePoint* base = part->basePoints;
+    ASSERT_NE(base, nullptr);
+    base->lengthStep = 150;
+    base->widthStep = 60;
+    base->mode = 1;
+    const std::vector<TPointF> allowance = part->seamAllows->points;
+    TLine* cut = Trace(*part, {r.a, r.b});
+    ASSERT_NE(cut, nullptr);
+    const int parts = Count(&doc.pattern.first);
+    const int snapshots = Snapshots();
+    Start(105);
+    ClickAt(MidPoint(r.a, r.b));
+    const TPointF on = r.outline.y == 0 ? At(*bottom, r.outline.x) : r.outline;
+    ClickAt(on);
+    Run();
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    ASSERT_EQ(Count(&doc.pattern.first), parts);
+    ASSERT_EQ(LastInList(doc.pattern.first.next), part) << "the part itself remains";
+    EXPECT_EQ(part->basePoints, base);
+    EXPECT_EQ(base->lengthStep, 150);
+    EXPECT_EQ(base->widthStep, 60);
+    EXPECT_EQ(base->mode, 1u);
+    EXPECT_EQ(Count(part->outlineLines), 5);
+    // The allowance over the part of the bottom edge that is left.
+    ASSERT_EQ(Count(part->seamAllows), 1);
+    const TSeamAllow& left = *part->seamAllows;
+    EXPECT_LT(Farthest(left.points, {allowance}), 3.0f);
+    const float lost = PolylineLength(allowance) - PolylineLength(left.points);
+    if (r.outline.y == 0) EXPECT_GT(lost, 300);
+    else EXPECT_NEAR(lost, 0, 3);
+    // It grades as before.
+    doc.OnGrade();
+    EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+}
+
+// 截角 on a chamfer rounds the corner with an arc that carries the edges' seam width, so the
+// seam line goes round the corner without a gap.
+TEST_F(KeptRecordsTest, CornerCutOnAChamferGivesTheArcTheSeamWidth) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  TLine* right = LineThrough(part->outlineLines, {5000, 3000});
+  Start(122);
+  ClickAt({5000, 4800}, KeyStateCtrl);
+  Run();
+  ASSERT_EQ(Count(part->chamfers), 1);
+  Start(105);
+  ClickAt(part->chamfers->points[part->chamfers->points.size() / 2]);
+  Run();
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  ASSERT_EQ(Count(part->outlineLines), 5);
+  TLine* arc = right->next;
+  ASSERT_NE(arc, top);
+  EXPECT_EQ(arc->next, top);
+  EXPECT_EQ(arc->offsetDist, right->offsetDist);
+  EXPECT_EQ(arc->OutputMode(), right->OutputMode());
+  ASSERT_FALSE(arc->offset.empty());
+  // The arc's seam line runs at the seam width from it, from where the right edge's ends to
+  // where the top edge's starts.
+  for (TPointF p : arc->offset) EXPECT_NEAR(Off(p, arc->points), std::fabs(arc->offsetDist), 2.0f);
+  const float joint = std::fabs(arc->offsetDist) / 3;
+  EXPECT_LT(Distance(arc->offset.front(), right->offset.back()), joint);
+  EXPECT_LT(Distance(arc->offset.back(), top->offset.front()), joint);
+}
+
+// ---------------------------------------------------------------------------------------
+// 固定省 and 加裥
+
+class KeptDartTest : public KeptRecordsTest {
+ protected:
+  void SetUp() override {
+    KeptRecordsTest::SetUp();
+    RegisterCanvasClass(kDartControlClass);
+    Dat().pleatCount = 1;
+    Dat().pleatDirection = 0;
+    Dat().pleatState = 1;
+  }
+  void AnswerDart(const char* widthMm) {
+    host.OnNextDialog([=](TDialog& d) {
+      d.UserSetText(kShengWidth, widthMm);
+      d.UserClick(kIdOk);
+    });
+  }
+};
+
+// A 5 mm dart at x 3000 on the bottom edge: the two halves take the new course and everything on
+// them follows it: the holes, the allowance (its ends at the halves' ends), the slot and the
+// mark lie on the new course. A dart on the top edge gives its legs the edge's colour and
+// seam width.
+TEST_F(KeptDartTest, ADartRebuildsWhatStandsOnTheCutLineAndItsLegsCarryTheEdge) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  Start(142);
+  const TPointI s0 = Px(At(*bottom, 3500)), s1 = Px(At(*bottom, 4500));
+  script.Click(W(), 'L', s0.x, s0.y).Move(W(), s1.x, s1.y - 3).Click(W(), 'L', s1.x, s1.y - 3);
+  Run();
+  ASSERT_EQ(Count(part->slots), 1);
+  Dat().inputKind = 1;
+  TLine* centre = Trace(*part, {{3000, 3000}, {3000, 800}});
+  ASSERT_NE(centre, nullptr);
+  const int snapshots = Snapshots();
+  Start(195);
+  ClickAt(At(*bottom, 2000));
+  AnswerDart("5");
+  ClickAt({3000, 2000});
+  Run();
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  ASSERT_EQ(Count(part->outlineLines), 7);
+  TLine* second = bottom->next->next->next;
+  std::vector<TPointF> course = bottom->points;
+  course.insert(course.end(), second->points.begin(), second->points.end());
+  // The holes lie on the new course, the last at the edge's end.
+  const std::vector<TPointF> holes = Holes();
+  ASSERT_EQ(holes.size(), 5u);
+  for (TPointF h : holes) EXPECT_LT(Off(h, course), 1.0f);
+  Near(holes.back(), {5000, 1000}, 1.0f);
+  // The allowance ends where the halves end, at its width from them.
+  for (const TSeamAllow* a = part->seamAllows; a != nullptr; a = a->next) {
+    ASSERT_TRUE(a->line == bottom || a->line == second);
+    const float w0 = std::fabs(a->widths.front()), w1 = std::fabs(a->widths.back());
+    EXPECT_NEAR(Distance(a->points.front(), a->line->points.front()), w0, 5);
+    EXPECT_NEAR(Distance(a->points.back(), a->line->points.back()), w1, 5);
+  }
+  const TSlot& slot = *part->slots;
+  EXPECT_EQ(slot.source.record, second);
+  for (TPointF p : slot.points) EXPECT_LT(Off(p, second->points), std::fabs(slot.depth) + std::fabs(slot.offset) + 2);
+  const TMark& mark = *part->marks;
+  ASSERT_EQ(mark.points.size(), 3u);
+  EXPECT_LT(Off(MidPoint(mark.points[0], mark.points[2]), bottom->points), 1.0f);
+
+  // On the top edge: the legs carry its colour, mode and seam width.
+  TLine* topCentre = Trace(*part, {{2000, 3500}, {2000, 5200}});
+  ASSERT_NE(topCentre, nullptr);
+  Start(195);
+  ClickAt({3000, 5000});
+  AnswerDart("10");
+  ClickAt({2000, 4000});
+  Run();
+  ASSERT_EQ(Count(part->outlineLines), 10);
+  TLine* leg1 = top->next;
+  TLine* leg2 = leg1->next;
+  for (TLine* leg : {leg1, leg2}) {
+    EXPECT_EQ(leg->colour, top->colour);
+    EXPECT_EQ(leg->offsetDist, topWidth);
+    EXPECT_EQ(leg->OutputMode(), top->OutputMode());
+    EXPECT_EQ(leg->startExt + leg->endExt, 0);
+  }
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// A pleat along a traced fold line across the square: the strips' edges carry the edge they
+// were taken from: the bottom edge's colour, the top edge's colour and seam width.
+TEST_F(KeptDartTest, APleatsPiecesCarryTheirEdges) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  Dat().inputKind = 1;
+  TLine* fold = Trace(*part, {{3500, 4700}, {3500, 1300}});
+  ASSERT_NE(fold, nullptr);
+  const std::vector<TLine*> before = Where(part->outlineLines, [](const TLine&) { return true; });
+  Dat().pleatUpper = Dat().pleatLower = 300;
+  Start(193);
+  ClickAt({3500, 3000}, KeyStateCtrl);
+  Run();
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  int made = 0;
+  for (TLine* l = part->outlineLines; l != nullptr; l = l->next) {
+    if (std::find(before.begin(), before.end(), l) != before.end()) continue;
+    if (l->vertices.front().y > 2000 && l->vertices.front().y < 4000) continue;  // the halves' joints
+    ++made;
+    const bool high = l->vertices.front().y > 3000;
+    SCOPED_TRACE(high ? "from the top edge" : "from the bottom edge");
+    EXPECT_EQ(l->colour, Dat().LineColour(kColourIndex));
+    EXPECT_EQ(l->offsetDist, high ? topWidth : 0.0f);
+    EXPECT_EQ(l->OutputMode(), kOutFullCut);
+  }
+  EXPECT_GE(made, 4);
+}
+
+}  // namespace
