@@ -1,13 +1,15 @@
 // Parts drawn with the curve input (鞋样描入 > 曲线: clicks, Shift+click at each line's end,
 // a right click to close) in every curve type the input offers: their lines meet where they
 // were drawn to meet, and the extraction tool makes a piece of them by clicks and by drags,
-// also after a save and reopen; a second part drawn beside the first stays a part of its own.
+// also after a save and reopen; a second part drawn beside the first stays a part of its own;
+// 分割 and 加裥 cut a type-0 zig-zag drawn with it at every crossing.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "dialogs/dartdlgs.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/measures.h"
@@ -16,6 +18,7 @@
 #include "model/part.h"
 #include "model/pattern.h"
 #include "model/piece.h"
+#include "resources/dartdialogs.h"
 #include "tests/document/strip_shell.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/validate.h"
@@ -163,6 +166,25 @@ void ExpectLinesMeet(const TPart& part, std::size_t lines) {
   EXPECT_EQ(part.outline.front(), part.outline.back());
 }
 
+// Pieces of one type-0 line cut in several places: their curves start and end on their end
+// control points, and each cut is an end of exactly two pieces. One side of the cut may have
+// been moved off it: ends are compared by the coordinate along the cut.
+void ExpectPiecesMeet(const std::vector<const TLine*>& pieces, int cuts, bool cutAlongX) {
+  ASSERT_EQ(pieces.size(), static_cast<std::size_t>(cuts) + 1);
+  std::vector<float> ends;
+  for (const TLine* l : pieces) {
+    EXPECT_EQ(l->CurveType(), 0u);
+    ASSERT_GE(l->points.size(), 2u);
+    EXPECT_EQ(l->points.front(), l->vertices.front().Pt());
+    EXPECT_EQ(l->points.back(), l->vertices.back().Pt());
+    for (TPointF p : {l->points.front(), l->points.back()}) ends.push_back(cutAlongX ? p.x : p.y);
+  }
+  int shared = 0;
+  for (std::size_t i = 0; i < ends.size(); ++i)
+    for (std::size_t j = i + 1; j < ends.size(); ++j) shared += ends[i] == ends[j] ? 1 : 0;
+  EXPECT_EQ(shared, cuts);
+}
+
 TEST_F(CurvePartsTest, PartsOfCurveLinesExtractByClicksAndByDrags) {
   struct Shape {
     const char* name;
@@ -235,6 +257,60 @@ TEST_F(CurvePartsTest, ASecondPartBesideAnExtractedOneKeepsItsFirstLine) {
   ExpectLinesMeet(*second, beside.size());
   EXPECT_EQ(second->outlineLines->vertices.front().Pt(), (TPointF{5400, 3570}));
   EXPECT_EQ(Snapshots(), before + 1);
+}
+
+// 分割 by a straight line across a part holding a type-0 zig-zag drawn with the curve input:
+// the line crosses the zig-zag four times and cuts it at each, the pieces meeting exactly.
+TEST_F(CurvePartsTest, ASplitCutsATypeZeroZigZagAtEveryCrossing) {
+  ASSERT_NE(Draw({{{100, 500}, {500, 500}}, {{500, 100}}, {{100, 100}}}, 0, 1), nullptr);
+  Draw({{{150, 230}, {200, 370}, {250, 230}, {300, 370}, {350, 230}}}, 0);
+  Draw({{{50, 300}, {550, 300}}}, 0, 1);
+  ASSERT_EQ(CountList(doc.pattern.first.next), 1);
+  ASSERT_EQ(CountList(doc.pattern.first.next->innerLines), 2);
+  const int before = Snapshots();
+  Start(113);
+  script.Click(W(), 'L', 120, 300, KeyStateCtrl);
+  Run();
+  ASSERT_EQ(CountList(doc.pattern.first.next), 2);
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_EQ(Tones(kHigh), 0);
+  std::vector<const TLine*> pieces;
+  for (const TPart* p = doc.pattern.first.next; p; p = p->next)
+    for (const TLine* l = p->innerLines; l; l = l->next) pieces.push_back(l);
+  ExpectPiecesMeet(pieces, 4, true);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// 加裥 on a fold line across a part holding a type-0 zig-zag drawn with the curve input: the
+// fold cuts the zig-zag at each of its four crossings before the pleat opens its side.
+TEST_F(CurvePartsTest, APleatCutsATypeZeroZigZagAtEveryCrossing) {
+  RegisterCanvasClass(kDartControlClass);
+  Dat().pleatCount = 1;
+  Dat().pleatDirection = 0;
+  Dat().pleatState = 1;
+  ASSERT_NE(Draw({{{100, 500}, {500, 500}}, {{500, 100}}, {{100, 100}}}, 0, 1), nullptr);
+  Draw({{{230, 160}, {370, 220}, {230, 280}, {370, 340}, {230, 400}}}, 0);
+  Draw({{{300, 480}, {300, 120}}}, 0, 1);
+  const TPart& part = *doc.pattern.first.next;
+  ASSERT_EQ(CountList(part.innerLines), 2);
+  const int before = Snapshots();
+  Start(193);
+  script.Press(W(), 'L', 300, 450).Move(W(), 350, 450).Release(W(), 'L', 350, 450);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kPckUpper, "5");
+    d.UserSetText(kPckLower, "5");
+    d.UserClick(kIdOk);
+  });
+  Run();
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_EQ(Tones(kHigh), 0);
+  // The zig-zag's pieces, and the fold line with its two half-cut marks.
+  std::vector<const TLine*> pieces;
+  for (const TLine* l = part.innerLines; l; l = l->next)
+    if (l->CurveType() == 0) pieces.push_back(l);
+  EXPECT_EQ(CountList(part.innerLines), 8);
+  ExpectPiecesMeet(pieces, 4, false);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 }  // namespace
