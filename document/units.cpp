@@ -42,6 +42,17 @@ float ToLengthUnit(float length) {
   }
 }
 
+double ToLengthUnitDouble(double length) {
+  switch (Dat().lengthUnit) {
+    case 0: return length / 2540.0;
+    case 1: return length / 30480.0;
+    case 2: return length / 100.0;
+    case 3: return length / 1000.0;
+    case 4: return length / 100000.0;
+    default: return length;
+  }
+}
+
 float ToAreaUnit(float area) {
   const float a = area / 10000.0f;
   switch (Dat().areaUnit) {

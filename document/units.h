@@ -16,6 +16,8 @@ void PlacePopup(TRectI& rect, const TRectI& bounds, int x, int y);
 float ToDisplayLength(float length);
 // By the length unit: 0 inch, 1 foot, 2 mm, 3 cm, 4 m; any other unit leaves it unchanged.
 float ToLengthUnit(float length);
+// The same in double, for output that rounds only once, as it writes.
+double ToLengthUnitDouble(double length);
 // By the area unit: 0 sq inch, 1 sq foot, 2 mm², 3 cm², 4 m²; any other unit unchanged.
 float ToAreaUnit(float area);
 // The unit's name as the user reads it (UTF-8), empty for an unknown unit.

@@ -82,6 +82,32 @@ float SweepAndCentre(const TThreePointArc& arc, TPointF& c) {
 
 }  // namespace
 
+bool PieceCircle(double sx, double sy, double mx, double my, double ex, double ey, TCircleD& circle) {
+  // Relative to the start, so that large coordinates do not swamp the squares.
+  const double bx = mx - sx, by = my - sy, cx = ex - sx, cy = ey - sy;
+  const double chord = std::hypot(cx, cy);
+  const double qx = cx / 2 - bx, qy = cy / 2 - by;  // from the middle to the ends' midpoint
+  double ox = 0, oy = 0;
+  if (std::hypot(qx, qy) > chord) {
+    // On the line middle + t q, as far from the middle as from the start.
+    const double along = -(qx * bx + qy * by);
+    if (along == 0) return false;
+    const double t = (bx * bx + by * by) / (2 * along);
+    ox = bx + t * qx;
+    oy = by + t * qy;
+  } else {
+    const double det = 2 * (bx * cy - by * cx);
+    if (det == 0) return false;
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    ox = (cy * b2 - by * c2) / det;
+    oy = (bx * c2 - cx * b2) / det;
+  }
+  const double r = std::hypot(ox, oy);
+  if (!std::isfinite(r) || !(r > 0)) return false;
+  circle = {sx + ox, sy + oy, r};
+  return true;
+}
+
 float ThreePointSweep(const TThreePointArc& arc) {
   TPointF c;
   return SweepAndCentre(arc, c);

@@ -24,6 +24,19 @@ inline constexpr int kMaxArcSegments = 65536;
 // Radius of the circle through a, b and c (the distance from a to its centre), centre
 // written; 0 and centre unchanged when the points are collinear (cross product < 1e-8).
 float CircleFrom3Points(TPointF a, TPointF b, TPointF c, TPointF& centre);
+// A circle in double: centre and radius.
+struct TCircleD {
+  double cx = 0, cy = 0, r = 0;
+};
+// The circle of an arc piece given by its start s, its middle m (the arc's middle, on the
+// perpendicular bisector of its chord, as the arc fitter gives it) and its end e, in double.
+// The circle through the three points, except where the ends lie nearer each other than
+// the middle lies to their midpoint (an arc past about 254 degrees, nearly or wholly
+// closed): there the ends tell the centre's place badly, so it is taken on the line from the
+// middle through the ends' midpoint, as far from the middle as from the start; with s = e
+// that is the circle over the diameter s-m. false (circle unchanged) when the points give
+// no circle: collinear, the middle on the start, or not finite.
+bool PieceCircle(double sx, double sy, double mx, double my, double ex, double ey, TCircleD& circle);
 // Signed sweep of the arc that leaves the direction of start, passes the direction of middle
 // and ends at the direction of end (all vectors from the centre).
 float ArcSweep(TPointF end, TPointF middle, TPointF start);

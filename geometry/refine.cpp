@@ -59,6 +59,107 @@ bool JoinsTangentially(const TPrevPiece& prev, TPointF centre, float r) {
   return false;
 }
 
+// How far a straight piece may pass from a point it passes over: the tolerance a line's
+// rendered points are simplified to, so that every corner of a drawn line ends a piece.
+constexpr double kStraightTol = 1.0;
+
+// Whether points[a..j] may be one straight piece: every point between lies within tol of
+// the segment points[a] -> points[j] (of the point itself when the two coincide).
+bool StraightFollows(std::span<const TPointF> points, int a, int j, double tol) {
+  const double ax = points[a].x, ay = points[a].y;
+  const double dx = points[j].x - ax, dy = points[j].y - ay;
+  const double len2 = dx * dx + dy * dy;
+  for (int i = a + 1; i < j; ++i) {
+    const double px = points[i].x - ax, py = points[i].y - ay;
+    const double t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
+    const double ox = px - t * dx, oy = py - t * dy;
+    if (!(ox * ox + oy * oy <= tol * tol)) return false;
+  }
+  return true;
+}
+
+// A candidate arc: its middle and circle.
+struct TFitArc {
+  TPointF middle;
+  TCircleD circle;
+};
+
+// What ArcFollows finds of a candidate.
+enum TArcTest { kArcRefused, kArcFits, kArcNoCircle };
+
+// Whether points[a..b] may be one arc piece; out receives its middle (the crossing of the
+// chord's perpendicular bisector) and its circle (PieceCircle, as the G-code writer takes
+// it). The ends must differ; every point must lie within tol of the circle, and with
+// segments the midpoint of every segment too, so that the arc stays within tol of the
+// polyline between its points; the points must go one way round the centre, less than a
+// turn; and the arc must join the previous piece tangentially. kArcNoCircle when the three
+// points lie on a line (in float, as the first few of a dense arc can).
+TArcTest ArcFollows(std::span<const TPointF> points, int a, int b, double tol, bool segments, const TPrevPiece& prev,
+                    TFitArc& out) {
+  const TPointF s = points[a], e = points[b];
+  if (!PtDiffer(s, e)) return kArcRefused;
+  const std::span<const TPointF> candidate = points.subspan(a, b - a + 1);
+  const TPointF m = BisectorCrossing(candidate);
+  if (!std::isfinite(m.x) || !std::isfinite(m.y)) return kArcRefused;
+  TCircleD c;
+  // The way round: the sign of the turn from the start through the middle to the end.
+  const double turn = (static_cast<double>(m.x) - s.x) * (static_cast<double>(e.y) - s.y) -
+                      (static_cast<double>(m.y) - s.y) * (static_cast<double>(e.x) - s.x);
+  if (turn == 0 || !PieceCircle(s.x, s.y, m.x, m.y, e.x, e.y, c)) return kArcNoCircle;
+  const double way = turn > 0 ? 1 : -1;
+  // Radial vectors from the centre; the start's direction marks a whole turn.
+  const double s0x = s.x - c.cx, s0y = s.y - c.cy;
+  double px = s0x, py = s0y;
+  bool pastHalf = false;
+  // A step may go back by float noise only.
+  const double back = -1e-3 * tol * c.r;
+  for (std::size_t i = 1; i < candidate.size(); ++i) {
+    const double qx = candidate[i].x - c.cx, qy = candidate[i].y - c.cy;
+    if (!(std::fabs(std::sqrt(qx * qx + qy * qy) - c.r) <= tol)) return kArcRefused;
+    if (segments && !(std::fabs(std::sqrt((px + qx) * (px + qx) + (py + qy) * (py + qy)) / 2 - c.r) <= tol))
+      return kArcRefused;
+    if (way * (px * qy - py * qx) < back) return kArcRefused;
+    const double side = way * (s0x * qy - s0y * qx), ahead = s0x * qx + s0y * qy;
+    if (!pastHalf && side < 0) {
+      if (ahead > 0) return kArcRefused;  // behind the start
+      pastHalf = true;
+    } else if (pastHalf && side > 0 && ahead > 0) {
+      return kArcRefused;  // round past the start again
+    }
+    px = qx;
+    py = qy;
+  }
+  if (!JoinsTangentially(prev, {static_cast<float>(c.cx), static_cast<float>(c.cy)}, static_cast<float>(c.r)))
+    return kArcRefused;
+  out = {m, c};
+  return kArcFits;
+}
+
+// The largest end in [good, last] for which fits holds, given that it holds at good: ends
+// are tried at doubling distances and then halved between the last that fits and the first
+// that does not, so that a stretch of m points costs O(m log m) tests of its points.
+template <class Fits>
+int FarthestEnd(int good, int last, Fits&& fits) {
+  int bad = last + 1;
+  for (int step = 1; good + step <= last; step *= 2) {
+    if (!fits(good + step)) {
+      bad = good + step;
+      break;
+    }
+    good += step;
+  }
+  if (bad == last + 1 && good < last) {
+    if (fits(last)) return last;
+    bad = last;
+  }
+  while (bad - good > 1) {
+    const int mid = good + (bad - good) / 2;
+    if (fits(mid)) good = mid;
+    else bad = mid;
+  }
+  return good;
+}
+
 }  // namespace
 
 int SubdivideFourPoint(std::vector<TVertex>& vertices, int first, int last, int rounds) {
@@ -506,52 +607,46 @@ int SimplifyPolyline(std::vector<TPointF>& points, int splitChords, float maxCho
   return kept;
 }
 
-std::vector<TThreePointArc> FitArcsAndLines(std::span<const TPointF> points, float tolerance) {
+std::vector<TThreePointArc> FitArcsAndLines(std::span<const TPointF> points, float tolerance, TFitOf of) {
   const int n = static_cast<int>(points.size());
   std::vector<TThreePointArc> pieces;
   if (n < 2) return pieces;
+  const double tol = tolerance;
+  const double straightTol = std::min(tol, kStraightTol);
   TPrevPiece prev;
+  TFitArc arc;
   int a = 0;
-  if (n >= 5) {
-    while (true) {
-      bool accepted = false;
-      TPointF middle{};
-      int b = a + 3;
-      for (; b < n; ++b) {
-        // A piece must end apart from where it starts: the three points of a closed
-        // stretch no longer tell which way round the arc goes.
-        if (!PtDiffer(points[a], points[b])) break;
-        const std::span<const TPointF> candidate = points.subspan(a, b - a + 1);
-        const TPointF m = BisectorCrossing(candidate);
-        TPointF centre{};
-        const float r = CircleFrom3Points(m, points[b], points[a], centre);
-        // Collinear (or unusable) candidates are passed over untested.
-        if (!(r > 0) || !std::isfinite(r) || !std::isfinite(m.x) || !std::isfinite(m.y)) continue;
-        if (!AllWithinCircle(candidate, r, tolerance, centre.x, centre.y)) break;
-        if (!JoinsTangentially(prev, centre, r)) break;
-        accepted = true;
-        middle = m;
+  while (a < n - 1) {
+    // The longest straight piece from a (one segment at least) and the longest arc of four
+    // points or more; the arc is taken when it reaches farther.
+    const int line = FarthestEnd(a + 1, n - 1, [&](int j) { return StraightFollows(points, a, j, straightTol); });
+    int end = -1;
+    if (n >= 5 && a + 3 <= n - 1) {
+      auto test = [&](int b) { return ArcFollows(points, a, b, tol, of == TFitOf::kPolylineSegments, prev, arc); };
+      // Candidates whose three points lie on a line are passed over, farther each time,
+      // while the points are straight that far.
+      int from = a + 3;
+      TArcTest first = test(from);
+      for (int step = 1; first == kArcNoCircle && from <= line && a + 3 + step <= n - 1; step *= 2)
+        first = test(from = a + 3 + step);
+      if (first == kArcFits) {
+        end = FarthestEnd(from, n - 1, [&](int b) { return test(b) == kArcFits; });
+        test(end);  // arc holds the circle of the end found
       }
-      const TPointF start = points[a];
-      const TPointF end = points[b - 1];
-      // The next piece must join the piece as written: an arc's own circle, or the line of a
-      // straight piece (also of an arc whose three points came out collinear).
-      TPointF centre{};
-      const float r = accepted ? CircleFrom3Points(middle, end, start, centre) : 0.0f;
-      if (accepted && r > 0 && std::isfinite(r)) {
-        prev.kind = TPrevPiece::kArc;
-        prev.centre = centre;
-        prev.radius = r;
-      } else {
-        prev.kind = TPrevPiece::kLine;
-        prev.a = start;
-        prev.b = end;
-      }
-      pieces.push_back({start, accepted ? middle : start, end});
-      a = b - 1;
-      if (b - 1 >= n - 4) break;
     }
+    if (end > line) {
+      pieces.push_back({points[a], arc.middle, points[end]});
+      prev.kind = TPrevPiece::kArc;
+      prev.centre = {static_cast<float>(arc.circle.cx), static_cast<float>(arc.circle.cy)};
+      prev.radius = static_cast<float>(arc.circle.r);
+    } else {
+      end = line;
+      pieces.push_back({points[a], points[a], points[end]});
+      prev.kind = TPrevPiece::kLine;
+      prev.a = points[a];
+      prev.b = points[end];
+    }
+    a = end;
   }
-  if (a < n - 1) pieces.push_back({points[a], points[a], points[n - 1]});
   return pieces;
 }

@@ -74,8 +74,25 @@ int SimplifyPolyline(std::vector<TPointF>& points, int splitChords, float maxCho
 int MaxDeviationPoint(std::span<const TPointF> points, int start, int end, int splitChords,
                       float maxChord, float tolerance);
 
-// Splits a polyline into TThreePointArc pieces: arcs where the points lie within tolerance
-// of a circle and join the previous piece as written tangentially (within 20), straight
-// pieces (middle = start) elsewhere. The pieces run end to end from the first point to the
-// last; fewer than two points give none.
-std::vector<TThreePointArc> FitArcsAndLines(std::span<const TPointF> points, float tolerance);
+// What the points of an arc fit stand for: points on a curve that the segments between them
+// only approximate (a rendered arc's points lie on the arc, its chords inside it), or a
+// polyline whose segments are the line itself (a straight-type line), which an arc must
+// follow between the points too.
+enum class TFitOf { kCurvePoints, kPolylineSegments };
+
+// Splits a polyline into TThreePointArc pieces that run end to end from the first point to
+// the last, each from one of its points to a later one, so that every point the pieces pass
+// over lies within tolerance of them:
+// - an arc (middle = the crossing of its chord's perpendicular bisector) over four points or
+//   more, where every point lies within tolerance of its circle (PieceCircle) and, for
+//   kPolylineSegments, every segment's midpoint too; the points go one way round by less
+//   than a turn and the arc joins the piece before tangentially (within 20); arcs only in
+//   polylines of five points or more;
+// - else a straight piece (middle = start) over the points that lie within 1 unit (or the
+//   tolerance when smaller) of its chord, at least one segment, so that every corner of a
+//   drawn line ends a piece.
+// From each piece's end the farther reaching of the two is taken. Each is searched by
+// doubling and halving its end, so the fit takes O(n log n) point tests. Fewer than two
+// points give none.
+std::vector<TThreePointArc> FitArcsAndLines(std::span<const TPointF> points, float tolerance,
+                                            TFitOf of = TFitOf::kCurvePoints);

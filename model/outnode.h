@@ -74,12 +74,15 @@ struct TOutNode {
   static void FreeList(TOutNode*& head);
   static int Remove(TOutNode*& head, TOutNode* node);
   static void AppendList(TOutNode*& head, TOutNode* list);
-  // Moves the item out of the outlines it crosses, against the direction v (not zero): by
-  // 100 mm steps until clear, then by bisection to within the settings' gap tolerance of
-  // contact (at least 1, at most 64 halvings), and 2 mm further. The offset applied comes
-  // back in v; (0, 0) and no move when the item has no outline, crosses nothing or v is
-  // zero. At most 128 outlines are considered.
-  static void PushApart(TOutNode* list, int32_t itemId, TPointF& v);
+  // Moves the item off the outlines it lies on (an edge crossing, or one inside the other),
+  // against the direction v (not zero): by 100 mm steps until it lies on no outline of any
+  // other item, then by bisection to within the settings' gap tolerance of contact (at
+  // least 1, at most 64 halvings), and 2 mm further; when that lies on a further item the
+  // search goes on past it. Drawn-only outlines (kOutDrawnOnly, kOutMaterialNote) do not
+  // count. The offset applied comes back in v. 1 pushed; 0 with (0, 0) and no move when the
+  // item has no outline, lies on nothing or v is zero; -1, the same, when no free place can
+  // be found (outlines spread over more than 10 km).
+  static int PushApart(TOutNode* list, int32_t itemId, TPointF& v);
   // Moves the paths of each id in ids, in their present order, to a new list in the order
   // of ids (paths of other ids follow at the end, in order), then sorts the run of every
   // item by the flags' low byte (tool type x 16 + kind): smallest first when ascending,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/bytes.h"
@@ -51,6 +52,9 @@ struct TItemBox {
   float width = 0;
   float height = 0;
 };
+// The automatic layout grows every item's box by this on each side (1 mm): neighbours keep
+// 2 mm between their outlines.
+inline constexpr float kLayoutBoxMargin = 100.0f;
 
 // One node of a page's undo ring: a copy of the page's paths and words.
 struct TPageSnapshot {
@@ -186,10 +190,14 @@ class PLTC : public PNT {
   int32_t ItemAtRectExcept(int32_t& count, TOutNode*& node, const TBoxF& rect, int32_t except);
   bool IsItemSelected(int32_t itemId) const;
   // The distinct ids with a selected path / of the paths without skip, hidden and send bit
-  // / of all paths, in list order, appended to ids.
+  // / of all paths, in list order, appended to ids. The last two leave out the items that
+  // are only drawn notes (every path kOutDrawnOnly or kOutMaterialNote: a material report's
+  // tables, material use's sheet): they are no pieces to lay out or report.
   void SelectedItemIds(std::vector<int32_t>& ids) const;
   void VisibleItemRecords(std::vector<TItemBox>& records) const;
   void AllItemIds(std::vector<int32_t>& ids) const;
+  // The ids of the items with a path that is not a drawn note.
+  std::unordered_set<int32_t> PieceItemIds() const;
   // Whether p lies inside (winding number) an outline path of another item.
   bool PointInOtherOutline(TPointF p, int32_t itemId) const;
   // (pltc_contours.cpp) For every outline path of one of the items, in list order, a contour

@@ -163,18 +163,28 @@ void PLTC::SelectedItemIds(std::vector<int32_t>& ids) const {
     if ((n->flags & kOutSelected) != 0) AddDistinct(ids, n->itemId);
 }
 
+std::unordered_set<int32_t> PLTC::PieceItemIds() const {
+  std::unordered_set<int32_t> ids;
+  for (const TOutNode* n = paths; n != nullptr; n = n->next)
+    if ((n->flags & (kOutDrawnOnly | kOutMaterialNote)) == 0) ids.insert(n->itemId);
+  return ids;
+}
+
 void PLTC::VisibleItemRecords(std::vector<TItemBox>& records) const {
   // A set of the ids seen keeps a page of thousands of items linear.
   std::unordered_set<int32_t> known;
   for (const TItemBox& r : records) known.insert(r.itemId);
+  const std::unordered_set<int32_t> pieces = PieceItemIds();
   for (const TOutNode* n = paths; n != nullptr; n = n->next) {
-    if ((n->flags & kUnpickable) != 0) continue;
+    if ((n->flags & kUnpickable) != 0 || !pieces.contains(n->itemId)) continue;
     if (known.insert(n->itemId).second) records.push_back(TItemBox{n->itemId});
   }
 }
 
 void PLTC::AllItemIds(std::vector<int32_t>& ids) const {
-  for (const TOutNode* n = paths; n != nullptr; n = n->next) AddDistinct(ids, n->itemId);
+  const std::unordered_set<int32_t> pieces = PieceItemIds();
+  for (const TOutNode* n = paths; n != nullptr; n = n->next)
+    if (pieces.contains(n->itemId)) AddDistinct(ids, n->itemId);
 }
 
 bool PLTC::PointInOtherOutline(TPointF p, int32_t itemId) const {

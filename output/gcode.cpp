@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "geometry/arcs.h"
+
 namespace {
 
 constexpr double kPiD = 3.14159265358979323846;
@@ -163,40 +165,24 @@ bool TGCodeWriter::GCodeLine(const TArcPart& part, int halvings) {
 }
 
 bool TGCodeWriter::Piece(const TGCodePiece& piece) {
-  const TThreePointArc& a = piece.arc;
-  for (const TPointF q : {a.start, a.middle, a.end})
+  const TPointD s{piece.start.x, piece.start.y}, m{piece.middle.x, piece.middle.y}, e{piece.end.x, piece.end.y};
+  for (const TPointD q : {s, m, e})
     if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
-  const TPointD s{a.start.x, a.start.y}, m{a.middle.x, a.middle.y}, e{a.end.x, a.end.y};
   if (piece.straight) return Straight(e);
-  TArcPart whole{s, e, 0, 0};
-  const bool round = s.x == e.x && s.y == e.y;
-  if (round) {
-    // Round from the start through the middle and back: the circle over that diameter, a
-    // turn counter-clockwise (three points tell no way round).
-    if (m.x == s.x && m.y == s.y) return Straight(e);
-    centre_ = {(s.x + m.x) / 2, (s.y + m.y) / 2};
-    radius_ = std::hypot(s.x - m.x, s.y - m.y) / 2;
-    whole.sweep = kTwoPiD;
-  } else {
-    // The circle through the three points, relative to the start.
-    const double bx = m.x - s.x, by = m.y - s.y, cx = e.x - s.x, cy = e.y - s.y;
-    const double det = 2 * (bx * cy - by * cx);
-    if (det == 0) return Straight(e);
-    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-    centre_ = {s.x + (cy * b2 - by * c2) / det, s.y + (bx * c2 - cx * b2) / det};
-    radius_ = std::hypot(s.x - centre_.x, s.y - centre_.y);
-    if (!std::isfinite(radius_)) return Straight(e);
-    const double start = std::atan2(s.y - centre_.y, s.x - centre_.x);
-    const double ccw = Wrap(std::atan2(e.y - centre_.y, e.x - centre_.x) - start);
-    const double middle = Wrap(std::atan2(m.y - centre_.y, m.x - centre_.x) - start);
-    whole.sweep = middle < ccw ? ccw : ccw - kTwoPiD;
-  }
-  whole.angle = std::atan2(s.y - centre_.y, s.x - centre_.x);
+  TCircleD circle;
+  if (!PieceCircle(s.x, s.y, m.x, m.y, e.x, e.y, circle)) return Straight(e);
+  centre_ = {circle.cx, circle.cy};
+  radius_ = circle.r;
+  TArcPart whole{s, e, std::atan2(s.y - centre_.y, s.x - centre_.x), 0};
+  // The sweep from the start past the middle to the end; an end in the start's direction
+  // is a whole turn, counter-clockwise unless the middle says otherwise.
+  double ccw = Wrap(std::atan2(e.y - centre_.y, e.x - centre_.x) - whole.angle);
+  if (ccw == 0) ccw = kTwoPiD;
+  const double middle = Wrap(std::atan2(m.y - centre_.y, m.x - centre_.x) - whole.angle);
+  whole.sweep = middle < ccw ? ccw : ccw - kTwoPiD;
   if (radius_ * (1 - std::cos(std::min(std::fabs(whole.sweep), kPiD) / 2)) < kFlat) return Straight(e);
-  // A whole circle in the halves that meet at its middle; any other arc past half a turn
-  // in equal parts of at most a quarter.
-  const double span = std::fabs(whole.sweep);
-  const int parts = round ? 2 : span > kPiD ? static_cast<int>(std::ceil(span / (kPiD / 2) - 1e-9)) : 1;
+  // Equal parts of at most a quarter turn.
+  const int parts = std::max(1, static_cast<int>(std::ceil(std::fabs(whole.sweep) / (kPiD / 2) - 1e-9)));
   for (int k = 0; k < parts; ++k)
     if (!GCodeLine(Share(whole, k, parts), 0)) return false;
   return true;
@@ -216,7 +202,7 @@ bool GCodeProgram(std::span<const TGCodePiece> pieces, std::string& text) {
     text = "\nW+ = 0.0   W- = 0.0";
     return true;
   }
-  const TPointF o = pieces.front().arc.start;
+  const TGCodePoint o = pieces.front().start;
   if (!std::isfinite(o.x) || !std::isfinite(o.y)) return false;
   TGCodeWriter writer({o.x, o.y});
   for (const TGCodePiece& p : pieces)

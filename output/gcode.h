@@ -11,19 +11,28 @@
 
 #include "geometry/types.h"
 
-// One piece of a fitted polyline, in the length unit: an arc through start, middle and end,
-// or a straight piece.
+// A point in the length unit, in double: the drawn points are converted once, so that the
+// centre of a long arc is not taken from points rounded twice.
+struct TGCodePoint {
+  double x = 0, y = 0;
+};
+
+// One piece of a fitted polyline, in the length unit: an arc from start through middle (the
+// arc's middle, as the fitter gives it) to end, or a straight piece.
 struct TGCodePiece {
-  TThreePointArc arc;
+  TGCodePoint start, middle, end;
   bool straight = false;
 };
 
 // The G-code program of the pieces: numbered lines and the summary line of the W written.
 // A straight piece, or three points on a line, gives G01. An arc is written so that the
-// machine cuts it as drawn:
-// - start = end, the middle elsewhere, is the whole circle over that diameter, in two
-//   halves counter-clockwise; any other arc of more than half a turn goes in equal parts of
-//   at most a quarter turn;
+// machine cuts it as drawn, whether it takes the centre from I and K or from R:
+// - its circle is PieceCircle's (for an arc past about 254 degrees, nearly closed ones
+//   included, the circle through the middle centred on the line from the middle through the
+//   ends' midpoint; start = end is the whole circle over the diameter start-middle, counter-
+//   clockwise, as three points tell no way round);
+// - it goes in equal parts of at most a quarter turn, so that R fixes each part's centre
+//   about as well as I and K do;
 // - a part whose U or W is 0 is halved until no part is, unless it bulges no more than half
 //   a step (0.05) from its chord, when it is that chord as G01;
 // - every other part is G02 when it turns clockwise in the program's frame

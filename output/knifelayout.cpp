@@ -85,7 +85,11 @@ double ShoelaceArea(std::span<const TPointF> poly) {
 
 // ---- repeat layout ----
 
-TPolyline* TDocRng::LayoutRepeat(std::span<const TPointF> outline, float angle, TKnifeLayout& k) {
+namespace {
+
+// LayoutRepeat, with the row (from 0) of every copy of the chain in rowOf.
+TPolyline* RepeatRows(std::span<const TPointF> outline, float angle, TKnifeLayout& k, std::vector<int>& rowOf) {
+  rowOf.clear();
   k.rows = 0;
   k.perRow = 0;
   std::vector<TPointF> plain;
@@ -111,6 +115,7 @@ TPolyline* TDocRng::LayoutRepeat(std::span<const TPointF> outline, float angle, 
   auto place = [&](const std::vector<TPointF>& shape, TPointF at) {
     *tail = NewPolyline(MovedCopy(shape, at));
     tail = &(*tail)->next;
+    rowOf.push_back(k.rows - 1);
     ++copies;
   };
   auto row = [&](TPointF start, const std::vector<TPointF>& first, const std::vector<TPointF>& second) {
@@ -153,32 +158,36 @@ TPolyline* TDocRng::LayoutRepeat(std::span<const TPointF> outline, float angle, 
   return chain;
 }
 
+// Whether every point of the copy lies on the sheet (edges included).
+bool WholeOnSheet(std::span<const TPointF> copy, float width, float height) {
+  for (TPointF q : copy)
+    if (!(q.x >= 0 && q.x <= width && q.y >= 0 && q.y <= height)) return false;
+  return !copy.empty();
+}
+
+}  // namespace
+
+TPolyline* TDocRng::LayoutRepeat(std::span<const TPointF> outline, float angle, TKnifeLayout& k) {
+  std::vector<int> rowOf;
+  return RepeatRows(outline, angle, k, rowOf);
+}
+
 float TDocRng::CountPlacedCopies(TPolyline*& chain, float width, float height, float pieceArea) {
-  float covered = 0;
+  // A copy cut off by an edge is no piece: it is neither counted nor kept.
+  int pieces = 0;
   for (TPolyline** link = &chain; *link != nullptr;) {
     TPolyline* p = *link;
-    bool outside = false;
-    bool anyBelowTop = false;
-    bool above = false;
-    bool below = false;
-    for (TPointF q : p->points) {
-      outside = outside || q.x < 0 || q.x > width;
-      anyBelowTop = anyBelowTop || q.y < height;
-      above = above || q.y > height;
-      below = below || q.y < 0;
-    }
-    if (outside || !anyBelowTop) {
+    if (!WholeOnSheet(p->points, width, height)) {
       *link = p->next;
       p->next = nullptr;
       FreeChain(p);
       continue;
     }
-    float area = below ? std::abs(PolygonAreaAboveY(p->points, 0)) : pieceArea;
-    if (above) area -= std::abs(PolygonAreaAboveY(p->points, height));
-    covered += std::max(area, 0.0f);
+    ++pieces;
     link = &p->next;
   }
-  return covered;
+  // One product, so that the pieces per sheet come back whole.
+  return static_cast<float>(pieces) * pieceArea;
 }
 
 float TDocRng::ClippedArea(std::span<const TPointF> polygon, std::span<const TPointF> cell) {
@@ -292,9 +301,15 @@ float RepeatOnSheet(std::span<const TPointF> outline, float angle, TKnifeLayout&
   TKnifeLayout inner = k;
   inner.sheetWidth = k.sheetWidth - 2 * e;
   inner.sheetHeight = k.sheetHeight - 2 * e;
-  chain = TDocRng::LayoutRepeat(outline, angle, inner);
-  k.rows = inner.rows;
-  k.perRow = inner.perRow;
+  std::vector<int> rowOf;
+  chain = RepeatRows(outline, angle, inner, rowOf);
+  // The rows and the largest row of the copies whole on the sheet, which are those counted.
+  std::vector<int> perRow(static_cast<std::size_t>(std::max(inner.rows, 0)), 0);
+  std::size_t i = 0;
+  for (const TPolyline* p = chain; p != nullptr && i < rowOf.size(); p = p->next, ++i)
+    if (WholeOnSheet(p->points, inner.sheetWidth, inner.sheetHeight)) ++perRow[static_cast<std::size_t>(rowOf[i])];
+  k.rows = static_cast<int>(std::count_if(perRow.begin(), perRow.end(), [](int n) { return n > 0; }));
+  k.perRow = perRow.empty() ? 0 : *std::max_element(perRow.begin(), perRow.end());
   std::vector<TPointF> plain;
   TBoxF box;
   if (!BaseShape(outline, angle, plain, box)) return 0;

@@ -42,5 +42,6 @@ void DeriveKnifeCopies(TKnifeCopies& c, TKnifeLayout& k, int from, bool fresh);
 float KnifeCellCoverage(const TKnifeCopies& c, const TKnifeLayout& k, float& cellArea);
 // The repeat layout of the outline inside the record's sheet less its edge spacing on
 // every side, the copies moved onto the sheet and counted; returns the covered area and
-// the placed copies in chain (owned by the caller).
+// the placed copies in chain (owned by the caller), only those whole within the spacing.
+// The record's rows and largest row are those of the copies kept.
 float RepeatOnSheet(std::span<const TPointF> outline, float angle, TKnifeLayout& k, TPolyline*& chain);

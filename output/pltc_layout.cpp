@@ -1,6 +1,6 @@
 // Automatic layout of a page's items: each turned to its smallest box, then packed from
 // the largest box down by guillotine cuts of free rectangles, sheet after sheet to the
-// right; and the push-apart of one item out of the outlines it crosses.
+// right; and the push-apart of one item off the outlines it lies on.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,6 +11,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/intersect.h"
+#include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "geometry/transform.h"
 #include "model/kindxform.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
-constexpr float kBoxMargin = 100.0f;   // 1 mm round every box: 2 mm between neighbours
+constexpr float kBoxMargin = kLayoutBoxMargin;
 
 TBoxF Grown(const TBoxF& b) { return {b.x0 - kBoxMargin, b.y0 - kBoxMargin, b.x1 + kBoxMargin, b.y1 + kBoxMargin}; }
 
@@ -142,7 +143,6 @@ bool Fits(const TFreeRect& f, const TItemBox& r) { return f.width > r.width && f
 // made since.
 class TFreeList {
  public:
-  explicit TFreeList(const TFreeRect& first) { Append(first); }
 
   // The number of rectangles made so far.
   std::size_t Made() const { return made_.size(); }
@@ -220,6 +220,24 @@ class TFreeList {
   int tail_ = -1;
 };
 
+// The free room of the rectangle outside the blocked boxes, appended to out as rectangles
+// that do not overlap: beside a box its full height, below and above it its width.
+void CarveFree(const TFreeRect& r, std::span<const TBoxF> blocked, std::vector<TFreeRect>& out) {
+  for (std::size_t i = 0; i < blocked.size(); ++i) {
+    const TBoxF& b = blocked[i];
+    if (!(b.x0 < r.x1 && b.x1 > r.x0 && b.y0 < r.y1 && b.y1 > r.y0)) continue;
+    const std::span<const TBoxF> rest = blocked.subspan(i + 1);
+    const float x0 = std::max(r.x0, b.x0);
+    const float x1 = std::min(r.x1, b.x1);
+    if (b.x0 > r.x0) CarveFree(MakeFree(r.x0, r.y0, b.x0, r.y1), rest, out);
+    if (b.y0 > r.y0) CarveFree(MakeFree(x0, r.y0, x1, b.y0), rest, out);
+    if (b.y1 < r.y1) CarveFree(MakeFree(x0, b.y1, x1, r.y1), rest, out);
+    if (b.x1 < r.x1) CarveFree(MakeFree(b.x1, r.y0, r.x1, r.y1), rest, out);
+    return;
+  }
+  out.push_back(r);
+}
+
 }  // namespace
 
 void PLTC::MinAreaOrientation(TItemBox& record, int32_t itemId) {
@@ -251,20 +269,43 @@ void SortLargestBoxFirst(std::vector<TItemBox>& records) {
 
 int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::function<bool(int)>& progress) {
   const TItemPaths items(paths);
-  TFreeList free(MakeFree(0, 0, sheet.x, sheet.y));
-  float column = 0;
-  int placed = 0;
-  const int total = static_cast<int>(records.size());
+  const TFreeRect whole = MakeFree(0, 0, sheet.x, sheet.y);
+  // A record that no whole sheet takes is never placed: it stays where it lies, and the
+  // room its box covers is no free room of any sheet.
+  std::vector<TBoxF> blocked;
+  float blockedRight = 0;
   // The records not yet placed, in order, each with the making number of its last try.
   struct TWaiting {
     std::size_t record;
     std::size_t since;
   };
   std::vector<TWaiting> waiting;
-  for (std::size_t i = 0; i < records.size(); ++i)
-    if (records[i].itemId != -1) waiting.push_back({i, 0});
-  // Every pass but the last places at least one record, so there are at most total + 1.
-  for (int pass = 0; pass <= total; ++pass) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const TItemBox& r = records[i];
+    if (r.itemId == -1) continue;
+    if (FitsTurned(whole, r) || Fits(whole, r)) {
+      waiting.push_back({i, 0});
+    } else if (r.x0 < r.x1 && r.y0 < r.y1 && r.y0 < sheet.y && r.y1 > 0) {
+      blocked.push_back({r.x0, r.y0, r.x1, r.y1});
+      blockedRight = std::max(blockedRight, r.x1);
+    }
+  }
+  std::vector<TFreeRect> parts;
+  auto openSheet = [&](TFreeList& free, float x) {
+    parts.clear();
+    CarveFree(MakeFree(x, 0, x + sheet.x, sheet.y), blocked, parts);
+    for (const TFreeRect& f : parts) free.Append(f);
+    return !parts.empty();
+  };
+  TFreeList free;
+  float column = 0;
+  bool open = openSheet(free, column);
+  int placed = 0;
+  int emptyPasses = 0;
+  // Every pass places a record but those on sheets that blocked rooms cover, and after two
+  // such passes the next sheet lies past every blocked room: at most 3 x total + 1 passes.
+  const int total = static_cast<int>(waiting.size());
+  for (int pass = 0; pass <= 3 * total; ++pass) {
     if (progress && !progress(placed)) return -1;
     int placedInPass = 0;
     std::size_t kept = 0;
@@ -309,9 +350,13 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
       if (progress && !progress(placed)) return -1;
     }
     waiting.resize(kept);
-    if (placed == total || placedInPass == 0) break;
+    if (waiting.empty()) break;
+    // A whole sheet takes every record left: a pass on one places something.
+    emptyPasses = placedInPass == 0 ? emptyPasses + 1 : 0;
     column += sheet.x;
-    free.Append(MakeFree(column, 0, column + sheet.x, sheet.y));
+    if (emptyPasses >= 2 || (emptyPasses == 1 && !open)) column = std::max(column, std::ceil(blockedRight / sheet.x) * sheet.x);
+    if (!std::isfinite(column)) break;
+    open = openSheet(free, column);
   }
   return placed;
 }
@@ -320,67 +365,104 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
 
 namespace {
 
-constexpr int kMaxPushOutlines = 128;
 constexpr float kPushStep = 10000.0f;   // 100 mm coarse steps
 constexpr float kPushClearance = 200.0f;
 constexpr int kMaxHalvings = 64;
+// Outlines spread over more than 10 km are no layout: such a push is refused rather than
+// searched in steps that floats no longer resolve.
+constexpr float kFarthestPush = 1e9f;
 
-bool CrossesAny(const std::vector<const TOutNode*>& others, std::span<const TPointF> moved) {
-  for (const TOutNode* o : others)
-    if (PolylineCrossesInside(o->points, moved)) return true;
-  return false;
+bool BoxesMeet(const TBoxF& a, const TBoxF& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+
+// Whether p lies inside the outline, closed or not.
+bool InsideOutline(std::span<const TPointF> outline, TPointF p) {
+  if (outline.size() < 3) return false;
+  if (PtEqual(outline.front(), outline.back())) return WindingNumber(outline, p) != 0;
+  std::vector<TPointF> closed(outline.begin(), outline.end());
+  closed.push_back(closed.front());
+  return WindingNumber(closed, p) != 0;
+}
+
+// Another item's outline with its box.
+struct TPushOutline {
+  std::span<const TPointF> points;
+  TBoxF box;
+};
+
+// Whether two outlines share area: an edge crosses, or one lies inside the other.
+bool OutlinesOverlap(const TPushOutline& a, std::span<const TPointF> b, const TBoxF& bBox) {
+  if (!BoxesMeet(a.box, bBox)) return false;
+  return PolylineCrossesInside(a.points, b) != 0 || InsideOutline(a.points, b.front()) ||
+         InsideOutline(b, a.points.front());
 }
 
 }  // namespace
 
-void TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v) {
+int TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v) {
   const TPointF dir = v;
   v = {0, 0};
   const double length = std::hypot(static_cast<double>(dir.x), static_cast<double>(dir.y));
-  if (!(length > 0) || !std::isfinite(length)) return;
+  if (!(length > 0) || !std::isfinite(length)) return 0;
   const TOutNode* outline = nullptr;
   for (const TOutNode* n = list; n != nullptr && outline == nullptr; n = n->next)
     if (n->itemId == itemId && n->Kind() == kOutKindOutline && n->points.size() >= 2) outline = n;
-  if (outline == nullptr) return;
-  std::vector<const TOutNode*> others;
-  TBoxF span;
-  BoundingBox(span, outline->points);
-  for (const TOutNode* n = list; n != nullptr && static_cast<int>(others.size()) < kMaxPushOutlines; n = n->next) {
+  if (outline == nullptr) return 0;
+  // Every other item's outline counts, not only those it lies on now: a push must not end on
+  // a third. Drawn-only outlines (a report's tables, a material-use sheet) hold no material.
+  std::vector<TPushOutline> others;
+  TBoxF own;
+  BoundingBox(own, outline->points);
+  TBoxF span = own;
+  for (const TOutNode* n = list; n != nullptr; n = n->next) {
     if (n->itemId == itemId || n->Kind() != kOutKindOutline || n->points.size() < 2) continue;
-    if (!PolylineCrossesInside(outline->points, n->points)) continue;
-    others.push_back(n);
+    if ((n->flags & (kOutDrawnOnly | kOutMaterialNote)) != 0) continue;
+    TPushOutline o{n->points, {}};
+    BoundingBox(o.box, n->points);
+    others.push_back(o);
     ExtendBox(span, n->points);
   }
-  if (others.empty()) return;
 
   const TPointF u{static_cast<float>(-dir.x / length), static_cast<float>(-dir.y / length)};
   std::vector<TPointF> moved(outline->points.size());
-  auto crossesAt = [&](float distance) {
-    for (std::size_t i = 0; i < moved.size(); ++i)
-      moved[i] = {outline->points[i].x + u.x * distance, outline->points[i].y + u.y * distance};
-    return CrossesAny(others, moved);
+  auto overlapsAt = [&](float distance) {
+    const float dx = u.x * distance, dy = u.y * distance;
+    for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = {outline->points[i].x + dx, outline->points[i].y + dy};
+    const TBoxF box{own.x0 + dx, own.y0 + dy, own.x1 + dx, own.y1 + dy};
+    for (const TPushOutline& o : others)
+      if (OutlinesOverlap(o, moved, box)) return true;
+    return false;
   };
+  if (!overlapsAt(0)) return 0;
   // A move longer than the diagonal of everything involved clears it all, which bounds
-  // the coarse search.
+  // every search.
   const float diagonal = std::hypot(span.x1 - span.x0, span.y1 - span.y0);
-  if (!std::isfinite(diagonal)) return;
-  const int maxSteps = static_cast<int>(diagonal / kPushStep) + 1;
-  float lo = 0;
-  float hi = 0;
-  for (int k = 1; k <= maxSteps; ++k) {
-    hi = static_cast<float>(k) * kPushStep;
-    if (!crossesAt(hi)) break;
-    lo = hi;
-  }
+  if (!(diagonal < kFarthestPush)) return -1;
+  const float farthest = diagonal + kPushStep;
   const float gap = Dat().safetyDistance;
   const float tolerance = std::isfinite(gap) && gap >= 1.0f ? gap : 1.0f;
-  for (int i = 0; i < kMaxHalvings && hi - lo >= tolerance; ++i) {
-    const float mid = (lo + hi) / 2;
-    if (crossesAt(mid)) lo = mid;
-    else hi = mid;
+  // From an overlapping distance: 100 mm steps to a free one, halvings back towards the
+  // contact, then 2 mm further; where that lies on a further item, the search goes on past it.
+  float lo = 0;
+  float distance = 0;
+  for (;;) {
+    float hi = lo;
+    for (int k = 1;; ++k) {
+      hi = lo + static_cast<float>(k) * kPushStep;
+      if (hi > farthest) return -1;
+      if (!overlapsAt(hi)) break;
+    }
+    lo = hi - kPushStep;
+    for (int i = 0; i < kMaxHalvings && hi - lo >= tolerance; ++i) {
+      const float mid = (lo + hi) / 2;
+      if (overlapsAt(mid)) lo = mid;
+      else hi = mid;
+    }
+    distance = hi + kPushClearance;
+    if (!overlapsAt(distance)) break;
+    lo = distance;
   }
-  const float distance = hi + kPushClearance;
   v = {u.x * distance, u.y * distance};
   for (TOutNode* n = list; n != nullptr; n = n->next)
     if (n->itemId == itemId) MovePoints(n->points, v.x, v.y);
+  return 1;
 }

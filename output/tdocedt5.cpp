@@ -9,7 +9,9 @@
 #include "output/progress.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
+#include "document/units.h"
 #include "platform/feedback.h"
+#include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
 
@@ -22,6 +24,40 @@ void AppendOneDecimal(std::string& out, float value) {
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 1);
   out.append(buf, res.ec == std::errc() ? res.ptr : buf);
+}
+
+// The records of the items the layout did not place (their id kept); those items' paths
+// become the page's selection.
+std::vector<TItemBox> SelectUnplacedItems(PLTC& page, const std::vector<TItemBox>& records) {
+  std::vector<TItemBox> unplaced;
+  for (const TItemBox& r : records)
+    if (r.itemId != -1) unplaced.push_back(r);
+  if (unplaced.empty()) return unplaced;
+  for (TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    const bool left = std::any_of(unplaced.begin(), unplaced.end(), [&](const TItemBox& r) { return r.itemId == n->itemId; });
+    if (left) n->flags |= kOutSelected;
+    else n->flags &= ~kOutSelected;
+  }
+  return unplaced;
+}
+
+// "N 个样片比图纸大..." with the sheet's size and each item's (its box less the layout's
+// margins), in the display unit; at most ten sizes.
+std::string UnplacedItemsText(const std::vector<TItemBox>& unplaced, TPointF sheet) {
+  constexpr std::size_t kListed = 10;
+  const std::string unit = Dat().displayUnit != 0 ? " cm" : " mm";
+  auto size = [&](float w, float h) {
+    std::string out;
+    AppendOneDecimal(out, ToDisplayLength(w));
+    out += " x ";
+    AppendOneDecimal(out, ToDisplayLength(h));
+    return out + unit;
+  };
+  std::string text = std::to_string(unplaced.size()) + " 个样片比图纸 (" + size(sheet.x, sheet.y) + ") 大，没有排位，已选中：";
+  for (std::size_t i = 0; i < unplaced.size() && i < kListed; ++i)
+    text += "\n" + size(unplaced[i].width - 2 * kLayoutBoxMargin, unplaced[i].height - 2 * kLayoutBoxMargin);
+  if (unplaced.size() > kListed) text += "\n...";
+  return text;
 }
 
 }  // namespace
@@ -148,7 +184,14 @@ void TDocEdt5::AutoLayout() {
   } else {
     FreeOutNodeList(before);
   }
+  // What no sheet takes stays where it lies, and is left selected for the user to see.
+  std::vector<TItemBox> unplaced;
+  if (!cancelled) unplaced = SelectUnplacedItems(page, records);
   RedrawBackScreen();
   Present();
   if (!cancelled) page.PushSnapshot();
+  if (!unplaced.empty()) {
+    BeepHigh();
+    MessageBoxKind(kBoxWarn, UnplacedItemsText(unplaced, page.cut.SheetSize()));
+  }
 }

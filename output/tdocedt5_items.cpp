@@ -166,8 +166,9 @@ void TDocEdt5::PageMoveOnLButtonDown(uint32_t flags) {
     page.MirrorItem(id, pivot, box.fourth);
   }
   if (ids.size() == 1 && box.third == 0 && box.fourth == 0 && IsCtrlDown()) {
+    // No free place: the item stays where it was dropped, with the refusal tone.
     TPointF direction = offset;
-    TOutNode::PushApart(page.paths, ids.front(), direction);
+    if (TOutNode::PushApart(page.paths, ids.front(), direction) < 0) BeepHigh();
   }
   CommitPage();
 }

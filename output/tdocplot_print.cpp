@@ -54,11 +54,21 @@ TPointF OnSheet(const TPrintPlan& plan, TPointF p) {
   return {static_cast<float>(x / 100.0), static_cast<float>(y / 100.0)};
 }
 
+// The box of a world box on the calibrated sheet, mm.
+TBoxF CalibratedBox(const TPrintPlan& plan, const TBoxF& world) {
+  const TPointF a = OnSheet(plan, {world.x0, world.y1});
+  const TPointF b = OnSheet(plan, {world.x1, world.y0});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 struct TSheetLine {
   std::vector<TPointF> points;  // mm on the sheet
   TBoxF box;
   TColour colour;
 };
+
+// Whether the path goes on paper: marked to send and drawn.
+bool Printed(const TOutNode& n) { return (n.flags & kOutSend) != 0 && (n.flags & kOutNotDrawn) == 0 && !n.points.empty(); }
 
 bool Overlaps(const TBoxF& a, const TBoxF& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
@@ -109,7 +119,8 @@ void AddCropMarks(const TPrintPlan& plan, std::vector<TPrintLine>& lines) {
 
 }  // namespace
 
-int PlanPrint(TPointF sheet, const TCutSettings& cut, double paperWidthMm, double paperHeightMm, TPrintPlan& plan) {
+int PlanPrint(TPointF sheet, const TCutSettings& cut, double paperWidthMm, double paperHeightMm, TPrintPlan& plan,
+              const TBoxF* printed) {
   plan = TPrintPlan{};
   if (!Positive(sheet.x) || !Positive(sheet.y) || !Positive(paperWidthMm) || !Positive(paperHeightMm)) return 0;
   TPrintPlan p;
@@ -118,8 +129,12 @@ int PlanPrint(TPointF sheet, const TCutSettings& cut, double paperWidthMm, doubl
   p.offsetX = OffsetOr0(cut.printOffsetX);
   p.offsetY = OffsetOr0(cut.printOffsetY);
   p.sheetHeight = static_cast<double>(sheet.y) * p.scaleY;
-  const double width = static_cast<double>(sheet.x) / 100.0, height = static_cast<double>(sheet.y) / 100.0;
-  if (width <= paperWidthMm + kFitSlack && height <= paperHeightMm + kFitSlack) {
+  // Where the sheet, and what is printed of it, land once calibrated (mm on the paper).
+  const TBoxF calibrated = CalibratedBox(p, {0, 0, sheet.x, sheet.y});
+  auto onPaper = [&](const TBoxF& b) {
+    return b.x0 >= -kFitSlack && b.y0 >= -kFitSlack && b.x1 <= paperWidthMm + kFitSlack && b.y1 <= paperHeightMm + kFitSlack;
+  };
+  if (onPaper(calibrated) || (printed != nullptr && onPaper(CalibratedBox(p, *printed)))) {
     p.tileWidth = paperWidthMm;
     p.tileHeight = paperHeightMm;
     p.columns = p.rows = 1;
@@ -130,9 +145,13 @@ int PlanPrint(TPointF sheet, const TCutSettings& cut, double paperWidthMm, doubl
   p.tileWidth = paperWidthMm - 2 * p.margin;
   p.tileHeight = paperHeightMm - 2 * p.margin;
   if (p.tileWidth < kMinTile || p.tileHeight < kMinTile) return 0;
+  // The tiles run from the paper's corner, or from the calibrated sheet's where the
+  // calibration moves it before that: nothing of the sheet falls outside them.
+  p.originX = std::min(0.0, static_cast<double>(calibrated.x0));
+  p.originY = std::min(0.0, static_cast<double>(calibrated.y0));
   // A hair's breadth over a tile edge asks for no further tile.
-  const double columns = std::ceil(width * p.scaleX / p.tileWidth - 1e-9);
-  const double rows = std::ceil(height * p.scaleY / p.tileHeight - 1e-9);
+  const double columns = std::ceil((calibrated.x1 - p.originX) / p.tileWidth - 1e-9);
+  const double rows = std::ceil((calibrated.y1 - p.originY) / p.tileHeight - 1e-9);
   if (!std::isfinite(columns) || !std::isfinite(rows)) return 0;
   plan.columns = static_cast<int>(std::clamp(columns, 1.0, static_cast<double>(kMaxPrintPages) + 1));
   plan.rows = static_cast<int>(std::clamp(rows, 1.0, static_cast<double>(kMaxPrintPages) + 1));
@@ -159,7 +178,7 @@ std::vector<TPrintPage> LayOutPrintPages(const PLTC& page, const TPrintPlan& pla
     lines.push_back({std::move(pts), box, colour});
   };
   for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
-    if ((n->flags & kOutSend) == 0 || (n->flags & kOutNotDrawn) != 0 || n->points.empty()) continue;
+    if (!Printed(*n)) continue;
     const TColour colour = PrintPenColour(static_cast<int32_t>((n->flags & kOutToolNumberMask) >> kOutToolNumberShift), pens);
     std::vector<TPointF> pts;
     pts.reserve(n->points.size());
@@ -174,7 +193,7 @@ std::vector<TPrintPage> LayOutPrintPages(const PLTC& page, const TPrintPlan& pla
   }
   for (int r = 0; r < plan.rows; ++r) {
     for (int c = 0; c < plan.columns; ++c) {
-      const double left = c * plan.tileWidth, top = r * plan.tileHeight;
+      const double left = plan.originX + c * plan.tileWidth, top = plan.originY + r * plan.tileHeight;
       const TBoxF tile{static_cast<float>(left), static_cast<float>(top), static_cast<float>(left + plan.tileWidth),
                        static_cast<float>(top + plan.tileHeight)};
       const TPointF shift{static_cast<float>(plan.margin - left), static_cast<float>(plan.margin - top)};
@@ -206,8 +225,16 @@ int PrintPage(const PLTC& page, const std::string& printerName) {
   }
   // Until its first page is sent the job has reached nothing: a refusal below abandons it.
   const TPointF paper = job.PaperSizeMm();
+  bool any = false;
+  TBoxF printed{};
+  for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if (!Printed(*n)) continue;
+    if (!any) BoundingBox(printed, n->points);
+    else ExtendBox(printed, n->points);
+    any = true;
+  }
   TPrintPlan plan;
-  if (!PlanPrint(page.cut.SheetSize(), page.cut, paper.x, paper.y, plan)) {
+  if (!PlanPrint(page.cut.SheetSize(), page.cut, paper.x, paper.y, plan, any ? &printed : nullptr)) {
     if (plan.columns > 0)
       MessageBoxKind(kBoxWarn, "图纸要分成 " + std::to_string(static_cast<long long>(plan.columns) * plan.rows) +
                                    " 页打印，超出了上限 " + std::to_string(kMaxPrintPages) + " 页！");

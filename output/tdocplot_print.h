@@ -24,15 +24,18 @@ inline constexpr int kMaxPrintPages = 500;
 // Paper kept free about each tile for its crop marks and its row and column, in mm.
 inline constexpr double kPrintTileMargin = 12.0;
 
-// How the sheet goes onto paper. One page without marks when the sheet fits on the paper;
-// else a grid of tiles, each the paper less the margin on every side, from the sheet's
-// top left corner, row by row.
+// How the sheet goes onto paper. One page without marks when the calibrated sheet fits on
+// the paper; else a grid of tiles, each the paper less the margin on every side, from the
+// calibrated sheet's top left corner (or the paper's, when that lies further up or left),
+// row by row.
 struct TPrintPlan {
   double margin = 0;       // mm about each tile; 0 on a single page
   double tileWidth = 0;    // mm of the (calibrated) sheet on one page
   double tileHeight = 0;
   int columns = 0;
   int rows = 0;
+  double originX = 0;      // mm on the calibrated sheet where the first tile starts
+  double originY = 0;
   // Calibration of the page, checked: scales finite and above 0 (else 1), offsets finite
   // (else 0), offsets in 0.01 mm.
   double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
@@ -43,10 +46,13 @@ struct TPrintPlan {
 // The plan for a sheet (0.01 mm) on paper of that size (mm). 0 and an empty plan when the
 // paper is too small to hold a tile of at least 10 mm beside its margins, or a size is not
 // a positive finite number, or the grid would need more than kMaxPrintPages tiles (the
-// tile count is then in columns and rows). The sheet goes on one page when, before the
-// calibration, it is at most 1 mm larger than the paper either way (the device dialog takes
-// the sheet from the printer's paper size in whole millimetres).
-int PlanPrint(TPointF sheet, const TCutSettings& cut, double paperWidthMm, double paperHeightMm, TPrintPlan& plan);
+// tile count is then in columns and rows). The sheet goes on one page when, after the
+// calibration, it reaches at most 1 mm past the paper's edges (the device dialog takes the
+// sheet from the printer's paper size in whole millimetres), or when the box of what is
+// printed (world, 0.01 mm), when given, does so; otherwise it is tiled, so that nothing on
+// it is lost past the paper's edge.
+int PlanPrint(TPointF sheet, const TCutSettings& cut, double paperWidthMm, double paperHeightMm, TPrintPlan& plan,
+              const TBoxF* printed = nullptr);
 
 // One line on the paper: mm, y down; its colour and width in mm.
 struct TPrintLine {

@@ -37,9 +37,9 @@ class TDocRng : public TDocTst {
   // the record's rows and largest row are set. None for a record whose column step or pair
   // step is under 10, or that holds no numbers; at most 20000 copies. Owned by the caller.
   static TPolyline* LayoutRepeat(std::span<const TPointF> outline, float angle, TKnifeLayout& record);
-  // Removes the copies that leave the sheet sideways or lie wholly above it and returns
-  // the area the rest cover inside the sheet (a piece area each, less what lies above the
-  // top; a copy below y = 0 counts its part above 0 only).
+  // Removes the copies that do not lie whole on the sheet (0 to width, 0 to height, edges
+  // included: a piece cut off by an edge is no piece) and returns the area the rest cover,
+  // a piece area each.
   static float CountPlacedCopies(TPolyline*& chain, float width, float height, float pieceArea);
   // The area of the polygon inside a convex cell (a closed polygon of 5 points).
   static float ClippedArea(std::span<const TPointF> polygon, std::span<const TPointF> cell);

@@ -19,12 +19,15 @@
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "io/help_values.h"
 #include "document/units.h"
 
 namespace {
 
 constexpr uint32_t kGCodeLinePick = 0x20010000u;
+// The G-code title that names a unit coarser than the millimetre.
+constexpr int kStrGCodeUnit = 35902;
 
 }  // namespace
 
@@ -128,14 +131,11 @@ void TDocTst::ExportGCode() {
   if (static_cast<std::size_t>(pick.filter) > points.size() / 2) std::reverse(points.begin(), points.end());
   const TSmooth& smooth = Smoother();
   std::vector<TGCodePiece> pieces;
-  for (const TThreePointArc& a : FitArcsAndLines(points, smooth.arcTolerance)) {
-    TGCodePiece p;
-    p.straight = smooth.Collinear(a) != 0;
-    p.arc = {{ToLengthUnit(a.start.x), ToLengthUnit(a.start.y)},
-             {ToLengthUnit(a.middle.x), ToLengthUnit(a.middle.y)},
-             {ToLengthUnit(a.end.x), ToLengthUnit(a.end.y)}};
-    pieces.push_back(p);
-  }
+  auto inUnit = [](TPointF p) { return TGCodePoint{ToLengthUnitDouble(p.x), ToLengthUnitDouble(p.y)}; };
+  // A straight-type line is its segments; the points of any other line lie on its curve.
+  const TFitOf of = line.CurveType() == 4 ? TFitOf::kPolylineSegments : TFitOf::kCurvePoints;
+  for (const TThreePointArc& a : FitArcsAndLines(points, smooth.arcTolerance, of))
+    pieces.push_back({inUnit(a.start), inUnit(a.middle), inUnit(a.end), smooth.Collinear(a) != 0});
   std::string text;
   if (!GCodeProgram(pieces, text)) {
     BeepHigh();
@@ -147,7 +147,14 @@ void TDocTst::ExportGCode() {
     MessageBoxKind(kBoxWarn, "不能建立文件 " + path);
     return;
   }
-  THelpValues dlg("G代码", path.c_str());
+  // A unit coarser than the millimetre is named in the title: its tenth is the program's step.
+  std::string title = "G代码";
+  if (Dat().lengthUnit != 2 && !LengthUnitName().empty()) {
+    title = LoadString(kStrGCodeUnit);
+    for (std::size_t at = title.find("%s"); at != std::string::npos; at = title.find("%s", at))
+      title.replace(at, 2, LengthUnitName());
+  }
+  THelpValues dlg(title.c_str(), path.c_str());
   RunHelp(dlg);
 }
 

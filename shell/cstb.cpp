@@ -155,10 +155,13 @@ void CStb::OnPrintCalibration() {
   CPrtCrt dlg;
   dlg.SetCalibration(cut.printScaleX, cut.printScaleY, cut.printOffsetX, cut.printOffsetY);
   if (RunDialog(dlg) != kIdOk) return;
+  const std::array<float, 4> before{cut.printScaleX, cut.printScaleY, cut.printOffsetX, cut.printOffsetY};
   cut.printScaleX = ScaleFromInt(dlg.values[0]);
   cut.printScaleY = ScaleFromInt(dlg.values[1]);
   cut.printOffsetX = OffsetFromInt(dlg.values[2]);
   cut.printOffsetY = OffsetFromInt(dlg.values[3]);
+  // The calibration is saved with the page: a changed one is the page's unsaved work.
+  if (before != std::array<float, 4>{cut.printScaleX, cut.printScaleY, cut.printOffsetX, cut.printOffsetY}) page->modified = 1;
 }
 
 void CStb::OnSerialPort() {

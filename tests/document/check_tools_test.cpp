@@ -2,8 +2,10 @@
 // preview of the check view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +39,18 @@ std::vector<TCode> Parse(const std::string& text) {
     out.push_back(c);
   }
   return out;
+}
+
+// How far (x, y) lies from the polyline.
+double PolylineDistance(const std::vector<TPointF>& pts, double x, double y) {
+  double best = INFINITY;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const double ax = pts[i - 1].x, ay = pts[i - 1].y, dx = pts[i].x - ax, dy = pts[i].y - ay;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
+  }
+  return best;
 }
 
 TEST(Trajectory, ARectangleInsetByTheSpacingGivesAZigZagOfColumns) {
@@ -199,6 +213,137 @@ TEST_F(CheckTools, TheGCodeOfACircleToolCircleCutsTheCircle) {
     }
     EXPECT_EQ(Tones(500), 0);
   }
+}
+
+// Straight-type lines of several vertices, drawn with the straight input (a vertex at each
+// click), run as a machine runs their G-code by I and K and by R: every drawn vertex lies
+// on the cut and the cut on the line, within the rounding of the program's tenths.
+TEST_F(CheckTools, TheGCodeOfAStraightLineCutsThroughEveryCorner) {
+  struct Row {
+    std::string name;
+    std::vector<TPointI> clicks;  // pixels; the first row is the part's outline
+  };
+  // The closed rectangle (10, 10)-(60, 10)-(60, 40)-(10, 40) mm, and lines inside it.
+  auto px = [](double x, double y) { return TPointI{static_cast<int>(std::lround(x * 10)), static_cast<int>(std::lround(kHeight - y * 10))}; };
+  const std::vector<TPointI> rectangle = {px(10, 10), px(60, 10), px(60, 40), px(10, 40)};
+  std::vector<Row> rows = {
+      {"closed rectangle", {}},
+      {"L of five vertices", {px(15, 35), px(15, 25), px(15, 15), px(35, 15), px(55, 15)}},
+      {"zig-zag", {px(12, 12), px(20, 38), px(28, 12), px(36, 38), px(44, 12), px(52, 38), px(58, 12)}},
+  };
+  // A twelve-gon whose vertices lie on a circle (within the pixels): still its edges.
+  Row polygon{"twelve-gon", {}};
+  for (int i = 0; i < 12; ++i) polygon.clicks.push_back(px(35 + 12 * std::cos(i * kPi / 6), 25 + 12 * std::sin(i * kPi / 6)));
+  polygon.clicks.push_back(polygon.clicks.front());
+  rows.push_back(polygon);
+  // Random polylines that run left to right, so that a click on the first segment finds it.
+  std::mt19937 random(70);
+  for (int k = 0; k < 12; ++k) {
+    std::uniform_real_distribution<double> step(1.5, 8), height(12, 38);
+    Row r{"random polyline " + std::to_string(k), {}};
+    for (double x = 12; x < 58; x += step(random)) r.clicks.push_back(px(x, height(random)));
+    rows.push_back(r);
+  }
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Clear(doc.pattern);
+    doc.trace = TTraceContinuation{};
+    InitOutputSetup(doc.front.setup);  // the program's buttons: point, back, finish, close, special
+    Dat().inputKind = 1;
+    Start(1);
+    for (const TPointI p : rectangle) script.Click(W(), 'L', p.x, p.y);
+    script.Click(W(), 'R', rectangle.back().x, rectangle.back().y);
+    for (const TPointI p : r.clicks) script.Click(W(), 'L', p.x, p.y);
+    if (!r.clicks.empty()) script.Click(W(), 'R', r.clicks.back().x, r.clicks.back().y);
+    Run();
+    ASSERT_NE(doc.pattern.first.next, nullptr);
+    const TPart& part = *doc.pattern.first.next;
+    const TLine* line = r.clicks.empty() ? part.outlineLines : part.innerLines;
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->CurveType(), 4u);
+    ASSERT_EQ(line->vertices.size(), r.clicks.empty() ? 5u : r.clicks.size());
+    // 看程序 on the middle of the first segment: the program runs from the first vertex.
+    Start(192);
+    host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
+    const TPointF a = line->points[0], b = line->points[1];
+    const TPointI click = doc.WorldToScreen({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    script.Click(W(), 'L', click.x, click.y);
+    Run();
+    ASSERT_EQ(Tones(500), 0);
+    const std::string text = ReadFile(folder.File("Qolm.nbc"));
+    // The clicked vertices, in mm.
+    std::vector<TPointF> drawn;
+    for (const TVertex& v : line->vertices) drawn.push_back({v.x / 100, v.y / 100});
+    for (const TCentreBy by : {TCentreBy::kIK, TCentreBy::kR}) {
+      const TMachineRun run = RunGCode(text, TTrueArc{}, drawn[0].x, drawn[0].y, by);
+      ASSERT_TRUE(run.read) << text;
+      double vertex = 0, cut = 0;
+      for (const TPointF p : drawn) vertex = std::max(vertex, run.DistanceToCut(p.x, p.y));
+      for (const auto& [x, y] : run.Cut(0.01)) cut = std::max(cut, PolylineDistance(drawn, x, y));
+      EXPECT_LE(vertex, 0.1) << text;
+      EXPECT_LE(cut, 0.1) << text;
+    }
+  }
+}
+
+// A three-point arc of 5 m radius and all but a tenth of a degree of a turn, drawn with the
+// arc input on the loose-lines layer (a pixel is a millimetre): its G-code, run by I and K
+// and by R, follows the drawn line, and every point of the line lies on the cut.
+TEST_F(CheckTools, TheGCodeOfANearlyClosedFiveMetreArcFollowsTheDrawnLine) {
+  doc.view.scale = doc.view.fitScale = 0.01f;
+  doc.SetOrigin({0, kHeight});
+  Dat().currentLayer = 3;
+  InitOutputSetup(doc.front.setup);
+  Dat().inputKind = 2;
+  Start(1);
+  // From (700, 300) round a centre 5000 pixels to the left, back to 8.7 pixels below the start.
+  script.Click(W(), 'L', 700, 300).Click(W(), 'L', -9300, 296).Click(W(), 'L', 700, 309).Key(W(), KeyEscape);
+  Run();
+  const TLine* line = doc.pattern.first.innerLines;
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->CurveType(), 3u);
+  Start(192);
+  host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
+  const TPointI click = doc.WorldToScreen(line->points[1]);
+  script.Click(W(), 'L', click.x, click.y);
+  Run();
+  ASSERT_EQ(Tones(500), 0);
+  const std::string text = ReadFile(folder.File("Qolm.nbc"));
+  // The arc through the three clicked points, in mm, and the points drawn on it.
+  const auto& v = line->vertices;
+  const double turn = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x);
+  const TTrueArc arc = ArcThrough(v[0].x / 100.0, v[0].y / 100.0, v[1].x / 100.0, v[1].y / 100.0, v[2].x / 100.0,
+                                  v[2].y / 100.0, turn > 0);
+  ASSERT_NEAR(arc.radius, 5000, 1);
+  ASSERT_NEAR(std::fabs(arc.sweep), 2 * kPi - 0.1 * kPi / 180, 0.0001);
+  for (const TCentreBy by : {TCentreBy::kIK, TCentreBy::kR}) {
+    const TMachineRun run = RunGCode(text, arc, by);
+    ASSERT_TRUE(run.read) << text;
+    EXPECT_LE(run.path, 0.15) << text;
+    EXPECT_LE(run.end, 0.1) << text;
+    for (const TPointF p : line->points) EXPECT_LE(run.DistanceToCut(p.x / 100.0, p.y / 100.0), 0.15) << text;
+  }
+}
+
+// In any unit but the millimetre the program's tenth is coarse: the title says which unit
+// it is in and that the millimetre gives more. The default unit is the centimetre.
+TEST_F(CheckTools, TheGCodeTitleNamesAUnitCoarserThanTheMillimetre) {
+  Dat().lengthUnit = TDat().lengthUnit;
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({0, 0});
+  AddStraightInner(*doc.pattern.first.next, {{1000, 1000}, {3000, 1000}});
+  std::vector<std::string> titles;
+  Start(192);
+  for (const int unit : {-1, 2, 0}) {
+    if (unit >= 0) Dat().lengthUnit = unit;
+    host.OnNextDialog([&](TDialog& d) {
+      titles.push_back(dynamic_cast<CDlgHelp&>(d).title);
+      d.UserClick(kIdOk);
+    });
+    ClickAt({2000, 1000});
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"G代码(单位：厘米，步长0.1厘米；要更精确请选毫米)", "G代码",
+                                               "G代码(单位：英寸，步长0.1英寸；要更精确请选毫米)"}));
 }
 
 TEST_F(CheckTools, AFolderThatCannotTakeTheFileIsReported) {

@@ -68,7 +68,8 @@ TEST(KnifeLayout, RepeatFillsRowsInPairsAndCountsWhatLiesOnTheSheet) {
   FreeChain(chain);
 }
 
-TEST(KnifeLayout, CountTakesTheInsidePartOverTheTopAndDropsTheRest) {
+// A piece cut off by the sheet's edge is no piece: only copies whole on the sheet stay.
+TEST(KnifeLayout, CountKeepsOnlyTheCopiesWholeOnTheSheet) {
   const float area = PolygonAreaScan(Rect(0, 0, 1000, 1000));
   struct Row {
     const char* name;
@@ -77,18 +78,28 @@ TEST(KnifeLayout, CountTakesTheInsidePartOverTheTopAndDropsTheRest) {
     int kept;
   } rows[] = {
       {"inside", Rect(100, 100, 1000, 1000), area, 1},
+      {"touching every edge", Rect(0, 0, 5000, 3000), PolygonAreaScan(Rect(0, 0, 5000, 3000)), 1},
       {"over the right edge", Rect(4500, 100, 1000, 1000), 0, 0},
       {"over the left edge", Rect(-10, 100, 1000, 1000), 0, 0},
-      {"half over the top", Rect(100, 2500, 1000, 1000), PolygonAreaScan(Rect(0, 0, 1000, 500)), 1},
+      {"half over the top", Rect(100, 2500, 1000, 1000), 0, 0},
       {"wholly above", Rect(100, 3100, 1000, 1000), 0, 0},
-      {"half below", Rect(100, -500, 1000, 1000), PolygonAreaScan(Rect(0, 0, 1000, 500)), 1},
+      {"half below", Rect(100, -500, 1000, 1000), 0, 0},
   };
   for (const Row& r : rows) {
     TPolyline* chain = NewPolyline(r.copy);
-    EXPECT_NEAR(TDocRng::CountPlacedCopies(chain, 5000, 3000, area), r.want, area * 0.02f) << r.name;
+    EXPECT_NEAR(TDocRng::CountPlacedCopies(chain, 5000, 3000, PolygonAreaScan(r.copy)), r.want, area * 0.02f) << r.name;
     EXPECT_EQ(CountList(chain), r.kept) << r.name;
     FreeChain(chain);
   }
+  // The rows and the largest row are those of the copies kept: the top row, cut off by the
+  // edge, and the last copy of each row, over the right edge, are not counted.
+  TKnifeLayout k = Grid(10000, 2700);
+  TPolyline* placed = nullptr;
+  EXPECT_FLOAT_EQ(RepeatOnSheet(Rect(0, 0, 1000, 500), 0, k, placed), 36 * PolygonAreaScan(Rect(0, 0, 1000, 500)));
+  EXPECT_EQ(CountList(placed), 36);
+  EXPECT_EQ(k.rows, 4);
+  EXPECT_EQ(k.perRow, 9);
+  FreeChain(placed);
 }
 
 TEST(KnifeLayout, StepsThatDoNotMoveOnPlaceNothingAndTheCopiesAreCapped) {
@@ -252,6 +263,25 @@ class KnifeToolTest : public PickFixture {
     return out;
   }
 
+  // Every copy within the edge spacing (1 mm) of the other page's sheet.
+  static void ExpectWholeOnSheet(const std::vector<std::vector<TPointF>>& copies) {
+    for (const auto& c : copies) {
+      const TBoxF b = BoxOf(c);
+      EXPECT_GE(b.x0, 100 - 0.5f);
+      EXPECT_GE(b.y0, 100 - 0.5f);
+      EXPECT_LE(b.x1, kSheet1W - 100 + 0.5f);
+      EXPECT_LE(b.y1, kSheet1H - 100 + 0.5f);
+    }
+  }
+  // The number the status pane last gave after the caption, or -1.
+  double LastFigure(const std::string& caption) const {
+    for (auto it = shell.panes.rbegin(); it != shell.panes.rend(); ++it) {
+      const std::size_t at = it->second.find(caption);
+      if (at != std::string::npos) return std::stod(it->second.substr(at + caption.size()));
+    }
+    return -1;
+  }
+
   std::vector<TPointF> vamp;
   TScriptedMessages script;
   TToneRecorder tones;
@@ -329,23 +359,11 @@ TEST_F(KnifeToolTest, MaterialUseDrawsTheRepeatOntoTheOtherPage) {
   EXPECT_EQ(sheets[0], Rect(0, 0, kSheet1W, kSheet1H));
   ASSERT_GT(copies.size(), 10u);
   EXPECT_FALSE(Notes(page(1), kOutKindLabel).empty());
-  // Every copy on the sheet within the edge spacing, none overlapping another.
-  for (const auto& c : copies) {
-    const TBoxF b = BoxOf(c);
-    EXPECT_GE(b.x0, 100 - 1);
-    EXPECT_GE(b.y0, 100 - 1);
-    EXPECT_LE(b.x1, kSheet1W - 100 + 1);
-    EXPECT_LT(b.y0, kSheet1H - 100);  // over the top counts with its inside part
-  }
+  ExpectWholeOnSheet(copies);
   ExpectNoOverlaps(copies, "material use");
-  // The use per piece is the piece area over the covered area.
+  // The use per piece: one whole copy of the piece's area out of the area the copies cover.
   const TKnifeLayout* k = page(0).knifeLayouts;
-  const float pieceArea = std::abs(PolygonAreaScan(vamp));
-  // Copies over the top count only their part below the edge spacing.
-  double covered = 0;
-  for (const auto& c : copies) covered += OverlapArea(c, Rect(0, 0, kSheet1W, kSheet1H - 100));
-  EXPECT_NEAR(k->usePerPiece, pieceArea / covered, 0.02 * pieceArea / covered);
-  EXPECT_GT(pieceArea, 0);
+  EXPECT_NEAR(k->usePerPiece, 1.0 / static_cast<double>(copies.size()), 0.02 / static_cast<double>(copies.size()));
   // One undo step of the other page; a second run replaces the first.
   EXPECT_TRUE(page(1).CanUndo() || page(1).modified == 1);
   const std::size_t paths = static_cast<std::size_t>(CountOutNodes(page(1).paths));
@@ -357,6 +375,31 @@ TEST_F(KnifeToolTest, MaterialUseDrawsTheRepeatOntoTheOtherPage) {
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].caption, "算料结果");
   EXPECT_NE(dialogs.boxes[0].text.find("0.60 x 0.40"), std::string::npos) << dialogs.boxes[0].text;
+}
+
+// Two concave pieces in each twin mode, through 排刀 and 算料: what is drawn and what is
+// counted are the copies whole on the sheet, none lying on another.
+TEST_F(KnifeToolTest, MaterialUseCountsAndDrawsOnlyWholePieces) {
+  for (const TShoePart part : {TShoePart::Vamp, TShoePart::Quarter}) {
+    for (const uint32_t mode : {'1', '2', '3'}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(part)) + " mode " + static_cast<char>(mode));
+      page(0).FreePaths();
+      vamp = ShoeOutline(part, 0.5f, 2000, 2000);
+      AddItem(page(0), vamp, 1);
+      KnifeLayout({{mode, 0}, {KeySpace, 0}, {KeyReturn, 0}}, 1 | 0x8);
+      MaterialUse(vamp[0]);
+      const auto copies = Notes(page(1), kOutKindInner);
+      ASSERT_GT(copies.size(), 10u);
+      ExpectWholeOnSheet(copies);
+      ExpectNoOverlaps(copies, "material use");
+      // The preview's pieces per sheet are the copies drawn, whole numbers.
+      EXPECT_NEAR(LastFigure("片数:"), static_cast<double>(copies.size()), 1e-5);
+      const TKnifeLayout* k = page(0).knifeLayouts;
+      EXPECT_NEAR(k->usePerPiece, 1.0 / static_cast<double>(copies.size()), 0.02 / static_cast<double>(copies.size()));
+      EXPECT_LE(k->perRow, static_cast<int>(copies.size()));
+      EXPECT_GE(k->rows * k->perRow, static_cast<int>(copies.size()));
+    }
+  }
 }
 
 TEST_F(KnifeToolTest, PageOneUsesPageZerosSheet) {

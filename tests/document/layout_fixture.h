@@ -5,6 +5,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "tests/document/shoe_items.h"
@@ -33,6 +34,18 @@ inline std::vector<const TOutNode*> Outlines(const PLTC& page) {
   std::vector<const TOutNode*> out;
   for (const TOutNode* n = page.paths; n != nullptr; n = n->next)
     if (n->Kind() == kOutKindOutline) out.push_back(n);
+  return out;
+}
+
+// Every pair of the page's outlines that shares area, as "a/b" item ids: empty when no
+// item lies on another.
+inline std::vector<std::string> OverlappingPairs(const PLTC& page) {
+  const auto outlines = Outlines(page);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < outlines.size(); ++i)
+    for (std::size_t j = i + 1; j < outlines.size(); ++j)
+      if (OverlapArea(outlines[i]->points, outlines[j]->points) > 0)
+        out.push_back(std::to_string(outlines[i]->itemId) + "/" + std::to_string(outlines[j]->itemId));
   return out;
 }
 

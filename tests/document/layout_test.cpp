@@ -10,11 +10,16 @@
 #include "tests/document/shell_recorder.h"
 #include "tests/support/page_writers.h"
 #include "tests/support/platform/fakes.h"
+#include "tests/support/platform/test_dialog_host.h"
 
 namespace {
 
 constexpr float kW = 100000;  // 1 m x 0.8 m
 constexpr float kH = 80000;
+
+std::vector<TPointF> Rect(float x, float y, float w, float h) {
+  return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
+}
 
 class LayoutTest : public PickFixture {
  protected:
@@ -52,6 +57,7 @@ class LayoutTest : public PickFixture {
 
   TToneRecorder tones;
   TShellRecorder shell;
+  TTestDialogHost host;
 };
 
 TEST_F(LayoutTest, ShoePartsPackWithoutOverlapInOneUndoStep) {
@@ -114,27 +120,73 @@ TEST_F(LayoutTest, EscapeStopsTheLayoutAndKeepsThePage) {
   EXPECT_TRUE(shown);
 }
 
+// An item larger than the sheet both ways stays where it lies, turned to its smallest box;
+// nothing is packed over it, and the user is told which item did not fit, with the tone,
+// the item left selected.
+TEST_F(LayoutTest, NothingIsPackedOverAnItemLargerThanTheSheet) {
+  struct TOversizeCase {
+    const char* name;
+    TPointF corner;  // of the 1200 x 900 mm item
+  };
+  const TOversizeCase cases[] = {{"over the first sheet", {0, 0}}, {"half over the second sheet", {150000, -40000}},
+                                 {"off every sheet", {-300000, -300000}}};
+  for (const TOversizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    page().FreePaths();
+    host.boxes.clear();
+    tones.tones.clear();
+    AddShoeItems(page(), 20);
+    const std::vector<TPointF> big = Rect(c.corner.x, c.corner.y, 120000, 90000);
+    AddItem(page(), big, 21);
+    page().PushSnapshot();
+    const std::vector<TPointF> first = Outlines(page())[0]->points;
+    host.AnswerMessageBox(kIdOk);
+    doc.AutoLayout();
+    EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+    const auto outlines = Outlines(page());
+    ASSERT_EQ(outlines.size(), 21u);
+    EXPECT_EQ(outlines.back()->points, big);
+    // Every other item on a sheet.
+    for (std::size_t i = 0; i + 1 < outlines.size(); ++i) {
+      const TBoxF b = BoxOf(outlines[i]->points);
+      EXPECT_GE(b.y0, 99);
+      EXPECT_LE(b.y1, kH - 99);
+      EXPECT_GE(b.x0, 99);
+      EXPECT_EQ(outlines[i]->flags & kOutSelected, 0u);
+    }
+    for (const TOutNode* n = page().paths; n != nullptr; n = n->next)
+      if (n->itemId == 21) {
+        EXPECT_NE(n->flags & kOutSelected, 0u);
+      }
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find("1200.0 x 900.0"), std::string::npos) << host.boxes[0].text;
+    ASSERT_EQ(tones.tones.size(), 1u);
+    EXPECT_EQ(tones.tones[0].first, 500);
+    // Still one undo step.
+    ASSERT_TRUE(page().CanUndo());
+    page().StepBack();
+    EXPECT_EQ(Outlines(page())[0]->points, first);
+  }
+}
+
 // Rectangles: the packing's edge cases.
 struct TPackCase {
   const char* name;
   std::vector<TPointF> sizes;        // width and height of each rectangle item
   std::vector<TPointF> wantCorners;  // outline box corner after the layout
   bool turned = false;               // laid a quarter turn round
+  bool told = false;                 // not placed: the user is told
 };
-
-std::vector<TPointF> Rect(float x, float y, float w, float h) {
-  return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
-}
 
 TEST_F(LayoutTest, PackingEdgeCases) {
   const TPackCase cases[] = {
       // Larger than the sheet either way: stays where it is.
-      {"too large", {{kW + 5000, kH + 5000}}, {{-200000, -200000}}},
+      {"too large", {{kW + 5000, kH + 5000}}, {{-200000, -200000}}, false, true},
       // Slightly narrower and lower than the sheet: one per sheet, side by side.
       {"three sheets", {{kW - 1000, kH - 1000}, {kW - 1000, kH - 1000}, {kW - 1000, kH - 1000}},
        {{100, 100}, {kW + 100, 100}, {2 * kW + 100, 100}}},
       // The grown box exactly the sheet: the fit is strict.
-      {"exact fit", {{kW - 200, kH - 200}}, {{-200000, -200000}}},
+      {"exact fit", {{kW - 200, kH - 200}}, {{-200000, -200000}}, false, true},
       // An aligned rectangle keeps its angle and lands in the corner; one as wide as the
       // sheet is wide turns a quarter, since it fits that way too.
       {"aligned across", {{10000, 30000}}, {{100, 100}}},
@@ -144,7 +196,10 @@ TEST_F(LayoutTest, PackingEdgeCases) {
     page().FreePaths();
     int id = 1;
     for (TPointF s : c.sizes) AddItem(page(), Rect(-200000, -200000, s.x, s.y), id++);
+    host.boxes.clear();
+    if (c.told) host.AnswerMessageBox(kIdOk);
     doc.AutoLayout();
+    EXPECT_EQ(host.boxes.size(), c.told ? 1u : 0u) << c.name;
     const auto outlines = Outlines(page());
     ASSERT_EQ(outlines.size(), c.wantCorners.size()) << c.name;
     for (std::size_t i = 0; i < outlines.size(); ++i) {
@@ -191,6 +246,7 @@ TEST_F(LayoutTest, PlacementsAreThoseOfTheRules) {
     page().cut.customHeight = c.sheet.y;
     if (c.shoes) AddShoeItems(page(), c.count);
     else AddRectangles(page(), c.count);
+    if (!c.shoes) host.AnswerMessageBox(kIdOk);  // the rectangles too large for the sheet
     doc.AutoLayout();
     EXPECT_EQ(PlacementSum(page()), c.sum) << c.name << std::hex << " 0x" << PlacementSum(page());
   }

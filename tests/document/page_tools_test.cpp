@@ -15,6 +15,7 @@
 #include "geometry/polygon.h"
 #include "resources/attrdialogs.h"
 #include "resources/valuedialogs.h"
+#include "tests/document/layout_fixture.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/page_writers.h"
 
@@ -195,6 +196,46 @@ TEST_F(PageToolsTest, MoveTurnsAndFlipsAboutTheDropPointAndShiftMovesOnePath) {
   ExpectBox(*rect, {2700, 500, 3700, 2500});
   ExpectNear(label->points[0], {3400, 2000}, 0.5f);
   EXPECT_EQ(PageSnapshots(), 4);
+}
+
+// Ctrl held at the drop pushes the one moved item back along the move until it lies on no
+// other item: out of an item it was dropped into, and past an item beyond the first.
+TEST_F(PageToolsTest, CtrlAtTheDropPushesTheItemClearOfEveryItem) {
+  struct TPushCase {
+    const char* name;
+    std::vector<TBoxF> fixed;  // the items 1, 2, ... that stay
+    TBoxF moved;               // the item dragged, by its left edge
+    float dx;                  // the drag, world units
+  };
+  const TPushCase cases[] = {
+      // A 10 x 10 mm item dropped wholly inside a 40 x 40 mm one: no edge crosses.
+      {"inside another", {{1000, 1000, 5000, 5000}}, {6000, 2500, 7000, 3500}, -3500},
+      // Dropped 5 mm into item 1, item 2 lying 2 mm beyond where it would clear item 1.
+      {"between two", {{1000, 1000, 3000, 3000}, {3700, 1000, 5000, 3000}}, {6500, 1500, 7500, 2500}, -4000},
+  };
+  for (const TPushCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    page().FreePaths();
+    int32_t id = 1;
+    for (const TBoxF& b : c.fixed) AddRect(page(), b.x0, b.y0, b.x1, b.y1, id++);
+    TOutNode* moved = AddRect(page(), c.moved.x0, c.moved.y0, c.moved.x1, c.moved.y1, id);
+    Record(id + 1);
+    const int before = PageSnapshots();
+    Start(20);
+    const TPointF grip{c.moved.x0, (c.moved.y0 + c.moved.y1) / 2};
+    ClickAndDrag(grip, Pixel({grip.x + c.dx, grip.y}), kLeft, {}, KeyStateCtrl);
+    EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+    // Pushed back the way it came, level, past the dropped-on items.
+    const TBoxF b = Box(*moved);
+    EXPECT_GT(b.x0, c.fixed.back().x1);
+    EXPECT_LT(b.x0, c.moved.x0);
+    EXPECT_NEAR(b.y0, c.moved.y0, 0.5f);
+    EXPECT_EQ(Tones(kRefusal), 0);
+    // The move and its push are one step.
+    EXPECT_EQ(PageSnapshots(), before + 1);
+    page().StepBack();
+    ExpectBox(*Outlines(page()).back(), c.moved);
+  }
 }
 
 TEST_F(PageToolsTest, CopyMakesSelectedItemsWithNewIdsAndFlipsAloneCopyNothing) {
@@ -716,6 +757,25 @@ TEST_F(PageToolsTest, QuickDrawActsOncePerPath) {
   doc.DispatchBackScreenRButtonDown(kRight);
   EXPECT_EQ(path->points, once);
   EXPECT_EQ(PageSnapshots(), 2);
+}
+
+// 速绘 of a straight path keeps every corner where it was: the rectangle and an L with a
+// point on its first edge come back as the same figures.
+TEST_F(PageToolsTest, QuickDrawKeepsTheCornersOfAStraightPath) {
+  TOutNode* rect = AddRect(page(), 1000, 1000, 6000, 4000, 1);
+  const std::vector<TPointF> corners = rect->points;
+  const std::vector<TPointF> l = {{1000, 5000}, {1000, 5200}, {1000, 5400}, {3000, 5400}, {5000, 5400}};
+  TOutNode* shape = NewOutNode(page().paths, l, kOutKindInner | (kToolTypePen << kOutToolTypeShift), 2);
+  Record(3);
+  Start(0);
+  TMenuChoice menu;
+  menu.command = 32837;
+  for (const TPointF at : {TPointF{3000, 1000}, TPointF{2000, 5400}}) {
+    At(at);
+    doc.DispatchBackScreenRButtonDown(kRight);
+  }
+  EXPECT_EQ(rect->points, corners);
+  EXPECT_EQ(shape->points, (std::vector<TPointF>{{1000, 5000}, {1000, 5400}, {5000, 5400}}));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -261,37 +261,69 @@ TEST_F(PagePrint, ASheetLargerThanThePaperIsTiledWithLabelsAndCropMarks) {
 }
 
 TEST_F(PagePrint, ThePlanOfTheTiles) {
+  const TBoxF none{};
   struct Row {
     const char* name;
     float sheetW, sheetH;  // mm
     double paperW, paperH; // mm
-    int scaleX;             // calibration counter
+    int scaleX, offsetX;    // calibration counters
+    TBoxF printed;          // mm of the sheet that carry paths, or none
     int ok, columns, rows;
     bool tiled;
   } rows[] = {
-      {"A4 on A4", 210, 297, 210, 297, 0, 1, 1, 1, false},
-      {"rounded paper size", 216, 279, 215.9, 279.4, 0, 1, 1, 1, false},
-      {"calibrated larger, still one page", 210, 297, 210, 297, 199, 1, 1, 1, false},
-      {"just two tiles", 372, 273, 210, 297, 0, 1, 2, 1, true},
-      {"calibration asks a third column", 372, 273, 210, 297, 100, 1, 3, 1, true},
-      {"a cutting table", 1600, 1000, 210, 297, 0, 1, 9, 4, true},
-      {"too many pages", 10000, 10000, 210, 297, 0, 0, 54, 37, true},
-      {"paper too small for a tile", 100, 100, 30, 30, 0, 0, 0, 0, false},
-      {"no sheet", 0, 100, 210, 297, 0, 0, 0, 0, false},
+      {"A4 on A4", 210, 297, 210, 297, 0, 0, none, 1, 1, 1, false},
+      {"rounded paper size", 216, 279, 215.9, 279.4, 0, 0, none, 1, 1, 1, false},
+      // Calibrated, a sheet as large as the paper reaches past it: tiles, unless what is on
+      // the sheet still lies on the paper.
+      {"calibrated larger than the paper", 210, 297, 210, 297, 199, 0, none, 1, 2, 2, true},
+      {"calibrated larger, the paths on the paper", 210, 297, 210, 297, 199, 0, {10, 10, 200, 287}, 1, 1, 1, false},
+      {"calibrated larger, a path at the far edge", 210, 297, 210, 297, 199, 0, {10, 10, 208, 287}, 1, 2, 2, true},
+      {"moved past the far edge", 210, 297, 210, 297, 0, 150, {10, 10, 200, 287}, 1, 2, 2, true},
+      {"moved past the near edge", 210, 297, 210, 297, 0, -150, {1, 10, 200, 287}, 1, 2, 2, true},
+      {"just two tiles", 372, 273, 210, 297, 0, 0, none, 1, 2, 1, true},
+      {"calibration asks a third column", 372, 273, 210, 297, 100, 0, none, 1, 3, 1, true},
+      {"an offset asks a third column", 372, 273, 210, 297, 0, 10, none, 1, 3, 1, true},
+      {"a cutting table", 1600, 1000, 210, 297, 0, 0, none, 1, 9, 4, true},
+      {"too many pages", 10000, 10000, 210, 297, 0, 0, none, 0, 54, 37, true},
+      {"paper too small for a tile", 100, 100, 30, 30, 0, 0, none, 0, 0, 0, false},
+      {"no sheet", 0, 100, 210, 297, 0, 0, none, 0, 0, 0, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     TCutSettings cut;
     cut.Reset();
     cut.printScaleX = 1 + static_cast<float>(r.scaleX) / 10000;
+    cut.printOffsetX = static_cast<float>(r.offsetX) / 10000;
+    const TBoxF printed{r.printed.x0 * 100, r.printed.y0 * 100, r.printed.x1 * 100, r.printed.y1 * 100};
+    const bool hasPrinted = r.printed.x1 > r.printed.x0;
     TPrintPlan plan;
-    EXPECT_EQ(PlanPrint({r.sheetW * 100, r.sheetH * 100}, cut, r.paperW, r.paperH, plan), r.ok);
+    EXPECT_EQ(PlanPrint({r.sheetW * 100, r.sheetH * 100}, cut, r.paperW, r.paperH, plan, hasPrinted ? &printed : nullptr),
+              r.ok);
     EXPECT_EQ(plan.columns, r.columns);
     EXPECT_EQ(plan.rows, r.rows);
     if (r.ok) {
       EXPECT_EQ(plan.Tiled(), r.tiled);
     }
   }
+}
+
+// A sheet as large as the paper with the calibration at its ends: the calibrated sheet
+// reaches past the paper, so it goes on tiles and no part of a line is lost.
+TEST_F(PagePrint, ACalibratedSheetAsLargeAsThePaperLosesNothing) {
+  PLTC& page = Page();
+  page.cut.printScaleX = page.cut.printScaleY = 1.0199f;
+  page.cut.printOffsetX = 0.0199f;    // 19.9 mm right
+  page.cut.printOffsetY = -0.0199f;   // 19.9 mm down
+  Add(kToolTypePen, 2, {{500, 1000}, {20500, 1000}});  // 200 mm along the bottom
+  doc.OnPrint();
+  const int pages = PdfPages(pdf);
+  ASSERT_GT(pages, 1);
+  double length = 0;
+  for (int p = 1; p <= pages; ++p)
+    for (const TStroke& s : Strokes(pdf, p))
+      if (s.colour != 0) length += s.Right() - s.Left();
+  EXPECT_NEAR(length, 200 * 1.0199, 0.05);
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(PagePrint, RefusalsTheChosenPrinterAndEsc) {

@@ -138,15 +138,41 @@ TEST_F(ReportTest, TotalSumsTheUsePerPairOfItemsWithAKnifeLayout) {
 TEST_F(ReportTest, EmptyPageGivesOneFrameAndRunsStackUp) {
   doc.OnMaterialReport();
   ASSERT_EQ(Frames().size(), 1u);
-  EXPECT_GT(CountOutNodes(page().paths), 11);  // frame, ten lines, header and total texts
+  const int paths = CountOutNodes(page().paths);
+  EXPECT_GT(paths, 11);  // frame, ten lines, header and total texts
   const int32_t afterFirst = page().nextItemId;
   doc.OnMaterialReport();
   const auto frames = Frames();
-  // The first report's table is an item of the second; both start at the same origin.
+  // Both start at the same origin; the first report's table is no row of the second.
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[1]->points[0].x, 0);
   EXPECT_EQ(frames[1]->itemId, afterFirst);
   EXPECT_NE(frames[0]->itemId, frames[1]->itemId);
+  EXPECT_EQ(CountOutNodes(page().paths), 2 * paths);
+}
+
+// The report's tables are drawn-only: no item of the page's lists, so a second report has
+// one row per piece and 排位 leaves the tables where they are.
+TEST_F(ReportTest, TheTablesAreNoItemsOfTheLaterReportOrTheLayout) {
+  AddItems(3);
+  doc.OnMaterialReport();
+  const int32_t second = page().nextItemId;
+  doc.OnMaterialReport();
+  int pictures = 0;
+  for (const TOutNode* n = page().paths; n != nullptr; n = n->next)
+    pictures += n->itemId == second && n->Kind() == kOutKindInner && n->points.size() > 2 ? 1 : 0;
+  EXPECT_EQ(pictures, 3);
+  std::vector<int32_t> ids;
+  page().AllItemIds(ids);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3}));
+  std::vector<TItemBox> records;
+  page().VisibleItemRecords(records);
+  EXPECT_EQ(records.size(), 3u);
+  std::vector<std::vector<TPointF>> tables;
+  for (const TOutNode* n : Frames()) tables.push_back(n->points);
+  doc.AutoLayout();
+  ASSERT_EQ(Frames().size(), tables.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) EXPECT_EQ(Frames()[i]->points, tables[i]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -361,22 +362,132 @@ void ExpectChained(const std::vector<TThreePointArc>& pieces, std::span<const TP
 
 bool IsStraight(const TThreePointArc& p) { return PtEqual(p.start, p.middle); }
 
-TEST(RefineArcs, ShortAndStraightInputsGiveOneLine) {
-  std::vector<TPointF> four{{0, 0}, {100, 50}, {200, -40}, {300, 0}};
-  auto pieces = FitArcsAndLines(four, 12);
-  ASSERT_EQ(pieces.size(), 1u);
-  EXPECT_EQ(pieces[0], (TThreePointArc{{0, 0}, {0, 0}, {300, 0}}));
+// How far (x, y) lies from the piece as a cutter follows it: its segment, or its arc from
+// the start through the middle to the end on its circle (PieceCircle).
+double PieceDistance(const TThreePointArc& p, double x, double y) {
+  const double sx = p.start.x, sy = p.start.y, ex = p.end.x, ey = p.end.y;
+  TCircleD c;
+  if (IsStraight(p) || !PieceCircle(sx, sy, p.middle.x, p.middle.y, ex, ey, c)) {
+    const double dx = ex - sx, dy = ey - sy, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((x - sx) * dx + (y - sy) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(x - sx - t * dx, y - sy - t * dy);
+  }
+  auto angle = [&](double px, double py) { return std::atan2(py - c.cy, px - c.cx); };
+  auto wrap = [](double a) { return a - 2 * M_PI * std::floor(a / (2 * M_PI)); };
+  const double a0 = angle(sx, sy);
+  const double ccw = wrap(angle(ex, ey) - a0), middle = wrap(angle(p.middle.x, p.middle.y) - a0);
+  const double along = middle < ccw ? wrap(angle(x, y) - a0) : wrap(a0 - angle(x, y));
+  const double sweep = middle < ccw ? ccw : 2 * M_PI - ccw;
+  if (along <= sweep) return std::fabs(std::hypot(x - c.cx, y - c.cy) - c.r);
+  return std::min(std::hypot(x - sx, y - sy), std::hypot(x - ex, y - ey));
+}
 
-  std::vector<TPointF> line;
-  for (int i = 0; i < 30; ++i) line.push_back({i * 100.0f, i * 50.0f});
-  pieces = FitArcsAndLines(line, 12);
-  ASSERT_EQ(pieces.size(), 1u);
-  EXPECT_TRUE(IsStraight(pieces[0]));
-  ExpectChained(pieces, line);
+double PolylineDistance(std::span<const TPointF> pts, double x, double y) {
+  double best = INFINITY;
+  for (std::size_t i = 1; i < pts.size(); ++i)
+    best = std::min(best, PieceDistance({pts[i - 1], pts[i - 1], pts[i]}, x, y));
+  return pts.size() == 1 ? std::hypot(x - pts[0].x, y - pts[0].y) : best;
+}
 
+// The pieces run from point to point of the polyline in order; every point a piece passes
+// over lies within tol of it, and the piece (sampled) within tol of the polyline between
+// its ends. Returns the indexes the pieces end on.
+std::vector<int> ExpectTrueToThePoints(const std::vector<TThreePointArc>& pieces, std::span<const TPointF> pts,
+                                       double tol) {
+  ExpectChained(pieces, pts);
+  std::vector<int> ends;
+  int from = 0;
+  for (const TThreePointArc& p : pieces) {
+    int to = from + 1;
+    while (to < static_cast<int>(pts.size()) && pts[static_cast<std::size_t>(to)] != p.end) ++to;
+    if (to == static_cast<int>(pts.size())) {
+      ADD_FAILURE() << "a piece ends off the polyline";
+      return ends;
+    }
+    const std::span<const TPointF> stretch = pts.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from + 1));
+    for (const TPointF q : stretch) EXPECT_LE(PieceDistance(p, q.x, q.y), tol) << "point " << q.x << ", " << q.y;
+    // The piece itself, in 200 steps along its arc or segment.
+    TCircleD c;
+    const bool arc = !IsStraight(p) && PieceCircle(p.start.x, p.start.y, p.middle.x, p.middle.y, p.end.x, p.end.y, c);
+    for (int k = 0; k <= 200; ++k) {
+      const double t = k / 200.0;
+      double x = p.start.x + t * (p.end.x - p.start.x), y = p.start.y + t * (p.end.y - p.start.y);
+      if (arc) {
+        const TThreePointArc halfA{p.start, p.start, p.middle}, halfB{p.middle, p.middle, p.end};
+        const TThreePointArc& h = t < 0.5 ? halfA : halfB;
+        const double u = t < 0.5 ? 2 * t : 2 * t - 1;
+        // Project the point of the chord of each half onto the circle: it lies on the arc.
+        const double hx = h.start.x + u * (h.end.x - h.start.x) - c.cx, hy = h.start.y + u * (h.end.y - h.start.y) - c.cy;
+        const double len = std::hypot(hx, hy);
+        if (len > 0) x = c.cx + hx / len * c.r, y = c.cy + hy / len * c.r;
+      }
+      EXPECT_LE(PolylineDistance(stretch, x, y), tol * 1.01) << "piece from " << p.start.x << ", " << p.start.y;
+    }
+    ends.push_back(to);
+    from = to;
+  }
+  return ends;
+}
+
+TEST(RefineArcs, StraightLinesOfSeveralVerticesKeepEveryCorner) {
+  // Polylines as the straight input draws them: every vertex a corner, some with points on
+  // their edges.
+  std::mt19937 random(70);
+  auto randomPolyline = [&](int count) {
+    std::uniform_real_distribution<float> at(0, 10000);
+    std::vector<TPointF> p;
+    for (int i = 0; i < count; ++i) p.push_back({std::round(at(random)), std::round(at(random))});
+    return p;
+  };
+  std::vector<TPointF> polygon;
+  for (int i = 0; i <= 12; ++i)
+    polygon.push_back({std::round(3000 * std::cos(i * kPi / 6)), std::round(3000 * std::sin(i * kPi / 6))});
+  struct Row {
+    const char* name;
+    std::vector<TPointF> pts;
+    std::vector<int> corners;  // the indexes that must end a piece
+  } rows[] = {
+      {"four points", {{0, 0}, {100, 50}, {200, -40}, {300, 0}}, {1, 2, 3}},
+      {"closed rectangle", {{1000, 1000}, {6000, 1000}, {6000, 4000}, {1000, 4000}, {1000, 1000}}, {1, 2, 3, 4}},
+      {"L of five vertices", {{0, 0}, {0, 2000}, {0, 4000}, {2000, 4000}, {4000, 4000}}, {2, 4}},
+      {"zig-zag", {{0, 0}, {1000, 3000}, {2000, 0}, {3000, 3000}, {4000, 0}, {5000, 3000}, {6000, 0}}, {1, 2, 3, 4, 5, 6}},
+      {"closed twelve-gon, its vertices on a circle", polygon, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"straight run", {{0, 0}, {100, 50}, {200, 100}, {300, 150}, {400, 200}, {500, 250}}, {5}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const auto pieces = FitArcsAndLines(r.pts, 12, TFitOf::kPolylineSegments);
+    const std::vector<int> ends = ExpectTrueToThePoints(pieces, r.pts, 1);
+    EXPECT_EQ(ends, r.corners);
+    for (const auto& p : pieces) EXPECT_TRUE(IsStraight(p));
+  }
+  for (int k = 0; k < 20; ++k) {
+    const std::vector<TPointF> pts = randomPolyline(3 + k);
+    const auto pieces = FitArcsAndLines(pts, 12, TFitOf::kPolylineSegments);
+    std::vector<int> every(pts.size() - 1);
+    for (std::size_t i = 0; i < every.size(); ++i) every[i] = static_cast<int>(i + 1);
+    EXPECT_EQ(ExpectTrueToThePoints(pieces, pts, 1), every) << k;
+  }
   EXPECT_EQ(FitArcsAndLines(std::vector<TPointF>{{1, 1}, {2, 2}}, 12).size(), 1u);
   EXPECT_TRUE(FitArcsAndLines(std::vector<TPointF>{{1, 1}}, 12).empty());
   EXPECT_TRUE(FitArcsAndLines({}, 12).empty());
+}
+
+TEST(RefineArcs, ALongArcIsFewArcsTrueToItsPoints) {
+  // A closed circle of 10,001 points and one that stops a point short of closing: a few
+  // arcs, each within the tolerance of every point it passes over.
+  for (const int missing : {0, 1}) {
+    std::vector<TPointF> circle;
+    for (int i = 0; i < 10000; ++i) {
+      const double t = 2 * M_PI * i / 10000;
+      circle.push_back({static_cast<float>(20000 + 10000 * std::cos(t)), static_cast<float>(15000 + 10000 * std::sin(t))});
+    }
+    if (missing == 0) circle.push_back(circle.front());
+    const auto pieces = FitArcsAndLines(circle, 12);
+    ExpectTrueToThePoints(pieces, circle, 12);
+    EXPECT_LE(pieces.size(), 4u) << missing;
+    EXPECT_FALSE(IsStraight(pieces.front()));
+  }
 }
 
 TEST(RefineArcs, CircleBecomesOneArcThroughItsPoints) {

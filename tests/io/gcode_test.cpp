@@ -2,6 +2,7 @@
 // machine runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,20 +14,16 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-TGCodePiece Arc(TPointF s, TPointF m, TPointF e) { return {{s, m, e}, false}; }
+TGCodePiece Arc(TGCodePoint s, TGCodePoint m, TGCodePoint e) { return {s, m, e, false}; }
 
-// The three-point piece of the true arc, in float as the fitted pieces come.
+// The three-point piece of the true arc (in mm) as the document gives it: its points in
+// float in the model's 0.01 mm, brought to mm in double.
 TGCodePiece PieceOf(const TTrueArc& a) {
-  auto at = [&](double angle) { return TPointF{static_cast<float>(a.X(angle)), static_cast<float>(a.Y(angle))}; };
+  auto at = [&](double angle) {
+    const float x = static_cast<float>(a.X(angle) * 100), y = static_cast<float>(a.Y(angle) * 100);
+    return TGCodePoint{x / 100.0, y / 100.0};
+  };
   return Arc(at(a.start), at(a.start + a.sweep / 2), at(a.start + a.sweep));
-}
-
-// The arc the piece's own points lie on, the way round of the arc it was made from: a
-// float piece of nearly a whole circle of 5000 mm tells its centre only to a few tenths of
-// a millimetre.
-TTrueArc ArcThrough(const TGCodePiece& p, bool counterClockwise) {
-  return ::ArcThrough(p.arc.start.x, p.arc.start.y, p.arc.middle.x, p.arc.middle.y, p.arc.end.x, p.arc.end.y,
-                    counterClockwise);
 }
 
 std::string Program(const TGCodePiece& piece) {
@@ -35,12 +32,14 @@ std::string Program(const TGCodePiece& piece) {
   return text;
 }
 
-// Single arcs of 1, 40 and 5000 mm from every half degree, both ways round, in mm: sweeps
-// from a quarter to all but a tenth of a degree of a circle, those near a half turn above
-// all (the slack of float sweeps is 180.057 degrees).
-TEST(GCodeMachineRun, SingleArcsAreCutTrueToTheDrawing) {
+// Single arcs of 1, 40 and 5000 mm from every half degree, both ways round, in mm, run once
+// by I and K and once by R: sweeps from a quarter to all but a ten-thousandth of a degree of
+// a circle, those near a half turn above all (the slack of float sweeps is 180.057
+// degrees), and those whose ends lie a few float steps apart. Measured against the true arc.
+TEST(GCodeMachineRun, SingleArcsAreCutTrueToTheDrawingByIKAndByR) {
   const double radii[] = {1, 40, 5000};
-  const double sweeps[] = {90, 135, 170, 179.5, 179.99, 180, 180.03, 180.057, 181, 270, 345, 359.9};
+  const double sweeps[] = {90, 135, 170, 179.5, 179.99, 180, 180.03, 180.057, 181, 270, 345, 359.9, 359.99, 359.999,
+                           359.9999};
   struct Worst {
     const char* what;
     double limit;
@@ -51,20 +50,27 @@ TEST(GCodeMachineRun, SingleArcsAreCutTrueToTheDrawing) {
                {"end from the true end", 0.1, 0, {}},
                {"sagitta cut straight", 0.05, 0, {}},
                {"R from the centre, or up to half the chord", 0.102, 0, {}},
-               {"length of arc not cut, or cut over", 0.1, 0, {}}};
+               {"length of arc not cut, or cut over", 0.1, 0, {}},
+               {"path from the arc, by R", 0.15, 0, {}},
+               {"end from the true end, by R", 0.1, 0, {}}};
   int unread = 0;
   for (const double r : radii)
     for (const double sweep : sweeps)
       for (int half = 0; half < 720; ++half)
         for (const double way : {1.0, -1.0}) {
-          const TGCodePiece piece = PieceOf({123.45, -67.89, r, half * kPi / 360, way * sweep * kPi / 180});
-          const TTrueArc arc = ArcThrough(piece, way > 0);
-          const std::string text = Program(piece);
+          const TTrueArc arc{123.45, -67.89, r, half * kPi / 360, way * sweep * kPi / 180};
+          const std::string text = Program(PieceOf(arc));
           const TMachineRun run = RunGCode(text, arc);
+          const TMachineRun byR = RunGCode(text, arc, TCentreBy::kR);
           unread += !run.read;
-          const double found[] = {run.path,       run.centreGap, run.end, run.flatSagitta,
-                                  run.radiusGap, std::fabs(run.turned - arc.sweep) * arc.radius};
-          for (int k = 0; k < 6; ++k)
+          // Ends within a hundredth of each other may tell no way round: a whole turn either
+          // way is the arc then.
+          double turned = std::fabs(run.turned - arc.sweep) * r;
+          if (r * (2 * kPi - std::fabs(arc.sweep)) <= 0.01)
+            turned = std::min(turned, std::fabs(std::fabs(run.turned) - 2 * kPi) * r);
+          const double found[] = {run.path,      run.centreGap, run.end,  run.flatSagitta,
+                                  run.radiusGap, turned,        byR.path, byR.end};
+          for (int k = 0; k < 8; ++k)
             if (found[k] > worst[k].value) {
               worst[k].value = found[k];
               worst[k].where = "R " + std::to_string(r) + ", " + std::to_string(way * sweep) + " degrees from " +
@@ -93,6 +99,8 @@ TEST(GCodeMachineRun, AnArcThatRoundsStraightIsSplitUnlessItIsFlat) {
       {"a whole circle given by its start, the far side and its start again", Arc({0, 0}, {20, 0}, {0, 0}),
        {10, 0, 10, kPi, 2 * kPi}},
       {"an arc a hair past a half turn", PieceOf({5, 5, 40, kPi / 2, kPi + 0.0009}), {5, 5, 40, kPi / 2, kPi + 0.0009}},
+      // Ends a float step apart, the middle across: the circle over that diameter.
+      {"a circle whose ends lie a hair apart", Arc({0, 0}, {20, 0}, {0, 1e-6}), {10, 0, 10, kPi, 2 * kPi - 1e-7}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -111,9 +119,9 @@ TEST(GCodeMachineRun, IncrementsAreTakenBetweenRoundedPointsSoRoundingDoesNotAdd
   // Steps of 0.04 each round to 0 on their own; 25 of them go 1.0 in all.
   std::vector<TGCodePiece> pieces;
   for (int i = 0; i < 25; ++i) {
-    const TPointF a{0.04f * static_cast<float>(i), 0.04f * static_cast<float>(i)};
-    const TPointF b{0.04f * static_cast<float>(i + 1), 0.04f * static_cast<float>(i + 1)};
-    pieces.push_back({{a, a, b}, true});
+    const TGCodePoint a{0.04 * i, 0.04 * i};
+    const TGCodePoint b{0.04 * (i + 1), 0.04 * (i + 1)};
+    pieces.push_back({a, a, b, true});
   }
   std::string text;
   ASSERT_TRUE(GCodeProgram(pieces, text));
@@ -123,10 +131,10 @@ TEST(GCodeMachineRun, IncrementsAreTakenBetweenRoundedPointsSoRoundingDoesNotAdd
   EXPECT_NEAR(run.closing, std::hypot(1.0, 1.0), 1e-9);
   EXPECT_NE(text.find("W+ = 1.0   W- = 0.0"), std::string::npos);
   // Halves are rounded away from zero, and the summary adds the W written.
-  const TGCodePiece straight[] = {{{{0, 0}, {0, 0}, {10, 5}}, true}, {{{10, 5}, {10, 5}, {12.25f, -1}}, true}};
+  const TGCodePiece straight[] = {{{0, 0}, {0, 0}, {10, 5}, true}, {{10, 5}, {10, 5}, {12.25, -1}, true}};
   ASSERT_TRUE(GCodeProgram(straight, text));
   EXPECT_EQ(text, "L1   G01 U-10.0   W5.0    \nL2   G01 U-2.3    W-6.0   \n\nW+ = 5.0   W- = 6.0");
-  const TGCodePiece bad = Arc({0, 0}, {std::nanf(""), 1}, {2, 0});
+  const TGCodePiece bad = Arc({0, 0}, {std::nan(""), 1}, {2, 0});
   EXPECT_FALSE(GCodeProgram(std::span(&bad, 1), text));
   EXPECT_TRUE(text.empty());
 }

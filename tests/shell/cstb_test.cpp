@@ -344,20 +344,32 @@ TEST_F(SettingsCommands, PrintCalibrationRoundTrip) {
     shown = dlg.values;
     return kIdOk;
   };
+  PLTC& page = doc->pages[0];
+  page.modified = 0;
   bar.OnCommand(kCmdPrintCalibration);
   EXPECT_EQ(shown, (std::array<int32_t, 4>{0, 0, 0, 0}));
   EXPECT_FLOAT_EQ(cut.printScaleX, 1.0f);
   EXPECT_FLOAT_EQ(cut.printScaleY, 1.0f);
+  // OK on the values the page had is no change.
+  EXPECT_EQ(page.modified, 0);
 
-  bar.answerDialog = [](TDialog& d) {
+  // New values, cancelled and then saved.
+  int answer = kIdCancel;
+  bar.answerDialog = [&](TDialog& d) {
     dynamic_cast<CPrtCrt&>(d).values = {250, -100, 5000, -20000};
-    return kIdOk;
+    return answer;
   };
+  bar.OnCommand(kCmdPrintCalibration);
+  EXPECT_FLOAT_EQ(cut.printScaleX, 1.0f);
+  EXPECT_EQ(page.modified, 0);
+  answer = kIdOk;
   bar.OnCommand(kCmdPrintCalibration);
   EXPECT_FLOAT_EQ(cut.printScaleX, 1.025f);
   EXPECT_FLOAT_EQ(cut.printScaleY, 0.99f);
   EXPECT_FLOAT_EQ(cut.printOffsetX, 0.5f);
   EXPECT_FLOAT_EQ(cut.printOffsetY, -2.0f);
+  // A saved calibration is the page's to save: the exit asks for it.
+  EXPECT_EQ(page.modified, 1);
 }
 
 TEST_F(SettingsCommands, AdvancedChoosesByTheKeysHeld) {

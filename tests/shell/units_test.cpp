@@ -43,6 +43,7 @@ TEST(DisplayUnits, LengthsAndAreasByTheSettings) {
   for (const auto& r : lengths) {
     dat.lengthUnit = r.unit;
     EXPECT_NEAR(ToLengthUnit(r.length), r.want, 1e-5f * r.want) << r.unit;
+    EXPECT_NEAR(ToLengthUnitDouble(r.length), r.want, 1e-6 * r.want) << r.unit;
     EXPECT_EQ(LengthUnitName(), r.name) << r.unit;
   }
 

@@ -77,11 +77,56 @@ TTrueArc ArcThrough(double sx, double sy, double mx, double my, double ex, doubl
   return a;
 }
 
-TMachineRun RunGCode(const std::string& program, const TTrueArc& arc) {
-  return RunGCode(program, arc, arc.X(arc.start), arc.Y(arc.start));
+TMachineRun RunGCode(const std::string& program, const TTrueArc& arc, TCentreBy by) {
+  return RunGCode(program, arc, arc.X(arc.start), arc.Y(arc.start), by);
 }
 
-TMachineRun RunGCode(const std::string& program, const TTrueArc& arc, double x0, double y0) {
+std::vector<std::pair<double, double>> TMachineRun::Cut(double step) const {
+  std::vector<std::pair<double, double>> out;
+  if (moves.empty()) return out;
+  out.emplace_back(moves.front().x0, moves.front().y0);
+  for (const TCutMove& m : moves) {
+    const double r0 = std::hypot(m.x0 - m.cx, m.y0 - m.cy), r1 = std::hypot(m.x1 - m.cx, m.y1 - m.cy);
+    const double length = m.arc ? std::fabs(m.turn) * std::max(r0, r1) : std::hypot(m.x1 - m.x0, m.y1 - m.y0);
+    const int n = std::max(1, static_cast<int>(std::ceil(length / step)));
+    const double a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx);
+    for (int j = 1; j <= n; ++j) {
+      const double t = static_cast<double>(j) / n;
+      if (!m.arc) {
+        out.emplace_back(m.x0 + (m.x1 - m.x0) * t, m.y0 + (m.y1 - m.y0) * t);
+      } else {
+        const double a = a0 + m.turn * t, rr = r0 + (r1 - r0) * t;
+        out.emplace_back(m.cx + rr * std::cos(a), m.cy + rr * std::sin(a));
+      }
+    }
+  }
+  return out;
+}
+
+double TMachineRun::DistanceToCut(double x, double y) const {
+  double best = INFINITY;
+  for (const TCutMove& m : moves) {
+    if (!m.arc) {
+      const double dx = m.x1 - m.x0, dy = m.y1 - m.y0, len2 = dx * dx + dy * dy;
+      const double t = len2 > 0 ? std::clamp(((x - m.x0) * dx + (y - m.y0) * dy) / len2, 0.0, 1.0) : 0.0;
+      best = std::min(best, std::hypot(x - m.x0 - t * dx, y - m.y0 - t * dy));
+      continue;
+    }
+    // Within the turn, the distance from the radius there; else from the nearer end.
+    const double a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx);
+    const double along = m.turn >= 0 ? Wrap(std::atan2(y - m.cy, x - m.cx) - a0) : Wrap(a0 - std::atan2(y - m.cy, x - m.cx));
+    const double span = std::fabs(m.turn);
+    if (along <= span) {
+      const double r0 = std::hypot(m.x0 - m.cx, m.y0 - m.cy), r1 = std::hypot(m.x1 - m.cx, m.y1 - m.cy);
+      const double rr = r0 + (r1 - r0) * (span > 0 ? along / span : 0);
+      best = std::min(best, std::fabs(std::hypot(x - m.cx, y - m.cy) - rr));
+    }
+    best = std::min({best, std::hypot(x - m.x0, y - m.y0), std::hypot(x - m.x1, y - m.y1)});
+  }
+  return best;
+}
+
+TMachineRun RunGCode(const std::string& program, const TTrueArc& arc, double x0, double y0, TCentreBy by) {
   TMachineRun run;
   bool allRead = true;
   std::string line;
@@ -114,6 +159,7 @@ TMachineRun RunGCode(const std::string& program, const TTrueArc& arc, double x0,
     }
     ++run.lines;
     const double ex = x + u, ey = y + w;
+    TCutMove move{g != 1, pageX(x), pageY(y), pageX(ex), pageY(ey)};
     if (g == 1) {
       ++run.straight;
       for (int j = 1; j <= kSamplesPerStraight; ++j) {
@@ -123,13 +169,26 @@ TMachineRun RunGCode(const std::string& program, const TTrueArc& arc, double x0,
       run.flatSagitta = std::max(run.flatSagitta, arc.ChordSagitta(pageX(x), pageY(y), pageX(ex), pageY(ey),
                                                                    kRoundingAllowance));
     } else {
-      const double cx = x + i, cy = y + k;
+      double cx = x + i, cy = y + k;
+      if (by == TCentreBy::kR) {
+        // On the bisector, to the left of the chord for G03 and to the right for G02.
+        const double chord = std::hypot(u, w);
+        const double h = std::sqrt(std::max(0.0, r * r - chord * chord / 4)) * (g == 3 ? 1 : -1);
+        cx = x + u / 2 - h * w / chord;
+        cy = y + w / 2 + h * u / chord;
+      }
       const double r0 = std::hypot(x - cx, y - cy), r1 = std::hypot(ex - cx, ey - cy);
       run.centreGap = std::max(run.centreGap, std::fabs(r0 - r1));
       run.radiusGap = std::max(run.radiusGap, std::fabs(r - r0));
       // G02 clockwise, G03 counter-clockwise.
-      SampleArc(x, y, ex, ey, cx, cy, Turn(x, y, ex, ey, cx, cy, g == 2), measure);
+      const double turn = Turn(x, y, ex, ey, cx, cy, g == 2);
+      SampleArc(x, y, ex, ey, cx, cy, turn, measure);
+      // On the page, whose x runs against the machine's, the turn is the other way.
+      move.cx = pageX(cx);
+      move.cy = pageY(cy);
+      move.turn = -turn;
     }
+    run.moves.push_back(move);
     x = ex;
     y = ey;
   }
