@@ -227,6 +227,8 @@ int ArcThrough3Points(std::vector<TPointF>& out, float step, TPointF start, TPoi
   TPointF vm{middle.x - c.x, middle.y - c.y};
   TPointF ve{end.x - c.x, end.y - c.y};
   int n = ArcPolyline(c, out, ArcSweep(ve, vm, vs), r, step, vs);
+  // The ends are the given points, not their round trip through the centre.
+  out.front() = start;
   out.back() = end;
   return n;
 }
@@ -244,6 +246,7 @@ int TwoPointArc(std::vector<TPointF>& out, TPointF start, TPointF end, TPointF& 
   TPointF vm{m.x - c.x, m.y - c.y};
   TPointF ve{end.x - c.x, end.y - c.y};
   int count = ArcPolyline(c, out, ArcSweep(ve, vm, vs), Distance(start, end) / 2, 0, vs);
+  out.front() = start;
   out.back() = end;
   return count;
 }

@@ -74,13 +74,14 @@ int ArcPolyline(TPointF centre, std::vector<TPointF>& out, float sweep, float ra
 // Sets the current rotation to the start angle when it is not 0.
 int ArcFromAngles(std::vector<TPointF>& out, TPointF centre, float radius, float startAngle,
                   float endAngle, float step);
-// The arc from start through middle to end, last point exactly end. Collinear points give
-// two points: start and end, or start and middle when end does not differ from start.
+// The arc from start through middle to end, first point exactly start and last exactly end.
+// Collinear points give two points: start and end, or start and middle when end does not
+// differ from start.
 int ArcThrough3Points(std::vector<TPointF>& out, float step, TPointF start, TPointF middle,
                       TPointF end);
 // The arc from start to end about the guide projected onto the chord's perpendicular
-// bisector (guide receives that centre), the shorter way, last point exactly end. Equal ends
-// give the two points start and end, and guide receives start.
+// bisector (guide receives that centre), the shorter way, first point exactly start and last
+// exactly end. Equal ends give the two points start and end, and guide receives start.
 int TwoPointArc(std::vector<TPointF>& out, TPointF start, TPointF end, TPointF& guide);
 // Closed counter-clockwise polygon of the axis-aligned ellipse centred on the origin, from
 // (width/2, 0) back to it; width and height below 40 (or not finite) count as 40.

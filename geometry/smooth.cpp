@@ -68,8 +68,10 @@ void AppendBSplineRun(std::span<const TVertex> run, bool preCorrect, std::vector
     return TPointF{(p[k].x + 4.0f * p[k + 1].x + p[k + 2].x) / 6.0f,
                    (p[k].y + 4.0f * p[k + 1].y + p[k + 2].y) / 6.0f};
   };
+  // An open run starts and ends on its end vertices exactly: the knot there equals them
+  // only up to rounding, and lines drawn to one point must meet there.
   if (!out.empty()) out.pop_back();
-  out.push_back(knot(0));
+  out.push_back(closed ? knot(0) : run.front().Pt());
   for (std::size_t k = 0; k + 1 < b; ++k) {
     const int n = static_cast<int>(run[k + 1].Samples());
     const TPointF p0 = p[k], p1 = p[k + 1], p2 = p[k + 2], p3 = p[k + 3];
@@ -85,6 +87,7 @@ void AppendBSplineRun(std::span<const TVertex> run, bool preCorrect, std::vector
     if (n > 0) out.push_back(knot(k + 1));
     else out.back() = knot(k + 1);
   }
+  if (!closed) out.back() = run.back().Pt();
 }
 
 // Tangents of the C2 spline with chord-length parameters through pts[0..m-1] (m >= 2,
@@ -156,14 +159,22 @@ void AppendBezierRun(std::span<const TVertex> run, std::vector<TPointF>& out, Ru
   pts.clear();
   counts.clear();
   for (const TVertex& v : run) {
-    if (!pts.empty() && PtNear(v.x, v.y, pts.back().x, pts.back().y)) continue;
+    if (!pts.empty() && PtNear(v.x, v.y, pts.back().x, pts.back().y)) {
+      // The run's end vertex stands in for the point it repeats: the curve ends on it.
+      if (&v == &run.back() && pts.size() > 1) pts.back() = v.Pt();
+      continue;
+    }
     pts.push_back(v.Pt());
     counts.push_back(static_cast<int>(v.Samples()));
   }
   const std::size_t m = pts.size();
   if (!out.empty()) out.pop_back();
   out.push_back(pts[0]);
-  if (m < 2) return;
+  if (m < 2) {
+    // The whole run lies within 0.01 of its start: one straight step to its end vertex.
+    if (!(run.back().Pt() == pts[0])) out.push_back(run.back().Pt());
+    return;
+  }
 
   if (closed && m < 5) {
     // Too few points to wrap: straight segments (both inner control points at the start).

@@ -55,8 +55,9 @@ class TSmooth {
   // out = the curve of the control points by curveType; returns its point count. Types 0 to
   // 2 first write every segment's sample count into the vertices (SetSegmentSamples) and
   // give that total; type 2 takes points that repeat their predecessor within 0.01 once and
-  // skips their segments, so it may give fewer. One vertex gives that one point; no
-  // vertices give none. Non-finite results (overflowing coordinates) never leave it.
+  // skips their segments, so it may give fewer. The curve of an open run (types 0 to 2) and
+  // of type 3 starts and ends exactly on its end vertices. One vertex gives that one point;
+  // no vertices give none. Non-finite results (overflowing coordinates) never leave it.
   int EvalCurve(std::vector<TPointF>& out, std::span<TVertex> vertices);
 
   // curveType := type and samples := 0, evaluates, then simplifies the result with chord

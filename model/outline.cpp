@@ -211,7 +211,15 @@ void UpdateOutlineTool(TPart& part) {
   part.flags = (part.flags & ~kPartOutlineToolMask) | (tool << kPartOutlineToolShift);
 }
 
-bool ContainsPoint(const TPart& part, TPointF p) { return WindingNumber(part.outward, p) != 0; }
+bool ContainsPoint(const TPart& part, TPointF p) {
+  const std::vector<TPointF>& ring = part.outward;
+  if (ring.size() < 2 || PtEqual(ring.front(), ring.back())) return WindingNumber(ring, p) != 0;
+  // Outline lines that do not close: without its closing edge the winding would count the
+  // points on a ray from the gap as inside, however far beside the part they lie.
+  std::vector<TPointF> closed = ring;
+  closed.push_back(ring.front());
+  return WindingNumber(closed, p) != 0;
+}
 
 bool PointInSelectedPart(const TPart* parts, TPointF p, const TLine* line) {
   for (const TPart* part = parts; part != nullptr; part = part->next) {

@@ -51,7 +51,8 @@ void ToggleSymmetryAxis(TLine* line, TPart& part);
 // Outline tool (bits 8-11) := 3 lowered to the smallest output mode of the non-axis outline
 // lines.
 void UpdateOutlineTool(TPart& part);
-// Winding number of p about the outward copy is not 0.
+// Winding number of p about the outward copy is not 0; a copy that does not close (outline
+// lines whose ends miss) is taken with its closing edge.
 bool ContainsPoint(const TPart& part, TPointF p);
 // p lies inside the outline of a visible, selected part of the list that does not hold line
 // among its outline lines.

@@ -14,8 +14,10 @@
 // control point changes nothing (second = nullptr). Rendered points are not rebuilt.
 void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p);
 // Cuts the line at the first place where segment a-b crosses its rendered points (not at the
-// line's own first or last point). Auxiliary and fixed-length lines are never cut. True when
-// the line was divided in two; both halves are then regenerated.
+// line's own first or last point, nor within the point tolerance of them, where no second
+// half would be left), splitting its control points where the curve passes that place.
+// Auxiliary and fixed-length lines are never cut. True when the line was divided in two;
+// both halves are then regenerated.
 bool CutLineBySegment(TPointF a, TPointF b, TLine& line);
 // Cuts the line, and every piece split from it, by each segment of the polyline in turn; the
 // pieces stay linked after the line, before what followed it. True when it was divided.

@@ -271,11 +271,15 @@ void TDocAsg::ExtractOnLButtonUp() {
   const int style = Dat().defaultLineStyle;
 
   if (dragged.Length() < kClickLength || !(length > 0)) {
-    TPieceSeg* same = nullptr;
-    for (TPieceSeg* s = segs; s && !same; s = s->next)
-      if (s->source.record == source.record) same = s;
-    if (same != nullptr) {
-      RemovePieceSeg(segs, same);
+    // A click takes the whole line away: every stretch collected from it (a drag over a
+    // closed line's start left two).
+    bool removed = false;
+    for (TPieceSeg* s = segs; s != nullptr;) {
+      TPieceSeg* next = s->next;
+      if (s->source.record == source.record) removed = RemovePieceSeg(segs, s) != 0 || removed;
+      s = next;
+    }
+    if (removed) {
       BeepLow();
     } else {
       TPieceSeg* seg = NewPieceSeg(segs);

@@ -291,6 +291,24 @@ TEST_F(ExtractDragTest, ADragAlongARectangleCollectsTheStretchDraggedOver) {
   }
 }
 
+TEST_F(ExtractDragTest, AClickTakesAwayBothStretchesOfADragOverTheStart) {
+  Rectangle();
+  Start();
+  Drag({{100, 400}, {100, 450}, {100, 490}, {110, 500}, {150, 500}, {200, 500}});
+  ASSERT_EQ(Ranges().size(), 2u);
+  // A click on the right edge, the same line: nothing of it is left, with one low tone.
+  script.Click(W(), 'L', 500, 300);
+  Run();
+  EXPECT_EQ(Collected(), nullptr);
+  EXPECT_EQ(Tones(kLow), 1);
+  // The next click takes the whole line.
+  script.Click(W(), 'L', 500, 300);
+  Run();
+  EXPECT_EQ(Ranges(), (std::vector<std::pair<float, float>>{{0.0f, 1.0f}}));
+  EXPECT_EQ(Tones(kLow), 1);
+  EXPECT_EQ(Tones(kHigh), 0);
+}
+
 TEST_F(ExtractDragTest, ADragAlongACircleCollectsItsArcAndAStretchOverItsStartMakesAPiece) {
   using R = std::vector<std::pair<float, float>>;
   struct Row {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "geometry/measures.h"
@@ -237,6 +238,32 @@ TEST(SmoothEval, ClosedTriangleIsStraightQuadrilateralIsSmoothed) {
   const std::size_t mid = quad[1].Samples() / 2;
   EXPECT_GT(PointLineDistance(quad[0].Pt(), smooth[mid], quad[1].Pt()), 10.0f);
   EXPECT_LT(Distance(smooth.front(), smooth.back()), 1e-2f);
+}
+
+TEST(SmoothEval, CurvesEndExactlyOnTheirEndVertices) {
+  // 2,000 random curves, 500 of each type 0 to 3, each starting where the one before ended,
+  // off the integer grid, some with corners (types 0 to 2) and some ending on a near repeat
+  // of their last point (type 2): each curve, evaluated and simplified as a line is
+  // regenerated, starts and ends exactly on its end control points.
+  std::mt19937 rng(69);
+  std::uniform_real_distribution<float> coordinate(-30000.0f, 30000.0f);
+  auto random = [&] { return TPointF{coordinate(rng), coordinate(rng)}; };
+  for (int type : {0, 1, 2, 3}) {
+    TSmooth s;
+    TPointF joint = random();
+    int misses = 0;
+    for (int k = 0; k < 500; ++k) {
+      const std::size_t n = type == 3 ? 3 : 2 + rng() % 5;
+      std::vector<TVertex> v{MakeVertex(joint)};
+      while (v.size() < n) v.push_back(MakeVertex(random(), rng() % 4 == 0 ? kVertexCorner : 0u));
+      if (type == 2 && k % 5 == 0) v.push_back(MakeVertex({v.back().x + 0.004f, v.back().y - 0.003f}));
+      std::vector<TPointF> out;
+      s.CurveFromRange(v, type, out);
+      if (out.size() < 2 || !(out.front() == joint) || !(out.back() == v.back().Pt())) ++misses;
+      joint = v.back().Pt();
+    }
+    EXPECT_EQ(misses, 0) << "type " << type;
+  }
 }
 
 TEST(SmoothEval, RepeatedPointsAreTakenOnce) {

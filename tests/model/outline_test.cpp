@@ -53,6 +53,22 @@ TEST(OutlineBuild, OutwardCopyLiesOutsideOnTheFirstBuild) {
   }
 }
 
+TEST(OutlineBuild, AnOutlineWhoseEndsMissStillHoldsOnlyItsInside) {
+  // The last line ends a float step above the first line's start: the points beside the
+  // part on the rows and columns of that gap are outside it, the inside stays inside.
+  TPattern pattern;
+  PatternBuilder b(pattern);
+  b.Part(1).Line({{0, 3000}, {1000, 3000}}).Line({{1000, 3000}, {1000, 4000}}).Line({{1000, 4000}, {0, 4000}})
+      .Line({{0, 4000}, {0, std::nextafter(3000.0f, 4000.0f)}});
+  TPart& part = b.CurrentPart();
+  UpdateOutline(part);
+  ASSERT_NE(part.outline.front(), part.outline.back());
+  for (TPointF p : {Pt(-5000, 3000), Pt(-150, 2950), Pt(1150, 2950), Pt(8000, 3000), Pt(-50, -2000), Pt(-50, 9000)})
+    EXPECT_FALSE(ContainsPoint(part, p)) << p.x << " " << p.y;
+  for (TPointF p : {Pt(500, 3500), Pt(500, 3000), Pt(-50, 3500), Pt(500, 2950)})
+    EXPECT_TRUE(ContainsPoint(part, p)) << p.x << " " << p.y;
+}
+
 TEST(OutlineBuild, MainBasePointGoesToLowestPointAlongItsAxis) {
   // Only the coordinate along the axis is compared where rounding of the angle decides a tie.
   struct Row {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
+#include "geometry/intersect.h"
+#include "geometry/measures.h"
 #include "geometry/smooth.h"
 #include "model/line.h"
 #include "tests/support/pattern_builder.h"
@@ -163,6 +167,77 @@ TEST(CutLinesByPolyline, TwoCrossingsMakeThreeLines) {
   EXPECT_TRUE(CutLinesByPolyline(std::vector<TPointF>{{0, 500}, {2000, 500}}, *peak));
   EXPECT_EQ(Count(peak), 3);
   EXPECT_TRUE(PatternIsValid(pattern2));
+}
+
+TEST(CutLinesByPolyline, AZigZagOfEveryCurveTypeIsCutAtEveryCrossing) {
+  // Five points crossed four times by a three-point blade, and by a single segment: five
+  // lines, each ending where the next starts, every crossing a shared control point, and
+  // each piece holding the zig-zag's control points between its two crossings, in order.
+  // (Type 3 is left out: a piece of three points would become an arc.)
+  SmootherScope smooth;
+  const std::vector<std::vector<TPointF>> blades{{{1000, 2920}, {2500, 3020}, {4000, 2970}},
+                                                 {{1000, 3000}, {4000, 3000}}};
+  for (const std::vector<TPointF>& blade : blades) {
+    for (uint32_t type : {0u, 1u, 2u, 4u}) {
+      SCOPED_TRACE(std::to_string(blade.size()) + " blade points, type " + std::to_string(type));
+      TPattern pattern;
+      PatternBuilder b(pattern);
+      b.Inner({{1500, 3700}, {2000, 2300}, {2500, 3700}, {3000, 2300}, {3500, 3700}});
+      TLine* zigzag = b.LastLine();
+      zigzag->SetCurveType(type);
+      Regenerate(*zigzag);
+      EXPECT_TRUE(CutLinesByPolyline(blade, *zigzag));
+      ASSERT_EQ(Count(zigzag), 5);
+      for (const TLine* l = zigzag; l != nullptr; l = l->next) {
+        EXPECT_LE(l->vertices.size(), 3u);
+        for (std::size_t i = 1; i < l->vertices.size(); ++i) EXPECT_LT(l->vertices[i - 1].x, l->vertices[i].x);
+        if (l->next == nullptr) break;
+        EXPECT_EQ(l->vertices.back().Pt(), l->next->vertices.front().Pt());
+        EXPECT_EQ(l->points.back(), l->next->points.front());
+      }
+      EXPECT_TRUE(PatternIsValid(pattern));
+    }
+  }
+}
+
+TEST(CutLinesByPolyline, StraightZigZagsAreCutAtEveryCrossing) {
+  // Random five-point zig-zags of straight segments under random three-point blades: every
+  // crossing clear of the control points and of the other crossings (by twice the point
+  // tolerance) divides the line, also where the piece cut off before starts on the same
+  // blade segment.
+  SmootherScope smooth;
+  std::mt19937 rng(72);
+  std::uniform_real_distribution<float> jitter(0, 1);
+  int trials = 0, misses = 0;
+  for (int trial = 0; trial < 1000; ++trial) {
+    std::vector<TPointF> corners;
+    for (int i = 0; i < 5; ++i) corners.push_back({i * 1000 + jitter(rng) * 300, (i % 2) * 1000 + jitter(rng) * 300});
+    const std::vector<TPointF> blade{{-100, 300 + jitter(rng) * 500}, {2000, 300 + jitter(rng) * 500},
+                                     {4500, 300 + jitter(rng) * 500}};
+    std::vector<TPointF> crossings;
+    bool clear = true;
+    for (std::size_t j = 1; j < blade.size(); ++j) {
+      for (std::size_t k = 1; k < corners.size(); ++k) {
+        TPointF x;
+        if (!IntersectSegments(blade[j - 1], blade[j], x, corners[k - 1], corners[k])) continue;
+        for (TPointF p : corners) clear = clear && Distance(p, x) > 100;
+        for (TPointF p : crossings) clear = clear && Distance(p, x) > 100;
+        crossings.push_back(x);
+      }
+    }
+    if (!clear) continue;
+    ++trials;
+    TPattern pattern;
+    PatternBuilder b(pattern);
+    b.Inner({corners[0], corners[1], corners[2], corners[3], corners[4]});
+    TLine* zigzag = b.LastLine();
+    zigzag->SetCurveType(4);
+    Regenerate(*zigzag);
+    CutLinesByPolyline(blade, *zigzag);
+    if (Count(zigzag) != static_cast<int>(crossings.size()) + 1) ++misses;
+  }
+  EXPECT_GT(trials, 500);
+  EXPECT_EQ(misses, 0);
 }
 
 TEST(CutLinesByPolyline, NothingCutKeepsTheList) {
