@@ -99,8 +99,11 @@ void TDocFil::ExportDatArcsOfSizes(bool allSizes) {
     TDatWriter writer(Smoother());
     for (const TPart* part = &pattern.first; part != nullptr; part = part->next) {
       if ((part->flags & kFlagHidden) != 0) continue;
-      for (const TLine* list : {part->outlineLines, part->innerLines})
-        for (const TLine* line = list; line != nullptr; line = line->next)
+      // The outline as the cutter cuts it, and the inner lines the cutter output carries.
+      for (const TLine* line = part->outlineLines; line != nullptr; line = line->next)
+        if (const TLine* copy = CopyForSize(*line, indices[i], baseIndex)) writer.PatternLine(*copy);
+      for (const TLine* line = part->innerLines; line != nullptr; line = line->next)
+        if (IsOutputInnerLine(*line))
           if (const TLine* copy = CopyForSize(*line, indices[i], baseIndex)) writer.PatternLine(*copy);
     }
     WriteExportFile(paths[i], writer.text());

@@ -75,6 +75,11 @@ int SetRegenerateThreads(int threads);
 std::vector<TPointF> SeamLineOf(const std::vector<TPointF>& points, float width);
 // Offset copy := the rendered points offset by the offset distance (SeamLineOf).
 void RebuildOffset(TLine& line);
+// True for an inner line that the machine outputs carry: one with an output mode that is not
+// auxiliary (construction lines, centre crosses and trajectory fills are never cut).
+inline bool IsOutputInnerLine(const TLine& line) {
+  return (line.flags & kLineAuxiliary) == 0 && line.OutputMode() != 0;
+}
 // Two auxiliary straight lines crossing at p (600 long, horizontal first), linked as a
 // two-line list, both regenerated. The caller owns the list.
 TLine* MakeCrossMark(TPointF p);

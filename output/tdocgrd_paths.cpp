@@ -18,6 +18,7 @@
 #include "model/basepoint.h"
 #include "model/features.h"
 #include "model/grade.h"
+#include "model/line.h"
 #include "model/outline.h"
 #include "model/piece.h"
 #include "model/pieceseg.h"
@@ -521,8 +522,8 @@ void SeamNetLinePaths(TPathBuilder& b, const TPart& part, int s) {
 // with its mirror image when it folds.
 void InnerLinePaths(TPathBuilder& b, const TPart& part) {
   for (const TLine* l = part.innerLines; l != nullptr; l = l->next) {
+    if (!IsOutputInnerLine(*l)) continue;
     const uint32_t mode = l->OutputMode();
-    if ((l->flags & kLineAuxiliary) != 0 || mode == 0) continue;
     const bool folds = (l->flags & kLineFolds) != 0;
     if (l->Style() == 1) {
       b.Dashed(l->points);

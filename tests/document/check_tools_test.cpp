@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -375,6 +376,55 @@ TEST_F(CheckTools, TheTrajectoryFillAddsOneAuxiliaryInnerLineAsOneUndoStep) {
   // The fill itself is auxiliary and cannot be filled again.
   ClickAt({3000, 3000});
   EXPECT_EQ(Tones(500), 1);
+}
+
+// The wire-cut file holds what the cutter cuts: after a trajectory fill and a circle hole
+// with its centre cross, every record starts and ends on the outline or the hole (and a
+// straight record runs along them), none across the part.
+TEST_F(CheckTools, TheWireCutFileLeavesOutTheFillAndTheCentreCross) {
+  TPart& part = Rectangle();
+  doc.pages[0].cut.knifeSpacing = 1000;
+  Start(175);
+  ClickAt({3000, 1000});
+  ASSERT_NE(part.innerLines, nullptr);
+  // A circle of radius 1 mm about (35, 25) mm with its centre cross.
+  Dat().optionFlags |= kOptCentreCross;
+  Start(7);
+  script.Click(W(), 'L', 350, 350).Move(W(), 360, 350).Click(W(), 'L', 360, 350);
+  Run();
+  Dat().optionFlags &= ~kOptCentreCross;
+  const TLine* hole = part.innerLines->next;
+  ASSERT_NE(hole, nullptr);
+  ASSERT_NE(hole->next, nullptr) << "the cross";
+  ASSERT_NE(hole->next->next, nullptr) << "the cross";
+  EXPECT_NEAR(Distance(hole->points.front(), {3500, 2500}), 100, 1);
+
+  doc.ExportDatArcs();
+  std::string text;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+    if (e.path().extension() == ".dat") text += ReadFile(e.path().string());
+  const std::vector<TPointF> outline = {{1000, 1000}, {6000, 1000}, {6000, 4000}, {1000, 4000}, {1000, 1000}};
+  // In mm: how far a point lies from the part's lines.
+  const auto off = [&](double x, double y) {
+    return std::min(PolylineDistance(outline, x * 100, y * 100), PolylineDistance(hole->points, x * 100, y * 100)) /
+           100;
+  };
+  std::istringstream in(text);
+  std::string line;
+  int records = 0;
+  while (std::getline(in, line)) {
+    double v[6] = {};
+    if (line[0] == 'L' && std::sscanf(line.c_str(), "L%*d = %lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3]) == 4) {
+      EXPECT_LT(off((v[0] + v[2]) / 2, (v[1] + v[3]) / 2), 0.12) << line;
+    } else {
+      ASSERT_EQ(std::sscanf(line.c_str(), "A%*d = %lf,%lf,%lf,%lf,%lf,%lf", &v[4], &v[5], &v[0], &v[1], &v[2], &v[3]), 6)
+          << line;
+    }
+    EXPECT_LT(off(v[0], v[1]), 0.01) << line;
+    EXPECT_LT(off(v[2], v[3]), 0.01) << line;
+    ++records;
+  }
+  EXPECT_GE(records, 5) << text;
 }
 
 TEST_F(CheckTools, LineColourTogglesWithCtrlAndTakesAChosenColourAsOneUndoStepEach) {
