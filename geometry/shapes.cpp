@@ -47,7 +47,21 @@ struct TVNotch {
   int hit1 = 0, hit2 = 0;
 };
 
-TVNotch FindVNotch(TPointF p, float angle, float depth, std::span<const TPointF> points) {
+// True when the polyline's ends meet: within 0.01, or within the float steps of coordinates
+// this far from the origin (graded outlines join their ends along separate float paths).
+bool EndsMeet(std::span<const TPointF> points) {
+  const TPointF a = points.front(), b = points.back();
+  const float scale = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+  const float tol = std::max(kNearTol, scale * 1e-6f);
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
+}
+
+// The V at the polyline point nearest p. With intoRing, on a closed outline the apex goes
+// square into it at the foot, by its winding, wherever p lies: a position and an outline
+// graded along different float paths lie a few float steps apart, on either side. Otherwise
+// the apex goes toward p, or square into a closed outline (left of an open polyline) when p
+// lies on it.
+TVNotch FindVNotch(TPointF p, float angle, float depth, std::span<const TPointF> points, bool intoRing) {
   TVNotch v;
   int n = static_cast<int>(points.size());
   if (n < 2) {
@@ -58,14 +72,14 @@ TVNotch FindVNotch(TPointF p, float angle, float depth, std::span<const TPointF>
   }
   TPointF foot = p;
   int index = NearestOnPolyline(foot, points);
+  const bool closed = EndsMeet(points);
   TPointF dir{0, 0};
-  if (!(Distance(p, foot) >= kNearTol) || !UnitDirection(foot, p, dir)) {
-    // p on the outline (object snap puts it there): go square to the outline, into it.
+  if ((intoRing && closed) || !(Distance(p, foot) >= kNearTol) || !UnitDirection(foot, p, dir)) {
     int seg = index;
     IsLeftOfPolylineAt(seg, points, p);
     TPointF u;
+    dir = {0, 0};
     if (SegmentDirection(points, seg + 1, u)) {
-      bool closed = PtEqual(points.front(), points.back());
       bool inwardRight = closed && !IsCounterClockwise(points);
       dir = inwardRight ? RightNormal(u) : TPointF{-u.y, u.x};
     }
@@ -77,6 +91,11 @@ TVNotch FindVNotch(TPointF p, float angle, float depth, std::span<const TPointF>
   v.side2 = foot;
   v.hit2 = RotatedRayHit(v.apex, v.side2, -angle / 2, points);
   return v;
+}
+
+void CutVNotch(const TVNotch& v, std::vector<TPointF>& points) {
+  int n = static_cast<int>(points.size());
+  if (v.hit1 < n && v.hit2 < n) SpliceVNotch(v.apex, v.hit1, v.hit2, points, v.side1, v.side2);
 }
 
 }  // namespace
@@ -106,15 +125,13 @@ int RotatedRayHit(TPointF from, TPointF& to, float angle, std::span<const TPoint
 
 int MakeVNotch(TPointF p, std::array<TPointF, 3>& out, float angle, float depth,
                std::span<const TPointF> points) {
-  TVNotch v = FindVNotch(p, angle, depth, points);
+  TVNotch v = FindVNotch(p, angle, depth, points, true);
   out = {v.side1, v.apex, v.side2};
   return 3;
 }
 
 void InsertVNotch(TPointF p, float angle, float depth, std::vector<TPointF>& points) {
-  TVNotch v = FindVNotch(p, angle, depth, points);
-  int n = static_cast<int>(points.size());
-  if (v.hit1 < n && v.hit2 < n) SpliceVNotch(v.apex, v.hit1, v.hit2, points, v.side1, v.side2);
+  CutVNotch(FindVNotch(p, angle, depth, points, true), points);
 }
 
 void SpliceVNotch(TPointF apex, int i1, int i2, std::vector<TPointF>& points, TPointF side1,
@@ -163,8 +180,9 @@ void SlotOutline(std::vector<TPointF>& points, float inner, float width, float n
     if (notched && PolylineLength(first) > 0) {
       int index = 0;
       TPointF middle = MidLengthPoint(first, index);
-      // Depth −100: the apex lies 100 beyond the outer side, away from the inner one.
-      InsertVNotch(middle, notchAngle, -100, second);
+      // Depth −100: the apex lies 100 beyond the outer side, away from the inner one
+      // (toward the inner side's middle, whichever way the sides run).
+      CutVNotch(FindVNotch(middle, notchAngle, -100, second, false), second);
     }
   } else {
     OffsetPolyline(first, -width / 2, 1);

@@ -25,11 +25,11 @@ int RayHitsPolyline(TPointF target, TPointF& out, std::span<const TPointF> point
 // rotated target; to receives the hit.
 int RotatedRayHit(TPointF from, TPointF& to, float angle, std::span<const TPointF> points);
 // The V (side 1, apex, side 2) at the polyline point nearest p: the apex at depth from that
-// foot toward p, the sides where the ray from the apex through the foot, turned by +angle/2
-// and −angle/2, meets the polyline. When p lies on the polyline (within 0.01) the apex goes
-// along the normal there: into a closed outline (left of a counter-clockwise one, right of a
-// clockwise one), left of an open polyline. Returns 3; fewer than two points give the V
-// collapsed on the foot (or on p).
+// foot, the sides where the ray from the apex through the foot, turned by +angle/2 and
+// −angle/2, meets the polyline. On a closed outline (its ends meet) the apex goes square into
+// it (left of a counter-clockwise one, right of a clockwise one) whichever side p lies on;
+// on an open polyline toward p, or square to the left when p lies on it (within 0.01).
+// Returns 3; fewer than two points give the V collapsed on the foot (or on p).
 int MakeVNotch(TPointF p, std::array<TPointF, 3>& out, float angle, float depth,
                std::span<const TPointF> points);
 // The same notch cut into the polyline when both rays meet it (SpliceVNotch); otherwise the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,89 @@ TEST_F(GradeOutputTest, ANotchOfTheOutlineToolIsCutIntoTheOutlineOthersStandAlon
   // The V points into the part.
   EXPECT_GT(notch[0]->points[1].y, 1000);
   EXPECT_EQ(OfKind(2, kOutKindOutline)[0]->points.size(), part.outline.size());
+}
+
+// Notches of every size point into the part, square to its edge at their depth, wherever
+// the part lies and however its root axis is turned: the graded position and the graded
+// outline differ by float steps on either side of the edge, which must not decide.
+TEST_F(GradeOutputTest, NotchesOfEverySizePointSquareIntoAPartWhereverItLies) {
+  constexpr float kDepth = 200, kAngle = 1.0f;
+  const float opening = 2 * kDepth * std::tan(kAngle / 2);
+  struct TSeries { int smallest, largest, step, base; float lengthStep, widthStep; } series[] = {
+      {200, 240, 10, 220, 10, 5}, {330, 400, 5, 365, 6.67f, 3.1f}};
+  // On each edge of the 100 x 60 mm part: cut-in notches, then pen notches, clear of the corners.
+  const std::vector<TPointF> cutAt = {{2000, 0}, {5000, 0}, {8000, 0}, {10000, 3000}, {7000, 6000}, {3000, 6000}, {0, 2000}};
+  const std::vector<TPointF> penAt = {{3500, 0}, {10000, 1500}, {5000, 6000}, {0, 4500}};
+  for (const TSeries& ser : series) {
+    for (float turn : {0.35f, 0.7f}) {
+      for (float ox = 0; ox <= 150000; ox += 15000) {
+        SCOPED_TRACE(::testing::Message() << "sizes " << ser.smallest << "-" << ser.largest << ", axis " << turn
+                                          << ", part at x " << ox / 100 << " mm");
+        Clear(doc.pattern);
+        page().FreePaths();
+        const float oy = ox / 3;
+        PatternBuilder b(doc.pattern);
+        b.Steps(25000, 25000, ser.lengthStep * 100, ser.widthStep * 100);
+        doc.pattern.series.flags |= kSeriesPatternKind;
+        b.Sizes(ser.smallest, ser.largest, ser.step, ser.base)
+            .Part(0)
+            .BasePoint({ox + 5000, oy + 3000})
+            .Line({{ox, oy}, {ox + 10000, oy}})
+            .Line({{ox + 10000, oy}, {ox + 10000, oy + 6000}})
+            .Line({{ox + 10000, oy + 6000}, {ox, oy + 6000}})
+            .Closed();
+        b.LastBasePoint()->angle = turn;
+        TPart& part = b.CurrentPart();
+        for (TLine* l = part.outlineLines; l; l = l->next) {
+          l->flags = (l->flags & ~kLineOutputMask) | kOutFullCut;
+          l->SetCurveType(4);
+          Regenerate(*l);
+        }
+        UpdateOutline(part);
+        for (TPointF p : cutAt) NewNotchAt({ox + p.x, oy + p.y}, part, true, kDepth, kAngle);
+        for (TPointF p : penAt) NewNotchAt({ox + p.x, oy + p.y}, part, false, kDepth, kAngle);
+        ASSERT_TRUE(Grade(doc.pattern));
+        const int count = doc.pattern.series.count;
+        std::vector<int> sizes(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) sizes[static_cast<std::size_t>(i)] = i;
+        page().nextItemId = 1;
+        doc.OutputPart(part, sizes, 0, 0);
+        ASSERT_EQ(Ids().size(), static_cast<std::size_t>(count));
+
+        // A V (side, apex, side): square to the edge (sides equally far from the apex) at the
+        // depth. Returns the apex's side of the edge from side 1 to side 2, left positive.
+        const auto checkV = [&](TPointF s1, TPointF a, TPointF s2, int id) {
+          const float cross = (s2.x - s1.x) * (a.y - s1.y) - (s2.y - s1.y) * (a.x - s1.x);
+          EXPECT_NEAR(std::abs(cross) / Distance(s1, s2), kDepth, 1) << "item " << id;
+          EXPECT_NEAR(Distance(a, s1), Distance(a, s2), 1) << "item " << id;
+          return cross > 0 ? 1 : -1;
+        };
+        for (int32_t id : Ids()) {
+          const auto outlines = OfKind(id, kOutKindOutline);
+          ASSERT_EQ(outlines.size(), 1u);
+          const std::vector<TPointF>& ring = outlines[0]->points;
+          // Cut-in: three points in a row whose ends lie an opening apart.
+          const std::size_t n = ring.size() - 1;
+          const int inside = IsCounterClockwise(ring) != 0 ? 1 : -1;
+          int cut = 0;
+          for (std::size_t i = 0; i < n; ++i) {
+            const TPointF s1 = ring[(i + n - 1) % n], a = ring[i], s2 = ring[(i + 1) % n];
+            if (std::abs(Distance(s1, s2) - opening) > 20) continue;
+            // Into the part: to the left of a counter-clockwise outline's course.
+            EXPECT_EQ(checkV(s1, a, s2, id), inside) << "item " << id << " cut-in notch outward at " << a.x << ", " << a.y;
+            ++cut;
+          }
+          EXPECT_EQ(cut, static_cast<int>(cutAt.size())) << "item " << id;
+          const auto pens = OfKind(id, kOutKindNotch);
+          ASSERT_EQ(pens.size(), penAt.size());
+          for (const TOutNode* v : pens) {
+            checkV(v->points[0], v->points[1], v->points[2], id);
+            EXPECT_NE(WindingNumber(ring, v->points[1]), 0) << "item " << id << " pen notch outward";
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(GradeOutputTest, ARowOfSizesTurnsEverySecondPositionAndKeepsTheItemsApart) {
