@@ -93,11 +93,16 @@ std::string NativePath(std::string_view path, std::string_view home) {
 
 std::string NativePath(std::string_view path) { return NativePath(path, HomeFolder()); }
 
-std::string UseFolder(std::string_view folder, std::string_view home) {
+std::string FoundFolder(std::string_view folder, std::string_view home) {
   if (folder.empty()) return {};
   std::string native = NativePath(folder, home);
   if (native.back() != '/') native.push_back('/');
-  native = FindFolderIgnoringCase(native);
+  return FindFolderIgnoringCase(native);
+}
+
+std::string UseFolder(std::string_view folder, std::string_view home) {
+  if (folder.empty()) return {};
+  const std::string native = FoundFolder(folder, home);
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_directory(native, ec)) return native;

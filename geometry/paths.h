@@ -25,6 +25,8 @@ std::string NativePath(std::string_view path);
 // made outside the user's own files.
 std::string UseFolder(std::string_view folder, std::string_view home);
 std::string UseFolder(std::string_view folder);
+// The native folder UseFolder would use (found the same case-blind way), but nothing is made.
+std::string FoundFolder(std::string_view folder, std::string_view home);
 
 // directory becomes path up to and including its last separator (a backslash, or a slash
 // in a native path); a path without one leaves directory unchanged.

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <span>
+#include <vector>
 
 #include "io/savenotice.h"
 #include "model/file/xie.h"
 #include "platform/feedback.h"
+#include "platform/message_box.h"
 #include "geometry/paths.h"
 
 std::string ExportFilePath(const std::string& folder, const char* subfolder, int size, const char* extension) {
@@ -16,6 +18,22 @@ std::string ExportFilePath(const std::string& folder, const char* subfolder, int
   char name[32];
   std::snprintf(name, sizeof name, "%03d.%s", size, extension);
   return path + subfolder + name;
+}
+
+namespace {
+
+constexpr int kAskReplaceFile = 33005;
+
+}  // namespace
+
+bool MayReplaceExportFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    std::string folder;
+    PathDirectory(path, folder);
+    const std::string target = folder.empty() ? path : FoundFolder(folder, HomeFolder()) + path.substr(folder.size());
+    if (FileExists(target) != 0) return MessageBoxId(kAskReplaceFile, kBoxAsk) != 0;
+  }
+  return true;
 }
 
 bool WriteExportFile(const std::string& path, std::string_view text) {

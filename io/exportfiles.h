@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // "<folder><subfolder>NNN.<extension>" in Windows form: the size value with at least three
 // digits ("%03d"); a separator is added after a folder that lacks one.
@@ -12,3 +13,6 @@ std::string ExportFilePath(const std::string& folder, const char* subfolder, int
 // folder. The accepted tone when written and the prompt pane says where; otherwise the
 // refusal tone and a warning that says why, and whatever stood at path is kept.
 bool WriteExportFile(const std::string& path, std::string_view text);
+// Before an export writes its files: when any of them is there already (in the folder the
+// write would use), asks once whether to replace them (33005). True to go on.
+bool MayReplaceExportFiles(const std::vector<std::string>& paths);

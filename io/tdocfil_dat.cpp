@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kAskReplaceFile = 33005;
-
 using TReader = TExchangeRead (*)(std::span<const uint8_t>, TLine*&, TExchangeRefusal*);
 
 // The file's lines, or none; a refused file sounds the refusal tone, and a file that gives
@@ -38,13 +36,6 @@ TLine* ReadLinesFile(const std::string& path, TReader read) {
                   : result == TExchangeRead::kEmpty ? "文件里没有可以转入的线条。"
                                                     : "文件已损坏，或数值超出范围，什么也没有转入。");
   return nullptr;
-}
-
-// One question for all the files an export is about to replace: true to go on.
-bool MayReplace(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths)
-    if (FileExists(path) != 0) return MessageBoxId(kAskReplaceFile, kBoxAsk) != 0;
-  return true;
 }
 
 // The copy of line for size index: index + 1 steps along its graded copies; the line itself
@@ -93,7 +84,7 @@ void TDocFil::ExportDatArcsOfSizes(bool allSizes) {
   const std::string& folder = Dat().folders[kFolderData];
   std::vector<std::string> paths;
   for (int index : indices) paths.push_back(ExportFilePath(folder, "", SizeAt(series, index), "dat"));
-  if (!MayReplace(paths)) return;
+  if (!MayReplaceExportFiles(paths)) return;
   const int baseIndex = BaseIndex(series);
   for (std::size_t i = 0; i < indices.size(); ++i) {
     TDatWriter writer(Smoother());
@@ -116,7 +107,7 @@ void TDocFil::ExportDatLines() {
   if (page.paths == nullptr) return;
   const TSizeSeries& series = pattern.series;
   const std::string path = ExportFilePath(Dat().folders[kFolderData], "", SizeAt(series, series.current), "dat");
-  if (!MayReplace({path})) return;
+  if (!MayReplaceExportFiles({path})) return;
   TDatWriter writer(Smoother());
   for (const TOutNode* n = page.paths; n != nullptr; n = n->next) writer.Path(n->points);
   WriteExportFile(path, writer.text());

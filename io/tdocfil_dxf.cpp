@@ -206,6 +206,7 @@ void TDocFil::ExportDxf(bool lineForm) {
   if (page.paths == nullptr) return;
   const TSizeSeries& series = pattern.series;
   const std::string path = ExportFilePath(Dat().folders[kFolderData], "DXF\\", SizeAt(series, series.current), "DXF");
+  if (!MayReplaceExportFiles({path})) return;
   const std::string text = lineForm ? WriteDxfLines(page.paths) : WriteDxfPolylines(page.paths);
   WriteExportFile(path, text);
 }

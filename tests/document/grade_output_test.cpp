@@ -886,8 +886,10 @@ class ReopenOutputTest : public GradeOutputTest {
     // layer 3 the pieces.
     host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });  // every size, as chosen above
     doc.OnOutputSizes();
+    const std::string dxf = folder.File("DXF/") + std::to_string(SizeAt(series, series.current)) + ".DXF";
+    std::filesystem::remove(dxf);  // the route's earlier run wrote it: no question to answer
     doc.ExportDxfPolylines();
-    texts.push_back(NumbersIn(folder.File("DXF/") + std::to_string(SizeAt(series, series.current)) + ".DXF"));
+    texts.push_back(NumbersIn(dxf));
     pages.push_back(TakePage());
     Dat().currentLayer = 3;
     host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });

@@ -373,8 +373,12 @@ TEST_F(ImportTest, DxfExportsAreReadByEzdxfWithoutErrorsAndAgreeWithThePage) {
   fs::create_directories(dir + "DXF");
   const std::string file = dir + "DXF/235.DXF";
   for (bool lineForm : {false, true}) {
-    if (lineForm) doc.ExportDxfLines();
-    else doc.ExportDxfPolylines();
+    if (lineForm) {
+      host.AnswerMessageBox(kIdYes);  // the first export's file is there
+      doc.ExportDxfLines();
+    } else {
+      doc.ExportDxfPolylines();
+    }
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(FileText(file), lineForm ? WriteDxfLines(Page().paths) : WriteDxfPolylines(Page().paths));
     const TEzdxfView view = ReadWithEzdxf(file);
@@ -422,6 +426,26 @@ TEST_F(ImportTest, DxfExportWritesIntoTheImportFolderAndSaysWhere) {
   EXPECT_TRUE(fs::exists(dir + "dxf/235.DXF"));
   EXPECT_FALSE(fs::exists(dir + "DXF"));
   EXPECT_EQ(shell.Pane(3).back(), "已保存到 " + dir + "dxf/235.DXF");
+  EXPECT_EQ(Tones(kAccepted), 1);
+}
+
+// A file of that name is there (in the folder the export writes to, whatever its case):
+// the export asks as the wire-cut export does; No keeps the file, Yes replaces it.
+TEST_F(ImportTest, DxfExportAsksBeforeReplacingAFile) {
+  NewOutNode(Page().paths, std::vector<TPointF>{{0, 0}, {100, 0}}, kOutKindOutline, 1);
+  doc.cur.backScreen = 1;
+  fs::create_directories(dir + "dxf");
+  WriteText(dir + "dxf/235.DXF", "kept");
+  host.AnswerMessageBox(kIdNo);
+  doc.ExportDxfPolylines();
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "复盖已有文件？");
+  EXPECT_EQ(FileText(dir + "dxf/235.DXF"), "kept");
+  EXPECT_TRUE(tones.tones.empty());
+  host.AnswerMessageBox(kIdYes);
+  doc.ExportDxfLines();
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_NE(FileText(dir + "dxf/235.DXF").find("LINE"), std::string::npos);
   EXPECT_EQ(Tones(kAccepted), 1);
 }
 
