@@ -69,8 +69,8 @@ TEST(Shapes, MakeVNotchApexTowardThePoint) {
 
 TEST(Shapes, MakeVNotchForAPointOnTheOutline) {
   RotationSaver keep;
-  // Snapped points lie on the outline or within rounding of it, on either side: the notch
-  // still goes into the outline, whatever its orientation.
+  // Snapped and graded points lie on the outline or within rounding of it, on either side:
+  // the notch still goes square into the outline, whatever its orientation.
   std::array<TPointF, 3> v;
   struct Row { const char* name; Poly outline; TPointF p; TPointF apex; } rows[] = {
       {"ccw, on", Square(0, 0, 1000), {500, 0}, {500, 50}},
@@ -78,6 +78,10 @@ TEST(Shapes, MakeVNotchForAPointOnTheOutline) {
       {"cw, on", Square(0, 0, 1000, true), {500, 0}, {500, 50}},
       {"cw, right edge", Square(0, 0, 1000, true), {1000, 300}, {950, 300}},
       {"open line: left", {{0, 0}, {1000, 0}}, {500, 0}, {500, 50}},
+      // A closed outline is entered square whichever side p lies on; an open line goes toward p.
+      {"ccw, outside beyond rounding", Square(0, 0, 1000), {500, -0.02f}, {500, 50}},
+      {"cw, far outside", Square(0, 0, 1000, true), {1030, 300}, {950, 300}},
+      {"open line: toward p", {{0, 0}, {1000, 0}}, {500, -100}, {500, -50}},
   };
   for (const auto& r : rows) {
     MakeVNotch(r.p, v, 90 * kDeg, 50, r.outline);
