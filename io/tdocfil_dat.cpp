@@ -14,7 +14,6 @@
 #include "model/line.h"
 #include "model/series.h"
 #include "platform/feedback.h"
-#include "platform/message_box.h"
 #include "platform/windows.h"
 
 namespace {
