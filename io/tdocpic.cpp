@@ -215,6 +215,7 @@ void TDocPic::PictureButtonUp() {
     SetFrame(*picture);
     preview.assign(picture->outline.begin(), picture->outline.end());
   }
+  NotePicturePlaces();
   RedrawScene();
   Present();
 }
