@@ -637,6 +637,41 @@ TEST_F(KeptInnerTest, OffsetInPlaceRunsWhereTheCopyRuns) {
   EXPECT_LT(Farthest(copy->points, {line->points}), 1.0f);
 }
 
+// 取代 by a line of fixed length: the top edge takes its course and stays the edge it was:
+// its output mode, style, colour, seam width and extension.
+TEST_F(KeptRecordsTest, ReplaceByAFixedLineKeepsTheEdgesOwnAttributes) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  TLine* fixed = Trace(*part, {{1500, 4000}, {3000, 4400}, {4500, 4000}});
+  ASSERT_NE(fixed, nullptr);
+  Start(30);
+  Answer([](TDialog& d) { d.UserClick(kPlAtr1Fixed); });
+  ClickAt(At(*fixed, 3000), KeyStateShift);
+  Run();
+  ASSERT_NE(fixed->flags & kLineFixedLength, 0u);
+  const std::vector<TPointF> shape = Controls(*fixed);
+  const uint32_t flags = top->flags;
+  const uint32_t colour = top->colour;
+  ASSERT_NE(flags & kLineEndExt, 0u);
+  ASSERT_NE(fixed->flags & kLineOutputMask, flags & kLineOutputMask);
+  const int snapshots = Snapshots();
+  Start(165);
+  ClickAt(At(*fixed, 3000));
+  ClickAt({3000, 5000});
+  Run();
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  ASSERT_EQ(LineThrough(part->innerLines, {3000, 4400}), nullptr) << "the fixed line moved into the edge";
+  // Its course: the fixed line's points, run the edge's way, of its curve type and length.
+  const std::vector<TPointF> now = Controls(*top);
+  ASSERT_EQ(now.size(), shape.size());
+  EXPECT_EQ(now.front(), shape.back());
+  EXPECT_EQ(top->flags, (flags & ~kLineCurveMask) | (2u << kLineCurveShift) | kLineFixedLength);
+  EXPECT_EQ(top->colour, colour);
+  EXPECT_EQ(top->offsetDist, topWidth);
+  EXPECT_EQ(top->endExt, 200);
+  EXPECT_FALSE(top->offset.empty());
+}
+
 // ---------------------------------------------------------------------------------------
 // 对折 with Alt: the outline folded out about its left edge
 
