@@ -200,6 +200,11 @@ TEST_F(PictureTest, ShiftTurnsOnlyThePreviewAndDeleteRemovesThePicture) {
 // both again. A move of the picture tool before the scale is no undo step, and the undo
 // leaves the picture where that move put it.
 TEST_F(PictureTest, UndoOfAScaleTakesThePicturesBack) {
+  Start(9);
+  script.Click(W(), 'L', 200, 450).Click(W(), 'L', 600, 350);   // (2000, 1500) to (6000, 2500)
+  Run();
+  const TPart* part = doc.pattern.first.next;
+  ASSERT_NE(part, nullptr);
   host.AnswerFileDialog(Draw(folder, "p.bmp", "-size 100x50 xc:gray -density 254 -units PixelsPerInch"));
   doc.OnImportFile(kCmdInsertPicture);
   ASSERT_NE(doc.pictures, nullptr);
@@ -211,11 +216,6 @@ TEST_F(PictureTest, UndoOfAScaleTakesThePicturesBack) {
   doc.CancelStep();
   ASSERT_EQ(p.position, (TPointF{3000, 3000}));
   ASSERT_EQ(p.worldWidth, 1000.0f);
-  Start(9);
-  script.Click(W(), 'L', 200, 450).Click(W(), 'L', 600, 350);   // (2000, 1500) to (6000, 2500)
-  Run();
-  const TPart* part = doc.pattern.first.next;
-  ASSERT_NE(part, nullptr);
   const int snapshots = Snapshots();
   Start(151);
   host.OnNextDialog([](TDialog& d) {
