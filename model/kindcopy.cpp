@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "geometry/chain.h"
 #include "geometry/list.h"
@@ -427,15 +428,26 @@ void WritePreviewPoints(const TLine* lines, std::vector<TPointI>& out, int& inde
 void TakeSelectedFrom(TPart& part, TPart& other, TPiece*& pieces) {
   if (&part == &other) return;
   // The pieces are cut from other's lines: what they hold of the moved records stays behind.
+  std::vector<TLine*> lines;
+  std::vector<TDZ*> marks;
+  std::vector<TMotif*> motifs;
   for (TLine* l = other.innerLines; l != nullptr; l = l->next)
-    if (Selected(l->flags)) RemoveElementAll(pieces, l, other);
+    if (Selected(l->flags)) lines.push_back(l);
   for (TDZ* m = other.stitchMarks; m != nullptr; m = m->next)
-    if (Selected(m->flags)) UnlinkElementAll(pieces, m);
+    if (Selected(m->flags)) marks.push_back(m);
   for (TMotif* m = other.motifs; m != nullptr; m = m->next)
-    if (Selected(m->flags)) UnlinkElementAll(pieces, m);
+    if (Selected(m->flags)) motifs.push_back(m);
+  for (TLine* l : lines) RemoveElementAll(pieces, l, other);
+  for (TDZ* m : marks) UnlinkElementAll(pieces, m);
+  for (TMotif* m : motifs) UnlinkElementAll(pieces, m);
   // What stands on the moved records only goes with them (point rows, allowances, slots,
   // marks between moved lines, ...); what stays and refers to them goes.
   TTakeChoice choice;
   choice.selected = true;
   TakeChosenElements(part, other, pieces, choice);
+  // The moved records grade from the part's main base point.
+  TBasePoint* main = part.basePoints;
+  for (TLine* l : lines) l->basePoint = main;
+  for (TDZ* m : marks) m->basePoint = main;
+  for (TMotif* m : motifs) m->basePoint = main;
 }
