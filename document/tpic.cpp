@@ -24,6 +24,12 @@ uint64_t lastSerial = 0;
 TPIC::TPIC() : serial(++lastSerial) {}
 TPIC::~TPIC() = default;
 
+void TPIC::SetFrame() {
+  const float x0 = position.x, y0 = position.y;
+  const float x1 = x0 + worldWidth, y1 = y0 + worldHeight;
+  outline = {TPointF{x0, y0}, TPointF{x1, y0}, TPointF{x1, y1}, TPointF{x0, y1}, TPointF{x0, y0}};
+}
+
 bool TPIC::HitsRect(const TBoxF& box) const { return PictureHitsRect(position, worldWidth, worldHeight, box); }
 
 namespace {

@@ -47,6 +47,10 @@ class TPIC : public CDIB {
 
   bool Hidden() const { return (flags & kPictureHidden) != 0; }
 
+  // The outline := the rectangle of position, worldWidth and worldHeight as its five-point
+  // frame.
+  void SetFrame();
+
   // True when the box's minimum or maximum corner lies on the picture's rectangle.
   bool HitsRect(const TBoxF& box) const;
 

@@ -238,6 +238,14 @@ TEST_F(PictureTest, UndoOfAScaleTakesThePicturesBack) {
   EXPECT_EQ(p.position, scaled);
   EXPECT_NEAR(p.worldWidth, 1100.0f, 0.05f);
   EXPECT_EQ(p.worldHeight, height);
+  // The picture tool picks it where it now lies, also outside where it lay before.
+  const TPointF within{scaled.x + p.worldWidth / 2, scaled.y + height - 30};
+  ASSERT_GT(within.y, 3500.0f);
+  Start(177);
+  script.Click(W(), 'L', Px(within).x, Px(within).y);
+  Run();
+  EXPECT_EQ(doc.step, 1);
+  ExpectNear(doc.preview[2], {scaled.x + p.worldWidth, scaled.y + height}, 0.01f);
 }
 
 }  // namespace
