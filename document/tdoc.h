@@ -112,6 +112,12 @@ class TDoc : public TDocBase {
   void RefreshAfterUndo();
   // After an undo or redo: the reference-line groups as the current snapshot holds them.
   void RestoreUndoGroups();
+  // After an undo or redo from left: each background picture that the step moved or sized
+  // back where the current snapshot has it (RestorePicturePlaces).
+  void RestoreUndoPictures(const TUndoNode& left);
+  // A picture moved or sized outside the undo ring (the picture tool): the current snapshot
+  // notes where the pictures now lie, so that undoing the next edit leaves them there.
+  void NotePicturePlaces();
   // The live pattern := a copy of the current snapshot, standing on the size the user stood
   // on before: an undo or redo changes the pattern, not the size shown. Where the snapshot's
   // series has other sizes than the live one (an undo or redo of a grading), it stands on the

@@ -66,6 +66,15 @@ void TDoc::CopyCurrentSnapshotKeepingSize(TUndoNode& left) {
   }
 }
 
+void TDoc::RestoreUndoPictures(const TUndoNode& left) {
+  RestorePicturePlaces(pictures, left.pictures, undo.current->pictures);
+}
+
+void TDoc::NotePicturePlaces() {
+  if (undo.head == nullptr || undo.head == undo.oldest) return;
+  undo.current->pictures = PicturePlaces(pictures);
+}
+
 // The live groups become a copy of the snapshot's; no pick may still name a group.
 void TDoc::RestoreUndoGroups() {
   TRefGroup* copy = CopyGroups(undo.current->groups);  // copied before the old ones go
@@ -96,6 +105,7 @@ void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   else CopyFrom(undo.head->pattern, pattern);
   FreeRefGroupList(undo.head->groups);
   undo.head->groups = CopyGroups(refGroups);
+  undo.head->pictures = PicturePlaces(pictures);
   undo.head->leftAtSize = -1;
   undo.current = undo.head;
   undo.head = undo.head->next;
@@ -147,6 +157,7 @@ void TDoc::CopySnapshotInto(TUndoNode& node) const {
   TRefGroup* groups = CopyGroups(refGroups);
   FreeRefGroupList(node.groups);
   node.groups = groups;
+  node.pictures = PicturePlaces(pictures);
 }
 
 void TDoc::RestartUndoRingWith(TUndoNode& node) {
@@ -154,6 +165,7 @@ void TDoc::RestartUndoRingWith(TUndoNode& node) {
   ClearUndoRing();
   SwapPatterns(undo.oldest->pattern, node.pattern);
   std::swap(undo.oldest->groups, node.groups);
+  std::swap(undo.oldest->pictures, node.pictures);
   undo.oldest->leftAtSize = -1;
   undo.current = undo.oldest;
   undo.head = undo.oldest->next;
@@ -185,6 +197,7 @@ void TDoc::UndoFrontScreen() {
   undo.current = undo.current->previous;
   CopyCurrentSnapshotKeepingSize(left);
   RestoreUndoGroups();
+  RestoreUndoPictures(left);
   RefreshAfterUndo();
   BeepLow();
 }
@@ -200,6 +213,7 @@ void TDoc::RedoFrontScreen() {
   undo.current = undo.current->next;
   CopyCurrentSnapshotKeepingSize(left);
   RestoreUndoGroups();
+  RestoreUndoPictures(left);
   RefreshAfterUndo();
   BeepMid();
 }

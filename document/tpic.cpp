@@ -17,8 +17,18 @@ TScanCalibration TracerCalibration() {
   return c;
 }
 
-TPIC::TPIC() = default;
+namespace {
+uint64_t lastSerial = 0;
+}  // namespace
+
+TPIC::TPIC() : serial(++lastSerial) {}
 TPIC::~TPIC() = default;
+
+void TPIC::SetFrame() {
+  const float x0 = position.x, y0 = position.y;
+  const float x1 = x0 + worldWidth, y1 = y0 + worldHeight;
+  outline = {TPointF{x0, y0}, TPointF{x1, y0}, TPointF{x1, y1}, TPointF{x0, y1}, TPointF{x0, y0}};
+}
 
 bool TPIC::HitsRect(const TBoxF& box) const { return PictureHitsRect(position, worldWidth, worldHeight, box); }
 
@@ -85,5 +95,30 @@ void FreePictureList(TPIC*& head) {
     TPIC* next = head->next;
     delete head;
     head = next;
+  }
+}
+
+std::vector<TPicturePlace> PicturePlaces(const TPIC* head) {
+  std::vector<TPicturePlace> places;
+  for (const TPIC* p = head; p != nullptr; p = p->next)
+    places.push_back({p->serial, p->outline, p->worldWidth, p->worldHeight, p->position});
+  return places;
+}
+
+void RestorePicturePlaces(TPIC* head, const std::vector<TPicturePlace>& from,
+                          const std::vector<TPicturePlace>& to) {
+  auto find = [](const std::vector<TPicturePlace>& places, uint64_t serial) -> const TPicturePlace* {
+    for (const TPicturePlace& place : places)
+      if (place.serial == serial) return &place;
+    return nullptr;
+  };
+  for (TPIC* p = head; p != nullptr; p = p->next) {
+    const TPicturePlace* was = find(from, p->serial);
+    const TPicturePlace* place = find(to, p->serial);
+    if (was == nullptr || place == nullptr || *was == *place) continue;
+    p->outline = place->outline;
+    p->worldWidth = place->worldWidth;
+    p->worldHeight = place->worldHeight;
+    p->position = place->position;
   }
 }

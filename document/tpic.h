@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "geometry/types.h"
 #include "model/refgroup.h"
@@ -40,8 +41,15 @@ class TPIC : public CDIB {
   int32_t reserved = 0;
   uint32_t flags = 0;
   TPIC* next = nullptr;
+  // Names the picture for the undo ring's placements; unique among the pictures made in
+  // this run (an address may be reused by a later picture).
+  const uint64_t serial;
 
   bool Hidden() const { return (flags & kPictureHidden) != 0; }
+
+  // The outline := the rectangle of position, worldWidth and worldHeight as its five-point
+  // frame.
+  void SetFrame();
 
   // True when the box's minimum or maximum corner lies on the picture's rectangle.
   bool HitsRect(const TBoxF& box) const;
@@ -55,6 +63,24 @@ class TPIC : public CDIB {
   // The header fields of the loaded bitmap part.
   TScanHeader Header() const;
 };
+
+// Where a picture lies: what an undo snapshot keeps of it (its pixels stay with the picture).
+struct TPicturePlace {
+  uint64_t serial = 0;
+  std::array<TPointF, 5> outline{};
+  float worldWidth = 0;
+  float worldHeight = 0;
+  TPointF position;
+
+  bool operator==(const TPicturePlace&) const = default;
+};
+// The places of the pictures of the list, in list order.
+std::vector<TPicturePlace> PicturePlaces(const TPIC* head);
+// Puts each picture of the list that `to` names where `to` has it, when `from` names it too
+// and has it elsewhere: what one undo step changed is taken back, and a picture that the
+// step did not move stays where the user has it.
+void RestorePicturePlaces(TPIC* head, const std::vector<TPicturePlace>& from,
+                          const std::vector<TPicturePlace>& to);
 
 // List primitives of the document's picture list.
 // Links a picture at the tail of the list.

@@ -1,8 +1,11 @@
-// One snapshot of an undo ring: a whole pattern and the document's reference-line groups,
-// with its ring links.
+// One snapshot of an undo ring: a whole pattern, the document's reference-line groups and
+// the places of its background pictures, with its ring links.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "document/tpic.h"
 
 #include "model/elements.h"
 #include "model/records.h"
@@ -10,6 +13,7 @@
 struct TUndoNode {
   TPattern pattern;
   TRefGroup* groups = nullptr;  // owned copy of the groups as they were
+  std::vector<TPicturePlace> pictures;  // where the pictures lay (their pixels are not copied)
   // The size index the user last stood on when an undo or redo left this snapshot; -1 none.
   std::int32_t leftAtSize = -1;
   TUndoNode* previous = nullptr;

@@ -37,13 +37,6 @@ void SetPointWords(TToolTemps& t, TPointF p) {
 }
 TPointF PointWords(const TToolTemps& t) { return {BitsFloat(t.Word(kWordPoint)), BitsFloat(t.Word(kWordPoint + 1))}; }
 
-// The rectangle of the picture as its five-point frame.
-void SetFrame(TPIC& p) {
-  const float x0 = p.position.x, y0 = p.position.y;
-  const float x1 = x0 + p.worldWidth, y1 = y0 + p.worldHeight;
-  p.outline = {TPointF{x0, y0}, TPointF{x1, y0}, TPointF{x1, y1}, TPointF{x0, y1}, TPointF{x0, y0}};
-}
-
 // The device bitmap of the loaded bitmap; false when it cannot be made.
 bool MakeDeviceBitmap(TPIC& p) {
   TBitmap bitmap(p.width, p.height);
@@ -66,7 +59,7 @@ TPIC* TDocPic::InsertPicture(const std::string& path) {
   if (picture->Load(path.c_str()) == 0 || picture->width <= 0 || picture->height <= 0) return nullptr;
   picture->SetSizeFromScan(picture->Header(), TracerCalibration(), view.fitScale);
   picture->position = TPointF{0, 0};
-  SetFrame(*picture);
+  picture->SetFrame();
   if (!MakeDeviceBitmap(*picture)) return nullptr;
   TPIC* added = picture.release();
   AppendPicture(pictures, added);
@@ -212,9 +205,10 @@ void TDocPic::PictureButtonUp() {
       picture->position.y += picture->worldHeight;
       picture->worldHeight = -picture->worldHeight;
     }
-    SetFrame(*picture);
+    picture->SetFrame();
     preview.assign(picture->outline.begin(), picture->outline.end());
   }
+  NotePicturePlaces();
   RedrawScene();
   Present();
 }

@@ -970,8 +970,10 @@ bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEn
   return true;
 }
 
-void CopyRecordsOntoMirror(TPart& part, const TLine& from, TLine& to,
-                           std::span<const std::pair<const TLine*, TLine*>> copies) {
+void CopyLineRecords(TPart& part, const TLine& from, TLine& to,
+                     std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed) {
+  // A fraction of from at its place on to.
+  auto at = [reversed](float f) { return reversed ? 1.0f - f : f; };
   std::vector<TSeamAllow*> allowances;
   for (TSeamAllow* a = part.seamAllows; a != nullptr; a = a->next)
     if (a->line == &from) allowances.push_back(a);
@@ -979,11 +981,12 @@ void CopyRecordsOntoMirror(TPart& part, const TLine& from, TLine& to,
     TSeamAllow* copy = NewSeamAllow(part.seamAllows);
     copy->line = &to;
     copy->reserved = a->reserved;
-    copy->from = 1.0f - a->to;
-    copy->to = 1.0f - a->from;
+    copy->from = reversed ? at(a->to) : a->from;
+    copy->to = reversed ? at(a->from) : a->to;
     const std::size_t n = std::min(a->positions.size(), a->widths.size());
-    for (std::size_t j = n; j-- > 0;) {
-      copy->positions.push_back(1.0f - a->positions[j]);
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t j = reversed ? n - 1 - k : k;
+      copy->positions.push_back(at(a->positions[j]));
       copy->widths.push_back(a->widths[j]);
     }
   }
@@ -993,14 +996,16 @@ void CopyRecordsOntoMirror(TPart& part, const TLine& from, TLine& to,
   for (const TPointRow* r : rows) {
     TPointRow* copy = Clone(*r);
     copy->line = &to;
-    std::swap(copy->startExt, copy->endExt);
-    const uint32_t drops = copy->flags & (kRowDropFirst | kRowDropLast);
-    copy->flags &= ~(kRowDropFirst | kRowDropLast);
-    if (drops & kRowDropFirst) copy->flags |= kRowDropLast;
-    if (drops & kRowDropLast) copy->flags |= kRowDropFirst;
-    copy->flags ^= kRowKeepFromOtherEnd;
-    const int last = static_cast<int>(to.vertices.size()) - 1;
-    if (copy->nodeIndex >= 0 && copy->nodeIndex <= last) copy->nodeIndex = last - copy->nodeIndex;
+    if (reversed) {
+      std::swap(copy->startExt, copy->endExt);
+      const uint32_t drops = copy->flags & (kRowDropFirst | kRowDropLast);
+      copy->flags &= ~(kRowDropFirst | kRowDropLast);
+      if (drops & kRowDropFirst) copy->flags |= kRowDropLast;
+      if (drops & kRowDropLast) copy->flags |= kRowDropFirst;
+      copy->flags ^= kRowKeepFromOtherEnd;
+      const int last = static_cast<int>(to.vertices.size()) - 1;
+      if (copy->nodeIndex >= 0 && copy->nodeIndex <= last) copy->nodeIndex = last - copy->nodeIndex;
+    }
     AppendToList(part.pointRows, copy);
   }
   std::vector<TSlot*> slots;
@@ -1010,8 +1015,8 @@ void CopyRecordsOntoMirror(TPart& part, const TLine& from, TLine& to,
     TSlot* copy = new TSlot(*s);
     copy->next = nullptr;
     copy->source = {&to, s->source.word};
-    copy->from = 1.0f - s->to;
-    copy->to = 1.0f - s->from;
+    copy->from = reversed ? at(s->to) : s->from;
+    copy->to = reversed ? at(s->from) : s->to;
     copy->foldSeg = nullptr;
     AppendToList(part.slots, copy);
   }
@@ -1023,7 +1028,7 @@ void CopyRecordsOntoMirror(TPart& part, const TLine& from, TLine& to,
     copy->line = &to;
     copy->basePoint = s->basePoint;
     const std::array<float, 4>& f = s->fraction;
-    copy->fraction = {1.0f - f[3], 1.0f - f[2], 1.0f - f[1], 1.0f - f[0]};
+    copy->fraction = reversed ? std::array<float, 4>{at(f[3]), at(f[2]), at(f[1]), at(f[0])} : f;
   }
   std::vector<TMark*> marks;
   for (TMark* m = part.marks; m != nullptr; m = m->next)
@@ -1037,7 +1042,7 @@ void CopyRecordsOntoMirror(TPart& part, const TLine& from, TLine& to,
     copy->next = nullptr;
     copy->first = {&to, m->first.word};
     copy->second = {found->second, m->second.word};
-    copy->fraction = 1.0f - m->fraction;
+    copy->fraction = at(m->fraction);
     copy->seg = nullptr;
     AppendToList(part.marks, copy);
   }

@@ -107,10 +107,10 @@ void DropGradedLines(TPart& part, TLine& line);
 // line of part.
 bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEnd, TPiece*& pieces);
 
-// Gives `to`, a copy of `from` mirrored and then reversed (it runs back along from's mirror
-// image, so every side is the side it was), copies of what stands on from by position, at
-// the turned positions: seam allowances, point rows, slots, shared segments, and marks whose
-// second line has a copy among copies (pairs of a line and its mirrored copy). Nothing is
-// rebuilt.
-void CopyRecordsOntoMirror(TPart& part, const TLine& from, TLine& to,
-                           std::span<const std::pair<const TLine*, TLine*>> copies);
+// Gives `to`, a copy of `from`, copies of what stands on from by position: seam allowances,
+// point rows, slots, shared segments, and marks whose second line has a copy among copies
+// (pairs of a line and its copy). With reversed, to runs back along from (a mirrored copy
+// turned so that every side is the side it was) and the records sit at the turned
+// positions. Nothing is rebuilt.
+void CopyLineRecords(TPart& part, const TLine& from, TLine& to,
+                     std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed);

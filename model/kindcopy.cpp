@@ -3,12 +3,14 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "geometry/chain.h"
 #include "geometry/list.h"
 #include "model/cascade.h"
 #include "model/elements.h"
 #include "model/line.h"
+#include "model/merge.h"
 #include "model/pieceseg.h"
 #include "model/propagate.h"
 #include "model/stitchmark.h"
@@ -423,66 +425,29 @@ void WritePreviewPoints(const TLine* lines, std::vector<TPointI>& out, int& inde
 // ---------------------------------------------------------------------------------------
 // Moving the selection between parts
 
-namespace {
-
-bool HoldsLine(const TPart& part, const TLine* line) {
-  for (const TLine* l = part.outlineLines; l != nullptr; l = l->next)
-    if (l == line) return true;
-  for (const TLine* l = part.innerLines; l != nullptr; l = l->next)
-    if (l == line) return true;
-  return false;
-}
-
-// Moves each selected record of from to the tail of to; before(record) runs first.
-template <class T, class Before>
-void MoveSelectedRecords(T*& from, T*& to, Before before) {
-  T** tail = &to;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  T** link = &from;
-  while (*link != nullptr) {
-    T* r = *link;
-    if (!Selected(r->flags)) {
-      link = &r->next;
-      continue;
-    }
-    before(*r);
-    // before may have changed the list around r (it never removes r itself).
-    link = &from;
-    while (*link != nullptr && *link != r) link = &(*link)->next;
-    if (*link == nullptr) continue;
-    *link = r->next;
-    r->next = nullptr;
-    *tail = r;
-    tail = &r->next;
-  }
-}
-
-}  // namespace
-
 void TakeSelectedFrom(TPart& part, TPart& other, TPiece*& pieces) {
   if (&part == &other) return;
+  // The pieces are cut from other's lines: what they hold of the moved records stays behind.
+  std::vector<TLine*> lines;
+  std::vector<TDZ*> marks;
+  std::vector<TMotif*> motifs;
+  for (TLine* l = other.innerLines; l != nullptr; l = l->next)
+    if (Selected(l->flags)) lines.push_back(l);
+  for (TDZ* m = other.stitchMarks; m != nullptr; m = m->next)
+    if (Selected(m->flags)) marks.push_back(m);
+  for (TMotif* m = other.motifs; m != nullptr; m = m->next)
+    if (Selected(m->flags)) motifs.push_back(m);
+  for (TLine* l : lines) RemoveElementAll(pieces, l, other);
+  for (TDZ* m : marks) UnlinkElementAll(pieces, m);
+  for (TMotif* m : motifs) UnlinkElementAll(pieces, m);
+  // What stands on the moved records only goes with them (point rows, allowances, slots,
+  // marks between moved lines, ...); what stays and refers to them goes.
+  TTakeChoice choice;
+  choice.selected = true;
+  TakeChosenElements(part, other, pieces, choice);
+  // The moved records grade from the part's main base point.
   TBasePoint* main = part.basePoints;
-  MoveSelectedRecords(other.innerLines, part.innerLines, [&](TLine& line) {
-    RemoveLineDependants(other, line, pieces);
-    line.basePoint = main;
-  });
-  MoveSelectedRecords(other.stitchMarks, part.stitchMarks, [&](TDZ& mark) {
-    RemoveStitchMarkDependants(pieces, other, mark);
-    UnlinkElementAll(pieces, &mark);
-    mark.basePoint = main;
-  });
-  MoveSelectedRecords(other.motifs, part.motifs, [&](TMotif& motif) {
-    RemoveMotifDependants(pieces, other, motif);
-    UnlinkElementAll(pieces, &motif);
-    motif.basePoint = main;
-  });
-  MoveSelectedRecords(other.texts, part.texts, [](TText&) {});
-
-  // Front-symmetry axes of the moved records that stayed behind in the other part.
-  for (TLine* l = part.innerLines; l != nullptr; l = l->next)
-    if (l->symAxis != nullptr && !HoldsLine(part, l->symAxis)) l->symAxis = nullptr;
-  for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next)
-    if (m->symAxis != nullptr && !HoldsLine(part, m->symAxis)) m->symAxis = nullptr;
-  for (TMotif* m = part.motifs; m != nullptr; m = m->next)
-    if (m->symAxis != nullptr && !HoldsLine(part, m->symAxis)) m->symAxis = nullptr;
+  for (TLine* l : lines) l->basePoint = main;
+  for (TDZ* m : marks) m->basePoint = main;
+  for (TMotif* m : motifs) m->basePoint = main;
 }

@@ -110,6 +110,8 @@ void WritePreviewPoints(const TLine* lines, std::vector<TPointI>& out, int& inde
 // ---------------------------------------------------------------------------------------
 // Moving the selection between parts
 
-// Moves the selected inner lines, stitch marks, motifs and texts of other into part, with
-// what was built on them in other removed first and references into other cut.
+// Moves the selected inner lines, stitch marks, motifs and texts of other into part
+// (TakeChosenElements): what is built only on moved records goes with them, what stays and
+// refers to them goes, the pieces lose what they held of them, references into other are
+// cut or put on part's main base point.
 void TakeSelectedFrom(TPart& part, TPart& other, TPiece*& pieces);

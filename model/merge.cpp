@@ -340,7 +340,18 @@ TPointF SelectionSize(const TPart& part) {
 // Copies and conversions
 
 void DuplicateSelected(TPart& part) {
+  std::vector<std::pair<const TLine*, TLine*>> pairs;
+  for (const TLine* l = part.innerLines; l != nullptr; l = l->next)
+    if (Selected(l->flags)) pairs.emplace_back(l, nullptr);
   TLine* lines = CopySelected(part.innerLines);
+  // Each copy takes copies of what stands on its line by position.
+  TLine* copy = lines;
+  for (auto& pair : pairs) {
+    pair.second = copy;
+    copy = copy != nullptr ? copy->next : nullptr;
+  }
+  for (const auto& [line, copied] : pairs)
+    if (copied != nullptr) CopyLineRecords(part, *line, *copied, pairs, false);
   TDZ* marks = CopySelected(part.stitchMarks);
   TMotif* motifs = CopySelected(part.motifs);
   TText* texts = CopySelected(part.texts);
@@ -677,12 +688,14 @@ class TMerge {
   void MoveChosen(const TTakeChoice& c) {
     for (const TLine* l : c.linkedLines) moved_.insert(l);
     auto at = [&](TPointF p) { return !c.inside || c.inside(p); };
-    MoveIf(from_.innerLines, to_.innerLines, moved_,
-           [&](const TLine& l) { return !c.innerLine || c.innerLine(l); });
-    MoveIf(from_.stitchMarks, to_.stitchMarks, moved_, [&](const TDZ& m) { return at({m.x, m.y}); });
-    MoveIf(from_.notches, to_.notches, moved_, [&](const TNotch& n) { return at({n.x, n.y}); });
-    MoveIf(from_.motifs, to_.motifs, moved_, [&](const TMotif& m) { return at({m.x, m.y}); });
-    MoveIf(from_.texts, to_.texts, moved_, [&](const TText& t) { return at({t.x, t.y}); });
+    auto chosen = [&](uint32_t flags, TPointF p) { return c.selected ? Selected(flags) : at(p); };
+    MoveIf(from_.innerLines, to_.innerLines, moved_, [&](const TLine& l) {
+      return c.selected ? Selected(l.flags) : !c.innerLine || c.innerLine(l);
+    });
+    MoveIf(from_.stitchMarks, to_.stitchMarks, moved_, [&](const TDZ& m) { return chosen(m.flags, {m.x, m.y}); });
+    MoveIf(from_.notches, to_.notches, moved_, [&](const TNotch& n) { return !c.selected && at({n.x, n.y}); });
+    MoveIf(from_.motifs, to_.motifs, moved_, [&](const TMotif& m) { return chosen(m.flags, {m.x, m.y}); });
+    MoveIf(from_.texts, to_.texts, moved_, [&](const TText& t) { return chosen(t.flags, {t.x, t.y}); });
     if (c.basePoints) {
       const TBasePoint* main = from_.basePoints;
       MoveIf(from_.basePoints, to_.basePoints, moved_, [&](const TBasePoint& b) { return &b != main; });

@@ -76,7 +76,8 @@ TPointF SelectionSize(const TPart& part);
 // Copies and conversions
 
 // Copies of the selected inner lines, stitch marks, motifs and texts appended to their
-// lists; the copies become the selection.
+// lists, each line's copy with copies of what stands on it by position (CopyLineRecords);
+// the copies become the selection.
 void DuplicateSelected(TPart& part);
 // count copies of each selected inner line, stitch mark, motif and text, copy i moved by
 // (i distance, 0); the copies keep the selected bit.
@@ -151,14 +152,16 @@ void TakeInnerElements(TPart& part, TPart& other, TPiece*& pieces);
 
 // What TakeChosenElements moves: the inner lines innerLine accepts and the stitch marks,
 // notches, motifs and texts whose position (anchor) inside accepts (every one where the
-// function is empty), the base points after the main one when basePoints. Lines the caller
-// has already linked from other into part (linkedLines) count as moved: what is built on
-// them follows them.
+// function is empty), the base points after the main one when basePoints. With selected,
+// the selected inner lines, stitch marks, motifs and texts instead, and no notch. Lines the
+// caller has already linked from other into part (linkedLines) count as moved: what is
+// built on them follows them.
 struct TTakeChoice {
   std::function<bool(const TLine&)> innerLine;
   std::function<bool(TPointF)> inside;
   std::vector<const TLine*> linkedLines;
   bool basePoints = false;
+  bool selected = false;
 };
 // Moves the chosen records of other into part with everything built only on moved records;
 // what stays in other and still refers to a moved record goes with what is built on it; the

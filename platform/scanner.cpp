@@ -51,7 +51,9 @@ class CSourceChoice : public TDialog {
   std::vector<std::string> names_;
 };
 
-// The source's own settings window: the scan mode and the resolution (0 the device's own).
+// The source's own settings window: the scan mode and the resolution. Where the options
+// leave the device's own resolution (0), the window shows the device's (deviceDpi, 0 when it
+// tells none), and that value left as it stands keeps the options at 0.
 constexpr int kSettingsMode = 1001;
 constexpr int kSettingsResolution = 1002;
 const TControlTemplate kSettingsControls[] = {
@@ -66,23 +68,26 @@ const TDialogTemplate kSettingsTemplate{0, "扫描设置", {210, 112}, kSettings
 
 class CScanSettings : public TDialog {
  public:
-  explicit CScanSettings(TScanOptions& options) : TDialog(kSettingsTemplate), options_(options) {}
+  CScanSettings(TScanOptions& options, int deviceDpi)
+      : TDialog(kSettingsTemplate), options_(options), shown_(options.resolution > 0 ? options.resolution : deviceDpi) {}
   int OnInitDialog() override {
     for (const char* m : {"黑白", "灰度", "彩色"}) AddItem(kSettingsMode, m);
     SetSelection(kSettingsMode, std::clamp(options_.mode, 0, 2));
-    SetItemInt(kSettingsResolution, options_.resolution);
+    SetItemInt(kSettingsResolution, shown_);
     return 1;
   }
   void OnOK() override {
     const int mode = Selection(kSettingsMode);
     if (mode >= 0) options_.mode = mode;
     const double dpi = ItemNumber(kSettingsResolution);
-    options_.resolution = dpi >= 1 && dpi <= 9600 ? static_cast<int>(dpi) : 0;
+    const int typed = dpi >= 1 && dpi <= 9600 ? static_cast<int>(dpi) : 0;
+    if (options_.resolution > 0 || typed != shown_) options_.resolution = typed;
     EndDialog(kIdOk);
   }
 
  private:
   TScanOptions& options_;
+  int shown_;
 };
 
 // A packed bitmap of the scanned samples: 1-bit line art with a white-black palette, 8-bit
@@ -208,7 +213,9 @@ class TSaneService : public TScanService {
     closeRequested_ = false;
     pending_ = 1;
     if (showUI) {
-      CScanSettings settings(ScanOptions());
+      int dpiX = 0, dpiY = 0;
+      Resolutions(dpiX, dpiY);
+      CScanSettings settings(ScanOptions(), dpiX);
       if (settings.DoModal() != kIdOk) {
         pending_ = 0;
         closeRequested_ = true;
@@ -338,7 +345,14 @@ class TSaneService : public TScanService {
       return 0;
     SANE_Word w = 0;
     if (sane_control_option(handle_, n, SANE_ACTION_GET_VALUE, &w, nullptr) != SANE_STATUS_GOOD) return 0;
-    const double dpi = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : w;
+    double dpi = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : w;
+    // A fixed-point value outside the option's own range that lies in it as a plain number
+    // is one (SANE's test backend starts so).
+    if (d->type == SANE_TYPE_FIXED && d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range != nullptr) {
+      const SANE_Range& r = *d->constraint.range;
+      const double plain = static_cast<double>(w) * (1 << SANE_FIXED_SCALE_SHIFT);   // w as a fixed-point word
+      if ((w < r.min || w > r.max) && plain >= r.min && plain <= r.max) dpi = w;
+    }
     return dpi >= 1 && dpi <= 100000 ? static_cast<int>(std::lround(dpi)) : 0;
   }
   // The scan's resolution across and along: one value for both, or (devices that keep the
@@ -367,7 +381,10 @@ class TSaneService : public TScanService {
       SetString(SANE_NAME_SCAN_MODE, o.mode == 1 ? SANE_VALUE_SCAN_MODE_GRAY : SANE_VALUE_SCAN_MODE_COLOR);
       SetNumber(SANE_NAME_BIT_DEPTH, 8);
     }
-    if (o.resolution > 0) SetNumber(SANE_NAME_SCAN_RESOLUTION, o.resolution);
+    // Without a resolution of its own the scan has the device's, as the device reads it:
+    // set again, so that the scan has what the settings window showed.
+    const int dpi = o.resolution > 0 ? o.resolution : Resolution(SANE_NAME_SCAN_RESOLUTION);
+    if (dpi > 0) SetNumber(SANE_NAME_SCAN_RESOLUTION, dpi);
   }
 
   // Reads every frame of the image and builds the bitmap.

@@ -340,6 +340,7 @@ void TDocEdt::ScaleOnLButtonDown(uint32_t flags) {
       picture->worldWidth *= alongX ? factors.x : factors.y;
       picture->worldHeight *= alongX ? factors.y : factors.x;
       ScalePointAbout(factors, origin, picture->position, angle);
+      picture->SetFrame();   // the picture tool picks and drags by the frame
     }
     CommitEdit();
     return;

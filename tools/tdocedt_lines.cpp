@@ -265,8 +265,9 @@ void TDocEdt::ReplaceOnLButtonDown(uint32_t flags) {
   CancelStep();
 }
 
-// The target takes the fixed line's flags and one copy of its control points, turned to run
-// the target's way. Within one part the source, when it is an inner line, then goes: it has
+// The target takes one copy of the fixed line's control points, turned to run the target's
+// way, with what reads them (the curve type) and the fixed length; everything else the
+// target carried (output mode, style, extensions, seam width, colour) stays. Within one part the source, when it is an inner line, then goes: it has
 // moved into the target's place. An outline source stays, so that its outline stays closed.
 void TDocEdt::ReplaceByFixedLine(TLine& source, TPart& sourcePart, bool sourceInner, TLine& target,
                                  TPart& targetPart) {
@@ -275,7 +276,8 @@ void TDocEdt::ReplaceByFixedLine(TLine& source, TPart& sourcePart, bool sourceIn
       RunsAgainstTarget(points, target.vertices.front().Pt(), target.vertices.back().Pt()))
     ReverseVertices(points);
   const TPointF oldStart = FirstPoint(target), oldEnd = LastPoint(target);
-  target.flags = source.flags;
+  constexpr uint32_t kCourse = kLineCurveBits | kLineFixedLength;
+  target.flags = (target.flags & ~kCourse) | (source.flags & kCourse);
   target.vertices = std::move(points);
   FollowOutlineNeighbours(targetPart, target, oldStart, oldEnd, pattern.pieces);
   if (&sourcePart == &targetPart && sourceInner) {
@@ -419,7 +421,7 @@ int TDocEdt::RelinkFoldedOutline(TPart& part, TLine& axis) {
     copy = next;
   }
   FreeLineList(copy);
-  for (const auto& [line, mirrored] : pairs) CopyRecordsOntoMirror(part, *line, *mirrored, pairs);
+  for (const auto& [line, mirrored] : pairs) CopyLineRecords(part, *line, *mirrored, pairs, true);
   for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) AppendLine(part.outlineLines, it->second);
   axis.flags = (axis.flags & ~kLineModeBits) | 0x2u;
   AppendLine(part.innerLines, &axis);

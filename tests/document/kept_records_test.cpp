@@ -637,6 +637,144 @@ TEST_F(KeptInnerTest, OffsetInPlaceRunsWhereTheCopyRuns) {
   EXPECT_LT(Farthest(copy->points, {line->points}), 1.0f);
 }
 
+// 取代 by a line of fixed length: the top edge takes its course and stays the edge it was:
+// its output mode, style, colour, seam width and extension.
+TEST_F(KeptRecordsTest, ReplaceByAFixedLineKeepsTheEdgesOwnAttributes) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  TLine* fixed = Trace(*part, {{1500, 4000}, {3000, 4400}, {4500, 4000}});
+  ASSERT_NE(fixed, nullptr);
+  Start(30);
+  Answer([](TDialog& d) { d.UserClick(kPlAtr1Fixed); });
+  ClickAt(At(*fixed, 3000), KeyStateShift);
+  Run();
+  ASSERT_NE(fixed->flags & kLineFixedLength, 0u);
+  const std::vector<TPointF> shape = Controls(*fixed);
+  const uint32_t flags = top->flags;
+  const uint32_t colour = top->colour;
+  ASSERT_NE(flags & kLineEndExt, 0u);
+  ASSERT_NE(fixed->flags & kLineOutputMask, flags & kLineOutputMask);
+  const int snapshots = Snapshots();
+  Start(165);
+  ClickAt(At(*fixed, 3000));
+  ClickAt({3000, 5000});
+  Run();
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  ASSERT_EQ(LineThrough(part->innerLines, {3000, 4400}), nullptr) << "the fixed line moved into the edge";
+  // Its course: the fixed line's points, run the edge's way, of its curve type and length.
+  const std::vector<TPointF> now = Controls(*top);
+  ASSERT_EQ(now.size(), shape.size());
+  EXPECT_EQ(now.front(), shape.back());
+  EXPECT_EQ(top->flags, (flags & ~kLineCurveMask) | (2u << kLineCurveShift) | kLineFixedLength);
+  EXPECT_EQ(top->colour, colour);
+  EXPECT_EQ(top->offsetDist, topWidth);
+  EXPECT_EQ(top->endExt, 200);
+  EXPECT_FALSE(top->offset.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// A selection moved or copied into another part
+
+class KeptAcrossPartsTest : public KeptRecordsTest {
+ protected:
+  // A curve in the square with colour entry 3, a 3 -> 6 mm variable allowance, a 2 mm
+  // extension at its end and five points in a row, selected with Ctrl; a second part drawn
+  // with the rectangle tool to its right; then the curve carried 450 pixels right into it
+  // by the tool (move or copy).
+  void CarryIntoOtherPart(int tool) {
+    ASSERT_NO_FATAL_FAILURE(Dress());
+    curve = Trace(*part, {{1500, 3000}, {2000, 3200}, {2500, 3000}});
+    ASSERT_NE(curve, nullptr);
+    Colour(At(*curve, 2000));
+    Extension(At(*curve, 2450), "2");
+    SeamWidth(At(*curve, 2000), "3");
+    VariableAllowance(At(*curve, 2000), At(*curve, 1510), "6");
+    PointRow(At(*curve, 2000), "5");
+    Start(9);
+    ClickAt({5500, 1500});
+    ClickAt({7500, 4500});
+    Run();
+    other = LastInList(doc.pattern.first.next);
+    ASSERT_NE(other, part);
+    before = Records(*part, curve);
+    ASSERT_EQ(before.allowances.size(), 1u);
+    ASSERT_EQ(before.rows.size(), 1u);
+    ASSERT_EQ(before.rows[0].size(), 5u);
+    Start(tool);
+    const TPointI at = Px(At(*curve, 2000));
+    script.Click(W(), 'L', at.x, at.y, KeyStateCtrl);
+    Run();
+    ASSERT_NE(curve->flags & kFlagSelected, 0u);
+    snapshots = Snapshots();
+    script.Click(W(), 'L', at.x, at.y).Move(W(), at.x + 200, at.y).Move(W(), at.x + 450, at.y);
+    script.Click(W(), 'L', at.x + 450, at.y);
+    Run();
+    ASSERT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+  struct TRecords {
+    std::vector<std::vector<TPointF>> allowances;
+    std::vector<std::vector<TPointF>> rows;
+  };
+  static TRecords Records(const TPart& in, const TLine* line) {
+    TRecords r;
+    for (const TSeamAllow* a = in.seamAllows; a != nullptr; a = a->next)
+      if (a->line == line) r.allowances.push_back(a->points);
+    for (const TPointRow* row = in.pointRows; row != nullptr; row = row->next)
+      if (row->line == line) r.rows.push_back(row->points);
+    return r;
+  }
+  // The carried line in the other part has the curve's attributes and, 4500 to the right,
+  // its allowance and its holes.
+  void ExpectCarried(const TLine& line) {
+    EXPECT_EQ(line.colour, Dat().LineColour(kColourIndex));
+    EXPECT_EQ(line.endExt, 200);
+    const TRecords now = Records(*other, &line);
+    ASSERT_EQ(now.allowances.size(), 1u);
+    ASSERT_EQ(now.rows.size(), 1u);
+    auto shifted = [](std::vector<TPointF> points) {
+      for (TPointF& p : points) p.x += 4500;
+      return points;
+    };
+    EXPECT_LT(Farthest(now.allowances[0], {shifted(before.allowances[0])}), 1.0f);
+    EXPECT_LT(Farthest(shifted(before.allowances[0]), now.allowances), 1.0f);
+    ASSERT_EQ(now.rows[0].size(), 5u);
+    const std::vector<TPointF> holes = shifted(before.rows[0]);
+    for (std::size_t i = 0; i < holes.size(); ++i) Near(now.rows[0][i], holes[i], 1.0f);
+  }
+
+  TLine* curve = nullptr;
+  TPart* other = nullptr;
+  TRecords before;
+  int snapshots = 0;
+};
+
+TEST_F(KeptAcrossPartsTest, AMovedLineTakesItsAllowanceAndPointRowIntoThePart) {
+  ASSERT_NO_FATAL_FAILURE(CarryIntoOtherPart(20));
+  ASSERT_EQ(other->innerLines, curve);
+  ExpectCarried(*curve);
+  EXPECT_EQ(part->pointRows->line, bottom);
+  EXPECT_EQ(Count(part->pointRows), 1);
+  EXPECT_EQ(Count(part->seamAllows), 1);
+  // One undo step puts the line and its records back.
+  doc.UndoFrontScreen();
+  const TPart* square = doc.pattern.first.next;
+  EXPECT_EQ(Count(square->seamAllows), 2);
+  EXPECT_EQ(Count(square->pointRows), 2);
+  EXPECT_EQ(square->next->innerLines, nullptr);
+}
+
+TEST_F(KeptAcrossPartsTest, ACopiedLineTakesCopiesOfItsAllowanceAndPointRow) {
+  ASSERT_NO_FATAL_FAILURE(CarryIntoOtherPart(22));
+  ASSERT_NE(other->innerLines, nullptr);
+  ExpectCarried(*other->innerLines);
+  // The original keeps its own.
+  const TRecords kept = Records(*part, curve);
+  ASSERT_EQ(kept.allowances.size(), 1u);
+  EXPECT_EQ(kept.allowances[0], before.allowances[0]);
+  EXPECT_EQ(kept.rows, before.rows);
+}
+
 // ---------------------------------------------------------------------------------------
 // 对折 with Alt: the outline folded out about its left edge
 

@@ -14,6 +14,7 @@
 #include "io/tdocfil.h"
 #include "document/tpic.h"
 #include "document/tvector.h"
+#include "resources/posdialogs.h"
 #include "shell/dlgprefile.h"
 #include "tests/document/tool_fixture.h"
 
@@ -193,6 +194,58 @@ TEST_F(PictureTest, ShiftTurnsOnlyThePreviewAndDeleteRemovesThePicture) {
   Run();
   EXPECT_EQ(doc.step, 0);
   EXPECT_NE(doc.pictures, nullptr);
+}
+
+// 比例 on a line scales its part and the pictures; one undo takes back both, redo gives
+// both again. A move of the picture tool before the scale is no undo step, and the undo
+// leaves the picture where that move put it.
+TEST_F(PictureTest, UndoOfAScaleTakesThePicturesBack) {
+  Start(9);
+  script.Click(W(), 'L', 200, 450).Click(W(), 'L', 600, 350);   // (2000, 1500) to (6000, 2500)
+  Run();
+  const TPart* part = doc.pattern.first.next;
+  ASSERT_NE(part, nullptr);
+  host.AnswerFileDialog(Draw(folder, "p.bmp", "-size 100x50 xc:gray -density 254 -units PixelsPerInch"));
+  doc.OnImportFile(kCmdInsertPicture);
+  ASSERT_NE(doc.pictures, nullptr);
+  TPIC& p = *doc.pictures;
+  Start(177);
+  const TPointI inside = Px({300, 200});
+  script.Click(W(), 'L', inside.x, inside.y).Drag(W(), 'L', inside, Px({3300, 3200}));
+  Run();
+  doc.CancelStep();
+  ASSERT_EQ(p.position, (TPointF{3000, 3000}));
+  ASSERT_EQ(p.worldWidth, 1000.0f);
+  const int snapshots = Snapshots();
+  Start(151);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kPrmSclLength, "44");   // 40 mm to 44 mm
+    d.UserClick(kIdOk);
+  });
+  script.Click(W(), 'L', 400, 450);
+  Run();
+  ASSERT_EQ(Snapshots(), snapshots + 1);
+  ASSERT_NEAR(p.worldWidth, 1100.0f, 0.05f);
+  const float height = p.worldHeight;
+  const TPointF scaled = p.position;
+  ASSERT_NE(scaled, (TPointF{3000, 3000}));
+  doc.UndoFrontScreen();
+  EXPECT_EQ(p.position, (TPointF{3000, 3000}));
+  EXPECT_EQ(p.worldWidth, 1000.0f);
+  EXPECT_EQ(p.worldHeight, 500.0f);
+  EXPECT_EQ(doc.pictures, &p) << "the picture itself, not a copy";
+  doc.RedoFrontScreen();
+  EXPECT_EQ(p.position, scaled);
+  EXPECT_NEAR(p.worldWidth, 1100.0f, 0.05f);
+  EXPECT_EQ(p.worldHeight, height);
+  // The picture tool picks it where it now lies, also outside where it lay before.
+  const TPointF within{scaled.x + p.worldWidth / 2, scaled.y + height - 30};
+  ASSERT_GT(within.y, 3500.0f);
+  Start(177);
+  script.Click(W(), 'L', Px(within).x, Px(within).y);
+  Run();
+  EXPECT_EQ(doc.step, 1);
+  ExpectNear(doc.preview[2], {scaled.x + p.worldWidth, scaled.y + height}, 0.01f);
 }
 
 }  // namespace

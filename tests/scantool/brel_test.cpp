@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -197,11 +198,13 @@ TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGreyChosenByItsModel) {
   TScanService* fake = SetScanService(nullptr);
   // The backend scans 80 x 100 mm; the bitmap's header says at what resolution, so that
   // the main program takes the scan at its true size.
+  // A resolution left as the window shows it is the device's own, 50 dpi.
   struct Row {
     int mode;
     int depth;
     int dpi;
-  } rows[] = {{0, 1, 300}, {1, 8, 75}};
+    bool typed;
+  } rows[] = {{1, 8, 50, false}, {0, 1, 300, true}, {1, 8, 75, true}};
   std::vector<std::string> shown;
   Run([&](CBrelDlg& p) {
     // The scanner choice names the devices by maker and model, not by their code names
@@ -214,24 +217,28 @@ TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGreyChosenByItsModel) {
     p.UserClick(kBrelSelectScanner);
     Pump();
     // With 打开预览 the scanner's own settings come first: the mode and resolution there.
+    // Before one is typed, the resolution shown is the one the scan would have: the
+    // device's own.
     p.UserClick(kBrelPreviewBox);
     for (const Row& r : rows) {
+      const int index = static_cast<int>(&r - rows);
       host.OnNextDialog([&](TDialog& d) {
         EXPECT_EQ(d.Caption(), "扫描设置");
+        EXPECT_EQ(d.ItemText(1002), index < 2 ? "50" : "300");
         d.UserSelect(1001, r.mode);
-        d.UserSetText(1002, std::to_string(r.dpi));
+        if (r.typed) d.UserSetText(1002, std::to_string(r.dpi));
         d.UserClick(kIdOk);
       });
       p.UserClick(kBrelScan);
       Pump();
       const int number = p.counter.value - 1;
-      ASSERT_EQ(number, r.mode + 1) << "written";
+      ASSERT_EQ(number, index + 1) << "written";
       const std::string path = folder.File("scans/" + std::to_string(number) + ".bmp");
       CDIB dib;
       ASSERT_EQ(dib.Load(path.c_str()), 1);
       EXPECT_EQ(dib.bitsPerPixel, r.depth);
       EXPECT_GT(dib.width, 0);
-      const int ppm = r.dpi == 300 ? 11811 : 2953;
+      const int ppm = static_cast<int>(std::lround(r.dpi * 10000.0 / 254.0));
       EXPECT_EQ(dib.pixelsPerMetreX, ppm) << r.dpi << " dpi";
       EXPECT_EQ(dib.pixelsPerMetreY, ppm) << r.dpi << " dpi";
       EXPECT_NEAR(dib.width * 1000.0 / dib.pixelsPerMetreX, 80.0, 1000.0 / ppm) << "mm across";
@@ -249,7 +256,7 @@ TEST_F(BrelPanel, ScansFromSanesTestBackendInLineArtAndGreyChosenByItsModel) {
     p.UserClick(kBrelScan);
     Pump();
     EXPECT_EQ(p.TwainState(), 3);
-    EXPECT_EQ(p.counter.value, 3);
+    EXPECT_EQ(p.counter.value, 4);
   });
   ScanOptions() = TScanOptions{};
   SetScanService(fake);
