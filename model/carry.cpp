@@ -886,6 +886,33 @@ std::vector<TLineStretch> StretchesAlong(std::span<const TPointF> oldPoints, std
   return out;
 }
 
+TLineStretch StretchOfPoints(std::span<const TPointF> oldPoints, std::span<const TPointF> points,
+                             TLine* line) {
+  TLineStretch s;
+  s.line = line;
+  const float length = PolylineLength(oldPoints);
+  if (length <= 0.0f || points.empty()) return s;
+  TPointF first = points.front();
+  const float lo = std::clamp(ArcLengthAtNearest(first, oldPoints), 0.0f, length);
+  // The last point is looked for after the first, never back before it.
+  std::vector<TPointF> rest;
+  float hi = length;
+  if (SubPolyline(lo, length, rest, oldPoints) >= 2) {
+    TPointF last = points.back();
+    hi = std::clamp(lo + ArcLengthAtNearest(last, rest), lo, length);
+  }
+  s.from = lo / length;
+  s.to = hi / length;
+  return s;
+}
+
+unsigned EndsHeld(const TLineStretch& stretch) {
+  unsigned ends = kKeepNoExt;
+  if (stretch.from <= kFractionTol) ends |= kKeepStartExt;
+  if (stretch.to >= 1.0f - kFractionTol) ends |= kKeepEndExt;
+  return ends;
+}
+
 TLine* SplitLineKeepingRecords(TPart& part, TLine& line, int index, TPointF p, TPiece*& pieces) {
   const std::vector<TPointF> old = line.points;
   TLine* following = line.next;

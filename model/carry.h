@@ -72,6 +72,16 @@ void CarryLineRecords(TPart& part, const TLine* old, std::span<const TLineStretc
 std::vector<TLineStretch> StretchesAlong(std::span<const TPointF> oldPoints,
                                          std::span<TLine* const> lines);
 
+// The stretch of an old line that points cut from its rendered course cover (oldPoints, the
+// points running the old line's way), held whole by line: from where the first point lies
+// along the old course to where the last lies after it, so a stretch ending at a closed
+// line's start ends at 1.
+TLineStretch StretchOfPoints(std::span<const TPointF> oldPoints, std::span<const TPointF> points,
+                             TLine* line);
+// The old line's ends a stretch holds: kKeepStartExt when it starts at the old start,
+// kKeepEndExt when it ends at the old end.
+unsigned EndsHeld(const TLineStretch& stretch);
+
 // Splits line of part at p beside control point index (SplitLineAtPoint): the second half is
 // linked after line and takes its attributes; the start extension stays on the first half
 // and the end extension goes to the second; everything on line is carried onto the half it

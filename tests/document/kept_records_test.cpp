@@ -12,9 +12,11 @@
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
+#include "geometry/polygon.h"
 #include "model/features.h"
 #include "model/frontstate.h"
 #include "model/line.h"
+#include "model/outline.h"
 #include "model/pointrow.h"
 #include "dialogs/dartdlgs.h"
 #include "resources/attrdialogs.h"
@@ -881,6 +883,105 @@ TEST_F(KeptDartTest, APleatsPiecesCarryTheirEdges) {
     EXPECT_EQ(l->OutputMode(), kOutFullCut);
   }
   EXPECT_GE(made, 4);
+}
+
+// ---------------------------------------------------------------------------------------
+// 分板 and 叠板
+
+// A board traced over the dressed square's bottom right corner, from (4500, 500) to
+// (6000, 2000), straight, its right edge with a 6 mm seam width. 分板 cuts it out of the
+// square (6 outline lines), 叠板 unites the two (8): the top and left edges, which the board
+// does not reach, keep their seam width, colour and extension; the bottom edge keeps its
+// colour, its start extension, the allowance and the holes over the 35 mm that remain; the
+// right edge's piece keeps its seam width; with 叠板 the board's right edge keeps its own.
+// Every seam line stays on the outside.
+TEST_F(KeptRecordsTest, BoardsKeepWhatTheEdgesCarriedOnTheirRemainingPieces) {
+  for (int tool : {132, 164}) {
+    SCOPED_TRACE(tool);
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    ASSERT_NO_FATAL_FAILURE(Dress());
+    PatternBuilder b(doc.pattern);
+    b.Part(0).BasePoint({4500, 500}).Line({{4500, 500}, {6000, 500}}).Line({{6000, 500}, {6000, 2000}});
+    b.Line({{6000, 2000}, {4500, 2000}}).Line({{4500, 2000}, {4500, 500}}).Closed();
+    TPart* board = &b.CurrentPart();
+    for (TLine* l = board->outlineLines; l; l = l->next) {
+      l->SetCurveType(4);
+      Regenerate(*l);
+    }
+    UpdateOutline(*board);
+    SeamWidth({6000, 1200}, "6");
+    const float boardWidth = LineThrough(board->outlineLines, {6000, 1200})->offsetDist;
+    ASSERT_NE(boardWidth, 0);
+    const std::vector<TPointF> allowance = part->seamAllows->points;
+    const std::vector<TPointF> holes = Holes();
+    TLine* left = LineThrough(part->outlineLines, {1000, 3000});
+    const float rightWidth = LineThrough(part->outlineLines, {5000, 3000})->offsetDist;
+    const std::vector<TVertex> leftNodes = left->vertices;
+    const TPointF lowAt = At(*bottom, 3000);
+    const int snapshots = Snapshots();
+
+    Start(tool);
+    ClickAt({3000, 5000});
+    ClickAt({6000, 1200});
+    if (tool == 164) script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
+    Run();
+    ASSERT_EQ(Snapshots(), snapshots + 1);
+    ASSERT_EQ(doc.pattern.first.next, part);
+    ASSERT_EQ(part->next, nullptr);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    ASSERT_EQ(Count(part->outlineLines), tool == 132 ? 6 : 8);
+
+    // Untouched: the top and left edges.
+    TLine* newTop = LineThrough(part->outlineLines, {3000, 5000});
+    TLine* newLeft = LineThrough(part->outlineLines, {1000, 3000});
+    ASSERT_NE(newTop, nullptr);
+    ASSERT_NE(newLeft, nullptr);
+    EXPECT_EQ(newTop->offsetDist, topWidth);
+    EXPECT_EQ(newTop->colour, Dat().LineColour(kColourIndex));
+    EXPECT_EQ(newTop->vertices.size(), 5u);
+    // The top edge's extension stays at its left end, whichever way the line now runs.
+    const bool topForward = newTop->vertices.front().x > newTop->vertices.back().x;
+    EXPECT_EQ(topForward ? newTop->endExt : newTop->startExt, 200);
+    EXPECT_EQ(newTop->flags & (kLineStartExt | kLineEndExt), topForward ? kLineEndExt : kLineStartExt);
+    EXPECT_NE(newLeft->offsetDist, 0);
+    EXPECT_EQ(newLeft->vertices.size(), leftNodes.size());
+
+    // Cut: the bottom edge up to x 4500 and the right edge above y 2000.
+    TLine* low = LineThrough(part->outlineLines, lowAt);
+    TLine* right = LineThrough(part->outlineLines, {5000, 3000});
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(std::fabs(right->offsetDist), std::fabs(rightWidth));
+    EXPECT_LT(MaxXOf(low->points), 4510);
+    EXPECT_EQ(low->colour, Dat().LineColour(kColourIndex));
+    const bool lowForward = low->vertices.front().x < low->vertices.back().x;
+    EXPECT_EQ(lowForward ? low->startExt : low->endExt, 200);
+    EXPECT_EQ(lowForward ? low->endExt : low->startExt, 0);
+    ASSERT_EQ(Count(part->seamAllows), 1);
+    EXPECT_EQ(part->seamAllows->line, low);
+    EXPECT_LT(Farthest(part->seamAllows->points, {allowance}), kCourse);
+    std::vector<TPointF> kept;
+    for (TPointF h : holes)
+      if (h.x < 4500) kept.push_back(h);
+    // The cut piece is the course's points simplified, so the holes follow it within kCourse.
+    const std::vector<TPointF> now = Holes();
+    ASSERT_EQ(now.size(), kept.size());
+    for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], kept[i], kCourse);
+    ASSERT_EQ(Count(part->marks), 1);
+    EXPECT_TRUE(part->marks->first.record == low || part->marks->second.record == low);
+    if (tool == 164) {
+      TLine* boardRight = LineThrough(part->outlineLines, {6000, 1200});
+      ASSERT_NE(boardRight, nullptr);
+      EXPECT_EQ(std::fabs(boardRight->offsetDist), std::fabs(boardWidth));
+    }
+    // Every seam line runs outside the outline.
+    for (const TLine* l = part->outlineLines; l != nullptr; l = l->next) {
+      if (l->offsetDist == 0 || l->offset.size() < 2) continue;
+      int index = 0;
+      EXPECT_EQ(WindingNumber(part->outline, MidLengthPoint(l->offset, index)), 0);
+    }
+  }
 }
 
 }  // namespace
