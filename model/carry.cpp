@@ -797,16 +797,7 @@ void FinishSplit(TPart& part, TLine& line, const std::vector<TPointF>& oldPoints
   original->flags = line.flags;
   original->symAxis = line.symAxis;
   DropGradedLines(part, line);
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    unsigned ends = kKeepNoExt;
-    if (k == 0) ends |= kKeepStartExt;
-    if (k + 1 == lines.size()) ends |= kKeepEndExt;
-    CopyLineAttributes(*original, *lines[k], ends);
-    // A half of a self-symmetric line is not symmetric; the part keeps one axis.
-    lines[k]->flags &= ~kLineSelfSymmetric;
-    if (k > 0) lines[k]->flags &= ~kLineSymAxis;
-    RegenerateWithOffset(*lines[k]);
-  }
+  GiveAttributesToPieces(*original, lines);
   const std::vector<TLineStretch> stretches = StretchesAlong(oldPoints, lines);
   CarryLineRecords(part, &line, stretches, pieces);
   for (TLine* l : lines) LineChanged(part, *l, pieces);
@@ -838,7 +829,7 @@ void DropGradedLines(TPart& part, TLine& line) {
   }
 }
 
-void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends) {
+void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends, bool reversed) {
   const uint32_t kept = to.flags & kNotCarriedFlags;
   to.flags = (from.flags & ~(kNotCarriedFlags | kLineStartExt | kLineEndExt)) | kept;
   to.reserved = from.reserved;
@@ -850,6 +841,26 @@ void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends) {
   to.endExt = (ends & kKeepEndExt) != 0 ? from.endExt : 0.0f;
   if ((ends & kKeepStartExt) != 0) to.flags |= from.flags & kLineStartExt;
   if ((ends & kKeepEndExt) != 0) to.flags |= from.flags & kLineEndExt;
+  if (!reversed) return;
+  std::swap(to.startExt, to.endExt);
+  const uint32_t ext = to.flags & (kLineStartExt | kLineEndExt);
+  to.flags &= ~(kLineStartExt | kLineEndExt);
+  if ((ext & kLineStartExt) != 0) to.flags |= kLineEndExt;
+  if ((ext & kLineEndExt) != 0) to.flags |= kLineStartExt;
+  to.offsetDist = -to.offsetDist;
+}
+
+void GiveAttributesToPieces(const TLine& original, std::span<TLine* const> lines) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    unsigned ends = kKeepNoExt;
+    if (k == 0) ends |= kKeepStartExt;
+    if (k + 1 == lines.size()) ends |= kKeepEndExt;
+    CopyLineAttributes(original, *lines[k], ends);
+    // A half of a self-symmetric line is not symmetric; the part keeps one axis.
+    lines[k]->flags &= ~kLineSelfSymmetric;
+    if (k > 0) lines[k]->flags &= ~kLineSymAxis;
+    RegenerateWithOffset(*lines[k]);
+  }
 }
 
 void CarryLineRecords(TPart& part, const TLine* old, std::span<const TLineStretch> stretches,

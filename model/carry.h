@@ -38,8 +38,16 @@ inline constexpr unsigned kKeepBothExt = 3;
 // Gives `to`, a line made from `from`, from's attributes: the flags word without the
 // selection, changed and graded-copy bits, the reserved words, colour, seam width, base
 // point and front-symmetry axis; the start extension (length and flag) where ends keeps the
-// start, else none, and the same for the end. Points and graded copies are left alone.
-void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends = kKeepBothExt);
+// start, else none, and the same for the end. When `to` runs against from (reversed), from's
+// start extension is its end's and the seam width takes the other sign, so the seam stays on
+// its side of the drawing. Points and graded copies are left alone.
+void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends = kKeepBothExt, bool reversed = false);
+
+// The lines made by dividing a line in order along it (the first may be the line itself)
+// take original's attributes, the start extension only on the first and the end extension
+// only on the last; a piece of a self-symmetric line is not symmetric, and only the first
+// keeps the symmetry-axis bit. Each is regenerated with its seam offset.
+void GiveAttributesToPieces(const TLine& original, std::span<TLine* const> lines);
 
 // A stretch of an old line that a line now holds: the old line's fractions from..to
 // (from <= to) lie on `line` at its fractions at..end (at <= end), in the same direction.

@@ -17,6 +17,7 @@
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
 #include "model/basepoint.h"
+#include "model/carry.h"
 #include "model/contour.h"
 #include "model/elements.h"
 #include "model/frontstate.h"
@@ -530,11 +531,28 @@ TLine* TDocAsg::CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* pa
     if (UsedBySegs(segs, source.record)) return;
     const std::span<const TPointF> points = ElementPolyline(source);
     if (points.size() < 2 || AnyPointInside(polygon, points) == 0) return;
-    // SetPointBuffer grows the buffer to the polyline's size.
-    SetPointBuffer(points);
-    TLine* line = MakeLinesFromBuffer(1, pointMethod, basePoint);
-    if (line == nullptr) return;
-    CutLinesByPolyline(polygon, *line);
+    TLine* line = nullptr;
+    if (const TLine* from = source.Line(); from != nullptr && !from->vertices.empty()) {
+      // A line is copied with its control points and attributes, each piece of the cut
+      // keeping the extension at the line's own end; the copy belongs to another part.
+      std::unique_ptr<TLine> attributes(CloneAttributes(*from));
+      attributes->flags = from->flags & ~kFlagSelected;
+      attributes->basePoint = basePoint;
+      line = Clone(*attributes);
+      line->vertices = from->vertices;
+      Regenerate(*line);
+      TLine* following = line->next;
+      CutLinesByPolyline(polygon, *line);
+      std::vector<TLine*> pieces;
+      for (TLine* l = line; l != following; l = l->next) pieces.push_back(l);
+      GiveAttributesToPieces(*attributes, pieces);
+    } else {
+      // SetPointBuffer grows the buffer to the polyline's size.
+      SetPointBuffer(points);
+      line = MakeLinesFromBuffer(1, pointMethod, basePoint);
+      if (line == nullptr) return;
+      CutLinesByPolyline(polygon, *line);
+    }
     TLine** tail = &out;
     while (*tail) tail = &(*tail)->next;
     *tail = line;
@@ -558,6 +576,7 @@ void TDocAsg::PlaceExtractedLines(TLine* lines, float lift) {
   for (TLine* l = lines; l; l = l->next) {
     Move(TPointF{0, lift}, *l);
     Regenerate(*l);
+    RebuildOffset(*l);
     if ((l->flags & kFlagHidden) == 0) DrawLine(*l);
   }
 }

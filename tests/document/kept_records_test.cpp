@@ -18,6 +18,7 @@
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/pointrow.h"
+#include "model/queries.h"
 #include "dialogs/dartdlgs.h"
 #include "resources/attrdialogs.h"
 #include "resources/dartdialogs.h"
@@ -982,6 +983,77 @@ TEST_F(KeptRecordsTest, BoardsKeepWhatTheEdgesCarriedOnTheirRemainingPieces) {
       EXPECT_EQ(WindingNumber(part->outline, MidLengthPoint(l->offset, index)), 0);
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// 提取 to a new part
+
+// The line of the list whose course, moved by lift, runs within 1 of the old course through p.
+static TLine* LiftedThrough(TLine* list, TPointF p, float lift) {
+  for (TLine* l = list; l != nullptr; l = l->next) {
+    std::vector<TPointF> back = l->points;
+    for (TPointF& q : back) q.y -= lift;
+    TPointF foot = p;
+    NearestOnPolyline(foot, back);
+    if (!back.empty() && Distance(foot, p) < 1.0f) return l;
+  }
+  return nullptr;
+}
+
+// The four edges clicked and a right click: the new part's edges run where the dressed
+// square's ran (the bent bottom edge a curve through the same control points), each with
+// its colour, seam width on the outside and the extensions at its own ends; the traced line
+// copied inside keeps its curve type and colour.
+TEST_F(KeptRecordsTest, ExtractionToAPartKeepsTheCoursesAndAttributesOfTheEdges) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  Colour({2500, 1500});
+  // New lines of the settings are straight B-splines: the edges must not take that.
+  Dat().traceCurveType = 0;
+  Dat().extractionMode = 1;
+  Dat().extractionInner = 1;
+  const int parts = Count(&doc.pattern.first);
+  Start(112);
+  for (TPointF p : {At(*bottom, 3500), TPointF{5000, 3000}, TPointF{3500, 5000}, TPointF{1000, 3000}}) Press(p);
+  script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
+  Run();
+  ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  TPart* made = LastInList(doc.pattern.first.next);
+  ASSERT_EQ(Count(made->outlineLines), 4);
+  TBoxF box, source;
+  ASSERT_TRUE(ListBox(made->outlineLines, box));
+  ASSERT_TRUE(ListBox(part->outlineLines, source));
+  const float lift = box.y0 - source.y0;
+  TLine* low = LiftedThrough(made->outlineLines, At(*bottom, 3000), lift);
+  ASSERT_NE(low, nullptr);
+  std::vector<TPointF> back = low->points;
+  for (TPointF& q : back) q.y -= lift;
+  EXPECT_LT(Farthest(back, {course}), 5.0f);
+  EXPECT_LT(Farthest(course, {back}), 5.0f);
+  EXPECT_EQ(low->CurveType(), 2u);
+  EXPECT_EQ(low->colour, Dat().LineColour(kColourIndex));
+  const bool lowForward = low->vertices.front().x < low->vertices.back().x;
+  EXPECT_EQ(lowForward ? low->startExt : low->endExt, 200);
+  EXPECT_EQ(lowForward ? low->endExt : low->startExt, 300);
+  EXPECT_EQ(low->flags & (kLineStartExt | kLineEndExt), kLineStartExt | kLineEndExt);
+  TLine* high = LiftedThrough(made->outlineLines, {3000, 5000}, lift);
+  ASSERT_NE(high, nullptr);
+  EXPECT_EQ(std::fabs(high->offsetDist), std::fabs(topWidth));
+  EXPECT_EQ(high->colour, Dat().LineColour(kColourIndex));
+  const bool highForward = high->vertices.front().x > high->vertices.back().x;
+  EXPECT_EQ(highForward ? high->endExt : high->startExt, 200);
+  EXPECT_EQ(highForward ? high->startExt : high->endExt, 0);
+  for (const TLine* l = made->outlineLines; l != nullptr; l = l->next) {
+    EXPECT_EQ(l->OutputMode(), kOutFullCut);
+    if (l == low) continue;
+    EXPECT_NE(l->offsetDist, 0);
+    ASSERT_GE(l->offset.size(), 2u);
+    int index = 0;
+    EXPECT_EQ(WindingNumber(made->outline, MidLengthPoint(l->offset, index)), 0);
+  }
+  ASSERT_EQ(Count(made->innerLines), 1);
+  EXPECT_EQ(made->innerLines->CurveType(), crossing->CurveType());
+  EXPECT_EQ(made->innerLines->colour, Dat().LineColour(kColourIndex));
 }
 
 }  // namespace
