@@ -986,7 +986,7 @@ TEST_F(KeptRecordsTest, BoardsKeepWhatTheEdgesCarriedOnTheirRemainingPieces) {
 }
 
 // ---------------------------------------------------------------------------------------
-// 提取 to a new part
+// 提取 to a new part, 取线
 
 // The line of the list whose course, moved by lift, runs within 1 of the old course through p.
 static TLine* LiftedThrough(TLine* list, TPointF p, float lift) {
@@ -1054,6 +1054,36 @@ TEST_F(KeptRecordsTest, ExtractionToAPartKeepsTheCoursesAndAttributesOfTheEdges)
   ASSERT_EQ(Count(made->innerLines), 1);
   EXPECT_EQ(made->innerLines->CurveType(), crossing->CurveType());
   EXPECT_EQ(made->innerLines->colour, Dat().LineColour(kColourIndex));
+}
+
+// 取线 of one edge with Ctrl, and of the whole part after Yes: every copy keeps the seam
+// width, colour and extensions of the line it copies.
+TEST_F(KeptRecordsTest, TakingOutLinesKeepsTheirAttributes) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  TLine* loose = doc.pattern.first.innerLines;
+  ASSERT_EQ(loose, nullptr);
+  auto expectCopy = [this](const TLine& copy, const TLine& of) {
+    EXPECT_EQ(copy.vertices, of.vertices);
+    EXPECT_EQ(copy.offsetDist, of.offsetDist);
+    EXPECT_EQ(copy.colour, of.colour);
+    EXPECT_EQ(copy.startExt, of.startExt);
+    EXPECT_EQ(copy.endExt, of.endExt);
+    EXPECT_EQ(copy.flags & ~kFlagSelected, of.flags & ~kFlagSelected);
+    EXPECT_EQ(copy.basePoint, doc.pattern.first.basePoints);
+    EXPECT_EQ(copy.offset.empty(), of.offsetDist == 0);
+  };
+  Start(169);
+  ClickAt({3000, 5000}, KeyStateCtrl);
+  Run();
+  ASSERT_EQ(Count(doc.pattern.first.innerLines), 1);
+  expectCopy(*doc.pattern.first.innerLines, *top);
+  host.AnswerMessageBox(kIdYes);
+  ClickAt({3000, 3000});
+  Run();
+  ASSERT_EQ(Count(doc.pattern.first.innerLines), 1 + 4 + Count(part->innerLines));
+  const TLine* copy = doc.pattern.first.innerLines->next;
+  for (const TLine* l = part->outlineLines; l != nullptr; l = l->next, copy = copy->next) expectCopy(*copy, *l);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 }  // namespace
