@@ -17,6 +17,7 @@
 #include "model/gradectl.h"
 #include "model/kindcopy.h"
 #include "model/line.h"
+#include "model/merge.h"
 #include "model/part.h"
 #include "model/piece.h"
 #include "model/pieceseg.h"
@@ -922,6 +923,63 @@ unsigned EndsHeld(const TLineStretch& stretch) {
   if (stretch.from <= kFractionTol) ends |= kKeepStartExt;
   if (stretch.to >= 1.0f - kFractionTol) ends |= kKeepEndExt;
   return ends;
+}
+
+void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<const TLineCopy> all) {
+  std::vector<TLineCopy> copies;
+  for (const TLineCopy& c : all)
+    if (c.source == &old && c.stretch.line != nullptr) copies.push_back(c);
+  if (copies.empty()) return;
+  // Copies of the records go into a part of their own, are carried there onto the copies'
+  // lines as a split carries them, and then taken into `to` with those lines.
+  TPart work;
+  bool any = false;
+  for (const TSeamAllow* a = from.seamAllows; a != nullptr; a = a->next) {
+    if (a->line != &old) continue;
+    TSeamAllow* copy = NewSeamAllow(work.seamAllows);
+    copy->line = a->line;
+    copy->reserved = a->reserved;
+    copy->from = a->from;
+    copy->to = a->to;
+    copy->positions = a->positions;
+    copy->widths = a->widths;
+    any = true;
+  }
+  for (const TPointRow* r = from.pointRows; r != nullptr; r = r->next) {
+    if (r->line != &old) continue;
+    AppendToList(work.pointRows, Clone(*r));
+    any = true;
+  }
+  for (const TSlot* s = from.slots; s != nullptr; s = s->next) {
+    if (s->source.Line() != &old) continue;
+    TSlot* copy = new TSlot(*s);
+    copy->next = nullptr;
+    copy->foldSeg = nullptr;
+    AppendToList(work.slots, copy);
+    any = true;
+  }
+  if (!any) return;
+  TPiece* none = nullptr;
+  std::vector<TLineStretch> stretches;
+  for (const TLineCopy& c : copies) {
+    // A copy that runs against old is carried onto while it runs old's way.
+    if (c.reversed) ReverseLineKeepingRecords(work, *c.stretch.line, none);
+    stretches.push_back(c.stretch);
+  }
+  std::sort(stretches.begin(), stretches.end(),
+            [](const TLineStretch& a, const TLineStretch& b) { return a.from < b.from; });
+  CarryLineRecords(work, &old, stretches, none);
+  TTakeChoice choice;
+  choice.innerLine = [](const TLine&) { return false; };
+  choice.inside = [](TPointF) { return false; };
+  for (const TLineCopy& c : copies) {
+    if (c.reversed) ReverseLineKeepingRecords(work, *c.stretch.line, none);
+    choice.linkedLines.push_back(c.stretch.line);
+  }
+  TakeChosenElements(to, work, none, choice);
+  for (TSeamAllow* a = to.seamAllows; a != nullptr; a = a->next)
+    if (std::any_of(copies.begin(), copies.end(), [a](const TLineCopy& c) { return c.stretch.line == a->line; }))
+      Rebuild(*a);
 }
 
 TLine* SplitLineKeepingRecords(TPart& part, TLine& line, int index, TPointF p, TPiece*& pieces) {

@@ -90,6 +90,20 @@ TLineStretch StretchOfPoints(std::span<const TPointF> oldPoints, std::span<const
 // kKeepEndExt when it ends at the old end.
 unsigned EndsHeld(const TLineStretch& stretch);
 
+// A line of another part made from a stretch of source (a copy, or a piece of one), and
+// whether it runs against the source.
+struct TLineCopy {
+  const TLine* source = nullptr;
+  TLineStretch stretch;
+  bool reversed = false;
+};
+// Copies what stands on old (a line of from) by position alone, its seam allowances, point
+// rows and slots, onto the copies of old among copies, in part `to`, over the stretches they
+// hold, as CarryLineRecords would carry them; from and its pieces are left as they were. The
+// copies' lines are regenerated where they now lie and already linked into `to`; the
+// allowances are rebuilt on them, the rest is left to the caller's LineChanged of each line.
+void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<const TLineCopy> copies);
+
 // Splits line of part at p beside control point index (SplitLineAtPoint): the second half is
 // linked after line and takes its attributes; the start extension stays on the first half
 // and the end extension goes to the second; everything on line is carried onto the half it

@@ -302,7 +302,7 @@ TPolyline* LinkChainsIntoLoops(ContourNode*& list) {
 // Contours to lines
 
 TLine* ContourToLines(const ContourNode* list, int curveType, TBasePoint* basePoint, int plainStyle,
-                      int lineWidth) {
+                      int lineWidth, std::vector<TLineCopy>* made) {
   TLine* lines = nullptr;
   for (const ContourNode* n = list; n != nullptr; n = n->next) {
     TLine* line = NewLine(lines, kLineNewColour);
@@ -318,7 +318,9 @@ TLine* ContourToLines(const ContourNode* list, int curveType, TBasePoint* basePo
       // ends; it belongs to another part, so no symmetry axis goes with it.
       std::vector<TPointF> along = n->points;
       if (n->reversed) std::reverse(along.begin(), along.end());
-      CopyLineAttributes(*source, *line, EndsHeld(StretchOfPoints(source->points, along, line)), n->reversed != 0);
+      const TLineStretch stretch = StretchOfPoints(source->points, along, line);
+      CopyLineAttributes(*source, *line, EndsHeld(stretch), n->reversed != 0);
+      if (made != nullptr) made->push_back({source, stretch, n->reversed != 0});
       line->basePoint = basePoint;
       line->symAxis = nullptr;
       // The source's control points run with the source; a reversed node's run against it.

@@ -1003,7 +1003,8 @@ static TLine* LiftedThrough(TLine* list, TPointF p, float lift) {
 // The four edges clicked and a right click: the new part's edges run where the dressed
 // square's ran (the bent bottom edge a curve through the same control points), each with
 // its colour, seam width on the outside and the extensions at its own ends; the traced line
-// copied inside keeps its curve type and colour.
+// copied inside keeps its curve type and colour. The allowance and the holes come with the
+// bottom edge.
 TEST_F(KeptRecordsTest, ExtractionToAPartKeepsTheCoursesAndAttributesOfTheEdges) {
   ASSERT_NO_FATAL_FAILURE(Dress());
   Colour({2500, 1500});
@@ -1054,10 +1055,28 @@ TEST_F(KeptRecordsTest, ExtractionToAPartKeepsTheCoursesAndAttributesOfTheEdges)
   ASSERT_EQ(Count(made->innerLines), 1);
   EXPECT_EQ(made->innerLines->CurveType(), crossing->CurveType());
   EXPECT_EQ(made->innerLines->colour, Dat().LineColour(kColourIndex));
+  // The bottom edge's allowance and holes come along, where they were on the source; the
+  // source keeps its own.
+  ASSERT_EQ(Count(made->seamAllows), 1);
+  EXPECT_EQ(made->seamAllows->line, low);
+  std::vector<TPointF> allowance = made->seamAllows->points;
+  for (TPointF& q : allowance) q.y -= lift;
+  EXPECT_LT(Farthest(allowance, {part->seamAllows->points}), kCourse);
+  EXPECT_LT(Farthest(part->seamAllows->points, {allowance}), kCourse);
+  ASSERT_EQ(Count(made->pointRows), 1);
+  EXPECT_EQ(made->pointRows->line, low);
+  const std::vector<TPointF> holes = Holes();
+  ASSERT_EQ(made->pointRows->points.size(), holes.size());
+  std::vector<TPointF> copied = made->pointRows->points;
+  std::sort(copied.begin(), copied.end(), [](TPointF a, TPointF b) { return a.x < b.x; });
+  for (std::size_t i = 0; i < holes.size(); ++i) Near({copied[i].x, copied[i].y - lift}, holes[i], 2.0f);
+  EXPECT_EQ(Count(part->seamAllows), 1);
+  EXPECT_EQ(part->seamAllows->line, bottom);
+  EXPECT_EQ(Count(part->pointRows), 1);
 }
 
 // 取线 of one edge with Ctrl, and of the whole part after Yes: every copy keeps the seam
-// width, colour and extensions of the line it copies.
+// width, colour and extensions of the line it copies, and what stands on it.
 TEST_F(KeptRecordsTest, TakingOutLinesKeepsTheirAttributes) {
   ASSERT_NO_FATAL_FAILURE(Dress());
   TLine* loose = doc.pattern.first.innerLines;
@@ -1082,7 +1101,21 @@ TEST_F(KeptRecordsTest, TakingOutLinesKeepsTheirAttributes) {
   Run();
   ASSERT_EQ(Count(doc.pattern.first.innerLines), 1 + 4 + Count(part->innerLines));
   const TLine* copy = doc.pattern.first.innerLines->next;
-  for (const TLine* l = part->outlineLines; l != nullptr; l = l->next, copy = copy->next) expectCopy(*copy, *l);
+  const TLine* bottomCopy = nullptr;
+  for (const TLine* l = part->outlineLines; l != nullptr; l = l->next, copy = copy->next) {
+    expectCopy(*copy, *l);
+    if (l == bottom) bottomCopy = copy;
+  }
+  // The bottom edge's copy has the allowance and the holes where the edge has them.
+  TPart& loosePart = doc.pattern.first;
+  ASSERT_EQ(Count(loosePart.seamAllows), 1);
+  EXPECT_EQ(loosePart.seamAllows->line, bottomCopy);
+  EXPECT_EQ(loosePart.seamAllows->points, part->seamAllows->points);
+  ASSERT_EQ(Count(loosePart.pointRows), 1);
+  EXPECT_EQ(loosePart.pointRows->line, bottomCopy);
+  EXPECT_EQ(loosePart.pointRows->points, part->pointRows->points);
+  EXPECT_EQ(Count(part->seamAllows), 1);
+  EXPECT_EQ(Count(part->pointRows), 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
