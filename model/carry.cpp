@@ -17,6 +17,7 @@
 #include "model/gradectl.h"
 #include "model/kindcopy.h"
 #include "model/line.h"
+#include "model/merge.h"
 #include "model/part.h"
 #include "model/piece.h"
 #include "model/pieceseg.h"
@@ -797,16 +798,7 @@ void FinishSplit(TPart& part, TLine& line, const std::vector<TPointF>& oldPoints
   original->flags = line.flags;
   original->symAxis = line.symAxis;
   DropGradedLines(part, line);
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    unsigned ends = kKeepNoExt;
-    if (k == 0) ends |= kKeepStartExt;
-    if (k + 1 == lines.size()) ends |= kKeepEndExt;
-    CopyLineAttributes(*original, *lines[k], ends);
-    // A half of a self-symmetric line is not symmetric; the part keeps one axis.
-    lines[k]->flags &= ~kLineSelfSymmetric;
-    if (k > 0) lines[k]->flags &= ~kLineSymAxis;
-    RegenerateWithOffset(*lines[k]);
-  }
+  GiveAttributesToPieces(*original, lines);
   const std::vector<TLineStretch> stretches = StretchesAlong(oldPoints, lines);
   CarryLineRecords(part, &line, stretches, pieces);
   for (TLine* l : lines) LineChanged(part, *l, pieces);
@@ -838,7 +830,7 @@ void DropGradedLines(TPart& part, TLine& line) {
   }
 }
 
-void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends) {
+void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends, bool reversed) {
   const uint32_t kept = to.flags & kNotCarriedFlags;
   to.flags = (from.flags & ~(kNotCarriedFlags | kLineStartExt | kLineEndExt)) | kept;
   to.reserved = from.reserved;
@@ -850,6 +842,26 @@ void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends) {
   to.endExt = (ends & kKeepEndExt) != 0 ? from.endExt : 0.0f;
   if ((ends & kKeepStartExt) != 0) to.flags |= from.flags & kLineStartExt;
   if ((ends & kKeepEndExt) != 0) to.flags |= from.flags & kLineEndExt;
+  if (!reversed) return;
+  std::swap(to.startExt, to.endExt);
+  const uint32_t ext = to.flags & (kLineStartExt | kLineEndExt);
+  to.flags &= ~(kLineStartExt | kLineEndExt);
+  if ((ext & kLineStartExt) != 0) to.flags |= kLineEndExt;
+  if ((ext & kLineEndExt) != 0) to.flags |= kLineStartExt;
+  to.offsetDist = -to.offsetDist;
+}
+
+void GiveAttributesToPieces(const TLine& original, std::span<TLine* const> lines) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    unsigned ends = kKeepNoExt;
+    if (k == 0) ends |= kKeepStartExt;
+    if (k + 1 == lines.size()) ends |= kKeepEndExt;
+    CopyLineAttributes(original, *lines[k], ends);
+    // A half of a self-symmetric line is not symmetric; the part keeps one axis.
+    lines[k]->flags &= ~kLineSelfSymmetric;
+    if (k > 0) lines[k]->flags &= ~kLineSymAxis;
+    RegenerateWithOffset(*lines[k]);
+  }
 }
 
 void CarryLineRecords(TPart& part, const TLine* old, std::span<const TLineStretch> stretches,
@@ -884,6 +896,90 @@ std::vector<TLineStretch> StretchesAlong(std::span<const TPointF> oldPoints, std
     out.push_back(s);
   }
   return out;
+}
+
+TLineStretch StretchOfPoints(std::span<const TPointF> oldPoints, std::span<const TPointF> points,
+                             TLine* line) {
+  TLineStretch s;
+  s.line = line;
+  const float length = PolylineLength(oldPoints);
+  if (length <= 0.0f || points.empty()) return s;
+  TPointF first = points.front();
+  const float lo = std::clamp(ArcLengthAtNearest(first, oldPoints), 0.0f, length);
+  // The last point is looked for after the first, never back before it.
+  std::vector<TPointF> rest;
+  float hi = length;
+  if (SubPolyline(lo, length, rest, oldPoints) >= 2) {
+    TPointF last = points.back();
+    hi = std::clamp(lo + ArcLengthAtNearest(last, rest), lo, length);
+  }
+  s.from = lo / length;
+  s.to = hi / length;
+  return s;
+}
+
+unsigned EndsHeld(const TLineStretch& stretch) {
+  unsigned ends = kKeepNoExt;
+  if (stretch.from <= kFractionTol) ends |= kKeepStartExt;
+  if (stretch.to >= 1.0f - kFractionTol) ends |= kKeepEndExt;
+  return ends;
+}
+
+void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<const TLineCopy> all) {
+  std::vector<TLineCopy> copies;
+  for (const TLineCopy& c : all)
+    if (c.source == &old && c.stretch.line != nullptr) copies.push_back(c);
+  if (copies.empty()) return;
+  // Copies of the records go into a part of their own, are carried there onto the copies'
+  // lines as a split carries them, and then taken into `to` with those lines.
+  TPart work;
+  bool any = false;
+  for (const TSeamAllow* a = from.seamAllows; a != nullptr; a = a->next) {
+    if (a->line != &old) continue;
+    TSeamAllow* copy = NewSeamAllow(work.seamAllows);
+    copy->line = a->line;
+    copy->reserved = a->reserved;
+    copy->from = a->from;
+    copy->to = a->to;
+    copy->positions = a->positions;
+    copy->widths = a->widths;
+    any = true;
+  }
+  for (const TPointRow* r = from.pointRows; r != nullptr; r = r->next) {
+    if (r->line != &old) continue;
+    AppendToList(work.pointRows, Clone(*r));
+    any = true;
+  }
+  for (const TSlot* s = from.slots; s != nullptr; s = s->next) {
+    if (s->source.Line() != &old) continue;
+    TSlot* copy = new TSlot(*s);
+    copy->next = nullptr;
+    copy->foldSeg = nullptr;
+    AppendToList(work.slots, copy);
+    any = true;
+  }
+  if (!any) return;
+  TPiece* none = nullptr;
+  std::vector<TLineStretch> stretches;
+  for (const TLineCopy& c : copies) {
+    // A copy that runs against old is carried onto while it runs old's way.
+    if (c.reversed) ReverseLineKeepingRecords(work, *c.stretch.line, none);
+    stretches.push_back(c.stretch);
+  }
+  std::sort(stretches.begin(), stretches.end(),
+            [](const TLineStretch& a, const TLineStretch& b) { return a.from < b.from; });
+  CarryLineRecords(work, &old, stretches, none);
+  TTakeChoice choice;
+  choice.innerLine = [](const TLine&) { return false; };
+  choice.inside = [](TPointF) { return false; };
+  for (const TLineCopy& c : copies) {
+    if (c.reversed) ReverseLineKeepingRecords(work, *c.stretch.line, none);
+    choice.linkedLines.push_back(c.stretch.line);
+  }
+  TakeChosenElements(to, work, none, choice);
+  for (TSeamAllow* a = to.seamAllows; a != nullptr; a = a->next)
+    if (std::any_of(copies.begin(), copies.end(), [a](const TLineCopy& c) { return c.stretch.line == a->line; }))
+      Rebuild(*a);
 }
 
 TLine* SplitLineKeepingRecords(TPart& part, TLine& line, int index, TPointF p, TPiece*& pieces) {

@@ -38,8 +38,16 @@ inline constexpr unsigned kKeepBothExt = 3;
 // Gives `to`, a line made from `from`, from's attributes: the flags word without the
 // selection, changed and graded-copy bits, the reserved words, colour, seam width, base
 // point and front-symmetry axis; the start extension (length and flag) where ends keeps the
-// start, else none, and the same for the end. Points and graded copies are left alone.
-void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends = kKeepBothExt);
+// start, else none, and the same for the end. When `to` runs against from (reversed), from's
+// start extension is its end's and the seam width takes the other sign, so the seam stays on
+// its side of the drawing. Points and graded copies are left alone.
+void CopyLineAttributes(const TLine& from, TLine& to, unsigned ends = kKeepBothExt, bool reversed = false);
+
+// The lines made by dividing a line in order along it (the first may be the line itself)
+// take original's attributes, the start extension only on the first and the end extension
+// only on the last; a piece of a self-symmetric line is not symmetric, and only the first
+// keeps the symmetry-axis bit. Each is regenerated with its seam offset.
+void GiveAttributesToPieces(const TLine& original, std::span<TLine* const> lines);
 
 // A stretch of an old line that a line now holds: the old line's fractions from..to
 // (from <= to) lie on `line` at its fractions at..end (at <= end), in the same direction.
@@ -71,6 +79,30 @@ void CarryLineRecords(TPart& part, const TLine* old, std::span<const TLineStretc
 // holds its stretch whole (at 0, end 1).
 std::vector<TLineStretch> StretchesAlong(std::span<const TPointF> oldPoints,
                                          std::span<TLine* const> lines);
+
+// The stretch of an old line that points cut from its rendered course cover (oldPoints, the
+// points running the old line's way), held whole by line: from where the first point lies
+// along the old course to where the last lies after it, so a stretch ending at a closed
+// line's start ends at 1.
+TLineStretch StretchOfPoints(std::span<const TPointF> oldPoints, std::span<const TPointF> points,
+                             TLine* line);
+// The old line's ends a stretch holds: kKeepStartExt when it starts at the old start,
+// kKeepEndExt when it ends at the old end.
+unsigned EndsHeld(const TLineStretch& stretch);
+
+// A line of another part made from a stretch of source (a copy, or a piece of one), and
+// whether it runs against the source.
+struct TLineCopy {
+  const TLine* source = nullptr;
+  TLineStretch stretch;
+  bool reversed = false;
+};
+// Copies what stands on old (a line of from) by position alone, its seam allowances, point
+// rows and slots, onto the copies of old among copies, in part `to`, over the stretches they
+// hold, as CarryLineRecords would carry them; from and its pieces are left as they were. The
+// copies' lines are regenerated where they now lie and already linked into `to`; the
+// allowances are rebuilt on them, the rest is left to the caller's LineChanged of each line.
+void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<const TLineCopy> copies);
 
 // Splits line of part at p beside control point index (SplitLineAtPoint): the second half is
 // linked after line and takes its attributes; the start extension stays on the first half

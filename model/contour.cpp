@@ -13,6 +13,7 @@
 #include "geometry/polygon.h"
 #include "geometry/smooth.h"
 #include "geometry/transform.h"
+#include "model/carry.h"
 #include "model/line.h"
 
 // ---------------------------------------------------------------------------------------
@@ -301,7 +302,7 @@ TPolyline* LinkChainsIntoLoops(ContourNode*& list) {
 // Contours to lines
 
 TLine* ContourToLines(const ContourNode* list, int curveType, TBasePoint* basePoint, int plainStyle,
-                      int lineWidth) {
+                      int lineWidth, std::vector<TLineCopy>* made) {
   TLine* lines = nullptr;
   for (const ContourNode* n = list; n != nullptr; n = n->next) {
     TLine* line = NewLine(lines, kLineNewColour);
@@ -313,10 +314,17 @@ TLine* ContourToLines(const ContourNode* list, int curveType, TBasePoint* basePo
     const TPieceSeg* seg = n->source.PieceSeg();
     const TLine* source = seg != nullptr ? seg->source.Line() : nullptr;
     if (source != nullptr) {
+      // A stretch of a line keeps the line's attributes, its extensions at the line's own
+      // ends; it belongs to another part, so no symmetry axis goes with it.
+      std::vector<TPointF> along = n->points;
+      if (n->reversed) std::reverse(along.begin(), along.end());
+      const TLineStretch stretch = StretchOfPoints(source->points, along, line);
+      CopyLineAttributes(*source, *line, EndsHeld(stretch), n->reversed != 0);
+      if (made != nullptr) made->push_back({source, stretch, n->reversed != 0});
+      line->basePoint = basePoint;
+      line->symAxis = nullptr;
       // The source's control points run with the source; a reversed node's run against it.
-      const TPointF p1 = n->reversed ? n->points.back() : n->points.front();
-      const TPointF p2 = n->reversed ? n->points.front() : n->points.back();
-      if (SubVertexArray(source->vertices, line->vertices, p1, p2) > 0) {
+      if (SubVertexArray(source->vertices, line->vertices, along.front(), along.back()) > 0) {
         if (n->reversed) ReverseVertices(line->vertices);
         continue;
       }

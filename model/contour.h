@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/types.h"
+#include "model/carry.h"
 #include "model/records.h"
 
 // One polyline of a contour list. The list owns its nodes; a node owns its points.
@@ -56,8 +57,10 @@ TPolyline* LinkChainsIntoLoops(ContourNode*& list);
 // One new line per node (not regenerated): full cut, the given plain style, line width,
 // curve type and base point. A node from a piece segment cut from a line takes that line's
 // control points between its ends; any other node its points simplified by the smoother.
+// A node from a stretch of a line keeps the line's attributes (CopyLineAttributes); made,
+// when given, receives where each such line came from.
 TLine* ContourToLines(const ContourNode* list, int curveType, TBasePoint* basePoint, int plainStyle,
-                      int lineWidth);
+                      int lineWidth, std::vector<TLineCopy>* made = nullptr);
 
 // Stitch marks: near-equal diameters (groups within 50 of their smallest) take the group's
 // mean, circles rebuilt; true when any mark changed.

@@ -281,12 +281,10 @@ TLine* Clone(const TLine& line) {
 }
 
 TLine* CloneForBase(const TLine& line, TBasePoint* basePoint) {
-  auto copy = std::make_unique<TLine>();
-  copy->flags = line.flags;
-  copy->colour = line.colour;
-  copy->vertices = line.vertices;
+  std::unique_ptr<TLine> copy(Clone(line));
   copy->basePoint = basePoint;
   Regenerate(*copy);
+  RebuildOffset(*copy);
   return copy.release();
 }
 

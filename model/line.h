@@ -91,7 +91,7 @@ TLine* MakeCrossMark(TPointF p);
 TLine* CloneAttributes(const TLine& line);
 // CloneAttributes plus the control points (rendered points are left to the caller).
 TLine* Clone(const TLine& line);
-// Flags, colour and control points, base point := basePoint; regenerated.
+// Clone with base point := basePoint; regenerated with its seam offset.
 TLine* CloneForBase(const TLine& line, TBasePoint* basePoint);
 // A CloneForBase copy of every non-auxiliary line of the list, in order.
 TLine* CopyLinesToBase(const TLine* list, TBasePoint* basePoint);

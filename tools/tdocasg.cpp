@@ -17,6 +17,7 @@
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
 #include "model/basepoint.h"
+#include "model/carry.h"
 #include "model/contour.h"
 #include "model/elements.h"
 #include "model/frontstate.h"
@@ -27,6 +28,7 @@
 #include "model/patternq.h"
 #include "model/piece.h"
 #include "model/pieceseg.h"
+#include "model/propagate.h"
 #include "model/queries.h"
 #include "model/series.h"
 #include "model/split.h"
@@ -523,18 +525,37 @@ void TDocAsg::CollectInnerElements(TPiece& piece, TPart* first) {
 }
 
 TLine* TDocAsg::CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* part, const TPieceSeg* segs,
-                                     int pointMethod, TBasePoint* basePoint) {
+                                     int pointMethod, TBasePoint* basePoint, std::vector<TLineCopy>* made) {
+  std::vector<TLineCopy> copies;
   TLine* out = nullptr;
   if (part == nullptr || polygon.size() < 3) return nullptr;
   auto copy = [&](TElemRef source) {
     if (UsedBySegs(segs, source.record)) return;
     const std::span<const TPointF> points = ElementPolyline(source);
     if (points.size() < 2 || AnyPointInside(polygon, points) == 0) return;
-    // SetPointBuffer grows the buffer to the polyline's size.
-    SetPointBuffer(points);
-    TLine* line = MakeLinesFromBuffer(1, pointMethod, basePoint);
-    if (line == nullptr) return;
-    CutLinesByPolyline(polygon, *line);
+    TLine* line = nullptr;
+    if (const TLine* from = source.Line(); from != nullptr && !from->vertices.empty()) {
+      // A line is copied with its control points and attributes, each piece of the cut
+      // keeping the extension at the line's own end; the copy belongs to another part.
+      std::unique_ptr<TLine> attributes(CloneAttributes(*from));
+      attributes->flags = from->flags & ~kFlagSelected;
+      attributes->basePoint = basePoint;
+      line = Clone(*attributes);
+      line->vertices = from->vertices;
+      Regenerate(*line);
+      TLine* following = line->next;
+      CutLinesByPolyline(polygon, *line);
+      std::vector<TLine*> pieces;
+      for (TLine* l = line; l != following; l = l->next) pieces.push_back(l);
+      GiveAttributesToPieces(*attributes, pieces);
+      for (const TLineStretch& stretch : StretchesAlong(from->points, pieces)) copies.push_back({from, stretch, false});
+    } else {
+      // SetPointBuffer grows the buffer to the polyline's size.
+      SetPointBuffer(points);
+      line = MakeLinesFromBuffer(1, pointMethod, basePoint);
+      if (line == nullptr) return;
+      CutLinesByPolyline(polygon, *line);
+    }
     TLine** tail = &out;
     while (*tail) tail = &(*tail)->next;
     *tail = line;
@@ -543,6 +564,10 @@ TLine* TDocAsg::CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* pa
   for (TSeamAllow* s = part->seamAllows; s; s = s->next) copy(TElemRef(s, kKindSeamAllow));
   for (TSymLine* s = part->symLines; s; s = s->next) copy(TElemRef(s, kKindSymLine));
   FreeLinesOutside(polygon, out);
+  if (made != nullptr)
+    for (const TLineCopy& c : copies)
+      for (const TLine* l = out; l != nullptr; l = l->next)
+        if (l == c.stretch.line) made->push_back(c);
   return out;
 }
 
@@ -558,16 +583,17 @@ void TDocAsg::PlaceExtractedLines(TLine* lines, float lift) {
   for (TLine* l = lines; l; l = l->next) {
     Move(TPointF{0, lift}, *l);
     Regenerate(*l);
+    RebuildOffset(*l);
     if ((l->flags & kFlagHidden) == 0) DrawLine(*l);
   }
 }
 
-int TDocAsg::MakeExtractedLines(TBasePoint* basePoint, TLine*& outline, TLine*& inner) {
+int TDocAsg::MakeExtractedLines(TBasePoint* basePoint, TLine*& outline, TLine*& inner, std::vector<TLineCopy>& made) {
   outline = inner = nullptr;
   ContourNode* chain = AssembleExtracted();
   if (chain == nullptr) return 0;
   const TDat& dat = Dat();
-  outline = ContourToLines(chain, dat.traceCurveType, basePoint, dat.defaultLineStyle, dat.defaultLineWidth);
+  outline = ContourToLines(chain, dat.traceCurveType, basePoint, dat.defaultLineStyle, dat.defaultLineWidth, &made);
   FreeContourList(chain);
   for (TLine* l = outline; l; l = l->next) {
     l->flags |= kLineOutputMask;
@@ -577,9 +603,25 @@ int TDocAsg::MakeExtractedLines(TBasePoint* basePoint, TLine*& outline, TLine*& 
     std::vector<TPointF> polygon;
     JoinRendered(outline, polygon);
     TPart* part = reinterpret_cast<TPart*>(temps.Word(kWPart));
-    inner = CopyInnerLinesInside(polygon, part, ExtractSegs(), dat.traceCurveType, basePoint);
+    inner = CopyInnerLinesInside(polygon, part, ExtractSegs(), dat.traceCurveType, basePoint, &made);
   }
   return 1;
+}
+
+void TDocAsg::CopyExtractedRecords(TPart& part, const std::vector<TLineCopy>& made) {
+  std::vector<const TLine*> done;
+  for (const TLineCopy& c : made) {
+    if (std::find(done.begin(), done.end(), c.source) != done.end()) continue;
+    done.push_back(c.source);
+    for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
+      if (p == &part) continue;
+      bool holds = false;
+      for (const TLine* list : {p->outlineLines, p->innerLines})
+        for (const TLine* l = list; l != nullptr && !holds; l = l->next) holds = l == c.source;
+      if (holds) CopyLineRecords(*p, *c.source, part, made);
+    }
+  }
+  for (const TLineCopy& c : made) LineChanged(part, *c.stretch.line, pattern.pieces);
 }
 
 int TDocAsg::FinishAsPart() {
@@ -587,26 +629,29 @@ int TDocAsg::FinishAsPart() {
   NewBasePoint(part->basePoints);
   TLine* outline = nullptr;
   TLine* inner = nullptr;
-  if (MakeExtractedLines(part->basePoints, outline, inner) == 0) return 0;
+  std::vector<TLineCopy> made;
+  if (MakeExtractedLines(part->basePoints, outline, inner, made) == 0) return 0;
   const float lift = ExtractLift(outline);
   PlaceExtractedLines(outline, lift);
   part->outlineLines = outline;
-  TPart* made = part.release();
-  AppendPart(pattern.first.next, made);
-  CompletePart(*made);
-  for (TSizeLabel* s = made->sizeLabels; s; s = s->next) DrawSizeLabel(*s);
-  if (made->basePoints) DrawBasePoint(*made->basePoints);
+  TPart* result = part.release();
+  AppendPart(pattern.first.next, result);
+  CompletePart(*result);
+  for (TSizeLabel* s = result->sizeLabels; s; s = s->next) DrawSizeLabel(*s);
+  if (result->basePoints) DrawBasePoint(*result->basePoints);
   PlaceExtractedLines(inner, lift);
-  TLine** tail = &made->innerLines;
+  TLine** tail = &result->innerLines;
   while (*tail) tail = &(*tail)->next;
   *tail = inner;
+  CopyExtractedRecords(*result, made);
   return 1;
 }
 
 int TDocAsg::FinishAsTrimmedCopy() {
   TLine* outline = nullptr;
   TLine* inner = nullptr;
-  if (MakeExtractedLines(pattern.first.basePoints, outline, inner) == 0) return 0;
+  std::vector<TLineCopy> made;
+  if (MakeExtractedLines(pattern.first.basePoints, outline, inner, made) == 0) return 0;
   const float lift = ExtractLift(outline);
   PlaceExtractedLines(outline, lift);
   PlaceExtractedLines(inner, lift);
@@ -615,6 +660,7 @@ int TDocAsg::FinishAsTrimmedCopy() {
   *tail = outline;
   while (*tail) tail = &(*tail)->next;
   *tail = inner;
+  CopyExtractedRecords(pattern.first, made);
   return 1;
 }
 

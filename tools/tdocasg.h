@@ -4,7 +4,9 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
+#include "model/carry.h"
 #include "output/tdocplot.h"
 
 struct ContourNode;
@@ -42,8 +44,9 @@ class TDocAsg : public TDocPlot {
   void CollectInnerElements(TPiece& piece, TPart* first);
   // Copies of the part's inner lines, seam allowances and symmetric lines that reach into
   // the polygon, cut at it, without the pieces lying outside; the caller owns the list.
+  // made, when given, receives the stretch of its inner line each copy of one holds.
   TLine* CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* part, const TPieceSeg* segs,
-                              int pointMethod, TBasePoint* basePoint);
+                              int pointMethod, TBasePoint* basePoint, std::vector<TLineCopy>* made = nullptr);
   // Collects the piece's inner lines and elements again; one undo snapshot.
   void RefreshPieceContent(TPiece* piece);
 
@@ -98,7 +101,10 @@ class TDocAsg : public TDocPlot {
   ContourNode* AssembleExtracted();
   // Modes 1 and 2: the outline and inner copies as new lines on base point; 0 when nothing
   // could be assembled.
-  int MakeExtractedLines(TBasePoint* basePoint, TLine*& outline, TLine*& inner);
+  // made receives where each line made from a stretch of a line came from.
+  int MakeExtractedLines(TBasePoint* basePoint, TLine*& outline, TLine*& inner, std::vector<TLineCopy>& made);
+  // What stands on the source lines goes onto the lines made from them, now lines of part.
+  void CopyExtractedRecords(TPart& part, const std::vector<TLineCopy>& made);
   // Moves the lines clear above their source, regenerates and draws them.
   void PlaceExtractedLines(TLine* lines, float lift);
   float ExtractLift(const TLine* lines) const;

@@ -18,6 +18,7 @@
 #include "geometry/refine.h"
 #include "geometry/smooth.h"
 #include "model/basepoint.h"
+#include "model/carry.h"
 #include "model/contour.h"
 #include "model/elements.h"
 #include "model/merge.h"
@@ -131,34 +132,91 @@ TPointF ChainProbe(const TBoardChain& chain) {
   return MidLengthPoint(chain.front().points, index);
 }
 
-// One new line per piece: the line defaults with the source's flags (not selected) and
-// the given base point. A piece that is its source's whole line takes the source's
-// control points (turned round when the piece runs backwards); any other piece gets its
-// own points simplified by the smoother. Each line is regenerated.
-TLine* ChainToLines(const TBoardChain& chain, TBasePoint* basePoint) {
+// A line made from a kept piece, with the stretch of its source it holds.
+struct TMadeLine {
+  TLine* line = nullptr;
+  const TLine* source = nullptr;
+  TLineStretch stretch;
+  bool reversed = false;  // the chain runs it against its source
+  TPart* owner = nullptr;  // the part whose outline holds the source
+};
+
+// One new line per piece, with its source's attributes (its extensions only at the source's
+// own ends) and the given base point. A piece that is its source's whole line takes the
+// source's control points; any other piece gets its own points simplified by the smoother.
+// Each line is made running its source's way and regenerated; made receives it with its
+// stretch (CarryBoardRecords turns it round afterwards where the chain runs it backwards).
+TLine* ChainToLines(const TBoardChain& chain, TBasePoint* basePoint, std::vector<TMadeLine>& made) {
   const TSmooth& smoother = Smoother();
   TLine* list = nullptr;
   for (const TBoardPiece& piece : chain) {
     const TLine& source = *piece.source;
     TLine* line = NewLine(list, kLineNewColour);
-    line->flags = source.flags & ~kFlagSelected;
-    line->basePoint = basePoint;
     const std::vector<TPointF>& all = source.points;
     const bool whole = piece.points.size() == all.size() && !source.vertices.empty() &&
                        ((SameEnd(piece.points.front(), all.front()) && SameEnd(piece.points.back(), all.back())) ||
                         (SameEnd(piece.points.front(), all.back()) && SameEnd(piece.points.back(), all.front())));
+    std::vector<TPointF> points = piece.points;
+    if (piece.reversed) std::reverse(points.begin(), points.end());
+    TLineStretch stretch{line, 0.0f, 1.0f};
     if (whole) {
       line->vertices = source.vertices;
-      if (piece.reversed) std::reverse(line->vertices.begin(), line->vertices.end());
     } else {
-      std::vector<TPointF> points = piece.points;
+      stretch = StretchOfPoints(all, points, line);
       SimplifyPolyline(points, 1, static_cast<float>(smoother.maxChord) * 100.0f,
                        static_cast<float>(smoother.deviation) * 100.0f);
       for (TPointF p : points) line->vertices.push_back({p.x, p.y, 0});
     }
+    CopyLineAttributes(source, *line, EndsHeld(stretch));
+    line->basePoint = basePoint;
     Regenerate(*line);
+    made.push_back({line, &source, stretch, piece.reversed});
   }
   return list;
+}
+
+// Each made line learns which of the parts holds its source in its outline.
+void FindOwners(std::vector<TMadeLine>& made, const std::vector<TPart*>& parts) {
+  for (TMadeLine& m : made)
+    for (TPart* p : parts)
+      if (HasLine(p->outlineLines, m.source)) m.owner = p;
+}
+
+// What stands on the outline lines of the parts goes onto the lines made from them, over the
+// stretches they hold (not from `keep`, whose records stay with it); then every made line is
+// turned to run the chain's way, taking what stands on it along.
+void CarryBoardRecords(const std::vector<TMadeLine>& made, const TPart* keep, TPiece*& pieces) {
+  std::vector<const TMadeLine*> sources;
+  for (const TMadeLine& m : made)
+    if (std::none_of(sources.begin(), sources.end(), [&m](const TMadeLine* s) { return s->source == m.source; }))
+      sources.push_back(&m);
+  for (const TMadeLine* s : sources) {
+    if (s->owner == nullptr || s->owner == keep) continue;
+    std::vector<TLineStretch> stretches;
+    for (const TMadeLine& m : made)
+      if (m.source == s->source) stretches.push_back(m.stretch);
+    std::sort(stretches.begin(), stretches.end(),
+              [](const TLineStretch& a, const TLineStretch& b) { return a.from < b.from; });
+    CarryLineRecords(*s->owner, s->source, stretches, pieces);
+  }
+  for (const TMadeLine& m : made)
+    if (m.reversed && m.owner != nullptr) ReverseLineKeepingRecords(*m.owner, *m.line, pieces);
+}
+
+// The made lines whose sources are outline lines of part.
+std::vector<const TLine*> MadeFrom(const std::vector<TMadeLine>& made, const TPart& part) {
+  std::vector<const TLine*> out;
+  for (const TMadeLine& m : made)
+    if (m.owner == &part) out.push_back(m.line);
+  return out;
+}
+
+// A made line's front-symmetry axis that is no line of its part any more goes.
+void DropStrayAxes(TPart& part) {
+  for (TLine* list : {part.outlineLines, part.innerLines})
+    for (TLine* l = list; l != nullptr; l = l->next)
+      if (l->symAxis != nullptr && !HasLine(part.outlineLines, l->symAxis) && !HasLine(part.innerLines, l->symAxis))
+        l->symAxis = nullptr;
 }
 
 // Frees the part's outline lines with everything built on them.
@@ -246,12 +304,19 @@ int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
     }
     owner[i] = part;
   }
+  std::vector<std::vector<TMadeLine>> made(chains.size());
+  std::vector<TMadeLine> all;
   for (std::size_t i = 0; i < chains.size(); ++i) {
     const std::size_t top = container[i] < 0 ? i : static_cast<std::size_t>(container[i]);
     TPart* part = owner[top] != nullptr ? owner[top] : &first;
     owner[i] = part;
-    lines[i] = ChainToLines(chains[i], part == &first ? first.basePoints : nullptr);
+    lines[i] = ChainToLines(chains[i], part == &first ? first.basePoints : nullptr, made[i]);
+    FindOwners(made[i], {&first, &cutting});
+    all.insert(all.end(), made[i].begin(), made[i].end());
   }
+  // The first part's edges keep what stands on them where they remain; the cutting board's
+  // edges bring their attributes, and what stands on them goes with the board.
+  CarryBoardRecords(all, &cutting, pattern.pieces);
 
   DropOutline(first, pattern.pieces);
   for (std::size_t i = 0; i < chains.size(); ++i) {
@@ -259,11 +324,24 @@ int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
     if (container[i] < 0) AppendLine(part.outlineLines, lines[i]);
     else AppendLine(part.innerLines, lines[i]);
   }
-  Rebuild(first, pattern.series, pattern.pieces, kGlyph);
   for (TPart* part = first.next; part != after->next; part = part->next) {
     CompletePart(*part);
-    Rebuild(*part, pattern.series, pattern.pieces, kGlyph);
+    // What was carried onto the lines of a region of its own goes with them.
+    TTakeChoice choice;
+    choice.innerLine = [](const TLine&) { return false; };
+    choice.inside = [](TPointF) { return false; };
+    for (std::size_t i = 0; i < chains.size(); ++i)
+      if (owner[i] == part) {
+        const std::vector<const TLine*> from = MadeFrom(made[i], first);
+        choice.linkedLines.insert(choice.linkedLines.end(), from.begin(), from.end());
+      }
+    TakeChosenElements(*part, first, pattern.pieces, choice);
+    DropStrayAxes(*part);
   }
+  DropStrayAxes(first);
+  Rebuild(first, pattern.series, pattern.pieces, kGlyph);
+  for (TPart* part = first.next; part != after->next; part = part->next)
+    Rebuild(*part, pattern.series, pattern.pieces, kGlyph);
   return 1;
 }
 
@@ -361,7 +439,11 @@ int TDocEdt4::StackBoards(TPart& target) {
     if (a.x0 <= b.x0 && a.y0 <= b.y0 && a.x1 >= b.x1 && a.y1 >= b.y1) outer = i;
   }
   std::vector<TLine*> lines;
-  for (const TBoardChain& c : chains) lines.push_back(ChainToLines(c, target.basePoints));
+  std::vector<TMadeLine> made;
+  for (const TBoardChain& c : chains) lines.push_back(ChainToLines(c, target.basePoints, made));
+  FindOwners(made, parts);
+  // Every edge keeps what stands on it over the stretches that remain.
+  CarryBoardRecords(made, nullptr, pattern.pieces);
 
   target.flags &= ~kFlagSelected;
   DropOutline(target, pattern.pieces);
@@ -370,10 +452,15 @@ int TDocEdt4::StackBoards(TPart& target) {
   for (TPart* p : parts) {
     if (p == &target) continue;
     DropOutline(*p, pattern.pieces);
-    TakeInnerLists(target, *p, pattern.pieces);
+    // Its other lists, and what was carried onto the lines made from its edges.
+    TTakeChoice choice;
+    choice.linkedLines = MadeFrom(made, *p);
+    choice.basePoints = true;
+    TakeChosenElements(target, *p, pattern.pieces, choice);
     DiscardPart(*p);
   }
   BindToMainBase(target);
+  DropStrayAxes(target);
   Rebuild(target, pattern.series, pattern.pieces, kGlyph);
   CommitEdit();
   return 1;

@@ -10,6 +10,7 @@
 #include "document/tdat.h"
 #include "geometry/measures.h"
 #include "model/basepoint.h"
+#include "model/carry.h"
 #include "model/elements.h"
 #include "model/kindcopy.h"
 #include "model/kindxform.h"
@@ -37,6 +38,19 @@ constexpr TColour kFlattenLineColour = 0x008080;
 const auto kGlyph = [](TBasePoint& b) { BuildGlyph(b); };
 
 bool Hidden(const TPart& part) { return (part.flags & kFlagHidden) != 0; }
+
+// The copies (CopyLinesToBase of sources, now lines of `to`) take copies of what stands on
+// the lines they copy, and are rebuilt with it.
+void CopyRecordsOntoCopies(const TPart& from, const TLine* sources, TLine* copies, TPart& to, TPiece* pieces) {
+  std::vector<TLineCopy> made;
+  for (const TLine* l = sources; l != nullptr && copies != nullptr; l = l->next) {
+    if ((l->flags & kLineAuxiliary) != 0) continue;
+    made.push_back({l, {copies, 0.0f, 1.0f, 0.0f, 1.0f}, false});
+    copies = copies->next;
+  }
+  for (const TLineCopy& c : made) CopyLineRecords(from, *c.source, to, made);
+  for (const TLineCopy& c : made) LineChanged(to, *c.stretch.line, pieces);
+}
 
 template <class T>
 void AppendList(T*& list, T* more) {
@@ -202,7 +216,11 @@ void TDocEdt8::TakeOutOnLButtonDown(uint32_t flags) {
       Present();
       return;
     }
-    AppendLine(loose.innerLines, CloneForBase(l, loose.basePoints));
+    TLine* copy = CloneForBase(l, loose.basePoints);
+    AppendLine(loose.innerLines, copy);
+    const TLineCopy made{&l, {copy, 0.0f, 1.0f, 0.0f, 1.0f}, false};
+    CopyLineRecords(*part, l, loose, std::span<const TLineCopy>(&made, 1));
+    LineChanged(loose, *copy, pattern.pieces);
     BeepMid();
     CommitEdit();
     return;
@@ -230,8 +248,11 @@ void TDocEdt8::TakeOutOnLButtonDown(uint32_t flags) {
       BuildGlyph(*loose.basePoints);
     }
     TBasePoint* base = loose.basePoints;
-    AppendList(loose.innerLines, CopyLinesToBase(part->outlineLines, base));
-    AppendList(loose.innerLines, CopyLinesToBase(part->innerLines, base));
+    for (const TLine* list : {part->outlineLines, part->innerLines}) {
+      TLine* copies = CopyLinesToBase(list, base);
+      AppendList(loose.innerLines, copies);
+      CopyRecordsOntoCopies(*part, list, copies, loose, pattern.pieces);
+    }
     AppendList(loose.stitchMarks, CopyStitchMarksToBase(part->stitchMarks, base));
     AppendList(loose.motifs, CopyMotifsToBase(part->motifs, base));
     AppendList(loose.texts, CloneTextList(part->texts));

@@ -12,10 +12,13 @@
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
+#include "geometry/polygon.h"
 #include "model/features.h"
 #include "model/frontstate.h"
 #include "model/line.h"
+#include "model/outline.h"
 #include "model/pointrow.h"
+#include "model/queries.h"
 #include "dialogs/dartdlgs.h"
 #include "resources/attrdialogs.h"
 #include "resources/dartdialogs.h"
@@ -1019,6 +1022,239 @@ TEST_F(KeptDartTest, APleatsPiecesCarryTheirEdges) {
     EXPECT_EQ(l->OutputMode(), kOutFullCut);
   }
   EXPECT_GE(made, 4);
+}
+
+// ---------------------------------------------------------------------------------------
+// 分板 and 叠板
+
+// A board traced over the dressed square's bottom right corner, from (4500, 500) to
+// (6000, 2000), straight, its right edge with a 6 mm seam width. 分板 cuts it out of the
+// square (6 outline lines), 叠板 unites the two (8): the top and left edges, which the board
+// does not reach, keep their seam width, colour and extension; the bottom edge keeps its
+// colour, its start extension, the allowance and the holes over the 35 mm that remain; the
+// right edge's piece keeps its seam width; with 叠板 the board's right edge keeps its own.
+// Every seam line stays on the outside.
+TEST_F(KeptRecordsTest, BoardsKeepWhatTheEdgesCarriedOnTheirRemainingPieces) {
+  for (int tool : {132, 164}) {
+    SCOPED_TRACE(tool);
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    ASSERT_NO_FATAL_FAILURE(Dress());
+    PatternBuilder b(doc.pattern);
+    b.Part(0).BasePoint({4500, 500}).Line({{4500, 500}, {6000, 500}}).Line({{6000, 500}, {6000, 2000}});
+    b.Line({{6000, 2000}, {4500, 2000}}).Line({{4500, 2000}, {4500, 500}}).Closed();
+    TPart* board = &b.CurrentPart();
+    for (TLine* l = board->outlineLines; l; l = l->next) {
+      l->SetCurveType(4);
+      Regenerate(*l);
+    }
+    UpdateOutline(*board);
+    SeamWidth({6000, 1200}, "6");
+    const float boardWidth = LineThrough(board->outlineLines, {6000, 1200})->offsetDist;
+    ASSERT_NE(boardWidth, 0);
+    const std::vector<TPointF> allowance = part->seamAllows->points;
+    const std::vector<TPointF> holes = Holes();
+    TLine* left = LineThrough(part->outlineLines, {1000, 3000});
+    const float rightWidth = LineThrough(part->outlineLines, {5000, 3000})->offsetDist;
+    const std::vector<TVertex> leftNodes = left->vertices;
+    const TPointF lowAt = At(*bottom, 3000);
+    const int snapshots = Snapshots();
+
+    Start(tool);
+    ClickAt({3000, 5000});
+    ClickAt({6000, 1200});
+    if (tool == 164) script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
+    Run();
+    ASSERT_EQ(Snapshots(), snapshots + 1);
+    ASSERT_EQ(doc.pattern.first.next, part);
+    ASSERT_EQ(part->next, nullptr);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    ASSERT_EQ(Count(part->outlineLines), tool == 132 ? 6 : 8);
+
+    // Untouched: the top and left edges.
+    TLine* newTop = LineThrough(part->outlineLines, {3000, 5000});
+    TLine* newLeft = LineThrough(part->outlineLines, {1000, 3000});
+    ASSERT_NE(newTop, nullptr);
+    ASSERT_NE(newLeft, nullptr);
+    EXPECT_EQ(newTop->offsetDist, topWidth);
+    EXPECT_EQ(newTop->colour, Dat().LineColour(kColourIndex));
+    EXPECT_EQ(newTop->vertices.size(), 5u);
+    // The top edge's extension stays at its left end, whichever way the line now runs.
+    const bool topForward = newTop->vertices.front().x > newTop->vertices.back().x;
+    EXPECT_EQ(topForward ? newTop->endExt : newTop->startExt, 200);
+    EXPECT_EQ(newTop->flags & (kLineStartExt | kLineEndExt), topForward ? kLineEndExt : kLineStartExt);
+    EXPECT_NE(newLeft->offsetDist, 0);
+    EXPECT_EQ(newLeft->vertices.size(), leftNodes.size());
+
+    // Cut: the bottom edge up to x 4500 and the right edge above y 2000.
+    TLine* low = LineThrough(part->outlineLines, lowAt);
+    TLine* right = LineThrough(part->outlineLines, {5000, 3000});
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(std::fabs(right->offsetDist), std::fabs(rightWidth));
+    EXPECT_LT(MaxXOf(low->points), 4510);
+    EXPECT_EQ(low->colour, Dat().LineColour(kColourIndex));
+    const bool lowForward = low->vertices.front().x < low->vertices.back().x;
+    EXPECT_EQ(lowForward ? low->startExt : low->endExt, 200);
+    EXPECT_EQ(lowForward ? low->endExt : low->startExt, 0);
+    ASSERT_EQ(Count(part->seamAllows), 1);
+    EXPECT_EQ(part->seamAllows->line, low);
+    EXPECT_LT(Farthest(part->seamAllows->points, {allowance}), kCourse);
+    std::vector<TPointF> kept;
+    for (TPointF h : holes)
+      if (h.x < 4500) kept.push_back(h);
+    // The cut piece is the course's points simplified, so the holes follow it within kCourse.
+    const std::vector<TPointF> now = Holes();
+    ASSERT_EQ(now.size(), kept.size());
+    for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], kept[i], kCourse);
+    ASSERT_EQ(Count(part->marks), 1);
+    EXPECT_TRUE(part->marks->first.record == low || part->marks->second.record == low);
+    if (tool == 164) {
+      TLine* boardRight = LineThrough(part->outlineLines, {6000, 1200});
+      ASSERT_NE(boardRight, nullptr);
+      EXPECT_EQ(std::fabs(boardRight->offsetDist), std::fabs(boardWidth));
+    }
+    // Every seam line runs outside the outline.
+    for (const TLine* l = part->outlineLines; l != nullptr; l = l->next) {
+      if (l->offsetDist == 0 || l->offset.size() < 2) continue;
+      int index = 0;
+      EXPECT_EQ(WindingNumber(part->outline, MidLengthPoint(l->offset, index)), 0);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// 提取 to a new part, 取线
+
+// The line of the list whose course, moved by lift, runs within 1 of the old course through p.
+static TLine* LiftedThrough(TLine* list, TPointF p, float lift) {
+  for (TLine* l = list; l != nullptr; l = l->next) {
+    std::vector<TPointF> back = l->points;
+    for (TPointF& q : back) q.y -= lift;
+    TPointF foot = p;
+    NearestOnPolyline(foot, back);
+    if (!back.empty() && Distance(foot, p) < 1.0f) return l;
+  }
+  return nullptr;
+}
+
+// The four edges clicked and a right click: the new part's edges run where the dressed
+// square's ran (the bent bottom edge a curve through the same control points), each with
+// its colour, seam width on the outside and the extensions at its own ends; the traced line
+// copied inside keeps its curve type and colour. The allowance and the holes come with the
+// bottom edge.
+TEST_F(KeptRecordsTest, ExtractionToAPartKeepsTheCoursesAndAttributesOfTheEdges) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  Colour({2500, 1500});
+  // New lines of the settings are straight B-splines: the edges must not take that.
+  Dat().traceCurveType = 0;
+  Dat().extractionMode = 1;
+  Dat().extractionInner = 1;
+  const int parts = Count(&doc.pattern.first);
+  Start(112);
+  for (TPointF p : {At(*bottom, 3500), TPointF{5000, 3000}, TPointF{3500, 5000}, TPointF{1000, 3000}}) Press(p);
+  script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
+  Run();
+  ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  TPart* made = LastInList(doc.pattern.first.next);
+  ASSERT_EQ(Count(made->outlineLines), 4);
+  TBoxF box, source;
+  ASSERT_TRUE(ListBox(made->outlineLines, box));
+  ASSERT_TRUE(ListBox(part->outlineLines, source));
+  const float lift = box.y0 - source.y0;
+  TLine* low = LiftedThrough(made->outlineLines, At(*bottom, 3000), lift);
+  ASSERT_NE(low, nullptr);
+  std::vector<TPointF> back = low->points;
+  for (TPointF& q : back) q.y -= lift;
+  EXPECT_LT(Farthest(back, {course}), 5.0f);
+  EXPECT_LT(Farthest(course, {back}), 5.0f);
+  EXPECT_EQ(low->CurveType(), 2u);
+  EXPECT_EQ(low->colour, Dat().LineColour(kColourIndex));
+  const bool lowForward = low->vertices.front().x < low->vertices.back().x;
+  EXPECT_EQ(lowForward ? low->startExt : low->endExt, 200);
+  EXPECT_EQ(lowForward ? low->endExt : low->startExt, 300);
+  EXPECT_EQ(low->flags & (kLineStartExt | kLineEndExt), kLineStartExt | kLineEndExt);
+  TLine* high = LiftedThrough(made->outlineLines, {3000, 5000}, lift);
+  ASSERT_NE(high, nullptr);
+  EXPECT_EQ(std::fabs(high->offsetDist), std::fabs(topWidth));
+  EXPECT_EQ(high->colour, Dat().LineColour(kColourIndex));
+  const bool highForward = high->vertices.front().x > high->vertices.back().x;
+  EXPECT_EQ(highForward ? high->endExt : high->startExt, 200);
+  EXPECT_EQ(highForward ? high->startExt : high->endExt, 0);
+  for (const TLine* l = made->outlineLines; l != nullptr; l = l->next) {
+    EXPECT_EQ(l->OutputMode(), kOutFullCut);
+    if (l == low) continue;
+    EXPECT_NE(l->offsetDist, 0);
+    ASSERT_GE(l->offset.size(), 2u);
+    int index = 0;
+    EXPECT_EQ(WindingNumber(made->outline, MidLengthPoint(l->offset, index)), 0);
+  }
+  ASSERT_EQ(Count(made->innerLines), 1);
+  EXPECT_EQ(made->innerLines->CurveType(), crossing->CurveType());
+  EXPECT_EQ(made->innerLines->colour, Dat().LineColour(kColourIndex));
+  // The bottom edge's allowance and holes come along, where they were on the source; the
+  // source keeps its own.
+  ASSERT_EQ(Count(made->seamAllows), 1);
+  EXPECT_EQ(made->seamAllows->line, low);
+  std::vector<TPointF> allowance = made->seamAllows->points;
+  for (TPointF& q : allowance) q.y -= lift;
+  EXPECT_LT(Farthest(allowance, {part->seamAllows->points}), kCourse);
+  EXPECT_LT(Farthest(part->seamAllows->points, {allowance}), kCourse);
+  ASSERT_EQ(Count(made->pointRows), 1);
+  EXPECT_EQ(made->pointRows->line, low);
+  const std::vector<TPointF> holes = Holes();
+  ASSERT_EQ(made->pointRows->points.size(), holes.size());
+  std::vector<TPointF> copied = made->pointRows->points;
+  std::sort(copied.begin(), copied.end(), [](TPointF a, TPointF b) { return a.x < b.x; });
+  for (std::size_t i = 0; i < holes.size(); ++i) Near({copied[i].x, copied[i].y - lift}, holes[i], 2.0f);
+  EXPECT_EQ(Count(part->seamAllows), 1);
+  EXPECT_EQ(part->seamAllows->line, bottom);
+  EXPECT_EQ(Count(part->pointRows), 1);
+}
+
+// 取线 of one edge with Ctrl, and of the whole part after Yes: every copy keeps the seam
+// width, colour and extensions of the line it copies, and what stands on it.
+TEST_F(KeptRecordsTest, TakingOutLinesKeepsTheirAttributes) {
+  ASSERT_NO_FATAL_FAILURE(Dress());
+  TLine* loose = doc.pattern.first.innerLines;
+  ASSERT_EQ(loose, nullptr);
+  auto expectCopy = [this](const TLine& copy, const TLine& of) {
+    EXPECT_EQ(copy.vertices, of.vertices);
+    EXPECT_EQ(copy.offsetDist, of.offsetDist);
+    EXPECT_EQ(copy.colour, of.colour);
+    EXPECT_EQ(copy.startExt, of.startExt);
+    EXPECT_EQ(copy.endExt, of.endExt);
+    EXPECT_EQ(copy.flags & ~kFlagSelected, of.flags & ~kFlagSelected);
+    EXPECT_EQ(copy.basePoint, doc.pattern.first.basePoints);
+    EXPECT_EQ(copy.offset.empty(), of.offsetDist == 0);
+  };
+  Start(169);
+  ClickAt({3000, 5000}, KeyStateCtrl);
+  Run();
+  ASSERT_EQ(Count(doc.pattern.first.innerLines), 1);
+  expectCopy(*doc.pattern.first.innerLines, *top);
+  host.AnswerMessageBox(kIdYes);
+  ClickAt({3000, 3000});
+  Run();
+  ASSERT_EQ(Count(doc.pattern.first.innerLines), 1 + 4 + Count(part->innerLines));
+  const TLine* copy = doc.pattern.first.innerLines->next;
+  const TLine* bottomCopy = nullptr;
+  for (const TLine* l = part->outlineLines; l != nullptr; l = l->next, copy = copy->next) {
+    expectCopy(*copy, *l);
+    if (l == bottom) bottomCopy = copy;
+  }
+  // The bottom edge's copy has the allowance and the holes where the edge has them.
+  TPart& loosePart = doc.pattern.first;
+  ASSERT_EQ(Count(loosePart.seamAllows), 1);
+  EXPECT_EQ(loosePart.seamAllows->line, bottomCopy);
+  EXPECT_EQ(loosePart.seamAllows->points, part->seamAllows->points);
+  ASSERT_EQ(Count(loosePart.pointRows), 1);
+  EXPECT_EQ(loosePart.pointRows->line, bottomCopy);
+  EXPECT_EQ(loosePart.pointRows->points, part->pointRows->points);
+  EXPECT_EQ(Count(part->seamAllows), 1);
+  EXPECT_EQ(Count(part->pointRows), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 }  // namespace

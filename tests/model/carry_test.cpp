@@ -444,4 +444,30 @@ TEST(JoinLineKeepingRecords, TheAbsorbedLinesAllowanceAndEqualWidths) {
   EXPECT_NEAR(std::fabs(WidthAtX(*sa, 1000)), 600, 3);
 }
 
+// A copy in another part of the line's first half, running back over it, takes a copy of
+// the allowance over x 1000..3000 on the same side of the drawing; the line keeps its own.
+TEST(CopyLineRecords, ACopyRunningBackTakesTheAllowanceOverItsStretch) {
+  EdgeFixture f;
+  TSeamAllow* own = f.Allowance();
+  const std::vector<TPointF> ownPoints = own->points;
+  TPart& other = PatternBuilder(f.pattern).Part(0).BasePoint({0, 0}).CurrentPart();
+  TLine* copy = Clone(*f.line);
+  copy->vertices = {f.line->vertices[1], f.line->vertices[0]};
+  copy->basePoint = other.basePoints;
+  Regenerate(*copy);
+  AppendLine(other.innerLines, copy);
+  const TLineCopy made{f.line, {copy, 0.0f, 0.5f, 0.0f, 1.0f}, true};
+  CopyLineRecords(*f.part, *f.line, other, std::span<const TLineCopy>(&made, 1));
+  EXPECT_TRUE(PatternIsValid(f.pattern));
+  ASSERT_EQ(Records(other.seamAllows).size(), 1u);
+  const TSeamAllow& a = *other.seamAllows;
+  EXPECT_EQ(a.line, copy);
+  EXPECT_NEAR(MinX(a.points), 1000, 2);
+  EXPECT_NEAR(MaxX(a.points), 3000, 2);
+  for (float x : {1010.0f, 2000.0f, 2990.0f}) EXPECT_NEAR(WidthAtX(a, x), WidthAtX(*own, x), 3) << x;
+  ASSERT_EQ(Records(f.part->seamAllows).size(), 1u);
+  EXPECT_EQ(own->line, f.line);
+  EXPECT_EQ(own->points, ownPoints);
+}
+
 }  // namespace

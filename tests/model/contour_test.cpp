@@ -237,13 +237,22 @@ TEST(ContourToLine, SourceLinePointsOrSimplifiedPoints) {
   backward->reversed = 1;
   c.Add({{0, 0}, {0, 500}, {0, 1000}});
 
+  source->SetCurveType(2);
+  source->colour = 0x00AA00;
+  source->offsetDist = -500;
   TLine* lines = ContourToLines(c.list, 3, &base, 2, 5);
   ASSERT_EQ(ListLength(lines), 3u);
-  for (const TLine* l = lines; l; l = l->next) {
-    EXPECT_EQ(l->OutputMode(), kOutFullCut);
-    EXPECT_EQ(l->Style(), 2u);
-    EXPECT_EQ(l->Width(), 5u);
-    EXPECT_EQ(l->CurveType(), 3u);
+  // Stretches of the source keep its attributes, the seam on its side of the drawing; the
+  // plain points take the given ones.
+  int k = 0;
+  for (const TLine* l = lines; l; l = l->next, ++k) {
+    const bool plain = k == 2;
+    EXPECT_EQ(l->OutputMode(), plain ? kOutFullCut : source->OutputMode());
+    EXPECT_EQ(l->Style(), plain ? 2u : source->Style());
+    EXPECT_EQ(l->Width(), plain ? 5u : source->Width());
+    EXPECT_EQ(l->CurveType(), plain ? 3u : 2u);
+    EXPECT_EQ(l->colour, plain ? kLineNewColour : 0x00AA00u);
+    EXPECT_EQ(l->offsetDist, plain ? 0 : (k == 0 ? -500 : 500));
     EXPECT_EQ(l->basePoint, &base);
     EXPECT_TRUE(l->points.empty());  // not regenerated
   }

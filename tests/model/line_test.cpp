@@ -210,10 +210,15 @@ TEST(LineCopy, AttributeCopiesTakeWhatTheyName) {
   AppendLine(src.head, Clone(*src.head));
   LineHolder based(CopyLinesToBase(src.head, &other));
   ASSERT_EQ(ListLength(based.head), 2u);
+  // The copies keep the seam width, the reserved words and both extensions.
   for (TLine* l = based.head; l != nullptr; l = l->next) {
     EXPECT_EQ(l->basePoint, &other);
-    EXPECT_EQ(l->offsetDist, 0);
+    EXPECT_EQ(l->offsetDist, 25);
+    EXPECT_EQ(l->reserved, src->reserved);
+    EXPECT_EQ(l->startExt, 3);
+    EXPECT_EQ(l->endExt, 4);
     EXPECT_EQ(l->points.size(), 2u);  // regenerated
+    EXPECT_FALSE(l->offset.empty());
   }
 }
 
