@@ -97,6 +97,7 @@ void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   FreeRefGroupList(undo.head->groups);
   undo.head->groups = CopyGroups(refGroups);
   undo.head->leftAtSize = -1;
+  undo.head->cutStep = {};
   undo.current = undo.head;
   undo.head = undo.head->next;
   ++undo.pushes;
@@ -155,6 +156,7 @@ void TDoc::RestartUndoRingWith(TUndoNode& node) {
   SwapPatterns(undo.oldest->pattern, node.pattern);
   std::swap(undo.oldest->groups, node.groups);
   undo.oldest->leftAtSize = -1;
+  undo.oldest->cutStep = {};
   undo.current = undo.oldest;
   undo.head = undo.oldest->next;
 }
@@ -185,6 +187,7 @@ void TDoc::UndoFrontScreen() {
   undo.current = undo.current->previous;
   CopyCurrentSnapshotKeepingSize(left);
   RestoreUndoGroups();
+  left.cutStep.Undo(front.setup.cutFlags);
   RefreshAfterUndo();
   BeepLow();
 }
@@ -200,6 +203,7 @@ void TDoc::RedoFrontScreen() {
   undo.current = undo.current->next;
   CopyCurrentSnapshotKeepingSize(left);
   RestoreUndoGroups();
+  undo.current->cutStep.Redo(front.setup.cutFlags);
   RefreshAfterUndo();
   BeepMid();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "model/cutsettings.h"
 #include "model/elements.h"
 #include "model/records.h"
 
@@ -12,6 +13,9 @@ struct TUndoNode {
   TRefGroup* groups = nullptr;  // owned copy of the groups as they were
   // The size index the user last stood on when an undo or redo left this snapshot; -1 none.
   std::int32_t leftAtSize = -1;
+  // The front setup's cut flags that the step changed together with the output modes they
+  // gave (the cut setup's 应用), if any.
+  TCutStep cutStep;
   TUndoNode* previous = nullptr;
   TUndoNode* next = nullptr;
 

@@ -209,6 +209,7 @@ void TDocGrd::OnOutputSizes() {
 
 void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
   std::string badPieces;
+  bool output = false;
   {
     TBusyCursor busy;
     const TDat& dat = Dat();
@@ -220,6 +221,7 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
         }
         if (!allLayers && cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
         const TOutNode* first = OutputPiece(*piece, sizes);
+        output |= first != nullptr;
         if (!allLayers) {
           if (cur.backScreen != 0) DrawPagePaths(first);
           BeepMid();
@@ -232,6 +234,7 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
         if (!allLayers && part->Layer() != dat.currentLayer) continue;
         if (!allLayers && cur.backScreen == 0) HighlightOnWindow(part->outline, kPenFlash);
         const TOutNode* first = OutputPart(*part, sizes, 0.0f, 0);
+        output |= first != nullptr;
         if (!allLayers) {
           if (cur.backScreen != 0) DrawPagePaths(first);
           BeepMid();
@@ -239,6 +242,7 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
         }
       }
     }
+    CommitOutput(output);
     if (allLayers) {
       if (cur.backScreen != 0) RedrawBackScreen();
       Present();
@@ -275,6 +279,7 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
     TBusyCursor busy;
     if (cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
     first = OutputPiece(*piece, sizes);
+    CommitOutput(first != nullptr);
     if (cur.backScreen != 0) DrawPagePaths(first);
     else BeepMid();
     Present();
@@ -298,6 +303,7 @@ void TDocGrd::OutputPieceAllSizes(TPiece* piece) {
     if (cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
     const std::vector<int> sizes = AllSizes(pattern.series);
     TOutNode* first = OutputPiece(*piece, sizes);
+    CommitOutput(first != nullptr);
     BeepMid();
     if (cur.backScreen != 0) DrawPagePaths(first);
     Present();
@@ -369,6 +375,8 @@ void TDocGrd::StepLayoutSize(int step) {
     const float dy = (m == 2 || m == 3) ? sheet.y / 2 : 0.0f;
     page.MoveItem(-1, dx, dy);
   }
+  // The replaced page is one step: an undo brings back what it held.
+  CommitOutput(true);
   if (m > 0 && page.cut.outputMode != kOutputModeFixedAnchor) {
     page.cut.anchor = m % 4 + 1;
     Shell().PaintPageNumeral(cur.currentPage);
@@ -387,6 +395,7 @@ void TDocGrd::OutputLayerAsDrawn() {
     return;
   }
   TBusyCursor busy;
+  const bool had = page.paths != nullptr;
   page.FreePaths();
   TOutNode head;
   TOutNode* tail = &head;
@@ -422,6 +431,7 @@ void TDocGrd::OutputLayerAsDrawn() {
   }
   page.paths = head.next;
   head.next = nullptr;
+  CommitOutput(had || page.paths != nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -457,7 +467,7 @@ void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
     TBusyCursor busy;
     if (!HighlightAndGrade(part)) return;
     const std::vector<int> sizes = AllSizes(pattern.series);
-    OutputPart(part, sizes, angle, drag);
+    CommitOutput(OutputPart(part, sizes, angle, drag) != nullptr);
     BeepMid();
     Present();
   }
@@ -475,7 +485,7 @@ void TDocGrd::SingleOutputOnLButtonDown(uint32_t) {
       TBusyCursor busy;
       if (!HighlightAndGrade(part)) return;
       const int s = pattern.series.current;
-      OutputPart(part, std::span<const int>(&s, 1), 0.0f, 0);
+      CommitOutput(OutputPart(part, std::span<const int>(&s, 1), 0.0f, 0) != nullptr);
       BeepMid();
       Present();
     }
@@ -491,8 +501,10 @@ void TDocGrd::SingleOutputOnLButtonDown(uint32_t) {
       tail->points = p->points;
       ++page.nextItemId;
     }
+    const bool any = head.next != nullptr;
     AppendOutList(page.paths, head.next);
     head.next = nullptr;
+    CommitOutput(any);
     BeepMid();
     return;
   }

@@ -206,6 +206,8 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
   dat.outputBuild = 0;
   BeginSizeRun();
   RebuildPageForSize();
+  // The replaced page is one step of its ring: Undo on the back screen brings it back.
+  CommitOutput(true);
   dat.outputBuild = 1;
   int started = 0;
   if (page.paths != nullptr) {
