@@ -128,23 +128,17 @@ int TDoc1::QueryClose() {
   // pattern is not empty.
   WriteBackup();
 
-  if (cur.backScreen == 0) {
-    // The pattern is asked about first but cleared only once both pages agreed, so that a
-    // refusal at a page keeps the pattern and its undo steps.
-    if (AskDiscardPattern() == 0) return 0;
-    if (ClearPage(0) != 0 && ClearPage(1) != 0) {
-      ClearPatternState();
-      return 1;
-    }
-    RefreshAfterClear();
-    return 0;
-  }
-
+  // Every question first (the shown screen's first), and only once all agreed is anything
+  // emptied: a refusal anywhere keeps the pattern, both pages and their undo steps.
   const int page = cur.currentPage != 0 ? 1 : 0;
-  if (ClearPage(page) == 0) return 0;
-  if (ClearPage(1 - page) != 0 && NewPattern() != 0) return 1;
-  RefreshBackScreenPage();
-  return 0;
+  const bool agreed = cur.backScreen == 0
+                          ? AskDiscardPattern() != 0 && MayClearPage(0) != 0 && MayClearPage(1) != 0
+                          : MayClearPage(page) != 0 && MayClearPage(1 - page) != 0 && AskDiscardPattern() != 0;
+  if (!agreed) return 0;
+  EmptyPage(0);
+  EmptyPage(1);
+  ClearPatternState();
+  return 1;
 }
 
 int TDoc1::DeletePictures() {

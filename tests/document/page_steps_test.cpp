@@ -1,7 +1,8 @@
 // The back-screen page's undo steps as the user makes them: pieces put on the page by
 // 全号输出, the cut setup's 应用 and 确认 through the dialog, an item deleted, regrade-and-cut
 // from the front screen, each taken back by one Undo with the settings that went with it;
-// and the front setup's cut flags undone with the output modes they gave.
+// the front setup's cut flags undone with the output modes they gave; and closing the
+// program, which asks every question before it empties anything.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,6 +266,22 @@ TEST_F(PageStepsTest, TheFrontCutFlagsAreUndoneWithTheOutputModesTheyGave) {
   doc.RedoFrontScreen();
   EXPECT_EQ(doc.pattern.first.next->innerLines->OutputMode(), kOutFullCut);
   EXPECT_NE(doc.front.setup.cutFlags & kCutLines, 0u);
+}
+
+// Alt+X on the back screen: the page may go, the pattern may not; nothing is emptied.
+TEST_F(PageStepsTest, ClosingAsksEveryQuestionBeforeItEmptiesAnything) {
+  GradedPiece();
+  ShowBackScreen();
+  OutputAllSizes();
+  doc.pattern.modified = 1;
+  const auto shown = Record(page().paths);
+  host.AnswerMessageBox(kIdYes);  // 放弃后屏所做修改？
+  host.AnswerMessageBox(kIdNo);   // 放弃前屏所做修改？
+  EXPECT_EQ(doc.QueryClose(), 0);
+  EXPECT_EQ(host.boxes.size(), 2u);
+  EXPECT_EQ(Record(page().paths), shown);
+  EXPECT_TRUE(page().CanUndo());
+  EXPECT_NE(doc.pattern.pieces, nullptr);
 }
 
 }  // namespace
