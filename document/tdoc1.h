@@ -228,11 +228,11 @@ class TDoc1 : public TDoc {
   void ShowStatistics();
   // Apply of the cut-setup dialog: on the front screen the cut flags give the output modes;
   // on the back the settings give the current page's paths their tool types, and the page
-  // is redrawn. Only a change is an undo step (on the back one that also takes the page's
-  // cut settings back to what they were, and brings these again on redo); 1 when one was
-  // pushed.
-  // While the dialog is open (between BeginCutSetup and EndCutSetup) each step starts from
-  // what the previous 应用 applied; outside it, from the stored settings.
+  // is redrawn. Only a change is an undo step, which holds the settings it applied: its
+  // undo takes back the settings (the front setup's cut flags, the page's cut settings)
+  // that it changed, its redo brings them again; 1 when one was pushed. While the dialog is
+  // open (between BeginCutSetup and EndCutSetup) each step starts from what the previous
+  // 应用 applied; outside it, from the stored settings.
   int ApplyCutSetup(uint32_t cutFlags, const TCutSettings* settings);
   // The cut-setup dialog opens on the current screen, and closes: kept on 确认, when the
   // stored settings took the dialog's copy, which its last step then brings back on redo;

@@ -365,6 +365,7 @@ void TDocGrd::StepLayoutSize(int step) {
   BeginSizeRun();
   TDat& dat = Dat();
   dat.outputBuild = 0;
+  const bool had = page.paths != nullptr;
   RebuildPageForSize();
   // The front screen's "##" texts show the size the page now stands on.
   RelayoutSizeNames(pattern);
@@ -376,7 +377,7 @@ void TDocGrd::StepLayoutSize(int step) {
     page.MoveItem(-1, dx, dy);
   }
   // The replaced page is one step: an undo brings back what it held.
-  CommitOutput(true);
+  CommitOutput(had || page.paths != nullptr);
   if (m > 0 && page.cut.outputMode != kOutputModeFixedAnchor) {
     page.cut.anchor = m % 4 + 1;
     Shell().PaintPageNumeral(cur.currentPage);
@@ -397,8 +398,8 @@ void TDocGrd::OutputLayerAsDrawn() {
   TBusyCursor busy;
   const bool had = page.paths != nullptr;
   page.FreePaths();
-  TOutNode head;
-  TOutNode* tail = &head;
+  TOutListHead head;
+  TOutNode* tail = &head.node;
   const int layer = Dat().currentLayer;
   for (TPart* part = &pattern.first; part != nullptr; part = part->next) {
     if ((part->flags & kFlagHidden) != 0 || part->Layer() != layer) continue;
@@ -429,8 +430,7 @@ void TDocGrd::OutputLayerAsDrawn() {
     }
     ++page.nextItemId;
   }
-  page.paths = head.next;
-  head.next = nullptr;
+  page.paths = head.Take();
   CommitOutput(had || page.paths != nullptr);
 }
 
@@ -494,17 +494,16 @@ void TDocGrd::SingleOutputOnLButtonDown(uint32_t) {
   }
   if (kind == kPickRefGroup && pick.group != nullptr) {
     PLTC& page = CurrentPageOf();
-    TOutNode head;
-    TOutNode* tail = &head;
+    TOutListHead head;
+    TOutNode* tail = &head.node;
     for (const TPolyline* p = pick.group->chain; p != nullptr; p = p->next) {
       page.AppendPath(tail, kToolTypePen, kOutKindOutline);
       tail->points = p->points;
       ++page.nextItemId;
     }
-    const bool any = head.next != nullptr;
-    AppendOutList(page.paths, head.next);
-    head.next = nullptr;
-    CommitOutput(any);
+    TOutNode* paths = head.Take();
+    AppendOutList(page.paths, paths);
+    CommitOutput(paths != nullptr);
     BeepMid();
     return;
   }
