@@ -228,10 +228,17 @@ class TDoc1 : public TDoc {
   void ShowStatistics();
   // Apply of the cut-setup dialog: on the front screen the cut flags give the output modes;
   // on the back the settings give the current page's paths their tool types, and the page
-  // is redrawn. Only a change is an undo step (on the back one that also takes the page's
-  // cut settings back to what they were, and brings these again on redo); 1 when one was
-  // pushed.
+  // is redrawn. Only a change is an undo step, which holds the settings it applied: its
+  // undo takes back the settings (the front setup's cut flags, the page's cut settings)
+  // that it changed, its redo brings them again; 1 when one was pushed. While the dialog is
+  // open (between BeginCutSetup and EndCutSetup) each step starts from what the previous
+  // 应用 applied; outside it, from the stored settings.
   int ApplyCutSetup(uint32_t cutFlags, const TCutSettings* settings);
+  // The cut-setup dialog opens on the current screen, and closes: kept on 确认, when the
+  // stored settings took the dialog's copy, which its last step then brings back on redo;
+  // else its steps change only the paths or output modes on undo and redo.
+  void BeginCutSetup();
+  void EndCutSetup(bool kept);
   // Apply of the options dialog: label flags, line style/width/curve type, slot corners.
   void ApplyOptionsToPattern(uint32_t labelFlags);
   // The two halves of NewPattern: the question (1 when the pattern may go; the modified
@@ -325,4 +332,19 @@ class TDoc1 : public TDoc {
   // Whether the open outline's first point and its last point each equal an end point of
   // some other outline path of the list.
   static bool EndsMeetOtherOutlines(const TOutNode& path, const TOutNode* list);
+
+  // The second half of ClearPage, without a question: the page emptied (unless its output
+  // still runs), named "vudorar", its placement cursor at the sheet's right, and its ring
+  // started over from the empty page.
+  void EmptyPage(int page);
+
+ private:
+  // The open cut-setup dialog: the steps its 应用 pushed and what the last of them applied.
+  struct TCutSetupRun {
+    bool open = false;
+    int steps = 0;
+    uint32_t frontFlags = 0;
+    TCutChoice page;
+  };
+  TCutSetupRun cutSetupRun_;
 };

@@ -128,23 +128,17 @@ int TDoc1::QueryClose() {
   // pattern is not empty.
   WriteBackup();
 
-  if (cur.backScreen == 0) {
-    // The pattern is asked about first but cleared only once both pages agreed, so that a
-    // refusal at a page keeps the pattern and its undo steps.
-    if (AskDiscardPattern() == 0) return 0;
-    if (ClearPage(0) != 0 && ClearPage(1) != 0) {
-      ClearPatternState();
-      return 1;
-    }
-    RefreshAfterClear();
-    return 0;
-  }
-
+  // Every question first (the shown screen's first), and only once all agreed is anything
+  // emptied: a refusal anywhere keeps the pattern, both pages and their undo steps.
   const int page = cur.currentPage != 0 ? 1 : 0;
-  if (ClearPage(page) == 0) return 0;
-  if (ClearPage(1 - page) != 0 && NewPattern() != 0) return 1;
-  RefreshBackScreenPage();
-  return 0;
+  const bool agreed = cur.backScreen == 0
+                          ? AskDiscardPattern() != 0 && MayClearPage(0) != 0 && MayClearPage(1) != 0
+                          : MayClearPage(page) != 0 && MayClearPage(1 - page) != 0 && AskDiscardPattern() != 0;
+  if (!agreed) return 0;
+  EmptyPage(0);
+  EmptyPage(1);
+  ClearPatternState();
+  return 1;
 }
 
 int TDoc1::DeletePictures() {
@@ -258,25 +252,55 @@ void TDoc1::ShowStatistics() {
 
 int TDoc1::ApplyCutSetup(uint32_t cutFlags, const TCutSettings* settings) {
   // Each apply that changes anything is an undo step of its own, so that undoing a later
-  // edit keeps it.
+  // edit keeps it; the step holds the settings it applied, so that an undo leaves no
+  // pattern or page whose settings say what its output modes or paths do not.
+  TCutSetupRun& run = cutSetupRun_;
   if (cur.backScreen == 0) {
+    TCutChoice before, after;
+    before.kinds = (run.open ? run.frontFlags : front.setup.cutFlags) & TCutChoice::kKindBits;
+    after.kinds = cutFlags & TCutChoice::kKindBits;
     if (!ApplyCutFlags(pattern, Dat().currentLayer, cutFlags)) return 0;
     PushUndo();
+    if (undo.current != nullptr) undo.current->cutStep = {true, before, after};
+    run.frontFlags = cutFlags;
+    ++run.steps;
     return 1;
   }
   int pushed = 0;
   if (settings != nullptr) {
-    PLTC& page = pages[cur.currentPage != 0 ? 1 : 0];
-    // The paths now follow the applied settings: the step keeps both, so that an undo
-    // leaves no page whose settings say what its paths do not.
+    PLTC& page = CurrentPageOf();
+    const TCutChoice before = run.open ? run.page : TCutChoice::Of(page.cut);
     if (settings->AssignToolTypes(page)) {
-      page.PushCutStep(TCutChoice::Of(page.cut), TCutChoice::Of(*settings));
+      page.PushCutStep(before, TCutChoice::Of(*settings));
+      run.page = TCutChoice::Of(*settings);
+      ++run.steps;
       pushed = 1;
     }
   }
   RedrawBackScreen();
   Present();
   return pushed;
+}
+
+void TDoc1::BeginCutSetup() {
+  cutSetupRun_ = {true, 0, front.setup.cutFlags, TCutChoice::Of(CurrentPageOf().cut)};
+}
+
+void TDoc1::EndCutSetup(bool kept) {
+  const int steps = cutSetupRun_.open ? cutSetupRun_.steps : 0;
+  cutSetupRun_ = {};
+  if (steps == 0) return;
+  if (cur.backScreen != 0) {
+    CurrentPageOf().EndCutSteps(steps, kept);
+    return;
+  }
+  TUndoNode* node = undo.current;
+  for (int i = 0; i < steps && node != nullptr && node != undo.head && node->cutStep.on; ++i) {
+    if (!kept) node->cutStep.on = false;
+    else if (i == 0) node->cutStep.after.kinds = front.setup.cutFlags & TCutChoice::kKindBits;
+    if (node == undo.oldest) break;
+    node = node->previous;
+  }
 }
 
 void TDoc1::ApplyOptionsToPattern(uint32_t labelFlags) {

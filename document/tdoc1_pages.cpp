@@ -30,12 +30,17 @@ int TDoc1::MayClearPage(int page) {
 
 int TDoc1::ClearPage(int page) {
   if (MayClearPage(page) == 0) return 0;
+  EmptyPage(page);
+  return 1;
+}
+
+void TDoc1::EmptyPage(int page) {
   PLTC& p = pages[static_cast<size_t>(page)];
   if (!p.outputRunning) p.FreePaths();
   p.name = kUntitledName;
   p.cursor = {p.cut.SheetSize().x, 0.0f};
-  p.ClearUndo();
-  return 1;
+  // The empty page is the ring's first snapshot: the first edit after it can be undone.
+  p.RestartUndo();
 }
 
 namespace {

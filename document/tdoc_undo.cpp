@@ -107,6 +107,7 @@ void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   undo.head->groups = CopyGroups(refGroups);
   undo.head->pictures = PicturePlaces(pictures);
   undo.head->leftAtSize = -1;
+  undo.head->cutStep = {};
   undo.current = undo.head;
   undo.head = undo.head->next;
   ++undo.pushes;
@@ -167,6 +168,7 @@ void TDoc::RestartUndoRingWith(TUndoNode& node) {
   std::swap(undo.oldest->groups, node.groups);
   std::swap(undo.oldest->pictures, node.pictures);
   undo.oldest->leftAtSize = -1;
+  undo.oldest->cutStep = {};
   undo.current = undo.oldest;
   undo.head = undo.oldest->next;
 }
@@ -198,6 +200,7 @@ void TDoc::UndoFrontScreen() {
   CopyCurrentSnapshotKeepingSize(left);
   RestoreUndoGroups();
   RestoreUndoPictures(left);
+  left.cutStep.Undo(front.setup.cutFlags);
   RefreshAfterUndo();
   BeepLow();
 }
@@ -214,6 +217,7 @@ void TDoc::RedoFrontScreen() {
   CopyCurrentSnapshotKeepingSize(left);
   RestoreUndoGroups();
   RestoreUndoPictures(left);
+  undo.current->cutStep.Redo(front.setup.cutFlags);
   RefreshAfterUndo();
   BeepMid();
 }

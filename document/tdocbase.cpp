@@ -26,6 +26,9 @@ TDocBase::TDocBase() : points(kPointBufferStart) {
 
   dat_ = std::make_unique<TDat>();
   prevDat_ = InstallDat(dat_.get());
+
+  // Each page's ring starts from the empty page, so that its first edit can be undone.
+  for (PLTC& page : pages) page.RestartUndo();
 }
 
 namespace {

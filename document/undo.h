@@ -7,6 +7,7 @@
 
 #include "document/tpic.h"
 
+#include "model/cutsettings.h"
 #include "model/elements.h"
 #include "model/records.h"
 
@@ -16,6 +17,9 @@ struct TUndoNode {
   std::vector<TPicturePlace> pictures;  // where the pictures lay (their pixels are not copied)
   // The size index the user last stood on when an undo or redo left this snapshot; -1 none.
   std::int32_t leftAtSize = -1;
+  // The front setup's cut flags that the step changed together with the output modes they
+  // gave (the cut setup's 应用), if any.
+  TCutStep cutStep;
   TUndoNode* previous = nullptr;
   TUndoNode* next = nullptr;
 

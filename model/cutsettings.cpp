@@ -93,6 +93,35 @@ void TCutChoice::ApplyTo(TCutSettings& s) const {
   s.knifeSpacing = knifeSpacing;
 }
 
+void TCutChoice::CarryChange(const TCutChoice& from, const TCutChoice& to) {
+  const uint32_t changed = (from.kinds ^ to.kinds) & kKindBits;
+  kinds = (kinds & ~changed) | (to.kinds & changed);
+  for (std::size_t m = 0; m < materials.size(); ++m) {
+    for (std::size_t t = 0; t < materials[m].tools.size(); ++t)
+      if (from.materials[m].tools[t] != to.materials[m].tools[t]) materials[m].tools[t] = to.materials[m].tools[t];
+    if (from.materials[m].repeat != to.materials[m].repeat) materials[m].repeat = to.materials[m].repeat;
+  }
+  if (from.materialIndex != to.materialIndex) materialIndex = to.materialIndex;
+  if (from.cuttingMethod != to.cuttingMethod) cuttingMethod = to.cuttingMethod;
+  if (from.knifeSpacing != to.knifeSpacing) knifeSpacing = to.knifeSpacing;
+}
+
+namespace {
+
+void CarryFlags(uint32_t& flags, const TCutStep& step, bool undo) {
+  if (!step.on) return;
+  TCutChoice kinds;
+  kinds.kinds = flags & TCutChoice::kKindBits;
+  if (undo) step.Undo(kinds);
+  else step.Redo(kinds);
+  flags = (flags & ~TCutChoice::kKindBits) | kinds.kinds;
+}
+
+}  // namespace
+
+void TCutStep::Undo(uint32_t& flags) const { CarryFlags(flags, *this, true); }
+void TCutStep::Redo(uint32_t& flags) const { CarryFlags(flags, *this, false); }
+
 void WriteCutSettingsBlock(const TCutSettings& s, ByteWriter& w) {
   w.U32(s.flags);
   w.I32(s.printerIndex);

@@ -116,6 +116,27 @@ struct TCutChoice {
   static TCutChoice Of(const TCutSettings& settings);
   // Writes these fields into the settings and leaves every other one as it is.
   void ApplyTo(TCutSettings& settings) const;
+  // Every kind bit, material word and field that differs between from and to takes to's
+  // value; the rest stays as it is.
+  void CarryChange(const TCutChoice& from, const TCutChoice& to);
+};
+
+// The cut settings that one undo step changed together with the paths they gave (the cut
+// setup's 应用). Undoing the step takes back only what changed from before to after, so a
+// setting the user changed later without a step of its own survives an undo and a redo.
+struct TCutStep {
+  bool on = false;
+  TCutChoice before;
+  TCutChoice after;
+  void Undo(TCutChoice& settings) const {
+    if (on) settings.CarryChange(after, before);
+  }
+  void Redo(TCutChoice& settings) const {
+    if (on) settings.CarryChange(before, after);
+  }
+  // The same on the front setup's flags word, whose six kind bits the step holds.
+  void Undo(uint32_t& flags) const;
+  void Redo(uint32_t& flags) const;
 };
 
 // The 248-byte block, field by field. The word at offset 28 is 1 when the material outline

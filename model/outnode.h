@@ -108,6 +108,21 @@ void AppendOutList(TOutNode*& head, TOutNode* list);
 int RemoveOutNode(TOutNode*& head, TOutNode* node);
 // Deletes every node and leaves the head empty.
 void FreeOutNodeList(TOutNode*& head);
+
+// The head of a path list being built (tails are linked after node): what it holds is freed
+// with it unless taken, so that memory running out part way leaks nothing.
+struct TOutListHead {
+  TOutNode node;
+  TOutListHead() = default;
+  TOutListHead(const TOutListHead&) = delete;
+  TOutListHead& operator=(const TOutListHead&) = delete;
+  ~TOutListHead() { FreeOutNodeList(node.next); }
+  TOutNode* Take() {
+    TOutNode* list = node.next;
+    node.next = nullptr;
+    return list;
+  }
+};
 // Number of nodes in the list.
 int CountOutNodes(const TOutNode* list);
 // Links a new node without points after tail and advances tail to it: kind, tool type and

@@ -32,7 +32,7 @@ void ClearSnapshot(TPageSnapshot& node) {
   node.nextItemId = 0;
   node.ordered = 0;
   node.modified = 0;
-  node.cutStep = false;
+  node.cutStep = {};
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ void PLTC::PushSnapshot() {
   writeCursor->nextItemId = nextItemId;
   writeCursor->ordered = ordered;
   writeCursor->modified = modified;
-  writeCursor->cutStep = false;
+  writeCursor->cutStep = {};
   current = writeCursor;
   writeCursor = writeCursor->forward;
   // A full ring keeps the write slot empty by dropping its oldest snapshot.
@@ -95,17 +95,25 @@ void PLTC::PushSnapshot() {
 
 void PLTC::PushCutStep(const TCutChoice& before, const TCutChoice& after) {
   PushSnapshot();
-  current->cutStep = true;
-  current->cutBefore = before;
-  current->cutAfter = after;
+  current->cutStep = {true, before, after};
 }
 
-void PLTC::RecordCutAfter() {
-  if (current->cutStep) current->cutAfter = TCutChoice::Of(cut);
+void PLTC::EndCutSteps(int steps, bool kept) {
+  TPageSnapshot* node = current;
+  for (int i = 0; i < steps && node != writeCursor && node->cutStep.on; ++i) {
+    if (!kept) node->cutStep.on = false;
+    else if (i == 0) node->cutStep.after = TCutChoice::Of(cut);
+    if (node == oldest) break;
+    node = node->backward;
+  }
 }
 
-void PLTC::RestoreSnapshot() {
-  TOutNode* copy = TOutNode::CopyList(current->paths);
+void PLTC::RestoreSnapshot() { MoveTo(current); }
+
+void PLTC::MoveTo(TPageSnapshot* node) {
+  // Copied before the pointer moves: running out of memory leaves page and ring as they were.
+  TOutNode* copy = TOutNode::CopyList(node->paths);
+  current = node;
   FreeOutNodeList(paths);
   paths = copy;
   nextItemId = current->nextItemId;
@@ -119,6 +127,8 @@ void PLTC::ClearUndo() {
   current = writeCursor = oldest;
 }
 
+void PLTC::RestartUndo() { RestartUndoWith(TOutNode::CopyList(paths)); }
+
 void PLTC::RestartUndoWith(TOutNode* copy) {
   ClearUndo();
   oldest->paths = copy;
@@ -130,17 +140,20 @@ void PLTC::RestartUndoWith(TOutNode* copy) {
 
 int PLTC::StepBack() {
   if (!CanUndo()) return 0;
-  if (current->cutStep) current->cutBefore.ApplyTo(cut);
-  current = current->backward;
-  RestoreSnapshot();
+  const TCutStep& step = current->cutStep;
+  MoveTo(current->backward);
+  TCutChoice settings = TCutChoice::Of(cut);
+  step.Undo(settings);
+  settings.ApplyTo(cut);
   return 1;
 }
 
 int PLTC::StepForward() {
   if (!CanRedo()) return 0;
-  current = current->forward;
-  RestoreSnapshot();
-  if (current->cutStep) current->cutAfter.ApplyTo(cut);
+  MoveTo(current->forward);
+  TCutChoice settings = TCutChoice::Of(cut);
+  current->cutStep.Redo(settings);
+  settings.ApplyTo(cut);
   return 1;
 }
 

@@ -62,11 +62,8 @@ struct TPageSnapshot {
   int32_t nextItemId = 0;
   int32_t ordered = 0;
   int32_t modified = 0;
-  // A step that changed the page's cut settings together with its paths (the cut setup's
-  // 应用): undoing it puts cutBefore back, redoing it cutAfter.
-  bool cutStep = false;
-  TCutChoice cutBefore;
-  TCutChoice cutAfter;
+  // The cut settings the step changed together with its paths, if any.
+  TCutStep cutStep;
   TPageSnapshot* backward = nullptr;
   TPageSnapshot* forward = nullptr;
 };
@@ -134,15 +131,20 @@ class PLTC : public PNT {
   void PushSnapshot();
   // PushSnapshot for a step that also changed the cut settings from before to after.
   void PushCutStep(const TCutChoice& before, const TCutChoice& after);
-  // When the current snapshot is such a step: the cut settings as they stand now are what
-  // redoing it brings back (the step's dialog may have changed them further before it
-  // closed).
-  void RecordCutAfter();
+  // The cut setup that pushed the newest `steps` cut steps has closed. Kept (确认): the
+  // newest step's after becomes the settings as they now stand, so that a redo brings back
+  // what was confirmed. Discarded (取消): the settings were never stored, and no undo or redo
+  // of those steps changes them.
+  void EndCutSteps(int steps, bool kept);
   // Replaces the paths by a copy of the current snapshot's and takes back its next item id,
   // ordered and modified words; a copy that runs out of memory leaves the paths as they were.
   void RestoreSnapshot();
   // Empties the ring: every copy freed, current and write cursor on the oldest node.
   void ClearUndo();
+  // The ring started over with the page as it stands as its only snapshot, so that the
+  // first edit after it can be undone. A copy that runs out of memory leaves the ring as it
+  // was.
+  void RestartUndo();
   // The ring started over with copy (a copy of the paths, taken) as its only snapshot, with
   // the page's words: a restart that allocates nothing.
   void RestartUndoWith(TOutNode* copy);
@@ -160,6 +162,9 @@ class PLTC : public PNT {
   void FreePaths();
   // The page's output thread is sending it: nothing may change its paths.
   bool IsSending() const { return outputRunning != 0; }
+
+  // The current pointer on node, the page restored from it.
+  void MoveTo(TPageSnapshot* node);
 
   // ---- path-list operations (pltc_paths.cpp) ----
   // None of them draws or pushes an undo snapshot. Item id -1 means every path.

@@ -209,6 +209,7 @@ void TDocGrd::OnOutputSizes() {
 
 void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
   std::string badPieces;
+  bool output = false;
   {
     TBusyCursor busy;
     const TDat& dat = Dat();
@@ -220,6 +221,7 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
         }
         if (!allLayers && cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
         const TOutNode* first = OutputPiece(*piece, sizes);
+        output |= first != nullptr;
         if (!allLayers) {
           if (cur.backScreen != 0) DrawPagePaths(first);
           BeepMid();
@@ -232,6 +234,7 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
         if (!allLayers && part->Layer() != dat.currentLayer) continue;
         if (!allLayers && cur.backScreen == 0) HighlightOnWindow(part->outline, kPenFlash);
         const TOutNode* first = OutputPart(*part, sizes, 0.0f, 0);
+        output |= first != nullptr;
         if (!allLayers) {
           if (cur.backScreen != 0) DrawPagePaths(first);
           BeepMid();
@@ -239,6 +242,7 @@ void TDocGrd::OutputSelectedSizes(std::span<const int> sizes, bool allLayers) {
         }
       }
     }
+    CommitOutput(output);
     if (allLayers) {
       if (cur.backScreen != 0) RedrawBackScreen();
       Present();
@@ -275,6 +279,7 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
     TBusyCursor busy;
     if (cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
     first = OutputPiece(*piece, sizes);
+    CommitOutput(first != nullptr);
     if (cur.backScreen != 0) DrawPagePaths(first);
     else BeepMid();
     Present();
@@ -298,6 +303,7 @@ void TDocGrd::OutputPieceAllSizes(TPiece* piece) {
     if (cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);
     const std::vector<int> sizes = AllSizes(pattern.series);
     TOutNode* first = OutputPiece(*piece, sizes);
+    CommitOutput(first != nullptr);
     BeepMid();
     if (cur.backScreen != 0) DrawPagePaths(first);
     Present();
@@ -359,6 +365,7 @@ void TDocGrd::StepLayoutSize(int step) {
   BeginSizeRun();
   TDat& dat = Dat();
   dat.outputBuild = 0;
+  const bool had = page.paths != nullptr;
   RebuildPageForSize();
   // The front screen's "##" texts show the size the page now stands on.
   RelayoutSizeNames(pattern);
@@ -369,6 +376,8 @@ void TDocGrd::StepLayoutSize(int step) {
     const float dy = (m == 2 || m == 3) ? sheet.y / 2 : 0.0f;
     page.MoveItem(-1, dx, dy);
   }
+  // The replaced page is one step: an undo brings back what it held.
+  CommitOutput(had || page.paths != nullptr);
   if (m > 0 && page.cut.outputMode != kOutputModeFixedAnchor) {
     page.cut.anchor = m % 4 + 1;
     Shell().PaintPageNumeral(cur.currentPage);
@@ -387,9 +396,10 @@ void TDocGrd::OutputLayerAsDrawn() {
     return;
   }
   TBusyCursor busy;
+  const bool had = page.paths != nullptr;
   page.FreePaths();
-  TOutNode head;
-  TOutNode* tail = &head;
+  TOutListHead head;
+  TOutNode* tail = &head.node;
   const int layer = Dat().currentLayer;
   for (TPart* part = &pattern.first; part != nullptr; part = part->next) {
     if ((part->flags & kFlagHidden) != 0 || part->Layer() != layer) continue;
@@ -420,8 +430,8 @@ void TDocGrd::OutputLayerAsDrawn() {
     }
     ++page.nextItemId;
   }
-  page.paths = head.next;
-  head.next = nullptr;
+  page.paths = head.Take();
+  CommitOutput(had || page.paths != nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -457,7 +467,7 @@ void TDocGrd::PartOutputOnLButtonDown(uint32_t) {
     TBusyCursor busy;
     if (!HighlightAndGrade(part)) return;
     const std::vector<int> sizes = AllSizes(pattern.series);
-    OutputPart(part, sizes, angle, drag);
+    CommitOutput(OutputPart(part, sizes, angle, drag) != nullptr);
     BeepMid();
     Present();
   }
@@ -475,7 +485,7 @@ void TDocGrd::SingleOutputOnLButtonDown(uint32_t) {
       TBusyCursor busy;
       if (!HighlightAndGrade(part)) return;
       const int s = pattern.series.current;
-      OutputPart(part, std::span<const int>(&s, 1), 0.0f, 0);
+      CommitOutput(OutputPart(part, std::span<const int>(&s, 1), 0.0f, 0) != nullptr);
       BeepMid();
       Present();
     }
@@ -484,15 +494,16 @@ void TDocGrd::SingleOutputOnLButtonDown(uint32_t) {
   }
   if (kind == kPickRefGroup && pick.group != nullptr) {
     PLTC& page = CurrentPageOf();
-    TOutNode head;
-    TOutNode* tail = &head;
+    TOutListHead head;
+    TOutNode* tail = &head.node;
     for (const TPolyline* p = pick.group->chain; p != nullptr; p = p->next) {
       page.AppendPath(tail, kToolTypePen, kOutKindOutline);
       tail->points = p->points;
       ++page.nextItemId;
     }
-    AppendOutList(page.paths, head.next);
-    head.next = nullptr;
+    TOutNode* paths = head.Take();
+    AppendOutList(page.paths, paths);
+    CommitOutput(paths != nullptr);
     BeepMid();
     return;
   }

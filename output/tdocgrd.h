@@ -109,6 +109,12 @@ class TDocGrd : public TDocFil {
   // The refusal tone and true while the current page is being sent: no output may change
   // its paths then.
   bool RefuseSendingPage();
+ protected:
+  // What one output command changed on the current page, as one step of the page's ring.
+  void CommitOutput(bool changed) {
+    if (changed) CurrentPageOf().PushSnapshot();
+  }
+ private:
   // Grades the pattern when it is not graded yet (all-sizes display switched off first);
   // true when it is graded afterwards.
   bool EnsureGraded();

@@ -205,7 +205,10 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
   TDat& dat = Dat();
   dat.outputBuild = 0;
   BeginSizeRun();
+  const bool had = page.paths != nullptr;
   RebuildPageForSize();
+  // The replaced page is one step of its ring: Undo on the back screen brings it back.
+  CommitOutput(had || page.paths != nullptr);
   dat.outputBuild = 1;
   int started = 0;
   if (page.paths != nullptr) {

@@ -132,18 +132,16 @@ void CStb::OnCutSetup() {
   const int back = doc->cur.backScreen != 0 ? 1 : 0;
   CCutSetup dlg(&doc->front.setup, &page->cut, back);
   // 应用 shows the copies on the pattern or the page; the stored settings stay until OK.
-  bool stepped = false;
-  dlg.apply = [doc, back, &stepped](const TFrontSetup& setup, const TCutSettings& cut) {
-    if (doc->ApplyCutSetup(setup.cutFlags, back ? &cut : nullptr) != 0) stepped = true;
+  dlg.apply = [doc, back](const TFrontSetup& setup, const TCutSettings& cut) {
+    doc->ApplyCutSetup(setup.cutFlags, back ? &cut : nullptr);
   };
+  doc->BeginCutSetup();
   const int result = RunDialog(dlg);
   if (result == kIdOk) {
     if (back) page->cut = dlg.cut;
     else doc->front.setup = dlg.setup;
   }
-  // A redo of the last 应用 brings the settings back as the dialog left them (kept on OK,
-  // as they were on Cancel).
-  if (back && stepped) page->RecordCutAfter();
+  doc->EndCutSetup(result == kIdOk);
 }
 
 void CStb::OnPrintCalibration() {

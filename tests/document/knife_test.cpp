@@ -226,6 +226,7 @@ class KnifeToolTest : public PickFixture {
       p.cut.customWidth = i == 0 ? kSheet0W : kSheet1W;
       p.cut.customHeight = i == 0 ? kSheet0H : kSheet1H;
       p.FreePaths();
+      p.ClearUndo();  // the pages built by hand below start their rings
     }
     Dat().safetyDistance = 200;
     vamp = ShoeOutline(TShoePart::Vamp, 0.5f, 2000, 2000);

@@ -32,6 +32,7 @@ class LayoutTest : public PickFixture {
     page().cut.customWidth = kW;
     page().cut.customHeight = kH;
     page().FreePaths();
+    page().ClearUndo();  // the page built by hand below starts the ring
   }
   PLTC& page() { return doc.pages[0]; }
 

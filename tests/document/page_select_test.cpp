@@ -30,6 +30,7 @@ class PageSelectTest : public PickFixture {
     doc.picks = doc.front.picks.data();
     page().cut.Reset();
     page().FreePaths();
+    page().ClearUndo();  // the page built below is the ring's first snapshot
     square = AddPath(page(), {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}}, kOutKindOutline, kToolTypeFullCut, 1);
     label = AddPath(page(), {{500, 500}}, kOutKindLabel, kToolTypePen, 1);
     line = AddPath(page(), {{2000, 2000}, {4000, 2000}}, kOutKindInner, kToolTypePen, 2);

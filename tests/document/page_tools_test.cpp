@@ -73,6 +73,7 @@ class PageToolsTest : public TCanvasDocTest {
     doc.picks = doc.front.picks.data();
     page().cut.Reset();
     page().FreePaths();
+    page().ClearUndo();  // the page built by hand below is the ring's first snapshot
   }
   // Records the page as built so far: the ring's first snapshot.
   void Record(int32_t nextId) {

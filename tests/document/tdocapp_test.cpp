@@ -194,9 +194,11 @@ TEST(DocumentPages, ClearPageAsksBeforeDroppingModifiedPaths) {
   EXPECT_EQ(page.name, "vudorar");
   EXPECT_EQ(page.cursor.x, 92300.0f);
   EXPECT_EQ(page.cursor.y, 0.0f);
+  // The ring starts over from the empty page, so that the next edit can be undone.
   EXPECT_EQ(page.current, page.oldest);
-  EXPECT_EQ(page.writeCursor, page.oldest);
+  EXPECT_EQ(page.writeCursor, page.oldest->forward);
   EXPECT_EQ(page.oldest->paths, nullptr);
+  EXPECT_EQ(page.oldest->nextItemId, 1);
 
   // An empty page clears without asking.
   EXPECT_EQ(doc.ClearPage(1), 1);
@@ -224,16 +226,21 @@ TEST(DocumentPages, BackScreenUndoAndRedo) {
 
   doc.UndoBackScreen();
   EXPECT_EQ(CountOutNodes(page.paths), 1);
-  doc.UndoBackScreen();  // the first snapshot cannot be undone
-  EXPECT_EQ(CountOutNodes(page.paths), 1);
+  doc.UndoBackScreen();  // the first edit of a new page too
+  EXPECT_EQ(page.paths, nullptr);
+  doc.UndoBackScreen();  // the empty page the ring started from cannot be undone
+  EXPECT_EQ(page.paths, nullptr);
+  doc.RedoBackScreen();
   doc.RedoBackScreen();
   EXPECT_EQ(CountOutNodes(page.paths), 2);
   doc.RedoBackScreen();  // nothing left to redo
-  ASSERT_EQ(tones.tones.size(), 4u);
+  ASSERT_EQ(tones.tones.size(), 6u);
   EXPECT_EQ(tones.tones[0].first, 80);
-  EXPECT_EQ(tones.tones[1].first, 500);
-  EXPECT_EQ(tones.tones[2].first, 150);
-  EXPECT_EQ(tones.tones[3].first, 500);
+  EXPECT_EQ(tones.tones[1].first, 80);
+  EXPECT_EQ(tones.tones[2].first, 500);
+  EXPECT_EQ(tones.tones[3].first, 150);
+  EXPECT_EQ(tones.tones[4].first, 150);
+  EXPECT_EQ(tones.tones[5].first, 500);
 
   // A tool between steps refuses; with input points pending the undo takes back a point,
   // and with only one it refuses.

@@ -205,10 +205,13 @@ TEST_F(ImportTest, FilesTheDxfImportDoesNotTakeChangeNothingAndSayWhy) {
   }
   // On the back screen the page keeps its paths and its ring.
   doc.cur.backScreen = 1;
+  const TPageSnapshot* current = Page().current;
+  const TPageSnapshot* writeCursor = Page().writeCursor;
   host.AnswerMessageBox(kIdOk);
   Import(kCmdImportDxf, dir + "comma.DXF");
   EXPECT_EQ(Page().paths, nullptr);
-  EXPECT_EQ(Page().current, Page().writeCursor);
+  EXPECT_EQ(Page().current, current);
+  EXPECT_EQ(Page().writeCursor, writeCursor);
 }
 
 TEST_F(ImportTest, DxfOnTheBackScreenIsOutlinePathsThatOnePageUndoTakesOut) {

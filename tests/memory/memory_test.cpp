@@ -208,6 +208,39 @@ TEST_F(MemoryTest, ABackScreenImportThatRunsOutLeavesThePageAsItWas) {
   EXPECT_EQ(CountOutNodes(page.paths), 201);
 }
 
+// The period key rebuilds the page from the layer: running out part way, after the page was
+// emptied, gives back the page of the ring's current step, which stays the current one.
+TEST_F(MemoryTest, AnOutputThatRunsOutLeavesThePageAsItsRingHoldsIt) {
+  LoadEveryKind();
+  Dat().currentLayer = doc.pattern.first.Layer();  // the layer of the part with every kind
+  PLTC& page = doc.pages[0];
+  doc.OutputLayerAsDrawn();
+  ASSERT_NE(page.paths, nullptr);
+  auto record = [&] {
+    std::vector<std::pair<uint32_t, std::vector<TPointF>>> out;
+    for (const TOutNode* n = page.paths; n != nullptr; n = n->next) out.emplace_back(n->flags, n->points);
+    return out;
+  };
+  const auto before = record();
+  const TPageSnapshot* current = page.current;
+  const std::size_t total = Measure([&] { doc.OutputLayerAsDrawn(); });
+  ASSERT_TRUE(page.StepBack());
+  ASSERT_EQ(page.current, current);
+  for (long long budget : Budgets(total)) {
+    SCOPED_TRACE(budget);
+    const std::size_t boxes = host.boxes.size();
+    const int refusals = Tones(kRefused);
+    host.AnswerMessageBox(kIdOk);
+    const int failures = alloc_limit::failures;
+    RunLimited(budget, [&] { doc.OutputLayerAsDrawn(); });
+    ASSERT_EQ(alloc_limit::failures, failures + 1);
+    ExpectToldOnce(boxes, refusals);
+    EXPECT_EQ(record(), before);
+    EXPECT_EQ(page.current, current);
+    EXPECT_TRUE(page.CanUndo());  // back to the empty page the ring started from
+  }
+}
+
 std::vector<uint8_t> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -329,8 +329,9 @@ TEST_F(SettingsCommands, ApplyOfTheCutSetupThatChangesNothingLeavesNoStep) {
   page.cut.AssignToolTypes(page);  // the tools the settings give
   page.PushSnapshot();
   page.modified = 0;
+  const TPageSnapshot* const pageStep = page.current;
   applyAndCancel();
-  EXPECT_FALSE(page.CanUndo());
+  EXPECT_EQ(page.current, pageStep);
   EXPECT_EQ(page.modified, 0);
   SetResources(previousResources);
 }
