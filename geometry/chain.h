@@ -28,6 +28,15 @@
 TPolyline* NewPolyline();                              // an empty node, no next
 TPolyline* NewPolyline(std::vector<TPointF> points);   // a node owning these points
 void FreeChain(TPolyline*& head);                      // frees every node; head becomes nullptr
+// Owns a chain for a scope: frees it on the way out, also when an allocation throws.
+struct TChainOwner {
+  TPolyline* head = nullptr;
+  TChainOwner() = default;
+  explicit TChainOwner(TPolyline* chain) : head(chain) {}
+  TChainOwner(const TChainOwner&) = delete;
+  TChainOwner& operator=(const TChainOwner&) = delete;
+  ~TChainOwner() { FreeChain(head); }
+};
 void AppendToChain(TPolyline*& head, TPolyline* node); // node and what follows it, at the end
 TPolyline* CopyChainNode(const TPolyline* node);       // copy of the points, no next; nullptr for nullptr
 TPolyline* CopyChain(const TPolyline* head);           // deep copy; nullptr for nullptr

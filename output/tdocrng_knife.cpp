@@ -331,18 +331,17 @@ void TDocRng::MaterialUseOnLButtonDown(uint32_t) {
   TBusyCursor busy;
   other.RemoveMaterialMarks();
   const float pieceArea = std::abs(PolygonAreaScan(outline));
-  TPolyline* chain = nullptr;
-  const float covered = RepeatOnSheet(outline, 0, *record, chain);
+  TChainOwner chain;
+  const float covered = RepeatOnSheet(outline, 0, *record, chain.head);
   const float W = record->sheetWidth;
   const float H = record->sheetHeight;
   const int pieces = PiecesPerPair(record->flags);
 
-  TOutNode head;
-  TOutNode* tail = &head;
+  TOutListHead head;  // frees what was built if memory runs out
+  TOutNode* tail = &head.node;
   other.AppendPath(tail, kToolTypePen, kOutKindOutline);
   tail->points = {{0, 0}, {W, 0}, {W, H}, {0, H}, {0, 0}};
-  other.AppendChainPaths(kToolTypePen, kOutKindInner, chain, 0, 0, tail);
-  FreeChain(chain);
+  other.AppendChainPaths(kToolTypePen, kOutKindInner, chain.head, 0, 0, tail);
   TBoxF box;
   BoundingBox(box, outline);
   TFont& font = StrokeFont();
@@ -355,12 +354,10 @@ void TDocRng::MaterialUseOnLButtonDown(uint32_t) {
                                             Ratio(covered, static_cast<double>(W) * H) * 100, pieces,
                                             Ratio(pieces * static_cast<double>(pieceArea), covered)));
   TPointF extent;
-  TPolyline* glyphs = font.TextToChain(text, extent);
-  other.AppendChainPaths(kToolTypePen, kOutKindLabel, glyphs, 0, H + (box.y1 - box.y0), tail);
-  FreeChain(glyphs);
-  for (TOutNode* n = head.next; n != nullptr; n = n->next) n->flags |= kOutMaterialNote;
-  AppendOutList(other.paths, head.next);
-  head.next = nullptr;
+  const TChainOwner glyphs(font.TextToChain(text, extent));
+  other.AppendChainPaths(kToolTypePen, kOutKindLabel, glyphs.head, 0, H + (box.y1 - box.y0), tail);
+  for (TOutNode* n = head.node.next; n != nullptr; n = n->next) n->flags |= kOutMaterialNote;
+  AppendOutList(other.paths, head.Take());
   if (other.nextItemId < INT32_MAX) ++other.nextItemId;
   record->usePerPiece = covered > 0 ? pieceArea / covered : 0.0f;
   page.modified = 1;

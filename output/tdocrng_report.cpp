@@ -41,17 +41,16 @@ const TKnifeLayout* FindKnifeLayout(const PLTC& page, int32_t itemId) {
 
 void TDocRng::ReportText(const std::string& text, TPointF at, TOutNode*& tail) {
   TFont& font = StrokeFont();
-  TPolyline* chain = nullptr;
+  TChainOwner chain;
   {
     const FontSettingsKeeper keep(font);
     font.width = kTextSize;
     font.height = kTextSize;
     font.vertical = 0;
     TPointF extent;
-    chain = font.TextToChain(text, extent);
+    chain.head = font.TextToChain(text, extent);
   }
-  CurrentPageOf().AppendChainPaths(kToolTypePen, kOutKindLabel, chain, at.x, at.y + kTextRaise, tail);
-  FreeChain(chain);
+  CurrentPageOf().AppendChainPaths(kToolTypePen, kOutKindLabel, chain.head, at.x, at.y + kTextRaise, tail);
 }
 
 void TDocRng::ReportTableFrame(TOutNode*& tail, TPointF& origin) {
@@ -116,8 +115,8 @@ void TDocRng::OnMaterialReport() {
   page.AllItemIds(ids);
   TPointF origin{0, 0};
   float total = 0;
-  TOutNode head;
-  TOutNode* tail = &head;
+  TOutListHead head;  // frees what was built if memory runs out
+  TOutNode* tail = &head.node;
   auto drawNew = [&](TOutNode* from) {
     for (TOutNode* n = from->next; n != nullptr; n = n->next) DrawPagePath(*n);
   };
@@ -136,9 +135,8 @@ void TDocRng::OnMaterialReport() {
   // The last table is an item of its own too: the next new item must not join it.
   nextTable();
   // The report only explains the page: the cut settings never put it on a knife.
-  for (TOutNode* n = head.next; n != nullptr; n = n->next) n->flags |= kOutDrawnOnly;
-  AppendOutList(page.paths, head.next);
-  head.next = nullptr;
+  for (TOutNode* n = head.node.next; n != nullptr; n = n->next) n->flags |= kOutDrawnOnly;
+  AppendOutList(page.paths, head.Take());
   Present();
   // The report is one step of the page's undo ring.
   page.PushSnapshot();

@@ -241,6 +241,30 @@ TEST_F(MemoryTest, AnOutputThatRunsOutLeavesThePageAsItsRingHoldsIt) {
   }
 }
 
+// The material report runs out while it builds its table: the page keeps its paths and
+// nothing of the half-built table is left unfreed.
+TEST_F(MemoryTest, AReportThatRunsOutLeavesThePageAndNoLeak) {
+  LoadEveryKind();
+  Dat().currentLayer = doc.pattern.first.Layer();
+  PLTC& page = doc.pages[0];
+  doc.OutputLayerAsDrawn();
+  ASSERT_NE(page.paths, nullptr);
+  const int count = CountOutNodes(page.paths);
+  const std::size_t total = Measure([&] { doc.OnMaterialReport(); });
+  ASSERT_GT(CountOutNodes(page.paths), count);
+  ASSERT_TRUE(page.StepBack());
+  ASSERT_EQ(CountOutNodes(page.paths), count);
+  for (long long budget : Budgets(total)) {
+    SCOPED_TRACE(budget);
+    host.AnswerMessageBox(kIdOk);
+    const int failures = alloc_limit::failures;
+    RunLimited(budget, [&] { doc.OnMaterialReport(); });
+    ASSERT_EQ(alloc_limit::failures, failures + 1);
+    EXPECT_EQ(CountOutNodes(page.paths), count);
+    EXPECT_FALSE(LeaksFound());
+  }
+}
+
 std::vector<uint8_t> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
