@@ -203,6 +203,10 @@ class PLTC : public PNT {
   void AllItemIds(std::vector<int32_t>& ids) const;
   // The ids of the items with a path that is not a drawn note.
   std::unordered_set<int32_t> PieceItemIds() const;
+  // The box of the paths without skip, hidden and send bit of each item that is only a
+  // drawn note, appended to boxes in list order of the items (none for a note without a
+  // visible point).
+  void NoteItemBoxes(std::vector<TBoxF>& boxes) const;
   // Whether p lies inside (winding number) an outline path of another item.
   bool PointInOtherOutline(TPointF p, int32_t itemId) const;
   // (pltc_contours.cpp) For every outline path of one of the items, in list order, a contour
@@ -258,9 +262,11 @@ class PLTC : public PNT {
   bool OrientItems(std::vector<TItemBox>& records, const std::function<bool(int)>& progress);
   // Places the records (largest box first, as sorted by the caller) by guillotine cuts of
   // free rectangles, opening a further sheet of sheet.x by sheet.y to the right while a pass
-  // places anything. A placed record gets id -1 and its box as placed. progress(done) is
-  // asked before each pass and after each record placed and stops the layout when it
-  // answers false. Returns the number placed, or -1 when stopped.
+  // places anything, round the rooms it cannot use where they lie: the box of a record that
+  // no whole sheet takes, and the box of each visible drawn note (NoteItemBoxes) grown by
+  // the margin. A placed record gets id -1 and its box as placed. progress(done) is asked
+  // before each pass and after each record placed and stops the layout when it answers
+  // false. Returns the number placed, or -1 when stopped.
   int PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::function<bool(int)>& progress);
 
   // ---- output order (pltc_order.cpp) ----

@@ -2,6 +2,7 @@
 // item lists, selection and deletion, tool types, the output marks and the stamps.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "geometry/measures.h"
@@ -178,6 +179,21 @@ void PLTC::VisibleItemRecords(std::vector<TItemBox>& records) const {
   for (const TOutNode* n = paths; n != nullptr; n = n->next) {
     if ((n->flags & kUnpickable) != 0 || !pieces.contains(n->itemId)) continue;
     if (known.insert(n->itemId).second) records.push_back(TItemBox{n->itemId});
+  }
+}
+
+void PLTC::NoteItemBoxes(std::vector<TBoxF>& boxes) const {
+  const std::unordered_set<int32_t> pieces = PieceItemIds();
+  std::unordered_map<int32_t, std::size_t> at;  // index of each note's box in boxes
+  for (const TOutNode* n = paths; n != nullptr; n = n->next) {
+    if ((n->flags & kUnpickable) != 0 || n->points.empty() || pieces.contains(n->itemId)) continue;
+    const auto [it, first] = at.try_emplace(n->itemId, boxes.size());
+    if (first) {
+      boxes.emplace_back();
+      BoundingBox(boxes.back(), n->points);
+    } else {
+      ExtendBox(boxes[it->second], n->points);
+    }
   }
 }
 

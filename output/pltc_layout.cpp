@@ -271,9 +271,19 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
   const TItemPaths items(paths);
   const TFreeRect whole = MakeFree(0, 0, sheet.x, sheet.y);
   // A record that no whole sheet takes is never placed: it stays where it lies, and the
-  // room its box covers is no free room of any sheet.
+  // room its box covers is no free room of any sheet. So is the room of a drawn note (a
+  // material report's table, material use's sheet), which the layout leaves where it
+  // stands: its box grown by the margin, as a neighbour's is.
   std::vector<TBoxF> blocked;
   float blockedRight = 0;
+  auto block = [&](const TBoxF& b) {
+    if (!(b.x0 < b.x1 && b.y0 < b.y1 && b.y0 < sheet.y && b.y1 > 0)) return;
+    blocked.push_back(b);
+    blockedRight = std::max(blockedRight, b.x1);
+  };
+  std::vector<TBoxF> notes;
+  NoteItemBoxes(notes);
+  for (const TBoxF& b : notes) block(Grown(b));
   // The records not yet placed, in order, each with the making number of its last try.
   struct TWaiting {
     std::size_t record;
@@ -285,9 +295,8 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
     if (r.itemId == -1) continue;
     if (FitsTurned(whole, r) || Fits(whole, r)) {
       waiting.push_back({i, 0});
-    } else if (r.x0 < r.x1 && r.y0 < r.y1 && r.y0 < sheet.y && r.y1 > 0) {
-      blocked.push_back({r.x0, r.y0, r.x1, r.y1});
-      blockedRight = std::max(blockedRight, r.x1);
+    } else {
+      block({r.x0, r.y0, r.x1, r.y1});
     }
   }
   std::vector<TFreeRect> parts;

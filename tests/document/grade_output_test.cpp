@@ -37,6 +37,7 @@
 #include "platform/windows.h"
 #include "resources/correctdialog.h"
 #include "resources/valuedialogs.h"
+#include "tests/document/layout_fixture.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/model/test_font.h"
 #include "tests/support/pattern_builder.h"
@@ -632,6 +633,43 @@ TEST_F(GradeOutputTest, TheSizeChoiceOutputsTheChosenSizesOfTheLayerOnePartAtATi
   doc.OnOutputSizes();
   EXPECT_EQ(CountOutNodes(page().paths), paths);
   EXPECT_EQ(doc.pattern.series.output, (std::vector<uint8_t>(5, 1)));
+}
+
+// The material report's table stands where the report drew it, on the sheet: 排位 packs the
+// output pieces round it, as the user sees them, without a word.
+TEST_F(GradeOutputTest, TheLayoutPacksTheOutputPiecesRoundTheMaterialReport) {
+  const FontScope scope(DiagonalFont());
+  Square(false);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserClick(kPartSlctToggle);
+    d.UserClick(kIdOk);
+  });
+  doc.OnOutputSizes();
+  ASSERT_EQ(Ids().size(), 5u);
+  ShowBackScreen();
+  doc.OnMaterialReport();
+  std::vector<std::vector<TPointF>> tables;
+  for (const TOutNode* n : Outlines(page()))
+    if (!page().PieceItemIds().contains(n->itemId)) tables.push_back(n->points);
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_LT(BoxOf(tables[0]).y0, page().cut.SheetSize().y) << "the table lies on the sheet";
+  tones.tones.clear();
+  doc.AutoLayout();
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(tones.tones.empty());
+  EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+  int pieces = 0;
+  for (const TOutNode* n : Outlines(page())) {
+    if (!page().PieceItemIds().contains(n->itemId)) {
+      EXPECT_EQ(n->points, tables[0]) << "the table stays";
+      continue;
+    }
+    ++pieces;
+    const TBoxF b = BoxOf(n->points);
+    EXPECT_GE(b.y0, 0);
+    EXPECT_LE(b.y1, page().cut.SheetSize().y);
+  }
+  EXPECT_EQ(pieces, 5);
 }
 
 TEST_F(GradeOutputTest, ARegradeKeyShowsTheNewSizeAndReportsWhatItCouldNotBuildOnce) {

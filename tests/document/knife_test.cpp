@@ -403,6 +403,31 @@ TEST_F(KnifeToolTest, MaterialUseCountsAndDrawsOnlyWholePieces) {
   }
 }
 
+// The material-use figure fills the other page's first sheet: 排位 on that page leaves it as
+// it stands and packs the pieces on the sheets beside it.
+TEST_F(KnifeToolTest, TheLayoutPacksNothingOverTheMaterialUseFigure) {
+  KnifeLayout({{'3', 0}, {KeyReturn, 0}});
+  MaterialUse(vamp[0]);
+  const auto notes = Notes(page(1), kOutKindInner);
+  ASSERT_FALSE(notes.empty());
+  for (int i = 0; i < 4; ++i) AddItem(page(1), ShoeOutline(TShoePart::Quarter, 0.5f, 20000.0f * i, -30000), page(1).nextItemId);
+  doc.cur.currentPage = 1;
+  doc.AutoLayout();
+  EXPECT_EQ(Notes(page(1), kOutKindInner), notes);
+  EXPECT_EQ(Notes(page(1), kOutKindOutline), (std::vector<std::vector<TPointF>>{Rect(0, 0, kSheet1W, kSheet1H)}));
+  int pieces = 0;
+  for (const TOutNode* n = page(1).paths; n != nullptr; n = n->next) {
+    if (n->Kind() != kOutKindOutline || (n->flags & kOutMaterialNote) != 0) continue;
+    ++pieces;
+    const TBoxF b = BoxOf(n->points);
+    EXPECT_GE(b.x0, kSheet1W) << "item " << n->itemId;
+    EXPECT_GE(b.y0, 0) << "item " << n->itemId;
+    EXPECT_LE(b.y1, kSheet1H) << "item " << n->itemId;
+  }
+  EXPECT_EQ(pieces, 4);
+  EXPECT_EQ(OverlappingPairs(page(1)), std::vector<std::string>{});
+}
+
 TEST_F(KnifeToolTest, PageOneUsesPageZerosSheet) {
   doc.cur.currentPage = 1;
   std::swap(page(0).paths, page(1).paths);
