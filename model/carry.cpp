@@ -1066,8 +1066,11 @@ bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEn
   return true;
 }
 
-void CopyLineRecords(TPart& part, const TLine& from, TLine& to,
-                     std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed) {
+namespace {
+
+// What CopyLineRecords gives `to`, the copy of from.
+void CopyRecordsOfLine(TPart& part, const TLine& from, TLine& to,
+                       std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed) {
   // A fraction of from at its place on to.
   auto at = [reversed](float f) { return reversed ? 1.0f - f : f; };
   std::vector<TSeamAllow*> allowances;
@@ -1142,4 +1145,11 @@ void CopyLineRecords(TPart& part, const TLine& from, TLine& to,
     copy->seg = nullptr;
     AppendToList(part.marks, copy);
   }
+}
+
+}  // namespace
+
+void CopyLineRecords(TPart& part, std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed) {
+  for (const auto& [line, copy] : copies)
+    if (line != nullptr && copy != nullptr) CopyRecordsOfLine(part, *line, *copy, copies, reversed);
 }

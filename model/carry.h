@@ -139,10 +139,9 @@ void DropGradedLines(TPart& part, TLine& line);
 // line of part.
 bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEnd, TPiece*& pieces);
 
-// Gives `to`, a copy of `from`, copies of what stands on from by position: seam allowances,
-// point rows, slots, shared segments, and marks whose second line has a copy among copies
-// (pairs of a line and its copy). With reversed, to runs back along from (a mirrored copy
-// turned so that every side is the side it was) and the records sit at the turned
-// positions. Nothing is rebuilt.
-void CopyLineRecords(TPart& part, const TLine& from, TLine& to,
-                     std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed);
+// Gives each copy of copies (pairs of a line of part and its copy) copies of what stands on
+// its line by position: seam allowances, point rows, slots, shared segments, and marks whose
+// second line has a copy among copies too (the copy made with it). With reversed, each copy
+// runs back along its line (a mirrored copy turned so that every side is the side it was)
+// and the records sit at the turned positions. Nothing is rebuilt.
+void CopyLineRecords(TPart& part, std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed);
