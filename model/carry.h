@@ -99,7 +99,9 @@ struct TLineCopy {
 };
 // Copies what stands on old (a line of from) by position alone, its seam allowances, point
 // rows and slots, onto the copies of old among copies, in part `to`, over the stretches they
-// hold, as CarryLineRecords would carry them; from and its pieces are left as they were. The
+// hold, as CarryLineRecords would carry them; from and its pieces are left as they were. A
+// mark on old bounded by a line that has copies too comes along where a copy of old holds
+// it, bounded by the copy of that line whose stretch lies nearest to where it was bounded. The
 // copies' lines are regenerated where they now lie and already linked into `to`; the
 // allowances are rebuilt on them, the rest is left to the caller's LineChanged of each line.
 void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<const TLineCopy> copies);

@@ -1295,6 +1295,17 @@ TEST_F(KeptRecordsTest, ExtractionToAPartKeepsTheCoursesAndAttributesOfTheEdges)
   EXPECT_EQ(Count(part->seamAllows), 1);
   EXPECT_EQ(part->seamAllows->line, bottom);
   EXPECT_EQ(Count(part->pointRows), 1);
+  // The mark on the bottom edge, bounded by the traced line, comes with both: on the edge's
+  // copy, bounded by the line's copy, where it was.
+  ASSERT_EQ(Count(made->marks), 1);
+  const TMark& mark = *made->marks;
+  EXPECT_EQ(mark.first.Line(), low);
+  EXPECT_EQ(mark.second.Line(), made->innerLines);
+  ASSERT_EQ(mark.points.size(), part->marks->points.size());
+  for (std::size_t i = 0; i < mark.points.size(); ++i)
+    Near({mark.points[i].x, mark.points[i].y - lift}, part->marks->points[i], 2.0f);
+  EXPECT_EQ(Count(part->marks), 1);
+  EXPECT_EQ(part->marks->first.Line(), bottom);
 }
 
 // 取线 of one edge with Ctrl, and of the whole part after Yes: every copy keeps the seam
@@ -1318,6 +1329,7 @@ TEST_F(KeptRecordsTest, TakingOutLinesKeepsTheirAttributes) {
   Run();
   ASSERT_EQ(Count(doc.pattern.first.innerLines), 1);
   expectCopy(*doc.pattern.first.innerLines, *top);
+  EXPECT_EQ(doc.pattern.first.marks, nullptr);
   host.AnswerMessageBox(kIdYes);
   ClickAt({3000, 3000});
   Run();
@@ -1336,6 +1348,13 @@ TEST_F(KeptRecordsTest, TakingOutLinesKeepsTheirAttributes) {
   ASSERT_EQ(Count(loosePart.pointRows), 1);
   EXPECT_EQ(loosePart.pointRows->line, bottomCopy);
   EXPECT_EQ(loosePart.pointRows->points, part->pointRows->points);
+  // So has the mark, bounded by the traced line's copy.
+  const TLine* crossingCopy = copy;
+  for (const TLine* l = part->innerLines; l != crossing; l = l->next) crossingCopy = crossingCopy->next;
+  ASSERT_EQ(Count(loosePart.marks), 1);
+  EXPECT_EQ(loosePart.marks->first.Line(), bottomCopy);
+  EXPECT_EQ(loosePart.marks->second.Line(), crossingCopy);
+  EXPECT_EQ(loosePart.marks->points, part->marks->points);
   EXPECT_EQ(Count(part->seamAllows), 1);
   EXPECT_EQ(Count(part->pointRows), 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
