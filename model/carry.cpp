@@ -819,6 +819,29 @@ void WidthToAllowance(TPart& part, TLine& line) {
   Rebuild(*a);
 }
 
+// The fraction of line's rendered length where the point of its course nearest to p lies.
+float FractionNearest(const TLine& line, TPointF p) {
+  const float length = PolylineLength(line.points);
+  if (length <= 0.0f) return 0.0f;
+  return std::clamp(ArcLengthAtNearest(p, line.points) / length, 0.0f, 1.0f);
+}
+
+// The copy of source whose stretch holds source's fraction f, or else lies nearest to it.
+TLine* CopyNearest(const TLine& source, float f, std::span<const TLineCopy> copies) {
+  TLine* best = nullptr;
+  float bestGap = 0;
+  for (const TLineCopy& c : copies) {
+    if (c.source != &source || c.stretch.line == nullptr) continue;
+    const float lo = std::min(c.stretch.from, c.stretch.to), hi = std::max(c.stretch.from, c.stretch.to);
+    const float gap = f < lo ? lo - f : f > hi ? f - hi : 0.0f;
+    if (best == nullptr || gap < bestGap) {
+      best = c.stretch.line;
+      bestGap = gap;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 void DropGradedLines(TPart& part, TLine& line) {
@@ -958,7 +981,27 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
     AppendToList(work.slots, copy);
     any = true;
   }
+  // A mark bounded by a second line comes along when that line is copied too.
+  for (const TMark* m = from.marks; m != nullptr; m = m->next) {
+    const TLine* second = m->second.Line();
+    if (m->first.Line() != &old || second == nullptr) continue;
+    if (std::none_of(all.begin(), all.end(), [second](const TLineCopy& c) { return c.source == second && c.stretch.line != nullptr; }))
+      continue;
+    TMark* copy = new TMark(*m);
+    copy->next = nullptr;
+    copy->seg = nullptr;
+    AppendToList(work.marks, copy);
+    any = true;
+  }
   if (!any) return;
+  // Where on its second line each mark is bounded, before the carry moves it off old.
+  std::vector<std::pair<const TMark*, float>> bounds;
+  const float oldLength = PolylineLength(old.points);
+  for (const TMark* m = work.marks; m != nullptr; m = m->next) {
+    int index = 1;
+    const TPointF p = PointAtLength(old.points, m->fraction * oldLength, index);
+    bounds.emplace_back(m, FractionNearest(*m->second.Line(), p));
+  }
   TPiece* none = nullptr;
   std::vector<TLineStretch> stretches;
   for (const TLineCopy& c : copies) {
@@ -975,6 +1018,16 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
   for (const TLineCopy& c : copies) {
     if (c.reversed) ReverseLineKeepingRecords(work, *c.stretch.line, none);
     choice.linkedLines.push_back(c.stretch.line);
+  }
+  // Each mark carried onto a copy of old is bounded by the copy of its second line whose
+  // stretch lies nearest to the place it was bounded at.
+  for (TMark* m = work.marks; m != nullptr; m = m->next) {
+    const auto found = std::find_if(bounds.begin(), bounds.end(), [m](const auto& b) { return b.first == m; });
+    if (found == bounds.end()) continue;
+    TLine* onto = CopyNearest(*m->second.Line(), found->second, all);
+    if (onto == nullptr) continue;  // bounded by old itself: carried with it
+    m->second = {onto, m->second.word};
+    choice.linkedLines.push_back(onto);
   }
   TakeChosenElements(to, work, none, choice);
   for (TSeamAllow* a = to.seamAllows; a != nullptr; a = a->next)
@@ -1066,8 +1119,11 @@ bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEn
   return true;
 }
 
-void CopyLineRecords(TPart& part, const TLine& from, TLine& to,
-                     std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed) {
+namespace {
+
+// What CopyLineRecords gives `to`, the copy of from.
+void CopyRecordsOfLine(TPart& part, const TLine& from, TLine& to,
+                       std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed) {
   // A fraction of from at its place on to.
   auto at = [reversed](float f) { return reversed ? 1.0f - f : f; };
   std::vector<TSeamAllow*> allowances;
@@ -1142,4 +1198,11 @@ void CopyLineRecords(TPart& part, const TLine& from, TLine& to,
     copy->seg = nullptr;
     AppendToList(part.marks, copy);
   }
+}
+
+}  // namespace
+
+void CopyLineRecords(TPart& part, std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed) {
+  for (const auto& [line, copy] : copies)
+    if (line != nullptr && copy != nullptr) CopyRecordsOfLine(part, *line, *copy, copies, reversed);
 }

@@ -99,7 +99,9 @@ struct TLineCopy {
 };
 // Copies what stands on old (a line of from) by position alone, its seam allowances, point
 // rows and slots, onto the copies of old among copies, in part `to`, over the stretches they
-// hold, as CarryLineRecords would carry them; from and its pieces are left as they were. The
+// hold, as CarryLineRecords would carry them; from and its pieces are left as they were. A
+// mark on old bounded by a line that has copies too comes along where a copy of old holds
+// it, bounded by the copy of that line whose stretch lies nearest to where it was bounded. The
 // copies' lines are regenerated where they now lie and already linked into `to`; the
 // allowances are rebuilt on them, the rest is left to the caller's LineChanged of each line.
 void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<const TLineCopy> copies);
@@ -139,10 +141,9 @@ void DropGradedLines(TPart& part, TLine& line);
 // line of part.
 bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEnd, TPiece*& pieces);
 
-// Gives `to`, a copy of `from`, copies of what stands on from by position: seam allowances,
-// point rows, slots, shared segments, and marks whose second line has a copy among copies
-// (pairs of a line and its copy). With reversed, to runs back along from (a mirrored copy
-// turned so that every side is the side it was) and the records sit at the turned
-// positions. Nothing is rebuilt.
-void CopyLineRecords(TPart& part, const TLine& from, TLine& to,
-                     std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed);
+// Gives each copy of copies (pairs of a line of part and its copy) copies of what stands on
+// its line by position: seam allowances, point rows, slots, shared segments, and marks whose
+// second line has a copy among copies too (the copy made with it). With reversed, each copy
+// runs back along its line (a mirrored copy turned so that every side is the side it was)
+// and the records sit at the turned positions. Nothing is rebuilt.
+void CopyLineRecords(TPart& part, std::span<const std::pair<const TLine*, TLine*>> copies, bool reversed);

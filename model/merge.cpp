@@ -350,8 +350,7 @@ void DuplicateSelected(TPart& part) {
     pair.second = copy;
     copy = copy != nullptr ? copy->next : nullptr;
   }
-  for (const auto& [line, copied] : pairs)
-    if (copied != nullptr) CopyLineRecords(part, *line, *copied, pairs, false);
+  CopyLineRecords(part, pairs, false);
   TDZ* marks = CopySelected(part.stitchMarks);
   TMotif* motifs = CopySelected(part.motifs);
   TText* texts = CopySelected(part.texts);
@@ -367,14 +366,19 @@ void CopySelectedInRow(TPart& part, float distance, int count) {
   TDZ* marks = nullptr;
   TMotif* motifs = nullptr;
   TText* texts = nullptr;
+  // Each place of the row has its own copies, which take copies of what stands on their
+  // lines, a mark bounded by a line copied with it bounded by that line's copy there.
+  std::vector<std::vector<std::pair<const TLine*, TLine*>>> places(static_cast<std::size_t>(count));
   for (const TLine* l = part.innerLines; l != nullptr; l = l->next) {
     if (!Selected(l->flags)) continue;
     for (int i = 1; i <= count; ++i) {
       TLine* c = Clone(*l);
       MoveVertices(c->vertices, static_cast<float>(i) * distance, 0);
       AppendToList(lines, c);
+      places[static_cast<std::size_t>(i - 1)].emplace_back(l, c);
     }
   }
+  for (const auto& pairs : places) CopyLineRecords(part, pairs, false);
   for (const TDZ* m = part.stitchMarks; m != nullptr; m = m->next) {
     if (!Selected(m->flags)) continue;
     for (int i = 1; i <= count; ++i) {

@@ -80,7 +80,8 @@ TPointF SelectionSize(const TPart& part);
 // the copies become the selection.
 void DuplicateSelected(TPart& part);
 // count copies of each selected inner line, stitch mark, motif and text, copy i moved by
-// (i distance, 0); the copies keep the selected bit.
+// (i distance, 0), each line's copy with copies of what stands on it by position, as
+// DuplicateSelected gives them; the copies keep the selected bit.
 void CopySelectedInRow(TPart& part, float distance, int count);
 // Each selected stitch mark becomes a motif of the shape placed at the mark (the mark and
 // what depends on it removed). Nothing without a shape.

@@ -2,6 +2,7 @@
 // and the calibration of a part against points on the tablet.
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,18 @@ const auto kGlyph = [](TBasePoint& b) { BuildGlyph(b); };
 
 bool Hidden(const TPart& part) { return (part.flags & kFlagHidden) != 0; }
 
-// The copies (CopyLinesToBase of sources, now lines of `to`) take copies of what stands on
-// the lines they copy, and are rebuilt with it.
-void CopyRecordsOntoCopies(const TPart& from, const TLine* sources, TLine* copies, TPart& to, TPiece* pieces) {
-  std::vector<TLineCopy> made;
+// Notes the copies (CopyLinesToBase of sources) as copies of the lines they copy.
+void NoteCopies(const TLine* sources, TLine* copies, std::vector<TLineCopy>& made) {
   for (const TLine* l = sources; l != nullptr && copies != nullptr; l = l->next) {
     if ((l->flags & kLineAuxiliary) != 0) continue;
     made.push_back({l, {copies, 0.0f, 1.0f, 0.0f, 1.0f}, false});
     copies = copies->next;
   }
+}
+
+// The copies, now lines of `to`, take copies of what stands on the lines they copy (a mark
+// when the line bounding it is copied too), and are rebuilt with it.
+void CopyRecordsOntoCopies(const TPart& from, std::span<const TLineCopy> made, TPart& to, TPiece* pieces) {
   for (const TLineCopy& c : made) CopyLineRecords(from, *c.source, to, made);
   for (const TLineCopy& c : made) LineChanged(to, *c.stretch.line, pieces);
 }
@@ -219,8 +223,7 @@ void TDocEdt8::TakeOutOnLButtonDown(uint32_t flags) {
     TLine* copy = CloneForBase(l, loose.basePoints);
     AppendLine(loose.innerLines, copy);
     const TLineCopy made{&l, {copy, 0.0f, 1.0f, 0.0f, 1.0f}, false};
-    CopyLineRecords(*part, l, loose, std::span<const TLineCopy>(&made, 1));
-    LineChanged(loose, *copy, pattern.pieces);
+    CopyRecordsOntoCopies(*part, std::span<const TLineCopy>(&made, 1), loose, pattern.pieces);
     BeepMid();
     CommitEdit();
     return;
@@ -248,11 +251,13 @@ void TDocEdt8::TakeOutOnLButtonDown(uint32_t flags) {
       BuildGlyph(*loose.basePoints);
     }
     TBasePoint* base = loose.basePoints;
+    std::vector<TLineCopy> made;
     for (const TLine* list : {part->outlineLines, part->innerLines}) {
       TLine* copies = CopyLinesToBase(list, base);
       AppendList(loose.innerLines, copies);
-      CopyRecordsOntoCopies(*part, list, copies, loose, pattern.pieces);
+      NoteCopies(list, copies, made);
     }
+    CopyRecordsOntoCopies(*part, made, loose, pattern.pieces);
     AppendList(loose.stitchMarks, CopyStitchMarksToBase(part->stitchMarks, base));
     AppendList(loose.motifs, CopyMotifsToBase(part->motifs, base));
     AppendList(loose.texts, CloneTextList(part->texts));

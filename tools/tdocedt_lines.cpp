@@ -421,7 +421,7 @@ int TDocEdt::RelinkFoldedOutline(TPart& part, TLine& axis) {
     copy = next;
   }
   FreeLineList(copy);
-  for (const auto& [line, mirrored] : pairs) CopyLineRecords(part, *line, *mirrored, pairs, true);
+  CopyLineRecords(part, pairs, true);
   for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) AppendLine(part.outlineLines, it->second);
   axis.flags = (axis.flags & ~kLineModeBits) | 0x2u;
   AppendLine(part.innerLines, &axis);

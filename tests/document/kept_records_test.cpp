@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "controls/controls.h"
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
@@ -779,6 +780,89 @@ TEST_F(KeptAcrossPartsTest, ACopiedLineTakesCopiesOfItsAllowanceAndPointRow) {
 }
 
 // ---------------------------------------------------------------------------------------
+// 复制 in a row
+
+// A curve with a 3 -> 6 mm variable allowance and five points in a row, and a straight line
+// across it bounding a mark on the curve, selected with Ctrl and copied twice in a row along
+// the top edge (2 mm apart): every copy of the curve takes the allowance, the holes and the
+// mark, moved with it, the mark bounded by the straight line's copy beside it; the
+// originals keep their own.
+TEST_F(KeptRecordsTest, ACopyInARowGivesEveryCopyWhatStandsOnItsLine) {
+  TWindowClass spinner;
+  spinner.name = kSpinnerClass;
+  RegisterWindowClass(spinner);
+  part = TraceSquare();
+  ASSERT_NE(part, nullptr);
+  TLine* curve = Trace(*part, {{1500, 3000}, {2000, 3200}, {2500, 3000}});
+  TLine* across = Trace(*part, {{2200, 2500}, {2200, 3800}});
+  ASSERT_NE(curve, nullptr);
+  ASSERT_NE(across, nullptr);
+  SeamWidth(At(*curve, 2000), "3");
+  VariableAllowance(At(*curve, 2000), At(*curve, 1510), "6");
+  PointRow(At(*curve, 2000), "5");
+  Mark(At(*curve, 2000), {2200, 2600});
+  ASSERT_EQ(Count(part->seamAllows), 1);
+  ASSERT_EQ(Count(part->pointRows), 1);
+  ASSERT_EQ(Count(part->marks), 1);
+  ASSERT_EQ(part->marks->second.Line(), across);
+  ASSERT_EQ(part->marks->points.size(), 3u);
+  const std::vector<TPointF> allowance = part->seamAllows->points;
+  const std::vector<TPointF> holes = part->pointRows->points;
+  const std::vector<TPointF> tick = part->marks->points;
+
+  Start(22);
+  for (TPointF on : {At(*curve, 1800), TPointF{2200, 3600}}) {
+    const TPointI at = Px(on);
+    script.Click(W(), 'L', at.x, at.y, KeyStateCtrl);
+  }
+  Run();
+  ASSERT_NE(curve->flags & kFlagSelected, 0u);
+  ASSERT_NE(across->flags & kFlagSelected, 0u);
+  const int snapshots = Snapshots();
+  Answer([](TDialog& d) {
+    d.UserSetText(kEliPrmSpacing, "2");
+    static_cast<CIntCtrl*>(WindowObject(d.ItemWindow(kEliPrmRepeat)))->Step(1);
+  });
+  ClickAt({4500, 5000});
+  Run();
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  ASSERT_EQ(Count(part->innerLines), 6);
+  EXPECT_EQ(Count(part->seamAllows), 3);
+  EXPECT_EQ(Count(part->pointRows), 3);
+  EXPECT_EQ(Count(part->marks), 3);
+  // The selection is 10 mm wide: the copies stand 12 and 24 mm to the right.
+  for (float dx : {1200.0f, 2400.0f}) {
+    SCOPED_TRACE(dx);
+    auto shifted = [dx](std::vector<TPointF> points) {
+      for (TPointF& p : points) p.x += dx;
+      return points;
+    };
+    TLine* copy = LineThrough(part->innerLines, {At(*curve, 2000).x + dx, At(*curve, 2000).y});
+    TLine* acrossCopy = LineThrough(part->innerLines, {2200 + dx, 3000});
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(acrossCopy, nullptr);
+    ASSERT_NE(copy, curve);
+    const std::vector<TSeamAllow*> allowances = Where(part->seamAllows, [copy](const TSeamAllow& a) { return a.line == copy; });
+    ASSERT_EQ(Count(allowances), 1);
+    EXPECT_LT(Farthest(allowances[0]->points, {shifted(allowance)}), 1.0f);
+    EXPECT_LT(Farthest(shifted(allowance), {allowances[0]->points}), 1.0f);
+    const std::vector<TPointRow*> rows = Where(part->pointRows, [copy](const TPointRow& r) { return r.line == copy; });
+    ASSERT_EQ(Count(rows), 1);
+    ASSERT_EQ(rows[0]->points.size(), holes.size());
+    for (std::size_t i = 0; i < holes.size(); ++i) Near(rows[0]->points[i], shifted(holes)[i], 1.0f);
+    const std::vector<TMark*> marks = Where(part->marks, [copy](const TMark& m) { return m.first.Line() == copy; });
+    ASSERT_EQ(Count(marks), 1);
+    EXPECT_EQ(marks[0]->second.Line(), acrossCopy);
+    ASSERT_EQ(marks[0]->points.size(), tick.size());
+    for (std::size_t i = 0; i < tick.size(); ++i) Near(marks[0]->points[i], shifted(tick)[i], 1.0f);
+  }
+  EXPECT_EQ(part->marks->first.Line(), curve);
+  EXPECT_EQ(part->marks->points, tick);
+  EXPECT_EQ(part->seamAllows->points, allowance);
+}
+
+// ---------------------------------------------------------------------------------------
 // 对折 with Alt: the outline folded out about its left edge
 
 TEST_F(KeptRecordsTest, FoldAboutAnEdgeGivesTheMirroredHalfTheEdgesRecords) {
@@ -1211,6 +1295,17 @@ TEST_F(KeptRecordsTest, ExtractionToAPartKeepsTheCoursesAndAttributesOfTheEdges)
   EXPECT_EQ(Count(part->seamAllows), 1);
   EXPECT_EQ(part->seamAllows->line, bottom);
   EXPECT_EQ(Count(part->pointRows), 1);
+  // The mark on the bottom edge, bounded by the traced line, comes with both: on the edge's
+  // copy, bounded by the line's copy, where it was.
+  ASSERT_EQ(Count(made->marks), 1);
+  const TMark& mark = *made->marks;
+  EXPECT_EQ(mark.first.Line(), low);
+  EXPECT_EQ(mark.second.Line(), made->innerLines);
+  ASSERT_EQ(mark.points.size(), part->marks->points.size());
+  for (std::size_t i = 0; i < mark.points.size(); ++i)
+    Near({mark.points[i].x, mark.points[i].y - lift}, part->marks->points[i], 2.0f);
+  EXPECT_EQ(Count(part->marks), 1);
+  EXPECT_EQ(part->marks->first.Line(), bottom);
 }
 
 // 取线 of one edge with Ctrl, and of the whole part after Yes: every copy keeps the seam
@@ -1234,6 +1329,7 @@ TEST_F(KeptRecordsTest, TakingOutLinesKeepsTheirAttributes) {
   Run();
   ASSERT_EQ(Count(doc.pattern.first.innerLines), 1);
   expectCopy(*doc.pattern.first.innerLines, *top);
+  EXPECT_EQ(doc.pattern.first.marks, nullptr);
   host.AnswerMessageBox(kIdYes);
   ClickAt({3000, 3000});
   Run();
@@ -1252,6 +1348,13 @@ TEST_F(KeptRecordsTest, TakingOutLinesKeepsTheirAttributes) {
   ASSERT_EQ(Count(loosePart.pointRows), 1);
   EXPECT_EQ(loosePart.pointRows->line, bottomCopy);
   EXPECT_EQ(loosePart.pointRows->points, part->pointRows->points);
+  // So has the mark, bounded by the traced line's copy.
+  const TLine* crossingCopy = copy;
+  for (const TLine* l = part->innerLines; l != crossing; l = l->next) crossingCopy = crossingCopy->next;
+  ASSERT_EQ(Count(loosePart.marks), 1);
+  EXPECT_EQ(loosePart.marks->first.Line(), bottomCopy);
+  EXPECT_EQ(loosePart.marks->second.Line(), crossingCopy);
+  EXPECT_EQ(loosePart.marks->points, part->marks->points);
   EXPECT_EQ(Count(part->seamAllows), 1);
   EXPECT_EQ(Count(part->pointRows), 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
