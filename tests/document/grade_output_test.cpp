@@ -73,27 +73,9 @@ class GradeOutputTest : public TCanvasDocTest {
   // mm. With grade set the pattern is graded (5 sizes, current index 2).
   TPart& Square(bool grade = true) {
     PatternBuilder b(doc.pattern);
-    TSizeSeries& s = doc.pattern.series;
-    b.Steps(250, 250, 10, 5);
-    s.flags |= kSeriesPatternKind;  // layer 0 uses output set 0: cut along the net line
-    b.Sizes(200, 240, 10, 220)
-        .Part(0)
-        .BasePoint({3000, 3000})
-        .Line({{1000, 1000}, {5000, 1000}})
-        .Line({{5000, 1000}, {5000, 5000}})
-        .Line({{5000, 5000}, {1000, 5000}})
-        .Closed()
-        .Inner({{2000, 3000}, {4000, 3000}})
-        .StitchMark({2000, 2000}, 60);
+    b.OutputSquare(kOutFullCut | 0x8u, kOutPen | 0x8u).StitchMark({2000, 2000}, 60);
     TPart& part = b.CurrentPart();
-    for (TLine* l = part.outlineLines; l; l = l->next) l->flags = (l->flags & ~kLineOutputMask) | kOutFullCut | 0x8u;
-    part.innerLines->flags = (part.innerLines->flags & ~kLineOutputMask) | kOutPen | 0x8u;
     part.stitchMarks->flags = kElemFolds | kOutFullCut;
-    for (TLine* list : {part.outlineLines, part.innerLines})
-      for (TLine* l = list; l; l = l->next) {
-        l->SetCurveType(4);
-        Regenerate(*l);
-      }
     BuildOutline(*part.stitchMarks);
     UpdateOutline(part);
     if (grade) {

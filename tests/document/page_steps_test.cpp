@@ -47,25 +47,8 @@ class PageStepsTest : public TCanvasDocTest {
   // outline and inner line; sizes 200 to 240 by 10, graded.
   TPiece& GradedPiece() {
     PatternBuilder b(doc.pattern);
-    b.Steps(250, 250, 10, 5);
-    doc.pattern.series.flags |= kSeriesPatternKind;
-    b.Sizes(200, 240, 10, 220)
-        .Part(0)
-        .BasePoint({3000, 3000})
-        .Line({{1000, 1000}, {5000, 1000}})
-        .Line({{5000, 1000}, {5000, 5000}})
-        .Line({{5000, 5000}, {1000, 5000}})
-        .Closed()
-        .Inner({{2000, 3000}, {4000, 3000}});
+    b.OutputSquare(kOutFullCut, kOutPen);
     TPart& part = b.CurrentPart();
-    for (TLine* l = part.outlineLines; l; l = l->next) l->flags = (l->flags & ~kLineOutputMask) | kOutFullCut;
-    part.innerLines->flags = (part.innerLines->flags & ~kLineOutputMask) | kOutPen;
-    for (TLine* list : {part.outlineLines, part.innerLines})
-      for (TLine* l = list; l; l = l->next) {
-        l->SetCurveType(4);
-        Regenerate(*l);
-      }
-    UpdateOutline(part);
     b.Piece(1);
     for (TLine* l = part.outlineLines; l; l = l->next) {
       b.Seg(TElemRef(l, kKindLine));

@@ -82,6 +82,28 @@ PatternBuilder& PatternBuilder::Inner(std::initializer_list<TPointF> points) {
   return *this;
 }
 
+PatternBuilder& PatternBuilder::OutputSquare(uint32_t outlineMode, uint32_t innerMode) {
+  Steps(250, 250, 10, 5);
+  pattern_.series.flags |= kSeriesPatternKind;
+  Sizes(200, 240, 10, 220)
+      .Part(0)
+      .BasePoint({3000, 3000})
+      .Line({{1000, 1000}, {5000, 1000}})
+      .Line({{5000, 1000}, {5000, 5000}})
+      .Line({{5000, 5000}, {1000, 5000}})
+      .Closed()
+      .Inner({{2000, 3000}, {4000, 3000}});
+  for (TLine* l = part_->outlineLines; l; l = l->next) l->flags = (l->flags & ~kLineOutputMask) | outlineMode;
+  part_->innerLines->flags = (part_->innerLines->flags & ~kLineOutputMask) | innerMode;
+  for (TLine* list : {part_->outlineLines, part_->innerLines})
+    for (TLine* l = list; l; l = l->next) {
+      l->SetCurveType(4);
+      Regenerate(*l);
+    }
+  UpdateOutline(*part_);
+  return *this;
+}
+
 PatternBuilder& PatternBuilder::Closed() {
   TLine* first = part_->outlineLines;
   TLine* last = LastInList(first);

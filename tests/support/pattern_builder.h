@@ -59,6 +59,13 @@ class PatternBuilder {
   // A fixed-distance rule driving the last stitch mark from the last line.
   PatternBuilder& FixDist();
 
+  // The output tests' pattern: sizes 200 to 240 by 10 (base 220) graded 10 mm in length and
+  // 5 mm in width on 250 mm, layer 0 cutting along the net line; a part (1000, 1000)-(5000,
+  // 5000) of straight lines with its base point at (3000, 3000) and an inner line along
+  // y = 3000, the outline lines' flags in outlineMode and the inner line's in innerMode (their
+  // output-mode bits replaced). The part becomes current.
+  PatternBuilder& OutputSquare(uint32_t outlineMode, uint32_t innerMode);
+
   // Pieces
   PatternBuilder& Piece(int number);
   // An outline segment of the current piece taken from source between two fractions; the
