@@ -369,7 +369,9 @@ TEST_F(BoardToolsTest, ACornerCutRemovesTheCornerAlongThePickedLinesInOneStep) {
         for (const TVertex& v : l->vertices) found |= std::fabs(v.x - p.x) < 1 && std::fabs(v.y - p.y) < 1;
       const bool isCorner = std::fabs(p.x - 5000) < 1 && std::fabs(p.y - 5000) < 1;
       const bool isOld = std::fabs(p.x - 1000) < 1 && std::fabs(p.y - 1000) < 1;
-      if (!isCorner && !isOld) EXPECT_TRUE(found) << p.x << "," << p.y;
+      if (!isCorner && !isOld) {
+        EXPECT_TRUE(found) << p.x << "," << p.y;
+      }
     }
     EXPECT_EQ(Snapshots(), before + 1);
     EXPECT_EQ(doc.step, 0);

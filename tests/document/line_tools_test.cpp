@@ -298,7 +298,7 @@ TEST_F(LineToolsTest, PerpendicularsMeetTheirLineAtRightAngles) {
     AddInner(part, {r.a, r.b});
     Start(145);
     const int before = Snapshots();
-    ClickAt(Mid(r.a, r.b), r.segmentMode ? KeyStateCtrl : 0);
+    ClickAt(Mid(r.a, r.b), r.segmentMode ? static_cast<uint32_t>(KeyStateCtrl) : 0u);
     ClickAt(r.cursor);
     Run();
     ASSERT_EQ(Count(part.innerLines), 2) << r.name;
