@@ -613,13 +613,9 @@ void TDocAsg::CopyExtractedRecords(TPart& part, const std::vector<TLineCopy>& ma
   for (const TLineCopy& c : made) {
     if (std::find(done.begin(), done.end(), c.source) != done.end()) continue;
     done.push_back(c.source);
-    for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
-      if (p == &part) continue;
-      bool holds = false;
-      for (const TLine* list : {p->outlineLines, p->innerLines})
-        for (const TLine* l = list; l != nullptr && !holds; l = l->next) holds = l == c.source;
-      if (holds) CopyLineRecords(*p, *c.source, part, made);
-    }
+    const TElemRef source(const_cast<TLine*>(c.source), kKindLine);
+    for (TPart* p = &pattern.first; p != nullptr; p = p->next)
+      if (p != &part && HoldsRecord(*p, source)) CopyLineRecords(*p, *c.source, part, made);
   }
   for (const TLineCopy& c : made) LineChanged(part, *c.stretch.line, pattern.pieces);
 }
