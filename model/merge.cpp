@@ -884,11 +884,6 @@ void TakeLinesAndMarks(TPart& part, TPart& other, TPiece*& pieces) {
   TMerge(part, other, pieces).Run(kinds);
 }
 
-void TakeInnerElements(TPart& part, TPart& other, TPiece*& pieces) {
-  if (&part == &other) return;
-  TMerge(part, other, pieces).Run(TMergeKinds{});
-}
-
 void TakeChosenElements(TPart& part, TPart& other, TPiece*& pieces, const TTakeChoice& choice) {
   if (&part == &other) return;
   TMergeKinds kinds;

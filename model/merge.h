@@ -149,7 +149,6 @@ TPartListEnds ListEnds(const TPart& part);
 void GiveBackLists(TPart& part, const TPartListEnds& ends, TPart& other);
 void TakeInnerLists(TPart& part, TPart& other, TPiece*& pieces);
 void TakeLinesAndMarks(TPart& part, TPart& other, TPiece*& pieces);
-void TakeInnerElements(TPart& part, TPart& other, TPiece*& pieces);
 
 // What TakeChosenElements moves: the inner lines innerLine accepts and the stitch marks,
 // notches, motifs and texts whose position (anchor) inside accepts (every one where the
