@@ -1,6 +1,9 @@
 #include "io/dxffile.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -136,21 +139,21 @@ struct TExtrusion {
 // Counts of entities by name, at most kMaxDxfLeftOutNames names and one entry for the rest.
 class TTally {
  public:
-  void Add(std::string_view name, bool mesh, std::size_t n) {
+  void Add(std::string_view name, bool mesh, std::size_t n, bool onePoint = false) {
     for (TDxfLeftOut& e : entries_)
-      if (e.mesh == mesh && e.name == name) {
+      if (e.mesh == mesh && e.onePoint == onePoint && e.name == name) {
         e.count += n;
         return;
       }
     if (entries_.size() < kMaxDxfLeftOutNames) {
-      entries_.push_back({std::string(name), mesh, n});
+      entries_.push_back({std::string(name), mesh, onePoint, n});
       return;
     }
-    if (entries_.size() == kMaxDxfLeftOutNames) entries_.push_back({std::string(), false, 0});
+    if (entries_.size() == kMaxDxfLeftOutNames) entries_.push_back({std::string(), false, false, 0});
     entries_.back().count += n;
   }
   void Add(const TTally& other) {
-    for (const TDxfLeftOut& e : other.entries_) Add(e.name, e.mesh, e.count);
+    for (const TDxfLeftOut& e : other.entries_) Add(e.name, e.mesh, e.count, e.onePoint);
   }
   const std::vector<TDxfLeftOut>& entries() const { return entries_; }
 
@@ -486,6 +489,16 @@ class TDxfReader {
     Keep(points.size());
     block_->items.push_back({std::move(points), -1});
   }
+  // Whether every point is the first: a path a knife or pen would only go down on.
+  static bool OnePoint(std::span<const TPointF> points) {
+    return std::all_of(points.begin(), points.end(),
+                       [&](TPointF p) { return p.x == points[0].x && p.y == points[0].y; });
+  }
+  // The points of a LINE or POLYLINE; one whose points all coincide is left out, counted.
+  void PutDrawn(std::string_view name, std::vector<TPointF> points) {
+    if (OnePoint(points)) Tally().Add(name, false, 1, true);
+    else Put(std::move(points));
+  }
   void Put(TPolyline* chain) {
     if (block_ == nullptr) {
       Emit(chain);
@@ -559,7 +572,8 @@ class TDxfReader {
       }
     });
     if (!ok() || options_.font == nullptr) return more;
-    const std::string shown = mtext ? DxfMTextPlain(chunks + text, utf8_) : DxfSpecialCharacters(text);
+    const std::string gbk = DxfTextToGbk(mtext ? chunks + text : text, utf8_, mtext, report_.lostCharacters);
+    const std::string shown = mtext ? DxfMTextPlain(gbk, false) : DxfSpecialCharacters(gbk);
     if (shown.empty()) return more;
     TFont& font = *options_.font;
     if (!(height > 0)) ScaledCoordinate(kDefaultTextHeight, 1.0, cell);
@@ -639,7 +653,7 @@ class TDxfReader {
         default: break;
       }
     });
-    if (ok()) Put(std::vector<TPointF>{a, b});
+    if (ok()) PutDrawn("LINE", std::vector<TPointF>{a, b});
     return more;
   }
 
@@ -740,8 +754,8 @@ class TDxfReader {
       if (points.size() > room) Refuse(TExchangeRefusal::kTooManyPoints);
     }
     if (!ok() || (flat && !Map(OwnPlane(normal.x, normal.y, normal.z, z), points))) return more;
-    if (!dashed) {
-      Put(std::move(points));
+    if (!dashed || OnePoint(points)) {
+      PutDrawn("POLYLINE", std::move(points));
       return more;
     }
     // Each dash is two points at least and a path of its own: a line cut into more dashes
@@ -1023,6 +1037,9 @@ std::string DxfHead(const TOutNode* paths) {
   }
   ExtendBoxByNodes(paths, box);
   std::string out = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1006\r\n";
+  // Millimetres, metric: a reader that knows the variables takes the drawing at its size,
+  // whatever unit it would default to.
+  out += "  9\r\n$INSUNITS\r\n 70\r\n     4\r\n  9\r\n$MEASUREMENT\r\n 70\r\n     1\r\n";
   out += "  9\r\n$EXTMIN\r\n";
   WriteDxfPoint(out, {box.x0, box.y0});
   out += "  9\r\n$EXTMAX\r\n";
@@ -1034,6 +1051,169 @@ std::string DxfHead(const TOutNode* paths) {
 constexpr const char* kDxfTail = "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
 
 }  // namespace
+
+namespace {
+
+// Characters of one code page to GBK through iconv, opened on first use.
+class TToGbk {
+ public:
+  explicit TToGbk(const char* from) : from_(from) {}
+  ~TToGbk() {
+    if (cd_ != kNone) iconv_close(cd_);
+  }
+  TToGbk(const TToGbk&) = delete;
+  TToGbk& operator=(const TToGbk&) = delete;
+
+  // Appends the GBK bytes of the one character in bytes; false (nothing appended) when GBK
+  // has no such character or the bytes are none of the code page.
+  bool Append(std::string_view bytes, std::string& out) {
+    if (cd_ == kNone) cd_ = iconv_open("GBK", from_);
+    if (cd_ == kNone) return false;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char buffer[8];
+    char* src = const_cast<char*>(bytes.data());
+    std::size_t left = bytes.size();
+    char* dst = buffer;
+    std::size_t room = sizeof buffer;
+    if (iconv(cd_, &src, &left, &dst, &room) == static_cast<std::size_t>(-1) || left != 0) return false;
+    if (iconv(cd_, nullptr, nullptr, &dst, &room) == static_cast<std::size_t>(-1)) return false;
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    return dst != buffer;
+  }
+
+ private:
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  const char* from_;
+  iconv_t cd_ = kNone;
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The number of the four hex digits at text[i], or -1.
+long FourHexDigits(std::string_view text, std::size_t i) {
+  if (i + 4 > text.size()) return -1;
+  long value = 0;
+  for (std::size_t k = i; k < i + 4; ++k) {
+    const int d = HexDigit(text[k]);
+    if (d < 0) return -1;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+// The length of the UTF-8 sequence at text[i] and its code point; 0 for a byte that starts
+// none (or a sequence cut off, overlong or beyond Unicode).
+std::size_t Utf8Sequence(std::string_view text, std::size_t i, char32_t& code) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  code = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto t = static_cast<unsigned char>(text[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (t & 0x3F);
+  }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return n;
+}
+
+// The code page of a \M+N escape's digit N.
+const char* MultiByteCodePage(char n) {
+  switch (n) {
+    case '1': return "CP932";   // Japanese
+    case '2': return "CP950";   // traditional Chinese
+    case '3': return "CP949";   // Korean
+    case '4': return "JOHAB";   // Korean, Johab
+    case '5': return "GBK";     // simplified Chinese
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string DxfTextToGbk(std::string_view text, bool utf8, bool mtext, std::size_t& lost) {
+  std::string out;
+  out.reserve(text.size());
+  TToGbk unicode("UTF-32LE");
+  const auto appendCode = [&](char32_t code) {
+    if (code < 0x80) {
+      const char c = static_cast<char>(code);
+      // A sign that MTEXT reads as a code stays that sign.
+      if (mtext && (c == '\\' || c == '{' || c == '}')) out += '\\';
+      out += c;
+      if (mtext && c == '^') out += ' ';
+      return;
+    }
+    char bytes[4];
+    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<char>((code >> (8 * k)) & 0xFF);
+    if (!unicode.Append(std::string_view(bytes, 4), out)) ++lost;
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      const char next = text[i + 1];
+      if (mtext && next == '\\') {  // an MTEXT's own backslash: the pair stays
+        out.append(text.substr(i, 2));
+        i += 2;
+        continue;
+      }
+      if ((next == 'U' || next == 'u') && i + 2 < text.size() && text[i + 2] == '+') {
+        long code = FourHexDigits(text, i + 3);
+        if (code >= 0) {
+          i += 7;
+          // A character beyond the first plane in eight digits (\U+0001F600), as some
+          // programs write it: U+0000 to U+0010 are control characters, never a text's.
+          const long low = code <= 0x10 ? FourHexDigits(text, i) : -1;
+          if (low >= 0) {
+            code = code << 16 | low;
+            i += 4;
+          }
+          if (code >= 0xD800 && code <= 0xDFFF) ++lost;
+          else appendCode(static_cast<char32_t>(code));
+          continue;
+        }
+      }
+      if ((next == 'M' || next == 'm') && i + 3 < text.size() && text[i + 2] == '+') {
+        const char* page = MultiByteCodePage(text[i + 3]);
+        const long code = FourHexDigits(text, i + 4);
+        if (page != nullptr && code >= 0) {
+          const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+          TToGbk multi(page);
+          if (!multi.Append(std::string_view(bytes, 2), out)) ++lost;
+          i += 8;
+          continue;
+        }
+      }
+    }
+    if (!utf8) {
+      // The code page's own bytes: a double-byte character whole, so that its trail byte is
+      // never taken for a backslash.
+      const std::size_t n = CharacterLength(text, i, false);
+      out.append(text.substr(i, n));
+      i += n;
+      continue;
+    }
+    char32_t code = 0;
+    const std::size_t n = Utf8Sequence(text, i, code);
+    if (n == 0) {
+      // One character lost: the byte and the continuation bytes after it.
+      ++lost;
+      for (++i; i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;) ++i;
+      continue;
+    }
+    if (n == 1) out += c;
+    else appendCode(code);
+    i += n;
+  }
+  return out;
+}
 
 std::string DxfMTextPlain(std::string_view text, bool utf8) {
   std::string out;

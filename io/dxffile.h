@@ -1,6 +1,6 @@
 // DXF exchange files: the reader of the entities that pattern exchange needs (TEXT, MTEXT,
 // ARC, LINE, POLYLINE) as polylines in 0.01 mm, and the writer of a page's paths in
-// polyline or line form (AC1006 header, millimetres, CR LF).
+// polyline or line form (AC1006 header naming millimetres, CR LF).
 //
 // The reader walks group-code / value pairs. It reads the ENTITIES section, and through
 // each INSERT there the entities of the block it names, placed by the INSERT (base point,
@@ -9,7 +9,9 @@
 // objects are passed over. Points of ARC, TEXT and 2-D POLYLINE entities are in their own
 // coordinate system (the extrusion's arbitrary-axis plane) and are taken to the world with
 // z dropped; an INSERT's placement is taken likewise within its plane. Every other entity
-// is skipped to the next group 0 and counted by its DXF name (TDxfReport).
+// is skipped to the next group 0 and counted by its DXF name (TDxfReport), and so is a LINE
+// or POLYLINE whose points all coincide (a knife or pen would only go down there). Texts
+// are laid out in GBK (DxfTextToGbk).
 //
 // It is bounded: numbers are read in the C locale and must be finite, and every point
 // (placed text strokes, arc points and corrected points included) within
@@ -59,7 +61,8 @@ inline constexpr std::size_t kMaxDxfLeftOutNames = 32;
 // Entities that were not read, as the drawing holds them (a block's once per placement).
 struct TDxfLeftOut {
   std::string name;   // the DXF name; empty for the names beyond kMaxDxfLeftOutNames
-  bool mesh = false;  // a POLYLINE that is a polygon or polyface mesh
+  bool mesh = false;      // a POLYLINE that is a polygon or polyface mesh
+  bool onePoint = false;  // a LINE or POLYLINE whose points all coincide
   std::size_t count = 0;
 };
 
@@ -80,6 +83,7 @@ enum class TDxfFault {
 struct TDxfReport {
   std::vector<TDxfLeftOut> leftOut;  // in the order first met
   int insUnits = -1;                 // the header's $INSUNITS; -1 when it has none
+  std::size_t lostCharacters = 0;    // characters of the texts that GBK cannot hold
   TDxfFault fault = TDxfFault::kNone;
   std::size_t line = 0;              // the line of a fault of kCode to kTooLarge or kMisplaced (from 1)
   std::string text;                  // that line's text, or the block's name
@@ -95,6 +99,15 @@ TExchangeRead ReadDxf(std::span<const uint8_t> bytes, const TDxfReadOptions& opt
 // The unit factor of the settings' DXF unit word: 1 centimetres, 2 inches, else millimetres.
 double DxfUnitFactor(int unitWord);
 
+// A TEXT's or MTEXT's string as the stroke font reads it, in GBK: from AC1021 on (utf8) a
+// drawing's strings are UTF-8 whatever its code page; before, they are the code page's
+// bytes, taken as GBK. In either, \U+XXXX escapes (four hex digits; eight beyond the
+// first plane) are the Unicode character, and \M+NXXXX the two-byte character XXXX of code page N (1 Japanese, 2
+// traditional Chinese, 3 Korean, 4 Johab, 5 simplified Chinese). A character GBK cannot
+// hold, and a byte that starts no UTF-8 character, is left out and counted in lost. In an
+// MTEXT (mtext) the pair "\\" stays as it is, and a \, { or } that an escape gives is
+// written as the MTEXT code of that sign, so that it is not taken for a code.
+std::string DxfTextToGbk(std::string_view text, bool utf8, bool mtext, std::size_t& lost);
 // The text of an MTEXT without its inline format codes: paragraph and column breaks (\P,
 // \N, ^J) become the stroke font's line break ";", \~ and ^I a blank, \\ \{ \} their sign,
 // stacked fractions (\S1/2;) their parts with "/", font, height, width, colour, tracking,

@@ -32,12 +32,14 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
-// "LWPOLYLINE 147 个，CIRCLE 39 个": the entities left out by name and count.
+// "LWPOLYLINE 147 个，CIRCLE 39 个": the entities left out by name and count (a LINE or
+// POLYLINE of one point apart).
 std::string LeftOutList(const std::vector<TDxfLeftOut>& leftOut) {
   std::string list;
   for (const TDxfLeftOut& e : leftOut) {
     if (!list.empty()) list += "，";
-    list += e.name.empty() ? std::string("其他图形") : Shown(e.name) + (e.mesh ? " 网格" : "");
+    list += e.name.empty() ? std::string("其他图形")
+                           : Shown(e.name) + (e.mesh ? " 网格" : "") + (e.onePoint ? "（只有一个点）" : "");
     list += " " + std::to_string(e.count) + " 个";
   }
   return list;
@@ -146,6 +148,9 @@ TPolyline* TDocFil::ReadDxfFile(const std::string& path, std::string* notice) {
   if (notice != nullptr) {
     notice->clear();
     if (!report.leftOut.empty()) *notice = "以下图形没有转入：" + LeftOutList(report.leftOut) + "。";
+    if (report.lostCharacters > 0)
+      *notice += (notice->empty() ? "" : "\n") + std::string("文字中有 ") + std::to_string(report.lostCharacters) +
+                 " 个字符不在 GBK 字符集中，没有转入。";
     if (!unit.empty()) *notice += (notice->empty() ? "" : "\n") + unit;
   }
   return chain;

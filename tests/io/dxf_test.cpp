@@ -53,12 +53,13 @@ TExchangeRead Read(const std::vector<uint8_t>& bytes, TChain& chain, TDxfReport&
   return Read(bytes, chain, {}, &report, why);
 }
 
-// The report's left-out entities as "NAME count" words ("POLYLINE mesh 2" for meshes).
+// The report's left-out entities as "NAME count" words ("POLYLINE mesh 2" for meshes,
+// "LINE point 3" for those of one point).
 std::string LeftOut(const TDxfReport& report) {
   std::string s;
   for (const TDxfLeftOut& e : report.leftOut)
     s += (s.empty() ? "" : ", ") + (e.name.empty() ? std::string("others") : e.name) + (e.mesh ? " mesh " : " ") +
-         std::to_string(e.count);
+         (e.onePoint ? "point " : "") + std::to_string(e.count);
   return s;
 }
 
@@ -667,6 +668,89 @@ TEST(DxfRead, LeftOutEntitiesAreCountedByName) {
   EXPECT_EQ(report.leftOut.back().count, 5u);
 }
 
+// A drawing program closes each circle with a LINE from a point to itself: no LINE or
+// POLYLINE whose points all coincide becomes a path (a knife would go down at one point);
+// each is counted with what was not read. A file of nothing else has nothing to import.
+TEST(DxfRead, PathsOfOnePointAreLeftOutAndCounted) {
+  TChain chain;
+  TDxfReport report;
+  ASSERT_EQ(Read(FixtureBytes("one_point_paths.dxf"), chain, report), TExchangeRead::kRead);
+  ASSERT_EQ(chain.Nodes().size(), 1u);
+  ExpectPoint(chain.head->points[1], 10000, 0);
+  EXPECT_EQ(LeftOut(report), "LINE point 3, POLYLINE point 1");
+  // In a block, counted at each placement; a dashed polyline of no length; one vertex.
+  const std::string blocks =
+      "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nDOT\n  0\nLINE\n 10\n1\n 20\n1\n 11\n1\n 21\n1\n"
+      "  0\nENDBLK\n  0\nENDSEC\n";
+  const std::string body =
+      "  0\nINSERT\n  2\nDOT\n  0\nINSERT\n  2\nDOT\n 10\n5\n"
+      "  0\nPOLYLINE\n  6\nDASHED\n  0\nVERTEX\n 10\n2\n 20\n2\n  0\nVERTEX\n 10\n2\n 20\n2\n  0\nSEQEND\n"
+      "  0\nPOLYLINE\n  0\nVERTEX\n 10\n3\n 20\n3\n  0\nSEQEND\n";
+  TChain none;
+  ASSERT_EQ(Read(Bytes(blocks + InEntities(body)), none, report), TExchangeRead::kEmpty);
+  EXPECT_EQ(LeftOut(report), "LINE point 2, POLYLINE point 2");
+}
+
+// ---- texts ----
+
+// GBK bytes of a few characters.
+const std::string kXieYang = "\xD0\xAC\xD1\xF9";  // 鞋样
+
+// A text's strings in GBK, as the stroke font reads them.
+TEST(DxfText, StringsAreTakenToGbkWithTheirUnicodeEscapes) {
+  const struct {
+    const char* what;
+    std::string in;
+    bool utf8, mtext;
+    std::string out;
+    std::size_t lost;
+  } rows[] = {
+      {"UTF-8 of a drawing from AC1021", "\xE9\x9E\x8B\xE6\xA0\xB7 A-250", true, false, kXieYang + " A-250", 0},
+      {"\\U+ escapes, either case", "\\U+978b\\U+6837 A-250", false, false, kXieYang + " A-250", 0},
+      {"\\U+ escapes in UTF-8", "\\U+978B\xE6\xA0\xB7", true, true, kXieYang, 0},
+      {"\\M+ of code page 5 (GBK)", "\\M+5D0AC\\M+5D1F9", false, false, kXieYang, 0},
+      {"\\M+ of code page 1 (Shift-JIS)", "\\M+182A0", false, false, "\xA4\xA2", 0},  // あ
+      {"not escapes", "\\U+97 \\M+9D0AC \\u", false, false, "\\U+97 \\M+9D0AC \\u", 0},
+      {"GBK's own bytes, a trail byte '\\' whole", "\x95\\U+0041", false, false, "\x95\\U+0041", 0},
+      {"an MTEXT's own backslash stays", "\\\\U+978B", false, true, "\\\\U+978B", 0},
+      {"a sign MTEXT reads as a code, from an escape", "\\U+005C\\U+007B", false, true, "\\\\\\{", 0},
+      {"what GBK lacks is left out and counted", "A\xED\x95\x9C\\U+0001f600B", true, false, "AB", 2},
+      {"bytes that are no UTF-8", "A\xFF\xE6\xA0" "B", true, false, "AB", 2},
+  };
+  for (const auto& r : rows) {
+    std::size_t lost = 0;
+    EXPECT_EQ(DxfTextToGbk(r.in, r.utf8, r.mtext, lost), r.out) << r.what;
+    EXPECT_EQ(lost, r.lost) << r.what;
+  }
+}
+
+// The same strokes from a drawing saved in UTF-8 (AC1021 on, as ezdxf and LibreCAD write
+// it) and from an R12 drawing whose code page lacks the characters (written as \U+
+// escapes) as from the text in GBK: TEXT, MTEXT and a block's TEXT. Characters GBK lacks
+// are counted.
+TEST(DxfText, TextsInUtf8AndInEscapesComeInAsTheTextInGbk) {
+  const std::string text = kXieYang + " A-250";
+  const auto textAt = [&](int y, const std::string& s) {
+    return "  0\nTEXT\n 10\n0\n 20\n" + std::to_string(y) + "\n 40\n5\n  1\n" + s + "\n";
+  };
+  for (const bool r12 : {false, true}) {
+    SCOPED_TRACE(r12 ? "R12" : "R2007");
+    std::string gbk = r12 ? "" : "  0\nMTEXT\n 10\n0\n 20\n0\n 40\n5\n  1\n" + text + "\n";
+    gbk += textAt(100, text) + textAt(200, text) + textAt(300, "AB");
+    TChain got, expected;
+    TDxfReport report;
+    ASSERT_EQ(Read(FixtureBytes(r12 ? "texts_r12.dxf" : "texts_r2007.dxf"), got, report), TExchangeRead::kRead);
+    EXPECT_EQ(report.lostCharacters, 2u);
+    ASSERT_EQ(Read(Bytes(InEntities(gbk)), expected), TExchangeRead::kRead);
+    const auto a = got.Nodes(), b = expected.Nodes();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(a[i]->count(), b[i]->count()) << i;
+      for (int k = 0; k < a[i]->count(); ++k) ExpectPoint(a[i]->points[k], b[i]->points[k].x, b[i]->points[k].y);
+    }
+  }
+}
+
 // ---- MTEXT ----
 
 TEST(DxfText, MTextReadsItsChunksDirectionAndPlainTextAndStopsAtItsEmbeddedObject) {
@@ -877,6 +961,7 @@ TEST(DxfWrite, PolylineAndLineFormsWithTheirExtents) {
   const std::string lines = WriteDxfLines(page.head);
   const std::string head =
       "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1006\r\n"
+      "  9\r\n$INSUNITS\r\n 70\r\n     4\r\n  9\r\n$MEASUREMENT\r\n 70\r\n     1\r\n"
       "  9\r\n$EXTMIN\r\n 10\r\n-5.000000\r\n 20\r\n0.000000\r\n"
       "  9\r\n$EXTMAX\r\n 10\r\n3.000000\r\n 20\r\n4.000000\r\n"
       "  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";

@@ -248,6 +248,27 @@ TEST_F(ImportTest, DxfOnTheBackScreenIsOutlinePathsThatOnePageUndoTakesOut) {
   EXPECT_EQ(PagePoints(), imported);
 }
 
+// A drawing whose circles are closed by LINEs of one point: none of them becomes a path of
+// the page, and the box counts them with what was not read; texts in UTF-8 come in, and
+// the box counts the characters GBK lacks.
+TEST_F(ImportTest, DxfImportLeavesOutPathsOfOnePointAndTellsOfLostCharacters) {
+  doc.cur.backScreen = 1;
+  host.AnswerMessageBox(kIdOk);
+  Import(kCmdImportDxf, Fixture("one_point_paths.dxf"));
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "以下图形没有转入：LINE（只有一个点） 3 个，POLYLINE（只有一个点） 1 个。");
+  ASSERT_NE(Page().paths, nullptr);
+  EXPECT_EQ(CountOutNodes(Page().paths), 1);
+  for (const TOutNode* n = Page().paths; n != nullptr; n = n->next) EXPECT_GE(n->points.size(), 2u);
+
+  host.boxes.clear();
+  host.AnswerMessageBox(kIdOk);
+  Import(kCmdImportDxf, Fixture("texts_r2007.dxf"));
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "文字中有 2 个字符不在 GBK 字符集中，没有转入。");
+  EXPECT_GT(CountOutNodes(Page().paths), 1);
+}
+
 // A pattern exchange file keeps every piece in a block: through the command each piece
 // comes in where it lies, as paths of the page.
 TEST_F(ImportTest, PiecesInBlocksComeInWhereTheyLie) {
@@ -334,6 +355,7 @@ struct TEzdxfView {
   bool ran = false;
   int errors = -1;
   std::vector<double> extents;
+  int insUnits = -1, measurement = -1;
   std::vector<std::vector<double>> polylines, lines;
   int others = 0;
 };
@@ -356,6 +378,8 @@ TEzdxfView ReadWithEzdxf(const std::string& path) {
     for (double v; words >> v;) values.push_back(v);
     if (kind == "errors") view.errors = static_cast<int>(values.at(0));
     else if (kind == "extmin" || kind == "extmax") view.extents.insert(view.extents.end(), values.begin(), values.end());
+    else if (kind == "insunits") view.insUnits = static_cast<int>(values.at(0));
+    else if (kind == "measurement") view.measurement = static_cast<int>(values.at(0));
     else if (kind == "POLYLINE") view.polylines.push_back(values);
     else if (kind == "LINE") view.lines.push_back(values);
     else ++view.others;
@@ -391,6 +415,9 @@ TEST_F(ImportTest, DxfExportsAreReadByEzdxfWithoutErrorsAndAgreeWithThePage) {
     }
     EXPECT_EQ(view.errors, 0);
     EXPECT_EQ(view.others, 0);
+    // Named millimetres, metric: no reader takes its own default unit.
+    EXPECT_EQ(view.insUnits, 4);
+    EXPECT_EQ(view.measurement, 1);
     // The extents: every path but the hidden one, in millimetres.
     const std::vector<double> extents = {-25.0, -67.8901, 50.0, 98.7654};
     ASSERT_EQ(view.extents.size(), 4u);

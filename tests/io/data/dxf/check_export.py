@@ -5,6 +5,8 @@ Output, one item a line, numbers in millimetres:
   errors N            the number of errors ezdxf's auditor reports
   extmin X Y          the header's $EXTMIN and $EXTMAX
   extmax X Y
+  insunits N          the header's $INSUNITS and $MEASUREMENT (-1 when missing)
+  measurement N
   POLYLINE X Y X Y... every modelspace POLYLINE with its vertices
   LINE X1 Y1 X2 Y2    every modelspace LINE
   other NAME          any other entity
@@ -29,6 +31,8 @@ def main(path):
     for name in ("$EXTMIN", "$EXTMAX"):
         x, y = doc.header.get(name, (0, 0, 0))[:2]
         print(name[1:].lower(), repr(float(x)), repr(float(y)))
+    for name in ("$INSUNITS", "$MEASUREMENT"):
+        print(name[1:].lower(), doc.header.get(name, -1) if name in doc.header else -1)
     for e in doc.modelspace():
         kind = e.dxftype()
         if kind == "POLYLINE":

@@ -277,6 +277,34 @@ def extrusions():
     return pairs
 
 
+def texts(version):
+    """The same texts in a drawing of each generation: ezdxf writes R2007's strings in UTF-8,
+    and in R12 every character its code page (ANSI_1252) lacks as a \\U+ escape. A TEXT
+    (and from R2000 an MTEXT) of "鞋样 A-250", the TEXT once more in a block, and a TEXT with two
+    characters GBK lacks (a Hangul syllable and one beyond the first plane)."""
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    if version != "R12":
+        msp.add_mtext("鞋样 A-250", dxfattribs={"insert": (0, 0), "char_height": 5})
+    msp.add_text("鞋样 A-250", dxfattribs={"insert": (0, 100), "height": 5})
+    doc.blocks.new(name="LABEL").add_text("鞋样 A-250", dxfattribs={"insert": (0, 0), "height": 5})
+    msp.add_blockref("LABEL", (0, 200))
+    msp.add_text("A\ud55c\U0001f600B", dxfattribs={"insert": (0, 300), "height": 5})
+    return doc
+
+
+def one_point_paths():
+    """What a drawing program leaves behind when it closes each circle with a LINE from a
+    point to itself: such LINEs, a POLYLINE whose vertices all coincide, and one real LINE."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (100, 0))
+    for x in (10, 20, 30):
+        msp.add_line((x, 5), (x, 5))
+    msp.add_polyline2d([(40, 5), (40, 5), (40, 5)])
+    return doc
+
+
 def main():
     save(pieces_in_blocks(), "pieces_in_blocks.dxf")
     save(inserts(), "inserts.dxf")
@@ -284,6 +312,9 @@ def main():
     save(planes_and_bulges(), "planes_and_bulges.dxf")
     save(flat_bulges(), "flat_bulges.dxf")
     save(dashes_in_block(), "dashes_in_block.dxf")
+    save(texts("R2007"), "texts_r2007.dxf")
+    save(texts("R12"), "texts_r12.dxf")
+    save(one_point_paths(), "one_point_paths.dxf")
     save_pairs(blocks_inside_entities(), "blocks_inside_entities.dxf")
     save_pairs(block_without_endblk(), "block_without_endblk.dxf")
     save_pairs(block_without_block(), "block_without_block.dxf")
