@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <unordered_set>
 
@@ -497,7 +498,12 @@ class TCarry {
       if (Find(m->first.record) != nullptr || Find(m->second.record) != nullptr) on.push_back(m);
     for (TMark* m : on) {
       if (piece != nullptr) touched_.insert(piece);
-      if (const TSourceMap* map = Find(m->second.record)) m->second = NearestSecond(*map, *m);
+      const TSourceMap* second = Find(m->second.record);
+      if (second != nullptr && second->parts.empty()) {
+        RemoveMark(list, m);
+        continue;
+      }
+      if (second != nullptr) m->second = NearestSecond(*second, *m);
       if (const TSourceMap* map = Find(m->first.record)) {
         TElemRef to;
         float g = 0;
@@ -508,6 +514,9 @@ class TCarry {
         m->first = to;
         m->fraction = g;
       }
+      // Both lines now one (the two lines joined): a line does not bound a mark on itself,
+      // so the mark can no longer be built and is not kept.
+      if (m->first.record == m->second.record) RemoveMark(list, m);
     }
   }
 
@@ -779,7 +788,9 @@ class TCarry {
 
   TPart& part_;
   TPiece*& pieces_;
-  std::vector<TSourceMap> maps_;
+  // A deque: the carriers hold a map while they add the maps of the records they carry,
+  // and a map must stay where it is meanwhile.
+  std::deque<TSourceMap> maps_;
   std::unordered_set<TPiece*> touched_;
 };
 

@@ -16,6 +16,7 @@
 #include "geometry/polygon.h"
 #include "model/features.h"
 #include "model/frontstate.h"
+#include "model/copy.h"
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/pointrow.h"
@@ -26,6 +27,8 @@
 #include "resources/rowdialogs.h"
 #include "resources/valuedialogs.h"
 #include "tests/document/shape_fixture.h"
+#include "tests/support/compare.h"
+#include "tests/support/platform/fakes.h"
 
 namespace {
 
@@ -253,6 +256,32 @@ class KeptRecordsTest : public ShapeToolsFixture {
     tones.tones.clear();
   }
 
+  // 点操作 on every line of the layer: the node nearest to a click on the control segment
+  // beside `near`, then Enter (a line's end node joins the neighbouring line) and Esc.
+  void JoinAtNode(TPointF near) {
+    Start(35);
+    script.Drag(W(), 'L', {40, 40}, {560, 590});
+    Run();
+    SetRoundView(doc, kHeight);
+    ClickAt(near);
+    script.Key(W(), KeyReturn).Key(W(), KeyEscape);
+    Run();
+  }
+  // An empty drawing at the round view, the undo ring started again.
+  void ClearDrawing() {
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    doc.trace = TTraceContinuation{};
+    SetRoundView(doc, kHeight);
+  }
+  // The edges of the traced square by a point of each.
+  void Edges() {
+    bottom = LineThrough(part->outlineLines, {1000, 1000});
+    right = LineThrough(part->outlineLines, {5000, 3000});
+    top = LineThrough(part->outlineLines, {3000, 5000});
+    left = LineThrough(part->outlineLines, {1000, 3000});
+  }
+
   // The bottom edge's holes, by x.
   std::vector<TPointF> Holes() const {
     std::vector<TPointF> holes;
@@ -266,6 +295,8 @@ class KeptRecordsTest : public ShapeToolsFixture {
   TLine* bottom = nullptr;
   TLine* top = nullptr;
   TLine* crossing = nullptr;
+  TLine* right = nullptr;
+  TLine* left = nullptr;
   std::vector<TPointF> course;  // the bottom edge's course as drawn
   float topWidth = 0;
 };
@@ -463,6 +494,163 @@ TEST_F(KeptRecordsTest, PointToolBreaksAtANodeAndJoinsAtAnEndKeepingBothEdges) {
   TPart& back = *LastInList(doc.pattern.first.next);
   EXPECT_EQ(Count(back.outlineLines), 4);
   EXPECT_EQ(Count(back.seamAllows), 1);
+}
+
+// Edges of two seam widths joined: the joined line holds each width as an allowance over
+// its own stretch, two allowances on one line. 断线 across it and 取线 with Ctrl on it carry
+// both: 断线 puts each over its stretch of the halves, 取线 copies both onto the copy.
+TEST_F(KeptRecordsTest, AJoinedLineOfTwoWidthsCanBeBrokenAndTakenOut) {
+  for (bool take : {false, true}) {
+    SCOPED_TRACE(take ? "取线" : "断线");
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    Edges();
+    SeamWidth({3000, 5000}, "4");
+    SeamWidth({1000, 3000}, "8");
+    const std::vector<TPointF> topSeam = top->offset, leftSeam = left->offset;
+    JoinAtNode({1100, 5000});  // the top edge's last node: the left edge joins on
+    ASSERT_EQ(Count(part->outlineLines), 3);
+    ASSERT_EQ(Count(Where(part->seamAllows, [this](const TSeamAllow& a) { return a.line == top; })), 2);
+    const int snapshots = Snapshots();
+    if (take) {
+      Start(169);
+      ClickAt({3000, 5000}, KeyStateCtrl);
+      Run();
+      const TPart& loose = doc.pattern.first;
+      ASSERT_EQ(Count(loose.innerLines), 1);
+      ASSERT_EQ(Count(loose.seamAllows), 2);
+      const TSeamAllow* mine = part->seamAllows;
+      for (const TSeamAllow* a = loose.seamAllows; a != nullptr; a = a->next, mine = mine->next) {
+        EXPECT_EQ(a->line, loose.innerLines);
+        EXPECT_EQ(a->points, mine->points);
+      }
+    } else {
+      Start(27);
+      script.Drag(W(), 'L', Px({3000, 5400}), Px({3000, 4600}), 6);
+      Run();
+      ASSERT_EQ(Count(part->outlineLines), 4);
+      TLine* second = top->next;
+      ASSERT_NE(second, nullptr);
+      const std::vector<std::vector<TPointF>> on = AllowancesOn({top, second});
+      EXPECT_EQ(on.size(), 3u);
+      for (const std::vector<TPointF>& a : on) EXPECT_LT(std::min(Farthest(a, {topSeam}), Farthest(a, {leftSeam})), 3.0f);
+      EXPECT_LT(Farthest(topSeam, on), 3.0f);
+      EXPECT_LT(Farthest(leftSeam, on), 3.0f);
+    }
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    doc.UndoFrontScreen();
+    EXPECT_EQ(Count(LastInList(doc.pattern.first.next)->seamAllows), 2);
+    EXPECT_EQ(doc.pattern.first.innerLines, nullptr);
+  }
+}
+
+// The right edge (5 mm) joined at its last node by the top edge, which carries a 3 -> 9 mm
+// variable allowance and a seam width of 8 mm: the joined line holds the three allowances,
+// each where it ran.
+TEST_F(KeptRecordsTest, AJoinOntoAVariableAllowanceAndAnotherWidthKeepsAllThree) {
+  part = TraceSquare();
+  ASSERT_NE(part, nullptr);
+  Edges();
+  SeamWidth({3000, 5000}, "9");
+  VariableAllowance({3000, 5000}, {4990, 5000}, "3");
+  SeamWidth({3000, 5000}, "8");
+  SeamWidth({5000, 3000}, "5");
+  ASSERT_EQ(Count(part->seamAllows), 1);
+  ASSERT_EQ(std::fabs(top->offsetDist), 800);
+  ASSERT_EQ(std::fabs(right->offsetDist), 500);
+  const std::vector<TPointF> variable = part->seamAllows->points;
+  const std::vector<TPointF> topSeam = top->offset, rightSeam = right->offset;
+  const int snapshots = Snapshots();
+  JoinAtNode({5000, 4900});
+  ASSERT_EQ(Count(part->outlineLines), 3);
+  EXPECT_EQ(LineThrough(part->outlineLines, {3000, 5000}), right);
+  const std::vector<std::vector<TPointF>> on = AllowancesOn({right});
+  ASSERT_EQ(on.size(), 3u);
+  // Each runs where one of the three ran, both ways.
+  for (const std::vector<TPointF>& seam : {variable, topSeam, rightSeam}) {
+    float best = 1e30f;
+    for (const std::vector<TPointF>& a : on) best = std::min(best, std::max(Farthest(a, {seam}), Farthest(seam, {a})));
+    EXPECT_LT(best, 3.0f);
+  }
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  doc.UndoFrontScreen();
+  EXPECT_EQ(Count(LastInList(doc.pattern.first.next)->outlineLines), 4);
+  EXPECT_EQ(Count(LastInList(doc.pattern.first.next)->seamAllows), 1);
+}
+
+// A mark on the bottom edge at the corner where the right edge meets it. Joining the right
+// edge on to the top, or the left edge on to the bottom, leaves the mark where it stood,
+// drawn and output, also after a save and reopen. Joining the two edges it stands
+// between leaves no line to bound it: the mark goes (undo brings it back), and no record
+// of it is saved.
+TEST_F(KeptRecordsTest, AJoinUnderACornerMarkKeepsItOrDropsIt) {
+  TTempProgramFolder folder;
+  const std::string file = folder.File("mark.XIE");
+  struct Row {
+    const char* name;
+    TPointF node;  // beside the node joined at
+    bool kept;
+  };
+  const Row rows[] = {
+      {"the bounding edge joined on", {5000, 4900}, true},
+      {"the marked edge joined on", {1100, 1000}, true},
+      {"the two edges joined", {4900, 1000}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ClearDrawing();
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    Edges();
+    Mark(At(*bottom, 4700), {5000, 2000});
+    ASSERT_EQ(Count(part->marks), 1);
+    const TMark before = *part->marks;
+    ASSERT_EQ(before.points.size(), 3u);
+    Near(MidPoint(before.points[0], before.points[2]), {5000, 1000}, 1.0f);
+    JoinAtNode(r.node);
+    ASSERT_EQ(Count(part->outlineLines), 3);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    if (r.kept) {
+      ASSERT_EQ(Count(part->marks), 1);
+      const TMark& mark = *part->marks;
+      EXPECT_NE(mark.first.record, mark.second.record);
+      ASSERT_EQ(mark.points.size(), 3u);
+      for (std::size_t i = 0; i < 3; ++i) Near(mark.points[i], before.points[i], 2.0f);
+      EXPECT_TRUE(IsVisible(mark));
+    } else {
+      EXPECT_EQ(part->marks, nullptr);
+    }
+    // The marks come back from the file as they were saved.
+    const std::vector<TMark*> saved = Where(part->marks, [](const TMark&) { return true; });
+    std::vector<std::vector<TPointF>> savedPoints;
+    for (const TMark* m : saved) savedPoints.push_back(m->points);
+    ASSERT_EQ(doc.SaveXie(file, 0), 1);
+    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    part = LastInList(doc.pattern.first.next);
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(Count(part->marks), Count(saved));
+    for (const TMark* m = part->marks; m != nullptr; m = m->next) {
+      EXPECT_EQ(m->points, savedPoints.front());
+      EXPECT_NE(m->first.record, m->second.record);
+    }
+  }
+  // Undo of the join that dropped the mark brings it back.
+  ClearDrawing();
+  part = TraceSquare();
+  ASSERT_NE(part, nullptr);
+  Edges();
+  Mark(At(*bottom, 4700), {5000, 2000});
+  const std::vector<TPointF> points = part->marks->points;
+  JoinAtNode({4900, 1000});
+  ASSERT_EQ(part->marks, nullptr);
+  doc.UndoFrontScreen();
+  TPart& back = *LastInList(doc.pattern.first.next);
+  ASSERT_EQ(Count(back.marks), 1);
+  EXPECT_EQ(back.marks->points, points);
 }
 
 // On a graded part the tool lists the graded copies too: a line broken at a node loses its
