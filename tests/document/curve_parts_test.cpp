@@ -401,6 +401,16 @@ TEST_F(FoldedHalfTest, AFoldedHalfExtractsAtEverySize) {
       Extract(lines, false);
       EXPECT_EQ(Tones(kHigh), 0);
       EXPECT_EQ(CountList(doc.pattern.pieces), 1);
+      // Graded, the lines of every size meet as they meet at the base size.
+      doc.OnGrade();
+      for (std::vector<const TLine*> sized = lines; sized.front()->graded != nullptr;) {
+        for (const TLine*& l : sized) {
+          ASSERT_NE(l->graded, nullptr);
+          l = l->graded;
+        }
+        ExpectEndsShared(sized);
+      }
+      EXPECT_NE(lines.front()->graded, nullptr);
     }
   }
 }
