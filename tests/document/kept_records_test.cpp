@@ -894,11 +894,24 @@ TEST_F(KeptRecordsTest, FoldAboutAnEdgeGivesTheMirroredHalfTheEdgesRecords) {
   ASSERT_EQ(onCopy.size(), 1u);
   EXPECT_LT(Farthest(onCopy[0], {mirrored(allowance)}), 3.0f);
   EXPECT_LT(Farthest(mirrored(allowance), onCopy), 3.0f);
+  // The bottom edge's first hole lies on the fold line: the bottom edge's row punches it,
+  // the copy's row has the mirror images of the others.
+  ASSERT_NEAR(holes.front().x, 1000, 0.01f);
   std::vector<TPointF> copyHoles;
   for (const TPointRow* r = part->pointRows; r != nullptr; r = r->next)
     if (r->line == copy) copyHoles = r->points;
-  ASSERT_EQ(copyHoles.size(), holes.size());
-  for (TPointF h : mirrored(holes)) EXPECT_LT(Farthest(std::span<const TPointF>(&h, 1), {copyHoles}), 2.0f);
+  ASSERT_EQ(copyHoles.size(), holes.size() - 1);
+  const std::vector<TPointF> others(holes.begin() + 1, holes.end());
+  for (TPointF h : mirrored(others)) EXPECT_LT(Farthest(std::span<const TPointF>(&h, 1), {copyHoles}), 2.0f);
+  EXPECT_EQ(Holes().size(), 2 * holes.size() - 1);
+  // So it stays after a save and reopen.
+  TTempProgramFolder folder;
+  const std::string file = folder.File("folded.XIE");
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  part = doc.pattern.first.next;
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(Holes().size(), 2 * holes.size() - 1);
   // The top edge's copy keeps its seam, mirrored, on the outside.
   TLine* topCopy = LineThrough(part->outlineLines, {-1000, 5000});
   ASSERT_NE(topCopy, nullptr);
