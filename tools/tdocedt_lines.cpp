@@ -467,8 +467,10 @@ void TDocEdt::FoldOnLButtonDown(uint32_t flags) {
     TLine& line = *static_cast<TLine*>(pick.object);
     TPart& part = *pick.part;
     if (kind == kPickInnerLine && inPlace) {
-      // The line runs the other way with its seam, extensions and all that stands on it.
+      // The line runs the other way with its seam, extensions and all that stands on it,
+      // rebuilt along its new way (allowances and rows laid from its new start).
       ReverseLineKeepingRecords(part, line, pattern.pieces);
+      LineChanged(part, line, pattern.pieces);
       RedrawScene();
       Present();
       for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) RebuildIfDirty(*piece);

@@ -607,6 +607,30 @@ TEST_F(KeptInnerTest, FoldWithCtrlReversesTheLineAndKeepsItsSeamAndExtension) {
     EXPECT_LT(Farthest(a->points, {allowance}), 1.0f);
     EXPECT_LT(Farthest(allowance, {a->points}), 1.0f);
   }
+  // The turned curve's allowance and holes run its new way at once, as a reopen shows them.
+  auto onCurve = [this](const TLine* line) {
+    std::vector<std::vector<TPointF>> out;
+    for (const TSeamAllow* a = part->seamAllows; a != nullptr; a = a->next)
+      if (a->line == line) out.push_back(a->points);
+    for (const TPointRow* r = part->pointRows; r != nullptr; r = r->next)
+      if (r->line == line) out.push_back(r->points);
+    return out;
+  };
+  const std::vector<std::vector<TPointF>> turned = onCurve(curve);
+  ASSERT_EQ(turned.size(), 2u);
+  const TPointF middle = At(*curve, 3000);
+  TTempProgramFolder folder;
+  const std::string file = folder.File("turned.XIE");
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  part = doc.pattern.first.next;
+  ASSERT_NE(part, nullptr);
+  const std::vector<std::vector<TPointF>> reopened = onCurve(LineThrough(part->innerLines, middle));
+  ASSERT_EQ(reopened.size(), turned.size());
+  for (std::size_t i = 0; i < turned.size(); ++i) {
+    ASSERT_EQ(reopened[i].size(), turned[i].size()) << i;
+    for (std::size_t k = 0; k < turned[i].size(); ++k) Near(reopened[i][k], turned[i][k], 0.01f);
+  }
 }
 
 // 等距 with Shift offsets the line in place as Ctrl's copy runs: the corner node stays a
