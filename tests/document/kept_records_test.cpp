@@ -944,6 +944,50 @@ TEST_F(KeptRecordsTest, FoldAboutAnEdgeGivesTheMirroredHalfTheEdgesRecords) {
 }
 
 // ---------------------------------------------------------------------------------------
+// 拆分
+
+// A line traced across the square from a node of its outline (a point the outline was traced
+// through, or a corner) splits the part: the crossing at the node counts once, so the line
+// crosses twice and the two parts' areas make the square's, in one undo step, without a tone.
+TEST_F(KeptRecordsTest, ASplitLineFromANodeOfTheOutlineSplitsThePart) {
+  struct Row {
+    const char* name;
+    TPointF a, b;
+    int kind;  // traced with the curve (0) or the straight (1) input
+  } rows[] = {
+      {"bottom node to the right edge", {2000, 950}, {5000, 3000}, 0},
+      {"left edge to the top right corner", {1000, 3000}, {5000, 5000}, 0},
+      {"top node to the left edge", {2000, 5000}, {1000, 3000}, 1},
+      {"left edge to the bottom right corner", {1000, 3000}, {5000, 1000}, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    const float area = std::fabs(PolygonAreaScan(part->outline));
+    Dat().inputKind = r.kind;
+    Start(1);
+    ClickAt(r.a);
+    ClickAt(r.b);
+    script.Click(W(), 'R', Px(r.b).x, Px(r.b).y);
+    Run();
+    ASSERT_EQ(Count(part->innerLines), 1);
+    const int snapshots = Snapshots();
+    Start(113);
+    ClickAt(MidPoint(r.a, r.b), KeyStateCtrl);
+    Run();
+    EXPECT_EQ(Tones(80), 0);
+    ASSERT_EQ(Count(doc.pattern.first.next), 2);
+    const TPart& other = *doc.pattern.first.next->next;
+    EXPECT_NEAR(std::fabs(PolygonAreaScan(part->outline)) + std::fabs(PolygonAreaScan(other.outline)), area, area * 1e-4f);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
 // 截角
 
 // At each corner of the graded square a traced line cuts the corner off: the part that
