@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "geometry/measures.h"
 
@@ -144,23 +146,46 @@ void MirrorChainY(TPolyline* chain, TPointF p) {
   ForEachChainPoint(chain, [&](TPointF& q) { q.y = 2 * p.y - q.y; });
 }
 
-// Turns the line onto the horizontal through b, mirrors y there and turns back.
-void MirrorVerticesLine(std::span<TVertex> vertices, TPointF a, TPointF b) {
+namespace {
+
+// The mirror of (x, y) about the line through b whose direction has the rotation `forth`:
+// turned about b by `back` (minus that angle), mirrored in y there and turned back. The two
+// turns round by a few units in the last place of the coordinates; a point whose mirror
+// lands within that of itself lies on the line and keeps its exact place, so lines that meet
+// on the line still meet there exactly when mirrored, and a mirrored copy meets its original.
+inline void MirrorXY(TPointF b, TRotation back, TRotation forth, float& x, float& y) {
+  const float dx = x - b.x, dy = y - b.y;
+  const float tx = b.x + dx * back.cos - dy * back.sin;
+  const float ty = 2 * b.y - (b.y + dx * back.sin + dy * back.cos);
+  const float nx = b.x + (tx - b.x) * forth.cos - (ty - b.y) * forth.sin;
+  const float ny = b.y + (tx - b.x) * forth.sin + (ty - b.y) * forth.cos;
+  const float scale = std::max({std::fabs(x), std::fabs(y), std::fabs(b.x), std::fabs(b.y), 1.0f});
+  if (std::fabs(nx - x) + std::fabs(ny - y) <= 32 * std::numeric_limits<float>::epsilon() * scale) return;
+  x = nx;
+  y = ny;
+}
+
+// The two rotation pairs of a mirror about the line through a and b; the current rotation
+// is left at the direction angle of b -> a.
+std::pair<TRotation, TRotation> MirrorRotations(TPointF a, TPointF b) {
   const float theta = SegmentAngle(b, a);
   StoreRotation(-theta);
-  RotateVertices(b, vertices);
-  MirrorVertices(b, vertices, 1);
+  const TRotation back = CurrentRotation();
   StoreRotation(theta);
-  RotateVertices(b, vertices);
+  return {back, CurrentRotation()};
+}
+
+}  // namespace
+
+// Turns the line onto the horizontal through b, mirrors y there and turns back.
+void MirrorVerticesLine(std::span<TVertex> vertices, TPointF a, TPointF b) {
+  const auto [back, forth] = MirrorRotations(a, b);
+  for (TVertex& v : vertices) MirrorXY(b, back, forth, v.x, v.y);
 }
 
 void MirrorChainLine(TPointF a, TPointF b, TPolyline* chain) {
-  const float theta = SegmentAngle(b, a);
-  StoreRotation(-theta);
-  ForEachChainPoint(chain, [&](TPointF& p) { RotateXY(b, p.x, p.y); });
-  MirrorChainY(chain, b);
-  StoreRotation(theta);
-  ForEachChainPoint(chain, [&](TPointF& p) { RotateXY(b, p.x, p.y); });
+  const auto [back, forth] = MirrorRotations(a, b);
+  ForEachChainPoint(chain, [&](TPointF& p) { MirrorXY(b, back, forth, p.x, p.y); });
 }
 
 void ScalePoints(TPointF centre, TPointF factors, std::span<TPointF> points) {

@@ -50,7 +50,8 @@ void MirrorChainX(TPointF p, TPolyline* chain);
 void MirrorChainY(TPolyline* chain, TPointF p);
 
 // Mirror about the line through a and b. Leaves the current rotation at the direction angle
-// of b -> a. For a == b the mirror line is horizontal through b.
+// of b -> a. For a == b the mirror line is horizontal through b. A point on the line (its
+// mirror within rounding of it) keeps its exact coordinates.
 void MirrorVerticesLine(std::span<TVertex> vertices, TPointF a, TPointF b);
 void MirrorChainLine(TPointF a, TPointF b, TPolyline* chain);
 

@@ -819,6 +819,13 @@ bool NextCrossing(TLineCross& record) {
         if (StrictlySameSide(Cross(r, s, p), Cross(r, s, q))) continue;
         TPointF x;
         if (!IntersectLines(p, q, x, r, s)) continue;  // parallel
+        // A crossing at a node is the node itself: met again from the node's other segment,
+        // it is computed a few units in the last place off, and would count twice.
+        for (const TPointF node : {r, s, p, q})
+          if (PtNear(x.x, x.y, node.x, node.y)) {
+            x = node;
+            break;
+          }
         if (std::fabs(x.x - record.x) < kEqualTol && std::fabs(x.y - record.y) < kEqualTol) continue;
         record.line = l;
         record.j = j;

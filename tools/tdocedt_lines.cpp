@@ -22,6 +22,7 @@
 #include "model/line.h"
 #include "model/patternq.h"
 #include "model/piece.h"
+#include "model/pointrow.h"
 #include "model/propagate.h"
 #include "model/split.h"
 #include "model/stitchmark.h"
@@ -386,6 +387,31 @@ void TDocEdt::ParallelOnLButtonDown(uint32_t) {
 // ---------------------------------------------------------------------------------------
 // Fold (state 24)
 
+namespace {
+
+// A hole this near the fold line (0.01 mm) is one hole with its mirror image.
+constexpr float kHoleOnAxis = 1.0f;
+
+// A row copied onto a mirrored copy leaves out an end hole that lies on the fold line
+// through a and b: the row of the original line already punches it there.
+void LeaveAxisHolesToOriginals(TPart& part, std::span<const std::pair<const TLine*, TLine*>> copies,
+                               TPointF a, TPointF b) {
+  for (TPointRow* r = part.pointRows; r != nullptr; r = r->next) {
+    if (std::none_of(copies.begin(), copies.end(), [r](const auto& c) { return c.second == r->line; })) continue;
+    Layout(*r);
+    if (r->points.size() <= 2) continue;  // a row keeps at least its two ends
+    auto onAxis = [a, b](TPointF p) { return PointLineDistance(a, p, b) <= kHoleOnAxis; };
+    uint32_t drops = 0;
+    if ((r->flags & kRowDropFirst) == 0 && onAxis(r->points.front())) drops |= kRowDropFirst;
+    if ((r->flags & kRowDropLast) == 0 && onAxis(r->points.back())) drops |= kRowDropLast;
+    if (drops == 0) continue;
+    r->flags |= drops;
+    Layout(*r);
+  }
+}
+
+}  // namespace
+
 int TDocEdt::RelinkFoldedOutline(TPart& part, TLine& axis) {
   std::vector<TLine*> ring;
   for (TLine* l = part.outlineLines; l != nullptr; l = l->next) ring.push_back(l);
@@ -422,6 +448,7 @@ int TDocEdt::RelinkFoldedOutline(TPart& part, TLine& axis) {
   }
   FreeLineList(copy);
   CopyLineRecords(part, pairs, true);
+  LeaveAxisHolesToOriginals(part, pairs, from, to);
   for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) AppendLine(part.outlineLines, it->second);
   axis.flags = (axis.flags & ~kLineModeBits) | 0x2u;
   AppendLine(part.innerLines, &axis);
@@ -440,8 +467,10 @@ void TDocEdt::FoldOnLButtonDown(uint32_t flags) {
     TLine& line = *static_cast<TLine*>(pick.object);
     TPart& part = *pick.part;
     if (kind == kPickInnerLine && inPlace) {
-      // The line runs the other way with its seam, extensions and all that stands on it.
+      // The line runs the other way with its seam, extensions and all that stands on it,
+      // rebuilt along its new way (allowances and rows laid from its new start).
       ReverseLineKeepingRecords(part, line, pattern.pieces);
+      LineChanged(part, line, pattern.pieces);
       RedrawScene();
       Present();
       for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) RebuildIfDirty(*piece);

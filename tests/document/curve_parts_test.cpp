@@ -5,6 +5,7 @@
 // 分割 and 加裥 cut a type-0 zig-zag drawn with it at every crossing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -125,8 +126,13 @@ class CurvePartsTest : public TCanvasDocTest {
   // 提取 of the part's outline lines, each by a click on its middle or by two drags from
   // inside the line out past each of its ends; then the right click.
   void Extract(const TPart& part, bool drags) {
+    std::vector<const TLine*> lines;
+    for (const TLine* l = part.outlineLines; l; l = l->next) lines.push_back(l);
+    Extract(lines, drags);
+  }
+  void Extract(const std::vector<const TLine*>& lines, bool drags) {
     Start(112);
-    for (const TLine* l = part.outlineLines; l; l = l->next) {
+    for (const TLine* l : lines) {
       if (!drags) {
         const TPx m = Pixel(Along(*l, 0.5f));
         script.Click(W(), 'L', m.x, m.y);
@@ -257,6 +263,156 @@ TEST_F(CurvePartsTest, ASecondPartBesideAnExtractedOneKeepsItsFirstLine) {
   ExpectLinesMeet(*second, beside.size());
   EXPECT_EQ(second->outlineLines->vertices.front().Pt(), (TPointF{5400, 3570}));
   EXPECT_EQ(Snapshots(), before + 1);
+}
+
+// Half a vamp as drawn, clockwise on the screen from the foot of its slanting centre edge:
+// a curve under the toe, a curve up the instep, a straight throat line to the top of the
+// centre edge; the right click closes the centre edge itself with the straight input.
+struct THalfLine {
+  int kind;  // 0 曲线, 1 直线
+  std::vector<TPx> points;
+};
+const std::vector<THalfLine> kHalfVamp = {
+    {0, {{390, 500}, {530, 505}, {660, 430}}},
+    {0, {{705, 300}, {650, 170}}},
+    {1, {{410, 120}}},
+};
+
+class FoldedHalfTest : public CurvePartsTest {
+ protected:
+  // The half drawn at `times` its size on the screen (the view zoomed out so far), its
+  // curves of type 0; the part, with the centre edge as its last outline line.
+  TPart* DrawHalf(float times) {
+    ClearAll();
+    doc.view.scale = 0.1f / times;
+    doc.view.fitScale = doc.view.scale;
+    doc.SetOrigin({0, kHeight});
+    Dat().traceCurveType = 0;
+    Start(1);
+    for (const THalfLine& line : kHalfVamp) {
+      Dat().inputKind = line.kind;
+      for (const TPx& p : line.points) script.Click(W(), 'L', p.x, p.y, &p == &line.points.back() ? KeyStateShift : 0u);
+      Run();
+    }
+    const TPx last = kHalfVamp.back().points.back();
+    script.Click(W(), 'R', last.x, last.y);
+    Run();
+    TPart* part = doc.pattern.first.next;
+    return part != nullptr && CountList(part->outlineLines) == 4 ? part : nullptr;
+  }
+  static TLine* Axis(TPart& part) {
+    TLine* l = part.outlineLines;
+    while (l->next != nullptr) l = l->next;
+    return l;
+  }
+  void ClickOn(const TLine& line, uint32_t keys = 0) {
+    const TPx m = Pixel(Along(line, 0.5f));
+    script.Click(W(), 'L', m.x, m.y, keys);
+  }
+  // 对折 about the centre edge: with Alt the outline unfolds; plain, each other outline line
+  // gets a mirrored copy among the inner lines. The lines the folded piece is extracted from.
+  std::vector<const TLine*> Fold(TPart& part, bool alt) {
+    Start(24);
+    TLine& axis = *Axis(part);
+    ClickOn(axis, alt ? KeyStateAlt : 0u);
+    if (!alt) {
+      for (const TLine* l = part.outlineLines; l != &axis; l = l->next) ClickOn(*l);
+      script.Click(W(), 'R', 700, 50);
+    }
+    Run();
+    return Boundary(part, alt);
+  }
+  static std::vector<const TLine*> Boundary(const TPart& part, bool alt) {
+    std::vector<const TLine*> lines;
+    for (const TLine* l = part.outlineLines; l; l = l->next)
+      if (alt || l->next != nullptr) lines.push_back(l);
+    if (!alt)
+      for (const TLine* l = part.innerLines; l; l = l->next) lines.push_back(l);
+    return lines;
+  }
+};
+
+// Each end of a line of the folded boundary is exactly an end of another line of it.
+void ExpectEndsShared(const std::vector<const TLine*>& lines) {
+  for (const TLine* l : lines) {
+    ASSERT_GE(l->points.size(), 2u);
+    for (const TPointF end : {l->points.front(), l->points.back()}) {
+      int met = 0;
+      for (const TLine* o : lines)
+        if (o != l) met += (o->points.front() == end) + (o->points.back() == end);
+      EXPECT_EQ(met, 1) << end.x << ", " << end.y;
+    }
+  }
+}
+
+// The half folded about its straight centre edge, with Alt and plain, at several sizes on
+// the screen: the mirrored lines meet the half's lines exactly on the centre edge and each
+// other where the half's lines meet; the folded shape extracts by clicks, also after an
+// undo and redo of the fold and after a save and reopen.
+TEST_F(FoldedHalfTest, AFoldedHalfExtractsAtEverySize) {
+  TTempProgramFolder folder;
+  const std::string file = folder.File("half.XIE");
+  for (const bool alt : {true, false}) {
+    for (const float times : {1.0f, 1.5f, 3.0f, 6.0f}) {
+      SCOPED_TRACE(std::string(alt ? "Alt" : "plain") + " fold at " + std::to_string(times));
+      TPart* part = DrawHalf(times);
+      ASSERT_NE(part, nullptr);
+      ExpectLinesMeet(*part, 4);
+      const TLine* axis = Axis(*part);
+      const TPointF top = axis->points.front(), foot = axis->points.back();
+      const int before = Snapshots();
+      std::vector<const TLine*> lines = Fold(*part, alt);
+      EXPECT_EQ(Tones(kHigh), 0);
+      ASSERT_EQ(lines.size(), 6u);
+      EXPECT_EQ(Snapshots(), before + (alt ? 1 : 3));
+      if (alt) ExpectLinesMeet(*part, 6);
+      ExpectEndsShared(lines);
+      // The centre edge's ends stay where they were drawn.
+      for (const TPointF end : {top, foot})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [end](const TLine* l) { return l->points.front() == end || l->points.back() == end; }),
+                  2);
+
+      // Undone and redone, the fold is what it was.
+      for (int k = 0; k < (alt ? 1 : 3); ++k) doc.UndoFrontScreen();
+      ASSERT_EQ(CountList(doc.pattern.first.next->outlineLines), 4);
+      EXPECT_EQ(doc.pattern.first.next->innerLines, nullptr);
+      for (int k = 0; k < (alt ? 1 : 3); ++k) doc.RedoFrontScreen();
+      part = doc.pattern.first.next;
+      lines = Boundary(*part, alt);
+      ASSERT_EQ(lines.size(), 6u);
+      ExpectEndsShared(lines);
+      Extract(lines, false);
+      EXPECT_EQ(Tones(kHigh), 0);
+      ASSERT_EQ(CountList(doc.pattern.pieces), 1);
+      EXPECT_EQ(CountList(doc.pattern.pieces->outlineSegs), 6);
+      EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+      // Reopened without the piece, the folded shape extracts again.
+      doc.UndoFrontScreen();
+      ASSERT_EQ(doc.pattern.pieces, nullptr);
+      ASSERT_EQ(doc.SaveXie(file, 0), 1);
+      ClearAll();
+      ASSERT_EQ(doc.OpenXie(file, 0), 1);
+      ASSERT_NE(doc.pattern.first.next, nullptr);
+      lines = Boundary(*doc.pattern.first.next, alt);
+      ASSERT_EQ(lines.size(), 6u);
+      ExpectEndsShared(lines);
+      Extract(lines, false);
+      EXPECT_EQ(Tones(kHigh), 0);
+      EXPECT_EQ(CountList(doc.pattern.pieces), 1);
+      // Graded, the lines of every size meet as they meet at the base size.
+      doc.OnGrade();
+      for (std::vector<const TLine*> sized = lines; sized.front()->graded != nullptr;) {
+        for (const TLine*& l : sized) {
+          ASSERT_NE(l->graded, nullptr);
+          l = l->graded;
+        }
+        ExpectEndsShared(sized);
+      }
+      EXPECT_NE(lines.front()->graded, nullptr);
+    }
+  }
 }
 
 // 分割 by a straight line across a part holding a type-0 zig-zag drawn with the curve input:

@@ -795,6 +795,30 @@ TEST_F(KeptInnerTest, FoldWithCtrlReversesTheLineAndKeepsItsSeamAndExtension) {
     EXPECT_LT(Farthest(a->points, {allowance}), 1.0f);
     EXPECT_LT(Farthest(allowance, {a->points}), 1.0f);
   }
+  // The turned curve's allowance and holes run its new way at once, as a reopen shows them.
+  auto onCurve = [this](const TLine* line) {
+    std::vector<std::vector<TPointF>> out;
+    for (const TSeamAllow* a = part->seamAllows; a != nullptr; a = a->next)
+      if (a->line == line) out.push_back(a->points);
+    for (const TPointRow* r = part->pointRows; r != nullptr; r = r->next)
+      if (r->line == line) out.push_back(r->points);
+    return out;
+  };
+  const std::vector<std::vector<TPointF>> turned = onCurve(curve);
+  ASSERT_EQ(turned.size(), 2u);
+  const TPointF middle = At(*curve, 3000);
+  TTempProgramFolder folder;
+  const std::string file = folder.File("turned.XIE");
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  part = doc.pattern.first.next;
+  ASSERT_NE(part, nullptr);
+  const std::vector<std::vector<TPointF>> reopened = onCurve(LineThrough(part->innerLines, middle));
+  ASSERT_EQ(reopened.size(), turned.size());
+  for (std::size_t i = 0; i < turned.size(); ++i) {
+    ASSERT_EQ(reopened[i].size(), turned[i].size()) << i;
+    for (std::size_t k = 0; k < turned[i].size(); ++k) Near(reopened[i][k], turned[i][k], 0.01f);
+  }
 }
 
 // 等距 with Shift offsets the line in place as Ctrl's copy runs: the corner node stays a
@@ -1082,16 +1106,73 @@ TEST_F(KeptRecordsTest, FoldAboutAnEdgeGivesTheMirroredHalfTheEdgesRecords) {
   ASSERT_EQ(onCopy.size(), 1u);
   EXPECT_LT(Farthest(onCopy[0], {mirrored(allowance)}), 3.0f);
   EXPECT_LT(Farthest(mirrored(allowance), onCopy), 3.0f);
+  // The bottom edge's first hole lies on the fold line: the bottom edge's row punches it,
+  // the copy's row has the mirror images of the others.
+  ASSERT_NEAR(holes.front().x, 1000, 0.01f);
   std::vector<TPointF> copyHoles;
   for (const TPointRow* r = part->pointRows; r != nullptr; r = r->next)
     if (r->line == copy) copyHoles = r->points;
-  ASSERT_EQ(copyHoles.size(), holes.size());
-  for (TPointF h : mirrored(holes)) EXPECT_LT(Farthest(std::span<const TPointF>(&h, 1), {copyHoles}), 2.0f);
+  ASSERT_EQ(copyHoles.size(), holes.size() - 1);
+  const std::vector<TPointF> others(holes.begin() + 1, holes.end());
+  for (TPointF h : mirrored(others)) EXPECT_LT(Farthest(std::span<const TPointF>(&h, 1), {copyHoles}), 2.0f);
+  EXPECT_EQ(Holes().size(), 2 * holes.size() - 1);
+  // So it stays after a save and reopen.
+  TTempProgramFolder folder;
+  const std::string file = folder.File("folded.XIE");
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  part = doc.pattern.first.next;
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(Holes().size(), 2 * holes.size() - 1);
   // The top edge's copy keeps its seam, mirrored, on the outside.
   TLine* topCopy = LineThrough(part->outlineLines, {-1000, 5000});
   ASSERT_NE(topCopy, nullptr);
   EXPECT_EQ(topCopy->offsetDist, topWidth);
   EXPECT_LT(Farthest(topCopy->offset, {mirrored(topSeam)}), 3.0f);
+}
+
+// ---------------------------------------------------------------------------------------
+// 拆分
+
+// A line traced across the square from a node of its outline (a point the outline was traced
+// through, or a corner) splits the part: the crossing at the node counts once, so the line
+// crosses twice and the two parts' areas make the square's, in one undo step, without a tone.
+TEST_F(KeptRecordsTest, ASplitLineFromANodeOfTheOutlineSplitsThePart) {
+  struct Row {
+    const char* name;
+    TPointF a, b;
+    int kind;  // traced with the curve (0) or the straight (1) input
+  } rows[] = {
+      {"bottom node to the right edge", {2000, 950}, {5000, 3000}, 0},
+      {"left edge to the top right corner", {1000, 3000}, {5000, 5000}, 0},
+      {"top node to the left edge", {2000, 5000}, {1000, 3000}, 1},
+      {"left edge to the bottom right corner", {1000, 3000}, {5000, 1000}, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    const float area = std::fabs(PolygonAreaScan(part->outline));
+    Dat().inputKind = r.kind;
+    Start(1);
+    ClickAt(r.a);
+    ClickAt(r.b);
+    script.Click(W(), 'R', Px(r.b).x, Px(r.b).y);
+    Run();
+    ASSERT_EQ(Count(part->innerLines), 1);
+    const int snapshots = Snapshots();
+    Start(113);
+    ClickAt(MidPoint(r.a, r.b), KeyStateCtrl);
+    Run();
+    EXPECT_EQ(Tones(80), 0);
+    ASSERT_EQ(Count(doc.pattern.first.next), 2);
+    const TPart& other = *doc.pattern.first.next->next;
+    EXPECT_NEAR(std::fabs(PolygonAreaScan(part->outline)) + std::fabs(PolygonAreaScan(other.outline)), area, area * 1e-4f);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
 }
 
 // ---------------------------------------------------------------------------------------

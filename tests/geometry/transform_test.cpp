@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/chain.h"
+#include "geometry/measures.h"
 
 namespace {
 
@@ -154,6 +155,29 @@ TEST(TransformMirror, AboutALine) {
   std::vector<TPointF> p{{5, 30}};
   MirrorPoints({0, 100}, p, 1);
   EXPECT_EQ(p[0], (TPointF{5, 170}));
+}
+
+// Points on the mirror line keep their exact coordinates, at the sizes patterns are drawn
+// at (the two turns alone round them by a unit in the last place), so a mirrored copy meets
+// its original there; a point off the line is mirrored.
+TEST(TransformMirror, PointsOnTheLineStayExactly) {
+  RotationSaver saver;
+  for (const float times : {1.0f, 1.5f, 3.0f, 6.0f, 40.0f}) {
+    SCOPED_TRACE(times);
+    const TPointF a{3900.4f * times, 1000.3f * times}, b{4100.7f * times, 4800.1f * times};
+    std::vector<TVertex> v;
+    for (const float t : {0.0f, 0.25f, 0.5f, 1.0f}) v.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0});
+    v.push_back({a.x + 1000, a.y});
+    const std::vector<TVertex> before = v;
+    MirrorVerticesLine(v, a, b);
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) EXPECT_EQ(v[i].Pt(), before[i].Pt()) << i;
+    // (1000, 0) off a, mirrored: as far from the line on its other side, as far from a.
+    const TPointF m = v.back().Pt();
+    EXPECT_NEAR(Distance(m, a), 1000.0f, 0.01f * times);
+    const float side = (b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x);
+    const float was = (b.x - a.x) * (before.back().y - a.y) - (b.y - a.y) * (before.back().x - a.x);
+    EXPECT_NEAR(side, -was, std::fabs(was) * 1e-4f);
+  }
 }
 
 TEST(TransformFit, MapsTheCurveOntoTheChord) {
