@@ -842,7 +842,30 @@ TLine* CopyNearest(const TLine& source, float f, std::span<const TLineCopy> copi
   return best;
 }
 
+// The copy of source holding its end (its start unless atSourceEnd), and in atEnd whether
+// that end is the copy's own end; nullptr when no copy holds it.
+TLine* CopyHoldingEnd(const TLine& source, bool atSourceEnd, std::span<const TLineCopy> copies, bool& atEnd) {
+  for (const TLineCopy& c : copies) {
+    if (c.source != &source || c.stretch.line == nullptr) continue;
+    if ((EndsHeld(c.stretch) & (atSourceEnd ? kKeepEndExt : kKeepStartExt)) == 0) continue;
+    atEnd = atSourceEnd != c.reversed;
+    return c.stretch.line;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool HasCopy(const TLine& line, std::span<const TLineCopy> copies) {
+  return std::any_of(copies.begin(), copies.end(),
+                     [&line](const TLineCopy& c) { return c.source == &line && c.stretch.line != nullptr; });
+}
+
+bool CopiesTakeSymLine(const TSymLine& line, std::span<const TLineCopy> copies) {
+  const TLine* master = line.master.Line();
+  if (const TSeamAllow* a = line.master.SeamAllow(); a != nullptr) master = a->line;
+  return master != nullptr && line.axis != nullptr && HasCopy(*master, copies) && HasCopy(*line.axis, copies);
+}
 
 void DropGradedLines(TPart& part, TLine& line) {
   while (line.graded != nullptr) {
@@ -957,6 +980,7 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
   // lines as a split carries them, and then taken into `to` with those lines.
   TPart work;
   bool any = false;
+  std::vector<std::pair<const TSeamAllow*, TSeamAllow*>> allowances;
   for (const TSeamAllow* a = from.seamAllows; a != nullptr; a = a->next) {
     if (a->line != &old) continue;
     TSeamAllow* copy = NewSeamAllow(work.seamAllows);
@@ -966,6 +990,37 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
     copy->to = a->to;
     copy->positions = a->positions;
     copy->widths = a->widths;
+    allowances.emplace_back(a, copy);
+    any = true;
+  }
+  // A symmetry line on old (or on an allowance of it) comes along when its axis is copied
+  // too; it is carried with its master and turned about the axis's copy.
+  for (const TSymLine* s = from.symLines; s != nullptr; s = s->next) {
+    TElemRef master;
+    if (s->master.Line() == &old) {
+      master = s->master;
+    } else {
+      const auto found = std::find_if(allowances.begin(), allowances.end(),
+                                      [s](const auto& a) { return s->master.record == a.first; });
+      if (found == allowances.end()) continue;
+      master = TElemRef(found->second, kKindSeamAllow);
+    }
+    if (s->axis == nullptr || !HasCopy(*s->axis, all)) continue;
+    auto* copy = new TSymLine(*s);
+    copy->next = nullptr;
+    copy->master = master;
+    AppendToList(work.symLines, copy);
+    any = true;
+  }
+  // A chamfer from an end of old comes along when the end of its second line is copied too.
+  for (const TChamfer* c = from.chamfers; c != nullptr; c = c->next) {
+    const TLine* second = c->second.Line();
+    if (c->first.Line() != &old || second == nullptr || second == &old) continue;
+    bool atEnd = false;
+    if (CopyHoldingEnd(*second, (c->flags & kChamferSecondOtherEnd) != 0, all, atEnd) == nullptr) continue;
+    auto* copy = new TChamfer(*c);
+    copy->next = nullptr;
+    AppendToList(work.chamfers, copy);
     any = true;
   }
   for (const TPointRow* r = from.pointRows; r != nullptr; r = r->next) {
@@ -1027,6 +1082,24 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
     TLine* onto = CopyNearest(*m->second.Line(), found->second, all);
     if (onto == nullptr) continue;  // bounded by old itself: carried with it
     m->second = {onto, m->second.word};
+    choice.linkedLines.push_back(onto);
+  }
+  // The axis is a straight line: any copy of it is the same axis.
+  for (TSymLine* s = work.symLines; s != nullptr; s = s->next) {
+    TLine* axis = CopyNearest(*s->axis, 0.5f, all);
+    if (axis == nullptr) continue;
+    s->axis = axis;
+    choice.linkedLines.push_back(axis);
+  }
+  // Each chamfer carried onto a copy of old joins the copy holding its second line's end.
+  for (TChamfer* c = work.chamfers; c != nullptr; c = c->next) {
+    const TLine* second = c->second.Line();
+    if (second == nullptr) continue;
+    bool atEnd = false;
+    TLine* onto = CopyHoldingEnd(*second, (c->flags & kChamferSecondOtherEnd) != 0, all, atEnd);
+    if (onto == nullptr) continue;
+    c->second = {onto, c->second.word};
+    c->flags = atEnd ? (c->flags | kChamferSecondOtherEnd) : (c->flags & ~kChamferSecondOtherEnd);
     choice.linkedLines.push_back(onto);
   }
   TakeChosenElements(to, work, none, choice);
