@@ -842,6 +842,15 @@ TLine* CopyNearest(const TLine& source, float f, std::span<const TLineCopy> copi
   return best;
 }
 
+// A copy of record appended to list, followed by nothing.
+template <class T>
+T* AppendCopy(T*& list, const T& record) {
+  auto* copy = new T(record);
+  copy->next = nullptr;
+  AppendToList(list, copy);
+  return copy;
+}
+
 // The copy of source holding its end (its start unless atSourceEnd), and in atEnd whether
 // that end is the copy's own end; nullptr when no copy holds it.
 TLine* CopyHoldingEnd(const TLine& source, bool atSourceEnd, std::span<const TLineCopy> copies, bool& atEnd) {
@@ -1006,10 +1015,7 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
       master = TElemRef(found->second, kKindSeamAllow);
     }
     if (s->axis == nullptr || !HasCopy(*s->axis, all)) continue;
-    auto* copy = new TSymLine(*s);
-    copy->next = nullptr;
-    copy->master = master;
-    AppendToList(work.symLines, copy);
+    AppendCopy(work.symLines, *s)->master = master;
     any = true;
   }
   // A chamfer from an end of old comes along when the end of its second line is copied too.
@@ -1018,9 +1024,7 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
     if (c->first.Line() != &old || second == nullptr || second == &old) continue;
     bool atEnd = false;
     if (CopyHoldingEnd(*second, (c->flags & kChamferSecondOtherEnd) != 0, all, atEnd) == nullptr) continue;
-    auto* copy = new TChamfer(*c);
-    copy->next = nullptr;
-    AppendToList(work.chamfers, copy);
+    AppendCopy(work.chamfers, *c);
     any = true;
   }
   for (const TPointRow* r = from.pointRows; r != nullptr; r = r->next) {
@@ -1030,22 +1034,15 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
   }
   for (const TSlot* s = from.slots; s != nullptr; s = s->next) {
     if (s->source.Line() != &old) continue;
-    TSlot* copy = new TSlot(*s);
-    copy->next = nullptr;
-    copy->foldSeg = nullptr;
-    AppendToList(work.slots, copy);
+    AppendCopy(work.slots, *s)->foldSeg = nullptr;
     any = true;
   }
   // A mark bounded by a second line comes along when that line is copied too.
   for (const TMark* m = from.marks; m != nullptr; m = m->next) {
     const TLine* second = m->second.Line();
     if (m->first.Line() != &old || second == nullptr) continue;
-    if (std::none_of(all.begin(), all.end(), [second](const TLineCopy& c) { return c.source == second && c.stretch.line != nullptr; }))
-      continue;
-    TMark* copy = new TMark(*m);
-    copy->next = nullptr;
-    copy->seg = nullptr;
-    AppendToList(work.marks, copy);
+    if (!HasCopy(*second, all)) continue;
+    AppendCopy(work.marks, *m)->seg = nullptr;
     any = true;
   }
   if (!any) return;

@@ -264,6 +264,37 @@ class KeptRecordsTest : public ShapeToolsFixture {
     return holes;
   }
 
+  // 提取 to a part, with 拷贝内线, of the traced square's four edges, each by a click.
+  void ExtractSquareToAPart() {
+    Dat().extractionMode = 1;
+    Dat().extractionInner = 1;
+    Start(112);
+    for (TPointF p : {At(*LineThrough(part->outlineLines, {1000, 1000}), 3500), TPointF{5000, 3000},
+                      TPointF{3500, 5000}, TPointF{1000, 3000}})
+      Press(p);
+    script.Click(W(), 'R', 700, 50);
+    Run();
+  }
+  // The last edit added the pattern's last part to `parts` parts: undone it goes, redone it
+  // is back, and expect holds of it then, after a save and reopen, and the pattern grades.
+  void ExpectMadeAcrossUndoAndReopen(int parts, const std::function<void(TPart&)>& expect) {
+    doc.UndoFrontScreen();
+    EXPECT_EQ(Count(&doc.pattern.first), parts);
+    doc.RedoFrontScreen();
+    ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
+    expect(*LastInList(doc.pattern.first.next));
+    TTempProgramFolder folder;
+    const std::string file = folder.File("made.XIE");
+    ASSERT_EQ(doc.SaveXie(file, 0), 1);
+    Clear(doc.pattern);
+    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
+    expect(*LastInList(doc.pattern.first.next));
+    doc.OnGrade();
+    EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+
   TPart* part = nullptr;
   TLine* bottom = nullptr;
   TLine* top = nullptr;
@@ -1477,24 +1508,7 @@ TEST_F(KeptPieceTest, APartFromAPieceKeepsWhatAnEdgeAgainstTheRingCarried) {
   };
   expectEdge(*made);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
-
-  doc.UndoFrontScreen();
-  EXPECT_EQ(Count(&doc.pattern.first), parts);
-  doc.RedoFrontScreen();
-  ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
-  expectEdge(*LastInList(doc.pattern.first.next));
-
-  TTempProgramFolder folder;
-  const std::string file = folder.File("piece-part.XIE");
-  ASSERT_EQ(doc.SaveXie(file, 0), 1);
-  Clear(doc.pattern);
-  ASSERT_EQ(doc.OpenXie(file, 0), 1);
-  ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
-  TPart& reopened = *LastInList(doc.pattern.first.next);
-  expectEdge(reopened);
-  doc.OnGrade();
-  EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
-  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  ExpectMadeAcrossUndoAndReopen(parts, expectEdge);
 }
 
 }  // namespace
@@ -1569,15 +1583,8 @@ class KeptCornerTest : public KeptRecordsTest {
 // well); so after an undo and redo, a reopen and grading.
 TEST_F(KeptCornerTest, ExtractionToAPartKeepsTheChamferAndTheSymmetryLine) {
   ASSERT_NO_FATAL_FAILURE(Round());
-  Dat().extractionMode = 1;
-  Dat().extractionInner = 1;
   const int parts = Count(&doc.pattern.first);
-  Start(112);
-  for (TPointF p : {At(*LineThrough(part->outlineLines, {1000, 1000}), 3500), TPointF{5000, 3000},
-                    TPointF{3500, 5000}, TPointF{1000, 3000}})
-    Press(p);
-  script.Click(W(), 'R', 700, 50);
-  Run();
+  ExtractSquareToAPart();
   ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
   EXPECT_EQ(Tones(kHigh), 0);
   TBoxF box, source;
@@ -1586,8 +1593,7 @@ TEST_F(KeptCornerTest, ExtractionToAPartKeepsTheChamferAndTheSymmetryLine) {
   const float lift = box.y0 - source.y0;
   const TChamfer chamfer = *part->chamfers;
   const TSymLine symLine = *part->symLines;
-  auto expectMade = [&] {
-    const TPart& made = *LastInList(doc.pattern.first.next);
+  auto expectMade = [&](const TPart& made) {
     EXPECT_EQ(Count(made.innerLines), 2);
     ASSERT_EQ(Count(made.chamfers), 1);
     ExpectChamferLike(*made.chamfers, made.outlineLines, chamfer, lift);
@@ -1595,23 +1601,8 @@ TEST_F(KeptCornerTest, ExtractionToAPartKeepsTheChamferAndTheSymmetryLine) {
     ExpectSymLineLike(*made.symLines, made.innerLines, symLine, lift);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
   };
-  expectMade();
-  doc.UndoFrontScreen();
-  EXPECT_EQ(Count(&doc.pattern.first), parts);
-  doc.RedoFrontScreen();
-  ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
-  expectMade();
-
-  TTempProgramFolder folder;
-  const std::string file = folder.File("corner.XIE");
-  ASSERT_EQ(doc.SaveXie(file, 0), 1);
-  Clear(doc.pattern);
-  ASSERT_EQ(doc.OpenXie(file, 0), 1);
-  ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
-  expectMade();
-  doc.OnGrade();
-  EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
-  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  expectMade(*LastInList(doc.pattern.first.next));
+  ExpectMadeAcrossUndoAndReopen(parts, expectMade);
 }
 
 // 取线 of the whole part: the loose-lines part gets the chamfer between the copies of the
@@ -1650,14 +1641,7 @@ TEST_F(KeptRecordsTest, ExtractionCopiesAnInnerLinesAllowanceOnce) {
   VariableAllowance(mid, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, "9");
   ASSERT_EQ(Count(part->seamAllows), 1);
   ASSERT_EQ(part->seamAllows->line, inner);
-  Dat().extractionMode = 1;
-  Dat().extractionInner = 1;
-  Start(112);
-  for (TPointF p : {At(*LineThrough(part->outlineLines, {1000, 1000}), 3500), TPointF{5000, 3000},
-                    TPointF{3500, 5000}, TPointF{1000, 3000}})
-    Press(p);
-  script.Click(W(), 'R', 700, 50);
-  Run();
+  ExtractSquareToAPart();
   TPart& made = *LastInList(doc.pattern.first.next);
   ASSERT_NE(&made, part);
   ASSERT_EQ(Count(made.innerLines), 1);
