@@ -12,6 +12,7 @@
 #include "geometry/chain.h"
 #include "geometry/intersect.h"
 #include "geometry/measures.h"
+#include "geometry/nearest.h"
 #include "geometry/polygon.h"
 #include "geometry/smooth.h"
 #include "geometry/transform.h"
@@ -47,6 +48,23 @@ TLine* LineAt(TLine* list, int index) {
   for (TLine* l = list; l != nullptr; l = l->next, --index)
     if (index == 0) return l;
   return nullptr;
+}
+
+// A slot of the segment (its fractions along the segment's cut points) put at the same
+// place of the line made from the segment, which runs along the working points, the ring's
+// way: a one-sided slot of a reversed segment keeps its side.
+void PutSlotOnLine(TSlot& slot, const TPieceSeg& seg, const TLine& line) {
+  const float cutLength = PolylineLength(seg.cut), length = PolylineLength(line.points);
+  if (cutLength > 0 && length > 0) {
+    int index = 0;
+    TPointF a = PointAtLength(seg.cut, slot.from * cutLength, index);
+    TPointF b = PointAtLength(seg.cut, slot.to * cutLength, index);
+    const float fa = std::clamp(ArcLengthAtNearest(a, line.points) / length, 0.0f, 1.0f);
+    const float fb = std::clamp(ArcLengthAtNearest(b, line.points) / length, 0.0f, 1.0f);
+    slot.from = std::min(fa, fb);
+    slot.to = std::max(fa, fb);
+  }
+  if ((seg.flags & kSegReversed) != 0 && (slot.flags & kSlotOneSided) != 0) slot.depth = -slot.depth;
 }
 
 // A node for a list that FreeContourList frees.
@@ -103,10 +121,17 @@ TPart* TDoc1::PartFromPiece(int number) {
   SetLayer(*part, static_cast<int>(piece->flags & kPartLayerMask));
   part->flags = (part->flags & ~kPartOutlineToolMask) | (piece->flags & kPartOutlineToolMask);
 
-  for (const TPieceSeg* s = piece->outlineSegs; s != nullptr; s = s->next)
-    AppendLine(part->outlineLines, ToLine(width, curveType, *s));
-  for (const TPieceSeg* s = piece->innerSegs; s != nullptr; s = s->next)
-    AppendLine(part->innerLines, ToLine(width, curveType, *s));
+  // Each line is shown with its seam line, as the piece showed its segment's.
+  for (const TPieceSeg* s = piece->outlineSegs; s != nullptr; s = s->next) {
+    TLine* line = ToLine(width, curveType, *s);
+    RebuildOffset(*line);
+    AppendLine(part->outlineLines, line);
+  }
+  for (const TPieceSeg* s = piece->innerSegs; s != nullptr; s = s->next) {
+    TLine* line = ToLine(width, curveType, *s);
+    RebuildOffset(*line);
+    AppendLine(part->innerLines, line);
+  }
 
   for (const TPieceElem* e = piece->elems; e != nullptr; e = e->next) {
     const TDZ* source = e->element.StitchMark();
@@ -127,7 +152,8 @@ TPart* TDoc1::PartFromPiece(int number) {
     copies = slot->next;
     slot->next = nullptr;
     TLine* line = nullptr;
-    if (const TPieceSeg* seg = slot->source.PieceSeg()) {
+    const TPieceSeg* seg = slot->source.PieceSeg();
+    if (seg != nullptr) {
       int i = SegIndex(piece->innerSegs, seg);
       if (i >= 0) line = LineAt(part->innerLines, i);
       else if ((i = SegIndex(piece->outlineSegs, seg)) >= 0) line = LineAt(part->outlineLines, i);
@@ -136,6 +162,7 @@ TPart* TDoc1::PartFromPiece(int number) {
       FreeSlotList(slot);
       continue;
     }
+    PutSlotOnLine(*slot, *seg, *line);
     slot->source = TElemRef{line, kKindLine};
     Rebuild(*slot);
     *tail = slot;

@@ -853,7 +853,39 @@ TLine* CopyNearest(const TLine& source, float f, std::span<const TLineCopy> copi
   return best;
 }
 
+// A copy of record appended to list, followed by nothing.
+template <class T>
+T* AppendCopy(T*& list, const T& record) {
+  auto* copy = new T(record);
+  copy->next = nullptr;
+  AppendToList(list, copy);
+  return copy;
+}
+
+// The copy of source holding its end (its start unless atSourceEnd), and in atEnd whether
+// that end is the copy's own end; nullptr when no copy holds it.
+TLine* CopyHoldingEnd(const TLine& source, bool atSourceEnd, std::span<const TLineCopy> copies, bool& atEnd) {
+  for (const TLineCopy& c : copies) {
+    if (c.source != &source || c.stretch.line == nullptr) continue;
+    if ((EndsHeld(c.stretch) & (atSourceEnd ? kKeepEndExt : kKeepStartExt)) == 0) continue;
+    atEnd = atSourceEnd != c.reversed;
+    return c.stretch.line;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool HasCopy(const TLine& line, std::span<const TLineCopy> copies) {
+  return std::any_of(copies.begin(), copies.end(),
+                     [&line](const TLineCopy& c) { return c.source == &line && c.stretch.line != nullptr; });
+}
+
+bool CopiesTakeSymLine(const TSymLine& line, std::span<const TLineCopy> copies) {
+  const TLine* master = line.master.Line();
+  if (const TSeamAllow* a = line.master.SeamAllow(); a != nullptr) master = a->line;
+  return master != nullptr && line.axis != nullptr && HasCopy(*master, copies) && HasCopy(*line.axis, copies);
+}
 
 void DropGradedLines(TPart& part, TLine& line) {
   while (line.graded != nullptr) {
@@ -968,6 +1000,7 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
   // lines as a split carries them, and then taken into `to` with those lines.
   TPart work;
   bool any = false;
+  std::vector<std::pair<const TSeamAllow*, TSeamAllow*>> allowances;
   for (const TSeamAllow* a = from.seamAllows; a != nullptr; a = a->next) {
     if (a->line != &old) continue;
     TSeamAllow* copy = NewSeamAllow(work.seamAllows);
@@ -977,6 +1010,32 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
     copy->to = a->to;
     copy->positions = a->positions;
     copy->widths = a->widths;
+    allowances.emplace_back(a, copy);
+    any = true;
+  }
+  // A symmetry line on old (or on an allowance of it) comes along when its axis is copied
+  // too; it is carried with its master and turned about the axis's copy.
+  for (const TSymLine* s = from.symLines; s != nullptr; s = s->next) {
+    TElemRef master;
+    if (s->master.Line() == &old) {
+      master = s->master;
+    } else {
+      const auto found = std::find_if(allowances.begin(), allowances.end(),
+                                      [s](const auto& a) { return s->master.record == a.first; });
+      if (found == allowances.end()) continue;
+      master = TElemRef(found->second, kKindSeamAllow);
+    }
+    if (s->axis == nullptr || !HasCopy(*s->axis, all)) continue;
+    AppendCopy(work.symLines, *s)->master = master;
+    any = true;
+  }
+  // A chamfer from an end of old comes along when the end of its second line is copied too.
+  for (const TChamfer* c = from.chamfers; c != nullptr; c = c->next) {
+    const TLine* second = c->second.Line();
+    if (c->first.Line() != &old || second == nullptr || second == &old) continue;
+    bool atEnd = false;
+    if (CopyHoldingEnd(*second, (c->flags & kChamferSecondOtherEnd) != 0, all, atEnd) == nullptr) continue;
+    AppendCopy(work.chamfers, *c);
     any = true;
   }
   for (const TPointRow* r = from.pointRows; r != nullptr; r = r->next) {
@@ -986,22 +1045,15 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
   }
   for (const TSlot* s = from.slots; s != nullptr; s = s->next) {
     if (s->source.Line() != &old) continue;
-    TSlot* copy = new TSlot(*s);
-    copy->next = nullptr;
-    copy->foldSeg = nullptr;
-    AppendToList(work.slots, copy);
+    AppendCopy(work.slots, *s)->foldSeg = nullptr;
     any = true;
   }
   // A mark bounded by a second line comes along when that line is copied too.
   for (const TMark* m = from.marks; m != nullptr; m = m->next) {
     const TLine* second = m->second.Line();
     if (m->first.Line() != &old || second == nullptr) continue;
-    if (std::none_of(all.begin(), all.end(), [second](const TLineCopy& c) { return c.source == second && c.stretch.line != nullptr; }))
-      continue;
-    TMark* copy = new TMark(*m);
-    copy->next = nullptr;
-    copy->seg = nullptr;
-    AppendToList(work.marks, copy);
+    if (!HasCopy(*second, all)) continue;
+    AppendCopy(work.marks, *m)->seg = nullptr;
     any = true;
   }
   if (!any) return;
@@ -1038,6 +1090,24 @@ void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<c
     TLine* onto = CopyNearest(*m->second.Line(), found->second, all);
     if (onto == nullptr) continue;  // bounded by old itself: carried with it
     m->second = {onto, m->second.word};
+    choice.linkedLines.push_back(onto);
+  }
+  // The axis is a straight line: any copy of it is the same axis.
+  for (TSymLine* s = work.symLines; s != nullptr; s = s->next) {
+    TLine* axis = CopyNearest(*s->axis, 0.5f, all);
+    if (axis == nullptr) continue;
+    s->axis = axis;
+    choice.linkedLines.push_back(axis);
+  }
+  // Each chamfer carried onto a copy of old joins the copy holding its second line's end.
+  for (TChamfer* c = work.chamfers; c != nullptr; c = c->next) {
+    const TLine* second = c->second.Line();
+    if (second == nullptr) continue;
+    bool atEnd = false;
+    TLine* onto = CopyHoldingEnd(*second, (c->flags & kChamferSecondOtherEnd) != 0, all, atEnd);
+    if (onto == nullptr) continue;
+    c->second = {onto, c->second.word};
+    c->flags = atEnd ? (c->flags | kChamferSecondOtherEnd) : (c->flags & ~kChamferSecondOtherEnd);
     choice.linkedLines.push_back(onto);
   }
   TakeChosenElements(to, work, none, choice);

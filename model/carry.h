@@ -101,10 +101,18 @@ struct TLineCopy {
 // rows and slots, onto the copies of old among copies, in part `to`, over the stretches they
 // hold, as CarryLineRecords would carry them; from and its pieces are left as they were. A
 // mark on old bounded by a line that has copies too comes along where a copy of old holds
-// it, bounded by the copy of that line whose stretch lies nearest to where it was bounded. The
-// copies' lines are regenerated where they now lie and already linked into `to`; the
-// allowances are rebuilt on them, the rest is left to the caller's LineChanged of each line.
+// it, bounded by the copy of that line whose stretch lies nearest to where it was bounded. A
+// symmetry line on old (or on an allowance of it) whose axis has a copy comes along about
+// that copy; a chamfer from an end of old to an end of a second line comes along where
+// copies hold both ends. The copies' lines are regenerated where they now lie and already
+// linked into `to`; the allowances are rebuilt on them, the rest is left to the caller's
+// LineChanged of each line.
 void CopyLineRecords(const TPart& from, const TLine& old, TPart& to, std::span<const TLineCopy> copies);
+// Whether some copy among copies was made from line.
+bool HasCopy(const TLine& line, std::span<const TLineCopy> copies);
+// Whether CopyLineRecords with these copies takes the symmetry line along (its master, or
+// the master allowance's line, and its axis have copies).
+bool CopiesTakeSymLine(const TSymLine& line, std::span<const TLineCopy> copies);
 
 // Splits line of part at p beside control point index (SplitLineAtPoint): the second half is
 // linked after line and takes its attributes; the start extension stays on the first half

@@ -429,8 +429,8 @@ void SplitSegsAtPolyline(std::span<const TPointF> cutter, TPieceSeg* list) {
 
 TLine* ToLine(uint32_t width, uint32_t curveType, const TPieceSeg& seg) {
   TLine* line = NewUnlinkedLine();
-  uint32_t flags =
-      line->flags & ~(kLineFolds | kLineOutputMask | kLineStyleMask | kLineWidthMask | kLineTypeMask);
+  uint32_t flags = line->flags & ~(kLineFolds | kLineOutputMask | kLineStyleMask | kLineWidthMask | kLineTypeMask |
+                                   kLineStartExt | kLineEndExt);
   flags |= seg.flags & kSegFolds;
   flags |= seg.flags & kLineOutputMask;
   flags |= ((seg.flags & kSegStyleMask) >> kSegStyleShift & 0x3u) << kLineStyleShift;
@@ -461,9 +461,15 @@ TLine* ToLine(uint32_t width, uint32_t curveType, const TPieceSeg& seg) {
     line->vertices.clear();
     for (const TPointF& p : pts) line->vertices.push_back(MakeVertex(p));
   }
-  line->offsetDist = FiniteOr(seg.seamWidth, 0);
-  line->startExt = seg.startExt;
-  line->endExt = seg.endExt;
+  // The segment's width, extensions and their bits belong to its working points' way; a
+  // reversed segment's line runs the other way, so its ends swap and its seam keeps its side.
+  const bool reversed = IsReversed(seg);
+  const bool startGiven = (seg.flags & kSegStartExt) != 0, endGiven = (seg.flags & kSegEndExt) != 0;
+  line->offsetDist = FiniteOr(reversed ? -seg.seamWidth : seg.seamWidth, 0);
+  line->startExt = reversed ? seg.endExt : seg.startExt;
+  line->endExt = reversed ? seg.startExt : seg.endExt;
+  if (reversed ? endGiven : startGiven) line->flags |= kLineStartExt;
+  if (reversed ? startGiven : endGiven) line->flags |= kLineEndExt;
   Regenerate(*line);
   return line;
 }

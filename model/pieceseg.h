@@ -114,7 +114,10 @@ void SplitSegsAtPolyline(std::span<const TPointF> cutter, TPieceSeg* list);
 
 // A regenerated line from the segment: output mode, style and fold bit from the segment,
 // the given width; a line source gives its control points between the working ends and its
-// curve type, any other source the simplified working points with the given curve type.
+// curve type, any other source the simplified working points with the given curve type. A
+// reversed segment's line runs the ring's way: its seam width takes the other sign and its
+// extensions (lengths and bits) swap ends, so the seam and the extensions stay where the
+// piece had them.
 TLine* ToLine(uint32_t width, uint32_t curveType, const TPieceSeg& seg);
 // One line per segment, not regenerated. Sources that are not lines get style and width
 // (the settings' defaults for plain lines), output mode 1, curve type 0 and the cut points

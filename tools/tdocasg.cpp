@@ -561,13 +561,20 @@ TLine* TDocAsg::CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* pa
     *tail = line;
   };
   for (TLine* l = part->innerLines; l; l = l->next) copy(TElemRef(l, kKindLine));
-  for (TSeamAllow* s = part->seamAllows; s; s = s->next) copy(TElemRef(s, kKindSeamAllow));
-  for (TSymLine* s = part->symLines; s; s = s->next) copy(TElemRef(s, kKindSymLine));
   FreeLinesOutside(polygon, out);
-  if (made != nullptr)
-    for (const TLineCopy& c : copies)
-      for (const TLine* l = out; l != nullptr; l = l->next)
-        if (l == c.stretch.line) made->push_back(c);
+  std::vector<TLineCopy> kept;
+  for (const TLineCopy& c : copies)
+    for (const TLine* l = out; l != nullptr; l = l->next)
+      if (l == c.stretch.line) kept.push_back(c);
+  if (made != nullptr) made->insert(made->end(), kept.begin(), kept.end());
+  // What the copies of its line take along as a record (CopyLineRecords) is not copied as
+  // a plain line on its course as well: it would be cut twice.
+  const std::span<const TLineCopy> taking = made != nullptr ? std::span<const TLineCopy>(*made) : std::span<const TLineCopy>();
+  for (TSeamAllow* s = part->seamAllows; s; s = s->next)
+    if (s->line == nullptr || !HasCopy(*s->line, taking)) copy(TElemRef(s, kKindSeamAllow));
+  for (TSymLine* s = part->symLines; s; s = s->next)
+    if (!CopiesTakeSymLine(*s, taking)) copy(TElemRef(s, kKindSymLine));
+  FreeLinesOutside(polygon, out);
   return out;
 }
 

@@ -44,7 +44,9 @@ class TDocAsg : public TDocPlot {
   void CollectInnerElements(TPiece& piece, TPart* first);
   // Copies of the part's inner lines, seam allowances and symmetric lines that reach into
   // the polygon, cut at it, without the pieces lying outside; the caller owns the list.
-  // made, when given, receives the stretch of its inner line each copy of one holds.
+  // made, when given, holds the copies made so far and receives the stretch of its inner
+  // line each copy of one holds; an allowance or symmetric line that CopyLineRecords takes
+  // along with those copies is then not copied as a line.
   TLine* CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* part, const TPieceSeg* segs,
                               int pointMethod, TBasePoint* basePoint, std::vector<TLineCopy>* made = nullptr);
   // Collects the piece's inner lines and elements again; one undo snapshot.

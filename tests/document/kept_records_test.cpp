@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "controls/controls.h"
@@ -19,6 +20,7 @@
 #include "model/copy.h"
 #include "model/line.h"
 #include "model/outline.h"
+#include "model/piece.h"
 #include "model/pointrow.h"
 #include "model/queries.h"
 #include "dialogs/dartdlgs.h"
@@ -289,6 +291,37 @@ class KeptRecordsTest : public ShapeToolsFixture {
       holes.insert(holes.end(), r->points.begin(), r->points.end());
     std::sort(holes.begin(), holes.end(), [](TPointF a, TPointF b) { return a.x < b.x; });
     return holes;
+  }
+
+  // 提取 to a part, with 拷贝内线, of the traced square's four edges, each by a click.
+  void ExtractSquareToAPart() {
+    Dat().extractionMode = 1;
+    Dat().extractionInner = 1;
+    Start(112);
+    for (TPointF p : {At(*LineThrough(part->outlineLines, {1000, 1000}), 3500), TPointF{5000, 3000},
+                      TPointF{3500, 5000}, TPointF{1000, 3000}})
+      Press(p);
+    script.Click(W(), 'R', 700, 50);
+    Run();
+  }
+  // The last edit added the pattern's last part to `parts` parts: undone it goes, redone it
+  // is back, and expect holds of it then, after a save and reopen, and the pattern grades.
+  void ExpectMadeAcrossUndoAndReopen(int parts, const std::function<void(TPart&)>& expect) {
+    doc.UndoFrontScreen();
+    EXPECT_EQ(Count(&doc.pattern.first), parts);
+    doc.RedoFrontScreen();
+    ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
+    expect(*LastInList(doc.pattern.first.next));
+    TTempProgramFolder folder;
+    const std::string file = folder.File("made.XIE");
+    ASSERT_EQ(doc.SaveXie(file, 0), 1);
+    Clear(doc.pattern);
+    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
+    expect(*LastInList(doc.pattern.first.next));
+    doc.OnGrade();
+    EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
   }
 
   TPart* part = nullptr;
@@ -1626,6 +1659,263 @@ TEST_F(KeptRecordsTest, TakingOutLinesKeepsTheirAttributes) {
   EXPECT_EQ(loosePart.marks->points, part->marks->points);
   EXPECT_EQ(Count(part->seamAllows), 1);
   EXPECT_EQ(Count(part->pointRows), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// 生成部位
+
+class KeptPieceTest : public KeptRecordsTest {
+ protected:
+  // A click at the world point where the view shows it now (the assign tool zooms).
+  void ClickShown(TPointF world, uint32_t keys = 0) {
+    const TPointI p = doc.WorldToScreen(world);
+    script.Click(W(), 'L', p.x, p.y, keys);
+    Run();
+  }
+  // The assign tool's popup answered with the sub-command.
+  void Choose(int command) {
+    menu.command = command;
+    const TPointI p = doc.WorldToScreen({3000, 3000});
+    script.Click(W(), 'R', p.x, p.y);
+    Run();
+  }
+  // The middle of the points' box.
+  static TPointF Centre(std::span<const TPointF> points) {
+    TBoxF box;
+    BoundingBox(box, points);
+    return {(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
+  }
+
+  TMenuChoice menu;
+};
+
+// The traced square and a line traced down across it at x 3000, cut by 提取 into the left
+// half, piece 0: the traced line is an edge against the ring. On the piece that edge gets a
+// 10 mm seam width, a slot near its upper end and a 25 mm extension at that end. 生成部位:
+// the edge's line keeps the seam outside the part, the slot and the extension where the
+// piece had them; undone, the part goes; reopened and graded, it stays so.
+TEST_F(KeptPieceTest, APartFromAPieceKeepsWhatAnEdgeAgainstTheRingCarried) {
+  part = TraceSquare();
+  ASSERT_NE(part, nullptr);
+  bottom = LineThrough(part->outlineLines, {1000, 1000});
+  TLine* down = Trace(*part, {{3000, 5300}, {3000, 3000}, {3000, 700}});
+  ASSERT_NE(down, nullptr);
+
+  Dat().extractionMode = 0;
+  Dat().extractionInner = 0;
+  Start(112);
+  for (TPointF p : {At(*bottom, 2000), TPointF{3000, 3000}, TPointF{2000, 5000}, TPointF{1000, 3000}}) Press(p);
+  script.Click(W(), 'R', Px({2000, 3000}).x, Px({2000, 3000}).y);
+  Run();
+  ASSERT_EQ(Count(doc.pattern.pieces), 1);
+  TPiece& piece = *doc.pattern.pieces;
+  ASSERT_EQ(Count(piece.outlineSegs), 4);
+  TPieceSeg* edge = nullptr;
+  for (TPieceSeg* s = piece.outlineSegs; s != nullptr; s = s->next)
+    if (s->source.Line() == down) edge = s;
+  ASSERT_NE(edge, nullptr);
+  ASSERT_NE(edge->flags & kSegReversed, 0u);
+
+  Start(153);
+  ClickShown({2000, 3000});
+  ASSERT_EQ(doc.step, 1);
+  Choose(34058);  // 扩边控制
+  Answer([](TDialog& d) { d.UserSetText(kSideWidth, "10"); });
+  ClickShown({3000, 3000});
+  ASSERT_EQ(std::fabs(edge->seamWidth), 1000);
+  ASSERT_FALSE(edge->offset.empty());
+  ASSERT_GT(edge->offset[edge->offset.size() / 2].x, 3500);  // outside the piece
+  Choose(34095);  // 槽线
+  for (TPointF p : {TPointF{3000, 4680}, TPointF{3050, 4000}}) {
+    const TPointI px = doc.WorldToScreen(p);
+    script.Click(W(), 'L', px.x, px.y);
+  }
+  Run();
+  ASSERT_EQ(Count(piece.slots), 1);
+  const TPointF slotAt = Centre(piece.slots->points);
+  ASSERT_GT(slotAt.y, 4000);
+  Choose(34054);  // 属性
+  Answer([](TDialog& d) {
+    if (d.Check(kAtrCheck20) == 0) d.UserClick(kAtrCheck20);
+    d.UserSetText(kAtrValue0, "25");
+  });
+  ClickShown({3000, 4900});
+  ASSERT_EQ(edge->startExt, 2500);
+  ASSERT_NE(edge->flags & kSegStartExt, 0u);
+  Choose(34053);  // 完成
+  ASSERT_EQ(doc.step, 0);
+
+  const int parts = Count(&doc.pattern.first);
+  const int before = Snapshots();
+  TPart* made = doc.PartFromPiece(piece.number);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(Snapshots(), before + 1);
+  auto expectEdge = [&](TPart& p) {
+    TLine* line = LineThrough(p.outlineLines, {3000, 3000});
+    ASSERT_NE(line, nullptr);
+    // The seam runs 10 mm outside the part.
+    ASSERT_EQ(std::fabs(line->offsetDist), 1000);
+    ASSERT_GE(line->offset.size(), 2u);
+    int index = 0;
+    const TPointF mid = MidLengthPoint(line->offset, index);
+    EXPECT_EQ(WindingNumber(p.outline, mid), 0);
+    EXPECT_NEAR(mid.x, 4000, 5);
+    // The extension at the upper end, flag and length.
+    const bool startThere = line->vertices.front().y > line->vertices.back().y;
+    EXPECT_EQ(startThere ? line->startExt : line->endExt, 2500);
+    EXPECT_EQ(startThere ? line->endExt : line->startExt, 0);
+    EXPECT_EQ(line->flags & (kLineStartExt | kLineEndExt), startThere ? kLineStartExt : kLineEndExt);
+    // The slot where the piece had it.
+    ASSERT_EQ(Count(p.slots), 1);
+    EXPECT_EQ(p.slots->source.Line(), line);
+    Near(Centre(p.slots->points), slotAt, 5);
+  };
+  expectEdge(*made);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  ExpectMadeAcrossUndoAndReopen(parts, expectEdge);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Chamfers, symmetry lines and allowances of inner lines copied
+
+// The traced square with a 5 mm chamfer at its upper right corner (倒角 with Ctrl) and a
+// line traced inside, mirrored about a straight traced axis at x 3000 (对称控制).
+class KeptCornerTest : public KeptRecordsTest {
+ protected:
+  void Round() {
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    Start(122);
+    ClickAt({5000, 4800}, KeyStateCtrl);
+    Run();
+    ASSERT_EQ(Count(part->chamfers), 1);
+    ASSERT_EQ(part->chamfers->radius, 500);
+    axis = Trace(*part, {{3000, 1500}, {3000, 4500}});
+    master = Trace(*part, {{1500, 2000}, {2000, 3000}, {2500, 4000}});
+    ASSERT_NE(axis, nullptr);
+    ASSERT_NE(master, nullptr);
+    Start(144);
+    ClickAt({3000, 2500});
+    Press(master->points[master->points.size() / 2]);
+    script.Click(W(), 'R', 700, 50);
+    Run();
+    ASSERT_EQ(Count(part->symLines), 1);
+    ASSERT_EQ(part->symLines->master.Line(), master);
+    ASSERT_GE(part->symLines->points.size(), 2u);
+    ASSERT_NEAR(part->symLines->points[part->symLines->points.size() / 2].x, 4000, 20);
+    tones.tones.clear();
+  }
+  static std::vector<TPointF> Lowered(std::vector<TPointF> points, float lift) {
+    for (TPointF& p : points) p.y -= lift;
+    return points;
+  }
+  // The chamfer joins two lines of the list and runs where `as` runs (moved down by lift).
+  static void ExpectChamferLike(const TChamfer& c, const TLine* lines, const TChamfer& as, float lift) {
+    EXPECT_TRUE(InList(lines, c.first.Line()));
+    EXPECT_TRUE(InList(lines, c.second.Line()));
+    EXPECT_EQ(c.radius, as.radius);
+    ASSERT_GE(c.points.size(), 2u);
+    const std::vector<TPointF> arc = Lowered(c.points, lift);
+    EXPECT_LT(Farthest(arc, {as.points}), 2.0f);
+    EXPECT_LT(Farthest(as.points, {arc}), 2.0f);
+  }
+  // The symmetry line mirrors a line of the list about another and runs where `as` runs.
+  static void ExpectSymLineLike(const TSymLine& s, const TLine* lines, const TSymLine& as, float lift) {
+    EXPECT_TRUE(InList(lines, s.master.Line()));
+    EXPECT_TRUE(InList(lines, s.axis));
+    ASSERT_GE(s.points.size(), 2u);
+    const std::vector<TPointF> course = Lowered(s.points, lift);
+    EXPECT_LT(Farthest(course, {as.points}), 2.0f);
+    EXPECT_LT(Farthest(as.points, {course}), 2.0f);
+  }
+  static bool InList(const TLine* list, const TLine* line) {
+    for (; list != nullptr; list = list->next)
+      if (list == line) return line != nullptr;
+    return false;
+  }
+
+  TLine* axis = nullptr;
+  TLine* master = nullptr;
+};
+
+// 提取 to a part: the new part's corner is rounded by a chamfer where the source's is, and
+// the mirrored line is a symmetry line of the new part (not a plain line on its course as
+// well); so after an undo and redo, a reopen and grading.
+TEST_F(KeptCornerTest, ExtractionToAPartKeepsTheChamferAndTheSymmetryLine) {
+  ASSERT_NO_FATAL_FAILURE(Round());
+  const int parts = Count(&doc.pattern.first);
+  ExtractSquareToAPart();
+  ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
+  EXPECT_EQ(Tones(kHigh), 0);
+  TBoxF box, source;
+  ASSERT_TRUE(ListBox(LastInList(doc.pattern.first.next)->outlineLines, box));
+  ASSERT_TRUE(ListBox(part->outlineLines, source));
+  const float lift = box.y0 - source.y0;
+  const TChamfer chamfer = *part->chamfers;
+  const TSymLine symLine = *part->symLines;
+  auto expectMade = [&](const TPart& made) {
+    EXPECT_EQ(Count(made.innerLines), 2);
+    ASSERT_EQ(Count(made.chamfers), 1);
+    ExpectChamferLike(*made.chamfers, made.outlineLines, chamfer, lift);
+    ASSERT_EQ(Count(made.symLines), 1);
+    ExpectSymLineLike(*made.symLines, made.innerLines, symLine, lift);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  };
+  expectMade(*LastInList(doc.pattern.first.next));
+  ExpectMadeAcrossUndoAndReopen(parts, expectMade);
+}
+
+// 取线 of the whole part: the loose-lines part gets the chamfer between the copies of the
+// corner's edges and the symmetry line about the copy of the axis, where they were.
+TEST_F(KeptCornerTest, TakingOutThePartKeepsTheChamferAndTheSymmetryLine) {
+  ASSERT_NO_FATAL_FAILURE(Round());
+  Start(169);
+  host.AnswerMessageBox(kIdYes);
+  ClickAt({2000, 4500});
+  Run();
+  const TPart& loose = doc.pattern.first;
+  ASSERT_EQ(Count(loose.innerLines), 4 + Count(part->innerLines));
+  ASSERT_EQ(Count(loose.chamfers), 1);
+  ExpectChamferLike(*loose.chamfers, loose.innerLines, *part->chamfers, 0);
+  ASSERT_EQ(Count(loose.symLines), 1);
+  ExpectSymLineLike(*loose.symLines, loose.innerLines, *part->symLines, 0);
+  EXPECT_EQ(Count(part->chamfers), 1);
+  EXPECT_EQ(Count(part->symLines), 1);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.chamfers, nullptr);
+  EXPECT_EQ(doc.pattern.first.symLines, nullptr);
+}
+
+// 提取 to a part with 拷贝内线: an inner line's allowance comes as the allowance of the
+// line's copy, and no plain line runs on its course, so it is cut once.
+TEST_F(KeptRecordsTest, ExtractionCopiesAnInnerLinesAllowanceOnce) {
+  part = TraceSquare();
+  ASSERT_NE(part, nullptr);
+  TLine* inner = Trace(*part, {{2000, 2500}, {3000, 3000}, {4000, 2500}});
+  ASSERT_NE(inner, nullptr);
+  const TPointF mid = inner->points[inner->points.size() / 2];
+  SeamWidth(mid, "4");
+  const TPointF a = inner->points[0], b = inner->points[1];
+  const float t = 10.0f / Distance(a, b);
+  VariableAllowance(mid, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, "9");
+  ASSERT_EQ(Count(part->seamAllows), 1);
+  ASSERT_EQ(part->seamAllows->line, inner);
+  ExtractSquareToAPart();
+  TPart& made = *LastInList(doc.pattern.first.next);
+  ASSERT_NE(&made, part);
+  ASSERT_EQ(Count(made.innerLines), 1);
+  ASSERT_EQ(Count(made.seamAllows), 1);
+  EXPECT_EQ(made.seamAllows->line, made.innerLines);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
