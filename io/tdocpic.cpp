@@ -63,6 +63,9 @@ TPIC* TDocPic::InsertPicture(const std::string& path) {
   if (!MakeDeviceBitmap(*picture)) return nullptr;
   TPIC* added = picture.release();
   AppendPicture(pictures, added);
+  // The current snapshot learns where it lies, so that undoing the next edit that moves it
+  // (比例 scales the pictures) puts it back there.
+  NotePicturePlaces();
   return added;
 }
 

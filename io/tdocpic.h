@@ -15,7 +15,8 @@ class TDocPic : public TDocRef {
 
   // Command 34114: the BMP file as a new picture at the origin, sized from its resolution
   // (else the tracer's resolution, else the fit scale), at the end of the pictures; none
-  // when the file is no readable bitmap. The caller redraws and presents.
+  // when the file is no readable bitmap. The current snapshot notes where it lies. The caller
+  // redraws and presents.
   TPIC* InsertPicture(const std::string& path);
   // Space on the front screen: toggles the display bit 0x200; every picture takes the
   // hidden bit when it is now set and loses it otherwise. Redraw and present.

@@ -3,6 +3,7 @@
 // drags, moves, turns and deletes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -194,6 +195,38 @@ TEST_F(PictureTest, ShiftTurnsOnlyThePreviewAndDeleteRemovesThePicture) {
   Run();
   EXPECT_EQ(doc.step, 0);
   EXPECT_NE(doc.pictures, nullptr);
+}
+
+// 比例 right after 插入背景: the undo gives the picture back as it was inserted, the redo
+// scales it again.
+TEST_F(PictureTest, UndoOfAScaleRightAfterTheInsertGivesThePictureBackAsInserted) {
+  Start(9);
+  script.Click(W(), 'L', 200, 450).Click(W(), 'L', 600, 350);   // (2000, 1500) to (6000, 2500)
+  Run();
+  host.AnswerFileDialog(Draw(folder, "p.bmp", "-size 100x50 xc:gray -density 254 -units PixelsPerInch"));
+  doc.OnImportFile(kCmdInsertPicture);
+  ASSERT_NE(doc.pictures, nullptr);
+  TPIC& p = *doc.pictures;
+  const std::array<TPointF, 5> inserted = p.outline;
+  const TPointF at = p.position;
+  ASSERT_EQ(p.worldWidth, 1000.0f);
+  ASSERT_EQ(p.worldHeight, 500.0f);
+  Start(151);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kPrmSclLength, "44");   // 40 mm to 44 mm
+    d.UserClick(kIdOk);
+  });
+  script.Click(W(), 'L', 400, 450);
+  Run();
+  ASSERT_NEAR(p.worldWidth, 1100.0f, 0.05f);
+  const TPicturePlace scaled = PicturePlaces(doc.pictures).front();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(p.worldWidth, 1000.0f);
+  EXPECT_EQ(p.worldHeight, 500.0f);
+  EXPECT_EQ(p.position, at);
+  EXPECT_EQ(p.outline, inserted);
+  doc.RedoFrontScreen();
+  EXPECT_EQ(PicturePlaces(doc.pictures).front(), scaled);
 }
 
 // 比例 on a line scales its part and the pictures; one undo takes back both, redo gives
