@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <span>
@@ -144,6 +145,33 @@ struct TSceneBand {
 };
 thread_local TSceneBand* tBand = nullptr;
 
+// The calling thread paints into band for the scope's lifetime, however it ends.
+class TBandScope {
+ public:
+  explicit TBandScope(TSceneBand& band) : previous_(std::exchange(tBand, &band)) {}
+  ~TBandScope() { tBand = previous_; }
+  TBandScope(const TBandScope&) = delete;
+  TBandScope& operator=(const TBandScope&) = delete;
+
+ private:
+  TSceneBand* previous_;
+};
+
+// Joins every helper thread when the scope ends, however it ends.
+class TJoinAll {
+ public:
+  explicit TJoinAll(std::vector<std::thread>& threads) : threads_(threads) {}
+  ~TJoinAll() {
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+  }
+  TJoinAll(const TJoinAll&) = delete;
+  TJoinAll& operator=(const TJoinAll&) = delete;
+
+ private:
+  std::vector<std::thread>& threads_;
+};
+
 // Where the last redraw's work lay, as a hint for the next: the band tops that share it
 // evenly, and the number of runs drawn. Only the pace depends on it, never a pixel.
 struct TRedrawHint {
@@ -221,25 +249,40 @@ void TDocBase::RedrawScene() {
   }
   bands[0].load = &load;
   const TRotation rotation = CurrentRotation();
-  const auto draw = [this, rotation](TSceneBand& band) {
-    ThreadDatScope own(band.dat);
-    CurrentRotation() = rotation;
-    tBand = &band;
-    DrawFrontScene();
-    tBand = nullptr;
+  // A band that fails (memory running out part way) keeps its failure for the caller: it
+  // must not end its thread, nor unwind past helpers that still draw.
+  std::vector<std::exception_ptr> failures(bands.size());
+  const auto draw = [this, rotation](TSceneBand& band, std::exception_ptr& failure) noexcept {
+    try {
+      ThreadDatScope own(band.dat);
+      CurrentRotation() = rotation;
+      TBandScope scope(band);
+      DrawFrontScene();
+    } catch (...) {
+      failure = std::current_exception();
+    }
   };
   std::vector<std::thread> helpers;
+  helpers.reserve(bands.size() - 1);
   std::size_t started = 1;
-  for (; started < bands.size(); ++started) {
-    try {
-      helpers.emplace_back(draw, std::ref(bands[started]));
-    } catch (const std::system_error&) {
-      break;  // the calling thread draws the bands left
+  {
+    TJoinAll joined(helpers);
+    for (; started < bands.size(); ++started) {
+      try {
+        helpers.emplace_back(draw, std::ref(bands[started]), std::ref(failures[started]));
+      } catch (...) {
+        break;  // no thread to be had: the calling thread draws the bands left
+      }
+    }
+    draw(bands[0], failures[0]);
+    bool failed = failures[0] != nullptr;
+    for (std::size_t i = started; i < bands.size() && !failed; ++i) {
+      draw(bands[i], failures[i]);
+      failed = failures[i] != nullptr;
     }
   }
-  draw(bands[0]);
-  for (std::size_t i = started; i < bands.size(); ++i) draw(bands[i]);
-  for (std::thread& h : helpers) h.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure != nullptr) std::rethrow_exception(failure);
   // Every band made the same changes to its settings' current pen and to its context:
   // those of one thread (painting changes nothing else).
   TDat& dat = Dat();

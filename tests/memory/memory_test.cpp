@@ -47,7 +47,9 @@
 #include "tests/support/compare.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
+#include "tests/support/scene_buffers.h"
 #include "tests/support/platform/test_dialog_host.h"
+#include "resources/correctdialog.h"
 #include "tests/support/validate.h"
 
 namespace {
@@ -56,6 +58,7 @@ namespace fs = std::filesystem;
 
 constexpr int kRefused = 500;
 constexpr int kGradeCommand = 34039;  // 鞋样扩缩
+constexpr int kCorrectCommand = 32884;  // 修正
 constexpr const char* kWarning = "内存不够";
 
 // Budgets that end a command at points spread over all it allocates.
@@ -170,6 +173,46 @@ TEST_F(MemoryTest, AGradeThatRunsOutIsUndoneAndTheNextOneRuns) {
     EXPECT_EQ(Snapshots(doc), snapshots + 1);
     Clear(before);
   }
+}
+
+// The grading redraws the canvas (全号显示 on) in bands on two threads; the helper band's
+// thread runs out at every allocation it makes: each time the grade is undone and the user
+// told, the calling thread goes on, and the next grade runs.
+TEST_F(MemoryTest, AHelperBandThatRunsOutUndoesTheCommand) {
+  MakeSceneBuffers(doc, 600, 400, 0);
+  doc.FitArea(60000, 40000);
+  ASSERT_GE(doc.buffers.sceneBitmap.Height(), 512);
+  const int threads = SetRedrawThreads(2);
+  Dat().currentLayer = 3;  // the layer of the part with every kind
+  int runs = 0;
+  for (long long budget = 0;; budget = alloc_limit::NextBudget()) {
+    SCOPED_TRACE(budget);
+    LoadEveryKind();
+    Dat().displayFlags |= kShowAllSizes;  // the load put the display flags back
+    TPattern before;
+    CopyFrom(before, doc.pattern);
+    const std::size_t boxes = host.boxes.size();
+    const int failures = alloc_limit::failures;
+    host.AnswerMessageBox(kIdOk);
+    alloc_limit::ArmOthers(budget);
+    doc.RunCommand([&] { doc.OnGrade(); });
+    alloc_limit::Stop();
+    const bool failed = alloc_limit::failures != failures;
+    if (failed) {
+      ++runs;
+      ASSERT_EQ(host.boxes.size(), boxes + 1);
+      EXPECT_NE(host.boxes.back().text.find(kWarning), std::string::npos);
+      EXPECT_TRUE(PatternsEqual(before, doc.pattern));
+    }
+    Clear(before);
+    if (!failed) break;  // it ran whole
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(runs, 0);
+  EXPECT_TRUE(HasGradedCopies(doc.pattern));
+  EXPECT_FALSE(LeaksFound());
+  Dat().displayFlags &= ~kShowAllSizes;
+  SetRedrawThreads(threads);
 }
 
 // A DXF import onto a page that runs out while reading or while its paths are appended: the
@@ -453,6 +496,78 @@ TEST_F(MemoryAppTest, TheMainLoopEndsTheCommandNotTheProgram) {
   EXPECT_NE(dialogs_.boxes.back().text.find(kWarning), std::string::npos);
   EXPECT_NE(app_->MainFrame()->Handle(), 0u);
   EXPECT_TRUE(PatternsEqual(before, doc.pattern));
+  Clear(before);
+}
+
+
+// 原样修正 through the program's loop, its canvas redrawn in bands on two threads, running
+// out at every allocation of the user-interface thread from the dialog's 确认 on (the
+// scaling and the redraw): each time the correction is undone and the user told, nothing
+// leaks, and the program goes on to the next correction.
+TEST_F(MemoryAppTest, ARedrawInBandsThatRunsOutIsUndoneAndTheProgramGoesOn) {
+  ASSERT_EQ(Start(), 1);
+  Pump();
+  TDocApp& doc = Document();
+  Dat().optionFlags &= ~kOptAutoSave;
+  ASSERT_GE(doc.buffers.sceneBitmap.Height(), 512);
+  const int threads = SetRedrawThreads(2);
+  EveryKind fx(0);
+  SwapPatterns(doc.pattern, fx.pattern);
+  Dat().currentLayer = 0;
+  doc.pattern.series.baseLength = 250;
+  doc.RestartUndoRing();
+  auto send = [](TWinHandle win, uint32_t id, uint64_t wparam, TPointI pos = {}) {
+    TMsg m;
+    m.win = win;
+    m.id = id;
+    m.wparam = wparam;
+    m.pos = pos;
+    CQolmApp::DispatchCommand(m);
+  };
+  send(Frame().Handle(), MsgCommand, kCorrectCommand);
+  ASSERT_EQ(doc.tool, 115);
+  // A click on nothing, 样长 as given, 确认.
+  auto correct = [&](const char* length) {
+    dialogs_.OnNextDialog([length](TDialog& d) {
+      d.UserSetText(kCorrectValue1, length);
+      d.UserClick(kIdOk);
+    });
+    send(Frame().Canvas().Handle(), MsgLButtonDown, MouseKeyLeft, {3, 3});
+    send(Frame().Canvas().Handle(), MsgLButtonUp, 0, {3, 3});
+  };
+  // What the dialog takes: the values 0 change nothing.
+  alloc_limit::Count();
+  correct("0");
+  alloc_limit::Stop();
+  const long long dialog = static_cast<long long>(alloc_limit::taken.load());
+  TPattern before;
+  CopyFrom(before, doc.pattern);
+  const int snapshots = Snapshots(doc);
+  int runs = 0;
+  for (long long budget = dialog;; budget = alloc_limit::NextBudget()) {
+    SCOPED_TRACE(budget);
+    const int failures = alloc_limit::failures;
+    const std::size_t boxes = dialogs_.boxes.size();
+    dialogs_.AnswerMessageBox(kIdOk);
+    alloc_limit::Arm(budget);
+    correct("10");
+    alloc_limit::Stop();
+    if (alloc_limit::failures == failures) break;  // it ran whole
+    ++runs;
+    ASSERT_EQ(dialogs_.boxes.size(), boxes + 1);
+    EXPECT_NE(dialogs_.boxes.back().text.find(kWarning), std::string::npos);
+    EXPECT_TRUE(PatternsEqual(before, doc.pattern));
+    EXPECT_EQ(Snapshots(doc), snapshots);
+    EXPECT_EQ(doc.step, 0);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(runs, 100);
+  EXPECT_FALSE(LeaksFound());
+  // The last run was the correction itself, done and one step.
+  EXPECT_FALSE(PatternsEqual(before, doc.pattern));
+  EXPECT_EQ(Snapshots(doc), snapshots + 1);
+  EXPECT_NE(app_->MainFrame()->Handle(), 0u);
+  SetRedrawThreads(threads);
   Clear(before);
 }
 
