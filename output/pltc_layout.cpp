@@ -380,6 +380,9 @@ constexpr int kMaxHalvings = 64;
 // Outlines spread over more than 10 km are no layout: such a push is refused rather than
 // searched in steps that floats no longer resolve.
 constexpr float kFarthestPush = 1e9f;
+// Within bounds the steps are halved down to this (1.6 mm), so that a free place narrower
+// than 100 mm along the push is not stepped over.
+constexpr float kFinestPushStep = kPushStep / 64;
 
 bool BoxesMeet(const TBoxF& a, const TBoxF& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
@@ -405,9 +408,27 @@ bool OutlinesOverlap(const TPushOutline& a, std::span<const TPointF> b, const TB
          InsideOutline(b, a.points.front());
 }
 
+// The distances d >= 0 at which the box moved by u x d lies within the bounds: [lo, hi],
+// empty when lo > hi.
+void DistancesWithin(const TBoxF& box, TPointF u, const TBoxF& within, float& lo, float& hi) {
+  auto axis = [&](float a0, float a1, float w0, float w1, float du) {
+    if (du == 0) {
+      if (!(a0 >= w0 && a1 <= w1)) hi = -1;
+      return;
+    }
+    const float first = (du > 0 ? w0 - a0 : w1 - a1) / du;
+    const float last = (du > 0 ? w1 - a1 : w0 - a0) / du;
+    lo = std::max(lo, first);
+    hi = std::min(hi, last);
+  };
+  axis(box.x0, box.x1, within.x0, within.x1, u.x);
+  axis(box.y0, box.y1, within.y0, within.y1, u.y);
+  if (!std::isfinite(lo) || !std::isfinite(hi)) hi = -1;
+}
+
 }  // namespace
 
-int TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v) {
+int TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v, const TBoxF* within) {
   const TPointF dir = v;
   v = {0, 0};
   const double length = std::hypot(static_cast<double>(dir.x), static_cast<double>(dir.y));
@@ -449,26 +470,70 @@ int TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v) {
   const float farthest = diagonal + kPushStep;
   const float gap = Dat().safetyDistance;
   const float tolerance = std::isfinite(gap) && gap >= 1.0f ? gap : 1.0f;
-  // From an overlapping distance: 100 mm steps to a free one, halvings back towards the
-  // contact, then 2 mm further; where that lies on a further item, the search goes on past it.
-  float lo = 0;
-  float distance = 0;
-  for (;;) {
-    float hi = lo;
-    for (int k = 1;; ++k) {
-      hi = lo + static_cast<float>(k) * kPushStep;
-      if (hi > farthest) return -1;
-      if (!overlapsAt(hi)) break;
+  // Within bounds the item may only move as far as its box stays inside them.
+  const bool bounded = within != nullptr;
+  float nearest = 0;
+  float last = farthest;
+  if (bounded) {
+    DistancesWithin(own, u, *within, nearest, last);
+    last = std::min(last, farthest);
+    if (!(nearest <= last)) return -1;
+  }
+  // The first free distance past `from` (which lies on an item or outside the bounds), with
+  // one before it that was found taken (or from): 100 mm steps; within bounds, the bound
+  // itself too, and when those miss, steps halved down to kFinestPushStep.
+  auto firstFree = [&](float from, float& before, float& found) {
+    for (float step = kPushStep;; step /= 2) {
+      const bool coarse = step == kPushStep;
+      for (int k = 1;; ++k) {
+        float d = from + static_cast<float>(k) * step;
+        if (!bounded) {
+          if (d > farthest) return false;
+        } else if (d >= last) {
+          if (!coarse) break;
+          d = last;
+        } else if (!coarse && k % 2 == 0) {
+          continue;  // tried with the coarser step
+        }
+        if (!overlapsAt(d)) {
+          found = d;
+          before = bounded ? std::max(from, d - step) : d - step;
+          return true;
+        }
+        if (d == last) break;
+      }
+      if (!bounded || step <= kFinestPushStep) return false;
     }
-    lo = hi - kPushStep;
+  };
+  // From an overlapping distance: the first free one, halvings back towards the contact,
+  // then 2 mm further; where that lies on a further item, the search goes on past it. Within
+  // bounds a contact without the 2 mm serves when nothing further is free.
+  float from = 0;
+  float distance = NAN;
+  float fallback = NAN;
+  if (bounded && nearest > 0) {
+    if (!overlapsAt(nearest)) distance = nearest;
+    from = nearest;
+  }
+  while (std::isnan(distance)) {
+    float lo = 0, hi = 0;
+    if (!firstFree(from, lo, hi)) {
+      if (std::isnan(fallback)) return -1;
+      distance = fallback;
+      break;
+    }
     for (int i = 0; i < kMaxHalvings && hi - lo >= tolerance; ++i) {
       const float mid = (lo + hi) / 2;
       if (overlapsAt(mid)) lo = mid;
       else hi = mid;
     }
-    distance = hi + kPushClearance;
-    if (!overlapsAt(distance)) break;
-    lo = distance;
+    const float cleared = bounded ? std::min(hi + kPushClearance, last) : hi + kPushClearance;
+    if (!overlapsAt(cleared)) {
+      distance = cleared;
+      break;
+    }
+    if (std::isnan(fallback)) fallback = hi;
+    from = cleared;
   }
   v = {u.x * distance, u.y * distance};
   for (TOutNode* n = list; n != nullptr; n = n->next)
