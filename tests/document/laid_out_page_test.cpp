@@ -10,6 +10,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
+#include "geometry/polygon.h"
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/pattern.h"
@@ -125,6 +126,13 @@ class LaidOutPageTest : public TCanvasDocTest {
       sheets = std::max(sheets, k + 1);
     }
     return sheets;
+  }
+  // The area of the pieces on the first sheet.
+  double FirstSheetArea() {
+    double area = 0;
+    for (const TOutNode* n : Pieces())
+      if (BoxOf(n->points).x1 <= Sheet().x) area += std::abs(PolygonAreaScan(n->points));
+    return area;
   }
   // An outline point (corner or edge middle) of the item as far from every other item's
   // paths as may be: a pick there takes that item alone.
@@ -260,6 +268,48 @@ TEST_F(LaidOutPageTest, ACtrlDropKeepsTheItemOnItsSheetOrRefuses) {
     std::vector<std::vector<TPointF>> after;
     for (const TOutNode* n : Pieces()) after.push_back(n->points);
     EXPECT_EQ(after, before);
+  }
+}
+
+// 排位 packs round the material report's tables as round any room it cannot use, and only
+// that room: the pieces take the room above the row of tables, no sheet more is needed for
+// them, and 排位 again on its own layout gives the same sheets.
+TEST_F(LaidOutPageTest, TheReportsTablesCostOnlyTheRoomTheyCover) {
+  const FontScope font(DiagonalFont());
+  for (const bool shoes : {false, true}) {
+    SCOPED_TRACE(shoes ? "60 shoe parts" : "60 rectangles of 150 x 100 mm");
+    Clear(doc.pattern);
+    page().FreePaths();
+    page().ClearUndo();
+    if (shoes) ShoeParts();
+    else Parts({Rect(0, 0, 15000, 10000), Rect(20000, 0, 15000, 10000), Rect(0, 15000, 15000, 10000), Rect(20000, 15000, 15000, 10000)}, 340, false);
+    OutputAndLayOut();
+    ASSERT_EQ(Pieces().size(), 60u);
+    const int alone = SheetsUsed();
+    const double firstAlone = FirstSheetArea();
+    doc.OnMaterialReport();
+    std::vector<std::vector<TPointF>> tables;
+    for (const TOutNode* n : Outlines(page()))
+      if (!page().PieceItemIds().contains(n->itemId)) tables.push_back(n->points);
+    ASSERT_EQ(tables.size(), 7u);
+    double tablesArea = 0;
+    for (const auto& t : tables) {
+      const TBoxF b = BoxOf(t);
+      tablesArea += static_cast<double>(b.x1 - b.x0 + 2 * kLayoutBoxMargin) * (b.y1 - b.y0 + 2 * kLayoutBoxMargin);
+    }
+    for (int run = 1; run <= 3; ++run) {
+      SCOPED_TRACE(run);
+      doc.AutoLayout();
+      EXPECT_TRUE(host.boxes.empty());
+      EXPECT_LE(SheetsUsed(), alone);
+      EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+      std::vector<std::vector<TPointF>> still;
+      for (const TOutNode* n : Outlines(page()))
+        if (!page().PieceItemIds().contains(n->itemId)) still.push_back(n->points);
+      EXPECT_EQ(still, tables);
+      // The first sheet holds what it held without the tables but for their room.
+      EXPECT_GE(FirstSheetArea(), firstAlone - tablesArea);
+    }
   }
 }
 
