@@ -82,7 +82,11 @@ struct TOutNode {
   // count. The offset applied comes back in v. 1 pushed; 0 with (0, 0) and no move when the
   // item has no outline, lies on nothing or v is zero; -1, the same, when no free place can
   // be found (outlines spread over more than 10 km).
-  static int PushApart(TOutNode* list, int32_t itemId, TPointF& v);
+  // With bounds (the sheet the item lies on) the item's box stays within them: the search
+  // covers only the distances that keep it there, in steps down to 1.6 mm where the 100 mm
+  // steps miss, and takes the contact without the 2 mm when only that is free; -1, with no
+  // move, when no distance within them is free.
+  static int PushApart(TOutNode* list, int32_t itemId, TPointF& v, const TBoxF* within = nullptr);
   // Moves the paths of each id in ids, in their present order, to a new list in the order
   // of ids (paths of other ids follow at the end, in order), then sorts the run of every
   // item by the flags' low byte (tool type x 16 + kind): smallest first when ascending,

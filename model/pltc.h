@@ -264,7 +264,9 @@ class PLTC : public PNT {
   // free rectangles, opening a further sheet of sheet.x by sheet.y to the right while a pass
   // places anything, round the rooms it cannot use where they lie: the box of a record that
   // no whole sheet takes, and the box of each visible drawn note (NoteItemBoxes) grown by
-  // the margin. A placed record gets id -1 and its box as placed. progress(done) is asked
+  // the margin. A sheet that such rooms reach keeps as free room the largest rectangles
+  // that miss them (overlapping, taken lowest first, then leftmost), so that they cost no
+  // more than the room they cover. A placed record gets id -1 and its box as placed. progress(done) is asked
   // before each pass and after each record placed and stops the layout when it answers
   // false. Returns the number placed, or -1 when stopped.
   int PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::function<bool(int)>& progress);

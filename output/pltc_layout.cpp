@@ -1,11 +1,14 @@
 // Automatic layout of a page's items: each turned to its smallest box, then packed from
-// the largest box down by guillotine cuts of free rectangles, sheet after sheet to the
-// right; and the push-apart of one item off the outlines it lies on.
+// the largest box down by guillotine cuts of free rectangles (round the rooms it must
+// leave, by the largest free rectangles), sheet after sheet to the right; and the
+// push-apart of one item off the outlines it lies on.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/globals.h"
@@ -135,32 +138,42 @@ bool FitsTurned(const TFreeRect& f, const TItemBox& r) {
 
 bool Fits(const TFreeRect& f, const TItemBox& r) { return f.width > r.width && f.height > r.height; }
 
-// The free list of the packing. Its order is kept as labels that grow along the list, so
-// that the first of some rectangles in list order is the one with the smallest label. Every
-// rectangle is numbered in the order made (a split makes two new ones) and never changes
-// afterwards, so a record that no rectangle took is refused by every rectangle made before
-// that try: at its next try the first rectangle in list order that takes it is among those
-// made since.
+bool Meets(const TFreeRect& r, const TBoxF& b) { return b.x0 < r.x1 && b.x1 > r.x0 && b.y0 < r.y1 && b.y1 > r.y0; }
+bool Holds(const TFreeRect& outer, const TFreeRect& r) {
+  return outer.x0 <= r.x0 && outer.y0 <= r.y0 && outer.x1 >= r.x1 && outer.y1 >= r.y1;
+}
+
+// The free list of the packing. A sheet clear of blocked rooms is cut by guillotine cuts:
+// its rectangles do not overlap, and their order is kept as labels that grow along the
+// list. A sheet with blocked rooms (a report's tables, an item no sheet takes) holds its
+// free room as the largest rectangles that miss every box on it, overlapping each other,
+// so that a blocked room costs only the room it covers; they are taken lowest first, then
+// leftmost. Sheets come in the order opened.
+// Every rectangle is numbered in the order made (a cut or an occupied box makes new ones)
+// and never changes afterwards, so a record that no rectangle took is refused by every
+// rectangle made before that try: at its next try the first rectangle that takes it is
+// among those made since.
 class TFreeList {
  public:
 
   // The number of rectangles made so far.
   std::size_t Made() const { return made_.size(); }
 
-  // The first rectangle in list order, of those made from making number since on, that
-  // takes the record upright or turned; -1 when none.
+  // The first rectangle, of those made from making number since on, that takes the record
+  // upright or turned; -1 when none.
   int FirstTaking(const TItemBox& r, std::size_t since) const {
     int best = -1;
     for (std::size_t k = since; k < made_.size(); ++k) {
       const int i = made_[k];
       const TNode& n = nodes_[static_cast<std::size_t>(i)];
-      if (n.made != k) continue;  // split since: its parts come later
-      if (best >= 0 && n.label > nodes_[static_cast<std::size_t>(best)].label) continue;
+      if (n.made != k) continue;  // cut or occupied since: its parts come later
+      if (best >= 0 && !Before(n, nodes_[static_cast<std::size_t>(best)])) continue;
       if (FitsTurned(n.rect, r) || Fits(n.rect, r)) best = i;
     }
     return best;
   }
   const TFreeRect& Rect(int i) const { return nodes_[static_cast<std::size_t>(i)].rect; }
+  bool Maximal(int i) const { return nodes_[static_cast<std::size_t>(i)].maximal; }
 
   // The first part takes the rectangle's place in the list and the second follows it.
   void Split(int i, const TFreeRect& first, const TFreeRect& second) {
@@ -170,30 +183,58 @@ class TFreeList {
     if (Room(i) < 2) Relabel();
     const TNode& n = nodes_[static_cast<std::size_t>(i)];
     const int next = n.next;
-    const int added = Add(second, n.label + Room(i) / 2, next);
+    const int added = Add(second, n.label + Room(i) / 2, next, n.sheet, false);
     nodes_[static_cast<std::size_t>(i)].next = added;
     if (next < 0) tail_ = added;
   }
 
-  // A rectangle at the end of the list.
+  // A sheet clear of blocked rooms, at the end of the list.
   void Append(const TFreeRect& r) {
-    const int added = Add(r, tail_ >= 0 ? nodes_[static_cast<std::size_t>(tail_)].label + kGap : kGap, -1);
+    const int added = Add(r, tail_ >= 0 ? nodes_[static_cast<std::size_t>(tail_)].label + kGap : kGap, -1, sheets_++, false);
     if (tail_ >= 0) nodes_[static_cast<std::size_t>(tail_)].next = added;
     else head_ = added;
     tail_ = added;
   }
 
+  // A sheet with blocked rooms: its free room is the sheet less the boxes. False when
+  // nothing is left.
+  bool AppendBlocked(const TFreeRect& sheet, std::span<const TBoxF> blocked) {
+    const int index = sheets_++;
+    maximal_.emplace_back();
+    maximal_.back().first = index;
+    Keep(maximal_.back().second, {&sheet, 1}, index);
+    for (const TBoxF& b : blocked) OccupySheet(index, b);
+    return !maximal_.back().second.empty();
+  }
+
+  // Takes the box out of the free room of the rectangle's sheet (one with blocked rooms):
+  // every rectangle it overlaps gives way to the parts of it beside, below and above the
+  // box, but those that another rectangle holds.
+  void Occupy(int i, const TBoxF& box) { OccupySheet(nodes_[static_cast<std::size_t>(i)].sheet, box); }
+
  private:
   // Room between neighbours' labels: a split halves it, and when none is left the labels
   // are given out again.
   static constexpr uint64_t kGap = uint64_t{1} << 32;
+  static constexpr std::size_t kGone = SIZE_MAX;
 
   struct TNode {
     TFreeRect rect;
     uint64_t label = 0;
     std::size_t made = 0;
     int next = -1;
+    int sheet = 0;
+    bool maximal = false;
   };
+
+  // List order: by sheet; on a sheet with blocked rooms lowest, leftmost first.
+  static bool Before(const TNode& a, const TNode& b) {
+    if (a.sheet != b.sheet) return a.sheet < b.sheet;
+    if (!a.maximal) return a.label < b.label;
+    if (a.rect.y0 != b.rect.y0) return a.rect.y0 < b.rect.y0;
+    if (a.rect.x0 != b.rect.x0) return a.rect.x0 < b.rect.x0;
+    return a.made < b.made;
+  }
 
   // The labels free between a rectangle and the one after it.
   uint64_t Room(int i) const {
@@ -201,8 +242,8 @@ class TFreeList {
     return n.next >= 0 ? nodes_[static_cast<std::size_t>(n.next)].label - n.label : 2 * kGap;
   }
 
-  int Add(const TFreeRect& r, uint64_t label, int next) {
-    nodes_.push_back({r, label, made_.size(), next});
+  int Add(const TFreeRect& r, uint64_t label, int next, int sheet, bool maximal) {
+    nodes_.push_back({r, label, made_.size(), next, sheet, maximal});
     const int i = static_cast<int>(nodes_.size()) - 1;
     made_.push_back(i);
     return i;
@@ -214,29 +255,50 @@ class TFreeList {
       nodes_[static_cast<std::size_t>(i)].label = label;
   }
 
+  // Adds the parts to the sheet's rectangles, but those that another rectangle holds.
+  void Keep(std::vector<int>& live, std::span<const TFreeRect> parts, int sheet) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const TFreeRect& p = parts[k];
+      if (!(p.width > 0 && p.height > 0)) continue;
+      bool held = false;
+      for (int i : live) held = held || Holds(nodes_[static_cast<std::size_t>(i)].rect, p);
+      for (std::size_t j = 0; j < parts.size() && !held; ++j)
+        held = j != k && Holds(parts[j], p) && (!Holds(p, parts[j]) || j < k);
+      if (!held) live.push_back(Add(p, 0, -1, sheet, true));
+    }
+  }
+
+  void OccupySheet(int sheet, const TBoxF& b) {
+    std::vector<int>* live = nullptr;
+    for (auto& [index, rects] : maximal_)
+      if (index == sheet) live = &rects;
+    if (live == nullptr) return;
+    std::vector<TFreeRect> parts;
+    std::size_t kept = 0;
+    for (const int i : *live) {
+      TNode& n = nodes_[static_cast<std::size_t>(i)];
+      const TFreeRect r = n.rect;
+      if (!Meets(r, b)) {
+        (*live)[kept++] = i;
+        continue;
+      }
+      n.made = kGone;
+      if (b.x0 > r.x0) parts.push_back(MakeFree(r.x0, r.y0, b.x0, r.y1));
+      if (b.x1 < r.x1) parts.push_back(MakeFree(b.x1, r.y0, r.x1, r.y1));
+      if (b.y0 > r.y0) parts.push_back(MakeFree(r.x0, r.y0, r.x1, b.y0));
+      if (b.y1 < r.y1) parts.push_back(MakeFree(r.x0, b.y1, r.x1, r.y1));
+    }
+    live->resize(kept);
+    Keep(*live, parts, sheet);
+  }
+
   std::vector<TNode> nodes_;
   std::vector<int> made_;  // the rectangle of each making, in the order made
+  std::vector<std::pair<int, std::vector<int>>> maximal_;  // the rectangles of each sheet with blocked rooms
   int head_ = -1;
   int tail_ = -1;
+  int sheets_ = 0;
 };
-
-// The free room of the rectangle outside the blocked boxes, appended to out as rectangles
-// that do not overlap: beside a box its full height, below and above it its width.
-void CarveFree(const TFreeRect& r, std::span<const TBoxF> blocked, std::vector<TFreeRect>& out) {
-  for (std::size_t i = 0; i < blocked.size(); ++i) {
-    const TBoxF& b = blocked[i];
-    if (!(b.x0 < r.x1 && b.x1 > r.x0 && b.y0 < r.y1 && b.y1 > r.y0)) continue;
-    const std::span<const TBoxF> rest = blocked.subspan(i + 1);
-    const float x0 = std::max(r.x0, b.x0);
-    const float x1 = std::min(r.x1, b.x1);
-    if (b.x0 > r.x0) CarveFree(MakeFree(r.x0, r.y0, b.x0, r.y1), rest, out);
-    if (b.y0 > r.y0) CarveFree(MakeFree(x0, r.y0, x1, b.y0), rest, out);
-    if (b.y1 < r.y1) CarveFree(MakeFree(x0, b.y1, x1, r.y1), rest, out);
-    if (b.x1 < r.x1) CarveFree(MakeFree(b.x1, r.y0, r.x1, r.y1), rest, out);
-    return;
-  }
-  out.push_back(r);
-}
 
 }  // namespace
 
@@ -299,12 +361,16 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
       block({r.x0, r.y0, r.x1, r.y1});
     }
   }
-  std::vector<TFreeRect> parts;
   auto openSheet = [&](TFreeList& free, float x) {
-    parts.clear();
-    CarveFree(MakeFree(x, 0, x + sheet.x, sheet.y), blocked, parts);
-    for (const TFreeRect& f : parts) free.Append(f);
-    return !parts.empty();
+    const TFreeRect room = MakeFree(x, 0, x + sheet.x, sheet.y);
+    std::vector<TBoxF> on;
+    for (const TBoxF& b : blocked)
+      if (Meets(room, b)) on.push_back(b);
+    if (on.empty()) {
+      free.Append(room);
+      return true;
+    }
+    return free.AppendBlocked(room, on);
   };
   TFreeList free;
   float column = 0;
@@ -346,6 +412,14 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
       r.y1 += dy;
       r.x0 = f.x0;
       r.y0 = f.y0;
+      r.itemId = -1;
+      ++placed;
+      ++placedInPass;
+      if (free.Maximal(taking)) {
+        free.Occupy(taking, {f.x0, f.y0, f.x0 + w, f.y0 + h});
+        if (progress && !progress(placed)) return -1;
+        continue;
+      }
       // The cut whose two parts are nearer to squares.
       const float dA = std::abs(w - (f.height - h)) + std::abs((f.width - w) - f.height);
       const float dB = std::abs(f.width - (f.height - h)) + std::abs((f.width - w) - h);
@@ -353,9 +427,6 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
         free.Split(taking, MakeFree(f.x0, f.y0 + h, f.x0 + w, f.y1), MakeFree(f.x0 + w, f.y0, f.x1, f.y1));
       else
         free.Split(taking, MakeFree(f.x0 + w, f.y0, f.x1, f.y0 + h), MakeFree(f.x0, f.y0 + h, f.x1, f.y1));
-      r.itemId = -1;
-      ++placed;
-      ++placedInPass;
       if (progress && !progress(placed)) return -1;
     }
     waiting.resize(kept);
@@ -380,6 +451,9 @@ constexpr int kMaxHalvings = 64;
 // Outlines spread over more than 10 km are no layout: such a push is refused rather than
 // searched in steps that floats no longer resolve.
 constexpr float kFarthestPush = 1e9f;
+// Within bounds the steps are halved down to this (1.6 mm), so that a free place narrower
+// than 100 mm along the push is not stepped over.
+constexpr float kFinestPushStep = kPushStep / 64;
 
 bool BoxesMeet(const TBoxF& a, const TBoxF& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
@@ -405,9 +479,27 @@ bool OutlinesOverlap(const TPushOutline& a, std::span<const TPointF> b, const TB
          InsideOutline(b, a.points.front());
 }
 
+// The distances d >= 0 at which the box moved by u x d lies within the bounds: [lo, hi],
+// empty when lo > hi.
+void DistancesWithin(const TBoxF& box, TPointF u, const TBoxF& within, float& lo, float& hi) {
+  auto axis = [&](float a0, float a1, float w0, float w1, float du) {
+    if (du == 0) {
+      if (!(a0 >= w0 && a1 <= w1)) hi = -1;
+      return;
+    }
+    const float first = (du > 0 ? w0 - a0 : w1 - a1) / du;
+    const float last = (du > 0 ? w1 - a1 : w0 - a0) / du;
+    lo = std::max(lo, first);
+    hi = std::min(hi, last);
+  };
+  axis(box.x0, box.x1, within.x0, within.x1, u.x);
+  axis(box.y0, box.y1, within.y0, within.y1, u.y);
+  if (!std::isfinite(lo) || !std::isfinite(hi)) hi = -1;
+}
+
 }  // namespace
 
-int TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v) {
+int TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v, const TBoxF* within) {
   const TPointF dir = v;
   v = {0, 0};
   const double length = std::hypot(static_cast<double>(dir.x), static_cast<double>(dir.y));
@@ -449,26 +541,70 @@ int TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v) {
   const float farthest = diagonal + kPushStep;
   const float gap = Dat().safetyDistance;
   const float tolerance = std::isfinite(gap) && gap >= 1.0f ? gap : 1.0f;
-  // From an overlapping distance: 100 mm steps to a free one, halvings back towards the
-  // contact, then 2 mm further; where that lies on a further item, the search goes on past it.
-  float lo = 0;
-  float distance = 0;
-  for (;;) {
-    float hi = lo;
-    for (int k = 1;; ++k) {
-      hi = lo + static_cast<float>(k) * kPushStep;
-      if (hi > farthest) return -1;
-      if (!overlapsAt(hi)) break;
+  // Within bounds the item may only move as far as its box stays inside them.
+  const bool bounded = within != nullptr;
+  float nearest = 0;
+  float last = farthest;
+  if (bounded) {
+    DistancesWithin(own, u, *within, nearest, last);
+    last = std::min(last, farthest);
+    if (!(nearest <= last)) return -1;
+  }
+  // The first free distance past `from` (which lies on an item or outside the bounds), with
+  // one before it that was found taken (or from): 100 mm steps; within bounds, the bound
+  // itself too, and when those miss, steps halved down to kFinestPushStep.
+  auto firstFree = [&](float from, float& before, float& found) {
+    for (float step = kPushStep;; step /= 2) {
+      const bool coarse = step == kPushStep;
+      for (int k = 1;; ++k) {
+        float d = from + static_cast<float>(k) * step;
+        if (!bounded) {
+          if (d > farthest) return false;
+        } else if (d >= last) {
+          if (!coarse) break;
+          d = last;
+        } else if (!coarse && k % 2 == 0) {
+          continue;  // tried with the coarser step
+        }
+        if (!overlapsAt(d)) {
+          found = d;
+          before = bounded ? std::max(from, d - step) : d - step;
+          return true;
+        }
+        if (d == last) break;
+      }
+      if (!bounded || step <= kFinestPushStep) return false;
     }
-    lo = hi - kPushStep;
+  };
+  // From an overlapping distance: the first free one, halvings back towards the contact,
+  // then 2 mm further; where that lies on a further item, the search goes on past it. Within
+  // bounds a contact without the 2 mm serves when nothing further is free.
+  float from = 0;
+  float distance = NAN;
+  float fallback = NAN;
+  if (bounded && nearest > 0) {
+    if (!overlapsAt(nearest)) distance = nearest;
+    from = nearest;
+  }
+  while (std::isnan(distance)) {
+    float lo = 0, hi = 0;
+    if (!firstFree(from, lo, hi)) {
+      if (std::isnan(fallback)) return -1;
+      distance = fallback;
+      break;
+    }
     for (int i = 0; i < kMaxHalvings && hi - lo >= tolerance; ++i) {
       const float mid = (lo + hi) / 2;
       if (overlapsAt(mid)) lo = mid;
       else hi = mid;
     }
-    distance = hi + kPushClearance;
-    if (!overlapsAt(distance)) break;
-    lo = distance;
+    const float cleared = bounded ? std::min(hi + kPushClearance, last) : hi + kPushClearance;
+    if (!overlapsAt(cleared)) {
+      distance = cleared;
+      break;
+    }
+    if (std::isnan(fallback)) fallback = hi;
+    from = cleared;
   }
   v = {u.x * distance, u.y * distance};
   for (TOutNode* n = list; n != nullptr; n = n->next)

@@ -30,6 +30,19 @@ constexpr std::size_t kMinOutlineForRemoval = 6;
 // Each flip i = 1..flips: odd about the vertical line (flag 0), even about the horizontal.
 int FlipFlag(int i) { return i % 2 == 1 ? 0 : 1; }
 
+// The sheet the item was dropped on, less the layout's margin: of the sheets side by side
+// from x = 0 (as the layout opens them), the one under its box's centre. False when the
+// page has no sheet to keep it on.
+bool SheetUnder(const PLTC& page, int32_t itemId, TBoxF& bounds) {
+  const TPointF sheet = page.cut.SheetSize();
+  if (!(sheet.x > 2 * kLayoutBoxMargin && sheet.y > 2 * kLayoutBoxMargin)) return false;
+  const TBoxF box = page.ItemOutlineBox(itemId);
+  const float column = std::floor((box.x0 + box.x1) / 2 / sheet.x);
+  const float x0 = std::isfinite(column) ? std::max(column, 0.0f) * sheet.x : 0.0f;
+  bounds = {x0 + kLayoutBoxMargin, kLayoutBoxMargin, x0 + sheet.x - kLayoutBoxMargin, sheet.y - kLayoutBoxMargin};
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -166,9 +179,12 @@ void TDocEdt5::PageMoveOnLButtonDown(uint32_t flags) {
     page.MirrorItem(id, pivot, box.fourth);
   }
   if (ids.size() == 1 && box.third == 0 && box.fourth == 0 && IsCtrlDown()) {
-    // No free place: the item stays where it was dropped, with the refusal tone.
+    // Pushed no further than its sheet's edge. No free place there: the item stays where it
+    // was dropped, with the refusal tone.
     TPointF direction = offset;
-    if (TOutNode::PushApart(page.paths, ids.front(), direction) < 0) BeepHigh();
+    TBoxF sheet;
+    const bool onSheet = SheetUnder(page, ids.front(), sheet);
+    if (TOutNode::PushApart(page.paths, ids.front(), direction, onSheet ? &sheet : nullptr) < 0) BeepHigh();
   }
   CommitPage();
 }
