@@ -63,7 +63,7 @@ class TDoc : public TDocBase {
   // (tdoc_pages.cpp) The back-screen branch of Undo and Redo, on the current page. While the
   // point buffer holds input points they do nothing (the point-level undo runs instead);
   // refused with the refusal tone at the ring's end, while a tool is between steps or while the
-  // page is being sent.
+  // page is being sent. A size step brings its size index back with its paths.
   void UndoBackScreen();
   void RedoBackScreen();
 

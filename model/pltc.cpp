@@ -33,6 +33,7 @@ void ClearSnapshot(TPageSnapshot& node) {
   node.ordered = 0;
   node.modified = 0;
   node.cutStep = {};
+  node.sizeStep = {};
 }
 
 }  // namespace
@@ -84,6 +85,7 @@ void PLTC::PushSnapshot() {
   writeCursor->ordered = ordered;
   writeCursor->modified = modified;
   writeCursor->cutStep = {};
+  writeCursor->sizeStep = {};
   current = writeCursor;
   writeCursor = writeCursor->forward;
   // A full ring keeps the write slot empty by dropping its oldest snapshot.
@@ -138,22 +140,28 @@ void PLTC::RestartUndoWith(TOutNode* copy) {
   writeCursor = oldest->forward;
 }
 
-int PLTC::StepBack() {
+int PLTC::StepBack(TSizeStep* sizeStep) {
   if (!CanUndo()) return 0;
-  const TCutStep& step = current->cutStep;
+  const TPageSnapshot& undone = *current;
   MoveTo(current->backward);
   TCutChoice settings = TCutChoice::Of(cut);
-  step.Undo(settings);
+  undone.cutStep.Undo(settings);
   settings.ApplyTo(cut);
+  const TSizeStep& size = undone.sizeStep;
+  if (size.on && size.anchorBefore != size.anchorAfter) cut.anchor = size.anchorBefore;
+  if (sizeStep != nullptr) *sizeStep = size;
   return 1;
 }
 
-int PLTC::StepForward() {
+int PLTC::StepForward(TSizeStep* sizeStep) {
   if (!CanRedo()) return 0;
   MoveTo(current->forward);
   TCutChoice settings = TCutChoice::Of(cut);
   current->cutStep.Redo(settings);
   settings.ApplyTo(cut);
+  const TSizeStep& size = current->sizeStep;
+  if (size.on && size.anchorBefore != size.anchorAfter) cut.anchor = size.anchorAfter;
+  if (sizeStep != nullptr) *sizeStep = size;
   return 1;
 }
 

@@ -56,6 +56,17 @@ struct TItemBox {
 // 2 mm between their outlines.
 inline constexpr float kLayoutBoxMargin = 100.0f;
 
+// The layout size (the size series' current index) and the page's placement anchor that
+// one undo step moved together with the paths it laid out (the size steps of the back
+// screen). An undo takes each back to before where the step changed it, a redo brings it.
+struct TSizeStep {
+  bool on = false;
+  int32_t sizeBefore = 0;
+  int32_t sizeAfter = 0;
+  int32_t anchorBefore = 0;
+  int32_t anchorAfter = 0;
+};
+
 // One node of a page's undo ring: a copy of the page's paths and words.
 struct TPageSnapshot {
   TOutNode* paths = nullptr;   // owned deep copy
@@ -64,6 +75,8 @@ struct TPageSnapshot {
   int32_t modified = 0;
   // The cut settings the step changed together with its paths, if any.
   TCutStep cutStep;
+  // The size and anchor the step moved, if any.
+  TSizeStep sizeStep;
   TPageSnapshot* backward = nullptr;
   TPageSnapshot* forward = nullptr;
 };
@@ -153,9 +166,11 @@ class PLTC : public PNT {
   // True when a redo snapshot follows the current one.
   bool CanRedo() const { return current != writeCursor && current->forward != writeCursor; }
   // Steps the current pointer back (Undo) or forward (Redo) and restores; 0 when refused.
-  // A step of the cut settings takes them back with it (undone) or brings them again.
-  int StepBack();
-  int StepForward();
+  // A step of the cut settings takes them back with it (undone) or brings them again; so
+  // does a size step the page's anchor. The size step stepped over, if any, comes back in
+  // sizeStep, whose size index the caller puts back in the series.
+  int StepBack(TSizeStep* sizeStep = nullptr);
+  int StepForward(TSizeStep* sizeStep = nullptr);
 
   // Empties the path list and the knife layouts of its items: next item id 1, ordered 0,
   // modified 0.

@@ -361,6 +361,8 @@ void TDocGrd::StepLayoutSize(int step) {
     BeepHigh();
     return;
   }
+  const int32_t sizeBefore = series.current;
+  const int32_t anchorBefore = page.cut.anchor;
   CycleCurrent(series, step);
   BeginSizeRun();
   TDat& dat = Dat();
@@ -376,17 +378,24 @@ void TDocGrd::StepLayoutSize(int step) {
     const float dy = (m == 2 || m == 3) ? sheet.y / 2 : 0.0f;
     page.MoveItem(-1, dx, dy);
   }
-  // The replaced page is one step: an undo brings back what it held.
-  CommitOutput(had || page.paths != nullptr);
   if (m > 0 && page.cut.outputMode != kOutputModeFixedAnchor) {
     page.cut.anchor = m % 4 + 1;
     Shell().PaintPageNumeral(cur.currentPage);
   }
+  // The replaced page is one step: an undo brings back what it held, its size and anchor.
+  CommitSizeStep(had || page.paths != nullptr, sizeBefore, anchorBefore);
   dat.outputBuild = 1;
   Shell().DrawCurrentSize();
   RedrawBackScreen();
   Present();
   ReportSkippedSizes();
+}
+
+void TDocGrd::CommitSizeStep(bool changed, int32_t sizeBefore, int32_t anchorBefore) {
+  if (!changed) return;
+  PLTC& page = CurrentPageOf();
+  page.PushSnapshot();
+  page.current->sizeStep = {true, sizeBefore, pattern.series.current, anchorBefore, page.cut.anchor};
 }
 
 void TDocGrd::OutputLayerAsDrawn() {

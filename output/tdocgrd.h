@@ -114,6 +114,9 @@ class TDocGrd : public TDocFil {
   void CommitOutput(bool changed) {
     if (changed) CurrentPageOf().PushSnapshot();
   }
+  // The same for a size step: the step also holds the size index and the page's anchor it
+  // moved from, so that an undo gives them back with the paths.
+  void CommitSizeStep(bool changed, int32_t sizeBefore, int32_t anchorBefore);
  private:
   // Grades the pattern when it is not graded yet (all-sizes display switched off first);
   // true when it is graded afterwards.

@@ -191,6 +191,7 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
     return;
   }
   if (IsEmpty(pattern) || (pattern.series.flags & kSeriesHasGraded) == 0) return;
+  const int32_t sizeBefore = pattern.series.current;
   if (StepCurrent(pattern.series, sizeStep) != kStepMoved) return;
   const int previous = SetCursorShape(kBusyCursorId);
   // The "##" texts show the new size, as at a step of the panel's size field.
@@ -207,8 +208,9 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
   BeginSizeRun();
   const bool had = page.paths != nullptr;
   RebuildPageForSize();
-  // The replaced page is one step of its ring: Undo on the back screen brings it back.
-  CommitOutput(had || page.paths != nullptr);
+  // The replaced page is one step of its ring: Undo on the back screen brings it back,
+  // and the size it was laid out for.
+  CommitSizeStep(had || page.paths != nullptr, sizeBefore, page.cut.anchor);
   dat.outputBuild = 1;
   int started = 0;
   if (page.paths != nullptr) {

@@ -30,6 +30,8 @@ constexpr int kPanePrompt = 3;
 constexpr double kUnitsPerMetre = 100000.0;
 // The sheet may be this much larger than the paper and still go on one page, in mm.
 constexpr double kFitSlack = 1.0;
+// A path this close past the paper's edge is still on it (float rounding), in mm.
+constexpr double kOnPaperTolerance = 1e-3;
 // The smallest tile worth printing, in mm.
 constexpr double kMinTile = 10.0;
 // Crop marks: this far from the tile's corner, this long, this wide (mm).
@@ -117,6 +119,26 @@ void AddCropMarks(const TPrintPlan& plan, std::vector<TPrintLine>& lines) {
   }
 }
 
+// The world box of what is printed, the crosses of one-point paths included; false when
+// nothing is.
+bool PrintedBox(const PLTC& page, TBoxF& box) {
+  bool any = false;
+  for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if (!Printed(*n)) continue;
+    std::vector<TPointF> pts = n->points;
+    if (pts.size() == 1) {
+      const TPointF c = pts.front();
+      const auto dx = static_cast<float>(kPointCross * 100.0 / ScaleOr1(page.cut.printScaleX));
+      const auto dy = static_cast<float>(kPointCross * 100.0 / ScaleOr1(page.cut.printScaleY));
+      pts = {{c.x - dx, c.y - dy}, {c.x + dx, c.y + dy}};
+    }
+    if (!any) BoundingBox(box, pts);
+    else ExtendBox(box, pts);
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace
 
 int PlanPrint(TPointF sheet, const TCutSettings& cut, double paperWidthMm, double paperHeightMm, TPrintPlan& plan,
@@ -131,10 +153,14 @@ int PlanPrint(TPointF sheet, const TCutSettings& cut, double paperWidthMm, doubl
   p.sheetHeight = static_cast<double>(sheet.y) * p.scaleY;
   // Where the sheet, and what is printed of it, land once calibrated (mm on the paper).
   const TBoxF calibrated = CalibratedBox(p, {0, 0, sheet.x, sheet.y});
-  auto onPaper = [&](const TBoxF& b) {
-    return b.x0 >= -kFitSlack && b.y0 >= -kFitSlack && b.x1 <= paperWidthMm + kFitSlack && b.y1 <= paperHeightMm + kFitSlack;
+  auto onPaper = [&](const TBoxF& b, double slack) {
+    return b.x0 >= -slack && b.y0 >= -slack && b.x1 <= paperWidthMm + slack && b.y1 <= paperHeightMm + slack;
   };
-  if (onPaper(calibrated) || (printed != nullptr && onPaper(CalibratedBox(p, *printed)))) {
+  // The slack is for the sheet's size, which the device dialog rounds to whole millimetres;
+  // what is printed goes on one page only where every path of it lies on the paper.
+  const bool onePage =
+      printed != nullptr ? onPaper(CalibratedBox(p, *printed), kOnPaperTolerance) : onPaper(calibrated, kFitSlack);
+  if (onePage) {
     p.tileWidth = paperWidthMm;
     p.tileHeight = paperHeightMm;
     p.columns = p.rows = 1;
@@ -225,14 +251,8 @@ int PrintPage(const PLTC& page, const std::string& printerName) {
   }
   // Until its first page is sent the job has reached nothing: a refusal below abandons it.
   const TPointF paper = job.PaperSizeMm();
-  bool any = false;
   TBoxF printed{};
-  for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
-    if (!Printed(*n)) continue;
-    if (!any) BoundingBox(printed, n->points);
-    else ExtendBox(printed, n->points);
-    any = true;
-  }
+  const bool any = PrintedBox(page, printed);
   TPrintPlan plan;
   if (!PlanPrint(page.cut.SheetSize(), page.cut, paper.x, paper.y, plan, any ? &printed : nullptr)) {
     if (plan.columns > 0)

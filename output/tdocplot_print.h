@@ -46,11 +46,11 @@ struct TPrintPlan {
 // The plan for a sheet (0.01 mm) on paper of that size (mm). 0 and an empty plan when the
 // paper is too small to hold a tile of at least 10 mm beside its margins, or a size is not
 // a positive finite number, or the grid would need more than kMaxPrintPages tiles (the
-// tile count is then in columns and rows). The sheet goes on one page when, after the
-// calibration, it reaches at most 1 mm past the paper's edges (the device dialog takes the
-// sheet from the printer's paper size in whole millimetres), or when the box of what is
-// printed (world, 0.01 mm), when given, does so; otherwise it is tiled, so that nothing on
-// it is lost past the paper's edge.
+// tile count is then in columns and rows). With the box of what is printed (world, 0.01 mm)
+// the sheet goes on one page when that box, calibrated, lies on the paper; without it, when
+// the calibrated sheet reaches at most 1 mm past the paper's edges (the device dialog takes
+// the sheet from the printer's paper size in whole millimetres). Otherwise it is tiled, so
+// that nothing on it is lost past the paper's edge.
 int PlanPrint(TPointF sheet, const TCutSettings& cut, double paperWidthMm, double paperHeightMm, TPrintPlan& plan,
               const TBoxF* printed = nullptr);
 

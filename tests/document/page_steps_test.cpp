@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "document/globals.h"
@@ -232,6 +233,74 @@ TEST_F(PageStepsTest, RegradeAndCutOverALaidOutPageIsOneStepOfThePage) {
   // The redo brings the rebuilt paths as they were before the cut put them in order.
   doc.RedoBackScreen();
   EXPECT_EQ(Sorted(Record(page().paths)), regraded);
+}
+
+// What a size step changes: the page's paths, the series' current size and the page's
+// placement anchor.
+struct TSizedPage {
+  std::vector<std::pair<uint32_t, std::vector<TPointF>>> paths;
+  int32_t size = 0;
+  int32_t anchor = 0;
+  friend bool operator==(const TSizedPage&, const TSizedPage&) = default;
+  friend void PrintTo(const TSizedPage& p, std::ostream* os) {
+    *os << "size " << p.size << ", anchor " << p.anchor << ", " << p.paths.size() << " paths";
+  }
+};
+
+TEST_F(PageStepsTest, SizeStepsAreUndoneAndRedoneWithTheirSizeAndAnchor) {
+  GradedPiece();
+  ShowBackScreen();
+  OutputAllSizes();
+  page().cut.anchor = 1;  // as a click on the bottom strip's page digit leaves it
+  const TSizeSeries& series = doc.pattern.series;
+  auto now = [&](bool sorted = false) {
+    auto paths = Record(page().paths);
+    return TSizedPage{sorted ? Sorted(paths) : paths, series.current, page().cut.anchor};
+  };
+  const TSizedPage laidOut = now();
+  doc.StepLayoutSize(1);
+  const TSizedPage first = now();
+  doc.StepLayoutSize(1);
+  const TSizedPage second = now();
+  ASSERT_NE(first.size, laidOut.size);
+  ASSERT_NE(first.anchor, laidOut.anchor);
+  ASSERT_NE(second.anchor, first.anchor);
+  doc.UndoBackScreen();
+  EXPECT_EQ(now(), first);
+  doc.UndoBackScreen();
+  EXPECT_EQ(now(), laidOut);
+  doc.RedoBackScreen();
+  EXPECT_EQ(now(), first);
+  doc.RedoBackScreen();
+  EXPECT_EQ(now(), second);
+  // A step after an undo starts from the size and anchor given back.
+  doc.UndoBackScreen();
+  doc.StepLayoutSize(1);
+  EXPECT_EQ(now(), second);
+  // The other page's steps are its own; back on this page its step undoes whole.
+  doc.SwitchPage();
+  doc.StepLayoutSize(1);
+  const int32_t afterOther = series.current;
+  doc.SwitchPage();
+  doc.UndoBackScreen();
+  EXPECT_EQ(now(), first);
+  doc.SwitchPage();
+  doc.UndoBackScreen();
+  EXPECT_EQ(series.current, second.size) << "the other page's step gives back the size it moved from";
+  EXPECT_NE(afterOther, second.size);
+  doc.SwitchPage();
+
+  // Regrade-and-cut from the front screen: the size moves before the page's step.
+  const TSizedPage before = now();
+  doc.cur.backScreen = 0;
+  doc.RegradeAndCut(-1);
+  ShowBackScreen();
+  const TSizedPage regraded = now(true);
+  ASSERT_NE(regraded.size, before.size);
+  doc.UndoBackScreen();
+  EXPECT_EQ(now(), before);
+  doc.RedoBackScreen();
+  EXPECT_EQ(now(true), regraded);
 }
 
 TEST_F(PageStepsTest, TheFrontCutFlagsAreUndoneWithTheOutputModesTheyGave) {

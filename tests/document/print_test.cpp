@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "geometry/measures.h"
+#include "geometry/polygon.h"
+#include "model/grade.h"
 #include "output/tdocplot.h"
 #include "output/tdocplot_print.h"
 #include "platform/feedback.h"
 #include "platform/system.h"
 #include "tests/document/output_wait.h"
 #include "tests/document/tool_fixture.h"
+#include "tests/support/pattern_builder.h"
 
 namespace {
 
@@ -278,6 +282,8 @@ TEST_F(PagePrint, ThePlanOfTheTiles) {
       {"calibrated larger than the paper", 210, 297, 210, 297, 199, 0, none, 1, 2, 2, true},
       {"calibrated larger, the paths on the paper", 210, 297, 210, 297, 199, 0, {10, 10, 200, 287}, 1, 1, 1, false},
       {"calibrated larger, a path at the far edge", 210, 297, 210, 297, 199, 0, {10, 10, 208, 287}, 1, 2, 2, true},
+      {"calibrated, a path less than 1 mm past the far edge", 210, 297, 210, 297, 50, 0, {170, 10, 209.5f, 287}, 1, 2, 2,
+       true},
       {"moved past the far edge", 210, 297, 210, 297, 0, 150, {10, 10, 200, 287}, 1, 2, 2, true},
       {"moved past the near edge", 210, 297, 210, 297, 0, -150, {1, 10, 200, 287}, 1, 2, 2, true},
       {"just two tiles", 372, 273, 210, 297, 0, 0, none, 1, 2, 1, true},
@@ -323,6 +329,37 @@ TEST_F(PagePrint, ACalibratedSheetAsLargeAsThePaperLosesNothing) {
     for (const TStroke& s : Strokes(pdf, p))
       if (s.colour != 0) length += s.Right() - s.Left();
   EXPECT_NEAR(length, 200 * 1.0199, 0.05);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+// A part put on the page by the output command and moved to 1 mm above the sheet's lower
+// edge, printed 0.5 % larger and 5 mm to the right: the scale takes its lowest edge less
+// than a millimetre past the paper, so the page goes on tiles and every path is whole.
+TEST_F(PagePrint, ACalibratedPrintOfAPartAtTheSheetsEdgeKeepsEveryPathWhole) {
+  PatternBuilder(doc.pattern).OutputSquare(kOutFullCut, kOutPen);  // 40 mm square, 20 mm inner line
+  ASSERT_TRUE(Grade(doc.pattern));
+  doc.OutputCurrentSize();
+  PLTC& page = Page();
+  TBoxF box{1e9f, 1e9f, -1e9f, -1e9f};
+  ExtendBoxByNodes(page.paths, box);
+  page.MoveItem(-1, 5000 - box.x0, 100 - box.y0);
+  page.cut.printScaleX = page.cut.printScaleY = 1.005f;
+  page.cut.printOffsetX = 0.005f;
+  doc.OnPrint();
+  const int pages = PdfPages(pdf);
+  ASSERT_GE(pages, 2);
+  // The knife outline in maroon; the black inner line apart from the crop marks, which lie
+  // wholly in the tile's margin.
+  double outline = 0, inner = 0;
+  for (int p = 1; p <= pages; ++p)
+    for (const TStroke& s : Strokes(pdf, p)) {
+      double length = 0;
+      for (std::size_t i = 1; i < s.points.size(); ++i) length += Distance(s.points[i - 1], s.points[i]);
+      if (s.colour == 0x000080u) outline += length;
+      else if (s.Right() > 12.5f && s.Left() < 197.5f && s.Bottom() > 12.5f && s.Top() < 284.5f) inner += length;
+    }
+  EXPECT_NEAR(outline, 160 * 1.005, 0.1);
+  EXPECT_NEAR(inner, 20 * 1.005, 0.05);
   EXPECT_TRUE(host.boxes.empty());
 }
 
@@ -453,3 +490,4 @@ TEST_F(PagePrint, ACutAfterAPrintSendsWhatACutAloneSends) {
 }
 
 }  // namespace
+
