@@ -30,6 +30,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -308,6 +309,7 @@ struct TProgram {
     }
     doc.SetTool(0);
     doc.prevTool = startPrevTool;  // Tab goes back to it
+    doc.RegradeKeyRunEnded();      // the port failure is told again, as in a new run
     // The bottom strip's motif cells empty, as the program folder without Qolm.ptn had
     // them: a cell stored by one input must not reach the next.
     for (int n = 0; n < kMotifCellCount; ++n) Frame().BottomStrip().Cell(n).Clear();
@@ -915,32 +917,44 @@ void Check(TProgram& program, const char* when) {
 
 // ---- undo ----
 
-// A page's paths and next item id as a step left them.
+// A page's paths and next item id as a step left them. What is selected is no undo step,
+// the skip and send bits belong to one output, and so does the order the output puts the
+// items in (an output orders the live page, not its ring): the paths compare as a set.
+constexpr uint32_t kPageStepFlags = ~(kOutSelected | kOutSkip | kOutSend);
 struct TPageCopy {
-  std::vector<TOutNode> paths;
+  struct TPath {
+    int32_t itemId;
+    uint32_t flags;
+    std::vector<TPointF> points;
+    auto Key() const { return std::tie(itemId, flags); }
+    bool operator<(const TPath& o) const {
+      if (Key() != o.Key()) return Key() < o.Key();
+      return std::lexicographical_compare(points.begin(), points.end(), o.points.begin(), o.points.end(),
+                                          [](TPointF a, TPointF b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    }
+    bool operator==(const TPath& o) const { return Key() == o.Key() && points == o.points; }
+  };
+  std::vector<TPath> paths;
   int32_t nextItemId = 0;
   explicit TPageCopy(const PLTC& page) : nextItemId(page.nextItemId) {
-    for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
-      paths.emplace_back();
-      paths.back().points = n->points;
-      paths.back().flags = n->flags;
-      paths.back().itemId = n->itemId;
-    }
+    for (const TOutNode* n = page.paths; n != nullptr; n = n->next) paths.push_back({n->itemId, n->flags & kPageStepFlags, n->points});
+    std::sort(paths.begin(), paths.end());
   }
   // What differs from the page, empty when nothing does.
   std::string Differs(const PLTC& page) const {
-    if (page.nextItemId != nextItemId)
-      return "next item id " + std::to_string(page.nextItemId) + " != " + std::to_string(nextItemId);
-    std::size_t i = 0;
-    for (const TOutNode* n = page.paths; n != nullptr; n = n->next, ++i) {
-      if (i == paths.size()) return "more paths than " + std::to_string(paths.size());
-      const TOutNode& p = paths[i];
-      if (n->points != p.points || n->flags != p.flags || n->itemId != p.itemId)
-        return "path " + std::to_string(i) + ": flags " + std::to_string(n->flags) + " / " + std::to_string(p.flags) +
-               ", item " + std::to_string(n->itemId) + " / " + std::to_string(p.itemId) + ", points " +
-               std::to_string(n->points.size()) + " / " + std::to_string(p.points.size());
+    const TPageCopy now(page);
+    if (now.nextItemId != nextItemId)
+      return "next item id " + std::to_string(now.nextItemId) + " != " + std::to_string(nextItemId);
+    for (std::size_t i = 0; i < std::min(paths.size(), now.paths.size()); ++i) {
+      const TPath& a = now.paths[i];
+      const TPath& b = paths[i];
+      if (!(a == b))
+        return "path " + std::to_string(i) + " by item: flags " + std::to_string(a.flags) + " / " + std::to_string(b.flags) +
+               ", item " + std::to_string(a.itemId) + " / " + std::to_string(b.itemId) + ", points " +
+               std::to_string(a.points.size()) + " / " + std::to_string(b.points.size());
     }
-    if (i != paths.size()) return std::to_string(i) + " paths, not " + std::to_string(paths.size());
+    if (now.paths.size() != paths.size())
+      return std::to_string(now.paths.size()) + " paths, not " + std::to_string(paths.size());
     return {};
   }
 };
