@@ -1,15 +1,21 @@
 // libFuzzer target that drives the program the way the user does: the whole program (main
 // frame, canvas, panels, document) on Qt's offscreen platform starts once; each input starts
-// from a fixture pattern (a part with every element kind, two pieces, a graded series) and a
-// page of three items, and its bytes are steps: clicks and drags at points on and near the
+// from a fixture pattern (a part with every element kind, two pieces, a graded series), or
+// from a start state drawn by the program's own tools when it started (an input that begins
+// with kDrawnStartTag), and a page of three items, and its bytes are steps: clicks and drags at points on and near the
 // records of the screen shown, mouse moves, keys (Delete, Esc, Enter, Tab, Space, Backspace,
 // arrows, Ctrl+Z, Ctrl+Y, digits, F10), menu commands (those the menu enables at the time)
 // and screen switches. A tool's own loop takes the following steps as its input. Dialogs,
 // message boxes, popup menus and file dialogs are answered from the bytes as well.
 //
 // After every step the pattern validator (tests/support/validate.h) and the page checks
-// below run; at the end the pattern saved and read back must compare equal to the one
-// held, and so must the page. A failed check prints what it found and traps.
+// below run; after a step that an undo ring records, Ctrl+Z must give back the pattern (or
+// the page) as it was before the step and Ctrl+Y as it was after; at the end the pattern
+// saved and read back must compare equal to the one held, and so must the page. A failed
+// check prints what it found and traps.
+//
+// With QOLM_SEQUENCE_SEEDS set to a folder, the program writes there the seeds that start
+// each line and part tool of kSeedRows on the drawn start states, and ends.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +24,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -28,7 +38,9 @@
 #include "document/tdat.h"
 #include "tools/tdocapp.h"
 #include "geometry/bytes.h"
+#include "geometry/nearest.h"
 #include "model/copy.h"
+#include "model/line.h"
 #include "model/file/readfinish.h"
 #include "model/file/xie.h"
 #include "model/grade.h"
@@ -40,7 +52,11 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/windows.h"
+#include "resources/attrdialogs.h"
 #include "resources/qolm_resources.h"
+#include "resources/rowdialogs.h"
+#include "resources/toolnames.h"
+#include "resources/valuedialogs.h"
 #include "shell/common/korvexapp.h"
 #include "shell/mainframe.h"
 #include "model/file/ptnfile.h"
@@ -62,6 +78,10 @@ struct TInput {
   uint8_t Byte() { return pos < size ? data[pos++] : 0; }
 };
 TInput gInput;
+// The tools in whose state a step made a front-screen undo step.
+std::set<int> gReach;
+// The steps posted since the input began.
+int gSteps = 0;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "sequence fuzzer: %s\n", what.c_str());
@@ -81,7 +101,20 @@ class TFuzzDialogs : public TDialogHost, public TPopupChooser {
     SetPopupChooser(this);
   }
 
+  // Answers of the start states' drawing, taken in turn before the input's bytes: the step,
+  // then OK.
+  std::deque<std::function<void(TDialog&)>> answers;
+  std::deque<int> boxAnswers;
+
   int Run(TDialog& dlg, TWinHandle owner) override {
+    if (!answers.empty()) {
+      std::function<void(TDialog&)> step = std::move(answers.front());
+      answers.pop_front();
+      return RunDialogInMemory(dlg, *this, owner, surface_, [&step](TDialog& d) {
+        step(d);
+        if (d.IsRunning()) d.UserClick(kIdOk);
+      });
+    }
     // A few controls changed, then OK or Cancel; a dialog that stays open is cancelled.
     return RunDialogInMemory(dlg, *this, owner, surface_, [](TDialog& d) {
       const auto& controls = d.Template().controls;
@@ -104,6 +137,11 @@ class TFuzzDialogs : public TDialogHost, public TPopupChooser {
   void ControlChanged(TDialog&, int) override {}
   void EndRun(TDialog&) override {}
   int MessageBox(std::string_view, std::string_view, TBoxButtons buttons, TBoxIcon, TWinHandle) override {
+    if (!boxAnswers.empty()) {
+      const int answer = boxAnswers.front();
+      boxAnswers.pop_front();
+      return answer;
+    }
     const bool first = gInput.Byte() % 2 == 0;
     if (buttons == BoxYesNo) return first ? kIdYes : kIdNo;
     if (buttons == BoxOkCancel) return first ? kIdOk : kIdCancel;
@@ -157,12 +195,21 @@ std::vector<int> MenuCommands() {
   return ids;
 }
 
+class TFuzzMessages;
+
+// An input that starts with this byte starts from the drawn start state its next byte names
+// (modulo their number); any other input from the fixture.
+constexpr uint8_t kDrawnStartTag = 0xA7;
+constexpr int kDrawnStarts = 3;
+
 struct TProgram {
   std::string folder;  // program folder; data folder under it
   std::unique_ptr<TFuzzDialogs> dialogs;
   std::unique_ptr<CQolmApp> app;
   std::vector<int> commands;
+  TFuzzMessages* messages = nullptr;  // kept for the whole run
   TPattern fixture;
+  TPattern drawn[kDrawnStarts];  // drawn by the program's tools when the program starts
   TDat settings;
   int32_t startPrevTool = 0;
   TCursorState startCursor;
@@ -229,9 +276,10 @@ struct TProgram {
     page.nextItemId = 4;
   }
 
-  // Every input starts alike: the front screen with the fixture and its one snapshot, the
-  // page of three items with its one, the settings as at start, no tool running.
-  void Reset() {
+  // Every input starts alike: the front screen with the fixture (or the drawn start state
+  // start, from 0) and its one snapshot, the page of three items with its one, the settings
+  // as at start, no tool running.
+  void Reset(int start = -1) {
     TMsg m;
     while (PeekMsg(m, false)) {
     }
@@ -243,7 +291,7 @@ struct TProgram {
     doc.pick.group = nullptr;
     doc.DeletePictures();
     TPattern copy;
-    CopyFrom(copy, fixture);
+    CopyFrom(copy, start < 0 ? fixture : drawn[start]);
     SwapPatterns(doc.pattern, copy);
     doc.pattern.modified = 0;
     doc.RestartUndoRing();
@@ -261,6 +309,7 @@ struct TProgram {
     }
     doc.SetTool(0);
     doc.prevTool = startPrevTool;  // Tab goes back to it
+    doc.RegradeKeyRunEnded();      // the port failure is told again, as in a new run
     // The bottom strip's motif cells empty, as the program folder without Qolm.ptn had
     // them: a cell stored by one input must not reach the next.
     for (int n = 0; n < kMotifCellCount; ++n) Frame().BottomStrip().Cell(n).Clear();
@@ -279,11 +328,6 @@ struct TProgram {
                    doc.prevTool);
   }
 };
-
-TProgram& Program() {
-  static TProgram* program = new TProgram;  // kept for the whole run
-  return *program;
-}
 
 // ---- steps ----
 
@@ -330,7 +374,7 @@ TPointI Target(TDocApp& doc, const TRectI& canvas) {
   return p;
 }
 
-void PostMouse(TWinHandle win, std::uint32_t id, TPointI p, std::uint32_t keys) {
+TMsg MouseMsg(TWinHandle win, std::uint32_t id, TPointI p, std::uint32_t keys) {
   TMsg m;
   m.win = win;
   m.id = id;
@@ -344,20 +388,27 @@ void PostMouse(TWinHandle win, std::uint32_t id, TPointI p, std::uint32_t keys) 
   m.wparam = f;
   m.screen = ClientToScreen(win, p);
   m.time = TickCount();
-  PostRecord(m);
+  return m;
 }
 
-void PostKey(TWinHandle win, std::uint32_t key, std::uint32_t keys) {
+void PostMouse(TWinHandle win, std::uint32_t id, TPointI p, std::uint32_t keys) {
+  PostRecord(MouseMsg(win, id, p, keys));
+}
+
+TMsg KeyMsg(TWinHandle win, std::uint32_t id, std::uint32_t key, std::uint32_t keys) {
   TMsg m;
   m.win = win;
-  m.id = MsgKeyDown;
+  m.id = id;
   m.wparam = key;
   m.lparam = 1;
   m.keyState = keys;
   m.time = TickCount();
-  PostRecord(m);
-  m.id = MsgKeyUp;
-  PostRecord(m);
+  return m;
+}
+
+void PostKey(TWinHandle win, std::uint32_t key, std::uint32_t keys) {
+  PostRecord(KeyMsg(win, MsgKeyDown, key, keys));
+  PostRecord(KeyMsg(win, MsgKeyUp, key, keys));
 }
 
 struct TKeyStep {
@@ -385,6 +436,7 @@ bool PostStep(TProgram& program) {
   if (!gInput.More()) return false;
   const TRectI area = doc.client;
   const uint8_t op = gInput.Byte();
+  ++gSteps;
   static const bool trace = std::getenv("QOLM_SEQUENCE_TRACE") != nullptr;
   if (trace)
     std::fprintf(stderr, "step op %u at byte %zu: screen %d tool %d step %d, %zu records\n", op % 8, gInput.pos - 1,
@@ -454,7 +506,18 @@ class TFuzzMessages : public TMessageSource {
  public:
   explicit TFuzzMessages(TProgram& program) : program_(program) { SetMessageSource(this); }
   void Restart() { endings_ = 0; }
+  // The messages of a start state's drawing, handed over one at a time as the loops ask.
+  std::deque<TMsg> script;
+  bool drawing = false;
   int Produce() override {
+    if (!script.empty()) {
+      TMsg m = script.front();
+      script.pop_front();
+      m.time = TickCount();
+      PostRecord(m);
+      return 1;
+    }
+    if (drawing) Fail("a loop waits for more than the start state's drawing gives");
     if (PostStep(program_)) return 1;
     CMainFrame* frame = program_.app->MainFrame();
     if (frame == nullptr || ++endings_ > 64) Fail("a loop waits for input that never comes");
@@ -490,6 +553,314 @@ void Drain(TProgram& program) {
     if (program.app->MainFrame() == nullptr) Fail("the main window closed");
     if (++guard > 100000) Fail("the queue never empties");
   }
+}
+
+// ---- the drawn start states ----
+
+// A pattern maker's input while a start state is drawn: tools by their menu commands, mouse
+// input at world points of the drawing's view, keys, dialog answers. Run hands what was
+// given to the program, message by message as its loops ask, and returns when the program
+// waits again.
+class TDrawing {
+ public:
+  explicit TDrawing(TProgram& program) : program_(program), doc_(program.Doc()) {}
+
+  void Tool(int state) {
+    const TToolName* t = FindToolName(state);
+    if (t == nullptr || t->command == 0) Fail("no command for tool " + std::to_string(state));
+    Command(t->command);
+  }
+  // The input tool (描入) with the input kind of its 鞋样描入 command: 0 曲线, 1 直线, 6 牙尖.
+  void Input(int kind) {
+    static constexpr int kCommands[] = {32864, 32865, 32866, 32867, 34087, 32868, 32869, 32870, 34090};
+    Command(kCommands[kind]);
+  }
+  void Command(int id) {
+    TMsg m;
+    m.win = program_.Frame().Handle();
+    m.id = MsgCommand;
+    m.wparam = static_cast<std::uint64_t>(id);
+    Script().push_back(m);
+  }
+  void Click(TPointF world, std::uint32_t keys = 0) { Button(world, keys, MsgLButtonDown, MsgLButtonUp, KeyStateLeft); }
+  void RightClick(TPointF world) { Button(world, 0, MsgRButtonDown, MsgRButtonUp, KeyStateRight); }
+  void Key(std::uint32_t key) {
+    Script().push_back(KeyMsg(program_.Frame().Handle(), MsgKeyDown, key, 0));
+    Script().push_back(KeyMsg(program_.Frame().Handle(), MsgKeyUp, key, 0));
+  }
+  // The next dialog: the step, then OK.
+  void Answer(std::function<void(TDialog&)> step) { program_.dialogs->answers.push_back(std::move(step)); }
+  void Run();
+
+ private:
+  std::deque<TMsg>& Script();
+  void Button(TPointF world, std::uint32_t keys, std::uint32_t down, std::uint32_t up, std::uint32_t button) {
+    const TWinHandle canvas = program_.Frame().Canvas().Handle();
+    const TPointI p = doc_.WorldToScreen(world);
+    Script().push_back(MouseMsg(canvas, MsgMouseMove, p, keys));
+    Script().push_back(MouseMsg(canvas, down, p, keys | button));
+    Script().push_back(MouseMsg(canvas, up, p, keys));
+  }
+
+  TProgram& program_;
+  TDocApp& doc_;
+};
+
+std::deque<TMsg>& TDrawing::Script() { return program_.messages->script; }
+
+void TDrawing::Run() {
+  TFuzzMessages& source = *program_.messages;
+  source.drawing = true;
+  TMsg m;
+  for (int guard = 0;; ++guard) {
+    if (PendingCount() == 0) {
+      if (source.script.empty()) break;
+      source.Produce();
+    }
+    if (!PeekMsg(m, false) || m.id == MsgQuit) continue;
+    if (m.id == MsgCommand && (m.wparam & 0xFFFF) == static_cast<unsigned>(kAboutCommand)) continue;
+    CQolmApp::DispatchCommand(m);
+    if (guard > 100000) Fail("the start state's drawing never ends");
+  }
+  source.drawing = false;
+  if (!program_.dialogs->answers.empty() || !program_.dialogs->boxAnswers.empty())
+    Fail("a dialog of the start state's drawing never opened");
+}
+
+// The line of the list whose course passes within 1 of p.
+TLine* LineThrough(TLine* list, TPointF p) {
+  for (TLine* l = list; l != nullptr; l = l->next) {
+    TPointF q = p;
+    NearestOnPolyline(q, l->points);
+    if (!l->points.empty() && std::hypot(p.x - q.x, p.y - q.y) < 1.0f) return l;
+  }
+  return nullptr;
+}
+
+// The point of the line's course at x.
+TPointF At(const TLine* line, float x) {
+  if (line == nullptr) Fail("a line of the start state's drawing is missing");
+  float y = x;
+  InterpolateYAtX(line->points, y);
+  return {x, y};
+}
+
+// What the drawings share: a square traced from (1000, 1000) to (5000, 5000), its bottom
+// edge a curve sagging 7 mm, the others straight, dressed as a pattern maker dresses a
+// part: the bottom edge in colour 3 with extensions of 2 and 3 mm, a 9 -> 4 mm variable
+// allowance and five holes in a row, a mark where a traced line crosses it at x 2500 and a
+// slot; a 4 mm seam width on every edge, the top edge in colour 3 with a 2 mm extension and
+// a notch. The square's part.
+class TDressedSquare {
+ public:
+  explicit TDressedSquare(TProgram& program) : d(program), doc(program.Doc()) {}
+
+  TPart* Draw() {
+    TDat& dat = Dat();
+    dat.traceCurveType = 2;
+    d.Input(0);
+    for (TPointF p : {TPointF{1000, 1000}, TPointF{2000, 950}, TPointF{3000, 930}, TPointF{4000, 950}}) d.Click(p);
+    d.Click({5000, 1000}, KeyStateShift);
+    d.Run();
+    dat.inputKind = 1;  // the rest straight
+    d.Click({5000, 5000}, KeyStateShift);
+    for (float x : {4000.0f, 3000.0f, 2000.0f}) d.Click({x, 5000});
+    d.Click({1000, 5000}, KeyStateShift);
+    d.RightClick({1000, 5000});
+    d.Run();
+    part = doc.pattern.first.next;
+    while (part != nullptr && part->next != nullptr) part = part->next;
+    if (part == nullptr || CountOf(part->outlineLines) != 4) Fail("the traced square is no part of four lines");
+    bottom = LineThrough(part->outlineLines, {1000, 1000});
+    TLine* top = LineThrough(part->outlineLines, {3000, 5000});
+    const TPointF mid = At(bottom, 3000);
+    Colour(mid);
+    Colour({3000, 5000});
+    Extension(At(bottom, 1200), "2");
+    Extension(At(bottom, 4800), "3");
+    Extension({1200, 5000}, "2");
+    for (TPointF on : {mid, TPointF{5000, 3000}, TPointF{3000, 5000}, TPointF{1000, 3000}}) SeamWidth(on, "4");
+    d.Tool(107);  // 变量扩边: 9 mm at the start
+    d.Click(mid);
+    d.Answer([](TDialog& dlg) { dlg.UserSetText(kDistValue, "9"); });
+    d.Click(At(bottom, 1010));
+    d.Key(KeyEscape);
+    d.Run();
+    PointRow(mid, "5");
+    if (Trace({{2500, 2000}, {2500, 500}}) == nullptr) Fail("the crossing line was not traced");
+    d.Tool(120);  // 记号
+    d.Click(At(bottom, 2300));
+    d.Click({2500, 700});
+    d.Run();
+    d.Tool(142);  // 槽线
+    d.Click(At(bottom, 3500));
+    d.Click(At(bottom, 4500));
+    d.Run();
+    d.Input(6);  // a notch on the top edge
+    d.Click({2000, 5000});
+    d.Key(KeyEscape);
+    d.Run();
+    if (top == nullptr || top->offsetDist == 0 || CountOf(part->seamAllows) != 1 || CountOf(part->pointRows) != 1 ||
+        CountOf(part->marks) != 1 || CountOf(part->slots) != 1 || CountOf(part->notches) != 1)
+      Fail("the square is not dressed as drawn");
+    return part;
+  }
+
+  // An inner line of the square traced through the points (the tracer's curve type).
+  TLine* Trace(std::initializer_list<TPointF> points) {
+    Dat().traceCurveType = 2;
+    d.Input(0);
+    const int before = CountOf(part->innerLines);
+    for (TPointF p : points) d.Click(p);
+    d.RightClick(*(points.end() - 1));
+    d.Run();
+    if (CountOf(part->innerLines) != before + 1) return nullptr;
+    TLine* l = part->innerLines;
+    while (l->next != nullptr) l = l->next;
+    return l;
+  }
+  // A rectangle of its own part from a to b (矩形).
+  TPart* Rectangle(TPointF a, TPointF b) {
+    const int parts = CountOf(&doc.pattern.first);
+    d.Tool(9);
+    d.Click(a);
+    d.Click(b);
+    d.Run();
+    if (CountOf(&doc.pattern.first) != parts + 1) Fail("the rectangle is no part of its own");
+    TPart* p = &doc.pattern.first;
+    while (p->next != nullptr) p = p->next;
+    return p;
+  }
+  // 线色 with Ctrl: the line takes colour entry 3.
+  void Colour(TPointF on) {
+    Dat().colourIndex = 3;
+    d.Tool(34);
+    d.Click(on, KeyStateCtrl);
+    d.Run();
+    Dat().colourIndex = 0;
+  }
+  // 属性 near one end of a line: that end's extension of mm.
+  void Extension(TPointF nearEnd, const char* mm) {
+    d.Tool(30);
+    d.Answer([mm](TDialog& dlg) {
+      if (dlg.Check(kAtrCheck20) == 0) dlg.UserClick(kAtrCheck20);
+      dlg.UserSetText(kAtrValue0, mm);
+    });
+    d.Click(nearEnd);
+    d.Run();
+  }
+  // 等量扩边 on the whole line.
+  void SeamWidth(TPointF on, const char* mm) {
+    d.Tool(106);
+    d.Answer([mm](TDialog& dlg) { dlg.UserSetText(kSideWidth, mm); });
+    d.Click(on);
+    d.Run();
+  }
+  // 定数排点 on a line.
+  void PointRow(TPointF on, const char* count) {
+    d.Tool(108);
+    d.Answer([count](TDialog& dlg) { dlg.UserSetText(kDzsMain, count); });
+    d.Click(on);
+    d.Run();
+  }
+
+  template <class T>
+  static int CountOf(const T* list) {
+    int n = 0;
+    for (; list != nullptr; list = list->next) ++n;
+    return n;
+  }
+
+  TDrawing d;
+  TDocApp& doc;
+  TPart* part = nullptr;
+  TLine* bottom = nullptr;
+};
+
+// The view the drawings are made at: world (-500, -1000) at the canvas's lower left corner,
+// (9000, 5500) inside it.
+void SetDrawingView(TDocApp& doc) {
+  const float scale = std::min(static_cast<float>(doc.client.Width()) / 9500.0f, static_cast<float>(doc.client.Height()) / 6500.0f);
+  doc.view.scale = scale;
+  doc.SetOrigin({static_cast<int>(500 * scale), static_cast<int>(static_cast<float>(doc.client.Height()) - 1000 * scale)});
+  doc.RedrawScene();
+  doc.Present();
+}
+
+// Draws the start states after the fixture with the program's tools, from an empty
+// pattern, at the program's settings with the tests' input choices (no snapping, the right
+// button to the tool), and keeps each:
+//   0  the dressed square, a line across its bottom left corner, a fixed-length line under
+//      its top edge, and a board over its bottom right corner (a rectangle of its own part
+//      with a 6 mm seam width on its right edge);
+//   1  the dressed square with a curve inside it (colour 3, 3 mm seam width, a 2.5 mm
+//      extension at its end, five holes) crossed by traced lines at x 2000 and 4000, a
+//      plain curve with a 3 mm seam width above it, and a rectangle part to its right;
+//   2  the dressed square with a line across it at x 3500 and a dart's centre line at
+//      x 3000 crossing its bottom edge.
+void DrawStarts(TProgram& program) {
+  TDocApp& doc = program.Doc();
+  const auto view = doc.view;
+  for (int n = 0; n < kDrawnStarts; ++n) {
+    program.Reset();
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    TDat& dat = Dat();
+    dat.optionFlags |= kOptButtonsPan;
+    dat.optionFlags &= ~(kOptCentreLines | kOptCentreCross);
+    dat.snapModes = 0;
+    dat.pickAperture = 4;
+    dat.colourIndex = 0;
+    SetDrawingView(doc);
+    TDressedSquare s(program);
+    s.Draw();
+    if (n == 0) {
+      if (s.Trace({{1600, 1250}, {1250, 1600}}) == nullptr) Fail("the corner line was not traced");
+      TLine* fixed = s.Trace({{1500, 4000}, {3000, 4400}, {4500, 4000}});
+      if (fixed == nullptr) Fail("the fixed line was not traced");
+      s.d.Tool(30);
+      s.d.Answer([](TDialog& dlg) { dlg.UserClick(kPlAtr1Fixed); });
+      s.d.Click({3000, 4400}, KeyStateShift);
+      s.d.Run();
+      if ((fixed->flags & kLineFixedLength) == 0) Fail("the fixed line has no fixed length");
+      s.Rectangle({4700, 200}, {6700, 1800});
+      s.SeamWidth({6700, 1000}, "6");
+    } else if (n == 1) {
+      TLine* curve = s.Trace({{1500, 3000}, {2250, 3150}, {3000, 3200}, {3750, 3150}, {4500, 3000}});
+      if (curve == nullptr || s.Trace({{2000, 2500}, {2000, 3700}}) == nullptr ||
+          s.Trace({{4000, 2500}, {4000, 3700}}) == nullptr)
+        Fail("the inner curve and its crossings were not traced");
+      s.Colour(At(curve, 3000));
+      s.Extension(At(curve, 4400), "2.5");
+      s.SeamWidth(At(curve, 3000), "3");
+      s.PointRow(At(curve, 3000), "5");
+      TLine* plain = s.Trace({{1500, 4000}, {3000, 4200}, {4500, 4000}});
+      if (plain == nullptr) Fail("the plain curve was not traced");
+      s.SeamWidth(At(plain, 3000), "3");
+      s.Rectangle({5500, 1500}, {7500, 4500});
+    } else {
+      if (s.Trace({{3500, 4750}, {3500, 3000}, {3500, 1250}}) == nullptr || s.Trace({{3000, 3000}, {3000, 800}}) == nullptr)
+        Fail("the lines across were not traced");
+    }
+    const std::vector<std::string> problems = ValidatePattern(doc.pattern);
+    if (!problems.empty()) Fail("start state " + std::to_string(n) + " drawn invalid: " + problems.front());
+    Clear(program.drawn[n]);
+    CopyFrom(program.drawn[n], doc.pattern);
+  }
+  Dat() = program.settings;
+  doc.view = view;
+  doc.SetOrigin(view.screenOrigin);
+  program.Reset();
+}
+
+TProgram& Program() {
+  static TProgram* program = [] {
+    auto* p = new TProgram;  // kept for the whole run
+    p->messages = new TFuzzMessages(*p);
+    DrawStarts(*p);
+    return p;
+  }();
+  return *program;
 }
 
 // ---- checks ----
@@ -543,6 +914,167 @@ void Check(TProgram& program, const char* when) {
   for (const std::string& p : problems) text += "\n  " + p;
   Fail(text);
 }
+
+// ---- undo ----
+
+// A page's paths and next item id as a step left them. What is selected is no undo step,
+// the skip and send bits belong to one output, and so does the order the output puts the
+// items in (an output orders the live page, not its ring): the paths compare as a set.
+constexpr uint32_t kPageStepFlags = ~(kOutSelected | kOutSkip | kOutSend);
+struct TPageCopy {
+  struct TPath {
+    int32_t itemId;
+    uint32_t flags;
+    std::vector<TPointF> points;
+    auto Key() const { return std::tie(itemId, flags); }
+    bool operator<(const TPath& o) const {
+      if (Key() != o.Key()) return Key() < o.Key();
+      return std::lexicographical_compare(points.begin(), points.end(), o.points.begin(), o.points.end(),
+                                          [](TPointF a, TPointF b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    }
+    bool operator==(const TPath& o) const { return Key() == o.Key() && points == o.points; }
+  };
+  std::vector<TPath> paths;
+  int32_t nextItemId = 0;
+  explicit TPageCopy(const PLTC& page) : nextItemId(page.nextItemId) {
+    for (const TOutNode* n = page.paths; n != nullptr; n = n->next) paths.push_back({n->itemId, n->flags & kPageStepFlags, n->points});
+    std::sort(paths.begin(), paths.end());
+  }
+  // What differs from the page, empty when nothing does.
+  std::string Differs(const PLTC& page) const {
+    const TPageCopy now(page);
+    if (now.nextItemId != nextItemId)
+      return "next item id " + std::to_string(now.nextItemId) + " != " + std::to_string(nextItemId);
+    for (std::size_t i = 0; i < std::min(paths.size(), now.paths.size()); ++i) {
+      const TPath& a = now.paths[i];
+      const TPath& b = paths[i];
+      if (!(a == b))
+        return "path " + std::to_string(i) + " by item: flags " + std::to_string(a.flags) + " / " + std::to_string(b.flags) +
+               ", item " + std::to_string(a.itemId) + " / " + std::to_string(b.itemId) + ", points " +
+               std::to_string(a.points.size()) + " / " + std::to_string(b.points.size());
+    }
+    if (now.paths.size() != paths.size())
+      return std::to_string(now.paths.size()) + " paths, not " + std::to_string(paths.size());
+    return {};
+  }
+};
+
+// Snapshots kept before the current one: the undo steps the ring offers.
+int UndoDepth(const TUndoRing& ring) {
+  int n = 0;
+  for (const TUndoNode* node = ring.oldest; node != nullptr && node != ring.current && n < kUndoNodes; node = node->next) ++n;
+  return n;
+}
+int UndoDepth(const PLTC& page) {
+  int n = 0;
+  for (const TPageSnapshot* node = page.oldest; node != nullptr && node != page.current && n < kPageSnapshots; node = node->forward)
+    ++n;
+  return n;
+}
+
+// What the user relies on after a step that the front ring or the current page's ring
+// records: Ctrl+Z gives back the pattern (or the page) as it was before the step, Ctrl+Y as
+// it was after. Before is where the program last stood at rest (no tool holding a step, no
+// trace points): a tool that holds records over several steps (点操作 until Esc) makes one
+// undo step of them: one user action, one undo step. What several actions made (a tool's
+// own loop that took more of the input) is undone and redone as many times as the ring
+// recorded.
+class TUndoWatch {
+ public:
+  explicit TUndoWatch(TProgram& program) : program_(program) { Settle(); }
+
+  // After each step: the check when the step ended at rest and a ring recorded it, then
+  // where the program stands becomes the state before the next step.
+  void AfterStep(const std::string& when) {
+    TDocApp& doc = program_.Doc();
+    if (doc.step != 0 || doc.pointCount != 0) return;
+    if ((doc.cur.backScreen != 0) == backScreen_) {
+      if (backScreen_) CheckPage(doc, when);
+      else CheckFront(doc, when);
+    }
+    Settle();
+  }
+
+ private:
+  void Settle() {
+    TDocApp& doc = program_.Doc();
+    backScreen_ = doc.cur.backScreen != 0;
+    pageIndex_ = doc.cur.currentPage == 1 ? 1 : 0;
+    steps_ = gSteps;
+    pushes_ = doc.undo.pushes;
+    depth_ = UndoDepth(doc.undo);
+    const PLTC& page = doc.CurrentPageOf();
+    pageDepth_ = UndoDepth(page);
+    pageWrite_ = page.writeCursor;
+    if (backScreen_) {
+      page_ = std::make_unique<TPageCopy>(page);
+    } else {
+      Clear(before_);
+      CopyFrom(before_, doc.pattern);
+    }
+  }
+
+  void Press(std::uint32_t key, int times) {
+    for (int i = 0; i < times; ++i) {
+      PostKey(program_.Frame().Handle(), key, KeyStateCtrl);
+      Drain(program_);
+    }
+  }
+
+  void CheckFront(TDocApp& doc, const std::string& when) {
+    if (doc.undo.pushes == pushes_ || doc.undo.current == nullptr || doc.undo.current->next != doc.undo.head) return;
+    const int depth = UndoDepth(doc.undo);
+    // A full ring counts no deeper: there the pushes tell.
+    int steps = depth >= kUndoNodes - 2 ? static_cast<int>(doc.undo.pushes - pushes_) : depth - depth_;
+    if (steps <= 0 || steps > depth) return;
+    if (gSteps - steps_ == 1) steps = 1;
+    TPattern after;
+    CopyFrom(after, doc.pattern);
+    TCompareOptions options;
+    options.skipModified = true;
+    options.skipViewFlags = true;  // what is selected or hidden is no undo step
+    Press(KeyA + 25, steps);
+    Compare(ComparePatterns(before_, doc.pattern, options), when, "Ctrl+Z", steps, "before");
+    Press(KeyA + 24, steps);
+    Compare(ComparePatterns(after, doc.pattern, options), when, "Ctrl+Y", steps, "after");
+  }
+
+  void CheckPage(TDocApp& doc, const std::string& when) {
+    PLTC& page = doc.CurrentPageOf();
+    if ((doc.cur.currentPage == 1 ? 1 : 0) != pageIndex_ || page.step != 0 || page.IsSending()) return;
+    if (page.writeCursor == pageWrite_ || page.CanRedo() || !page.CanUndo()) return;
+    int steps = UndoDepth(page) - pageDepth_;
+    if (steps <= 0) return;
+    if (gSteps - steps_ == 1) steps = 1;
+    const TPageCopy after(page);
+    Press(KeyA + 25, steps);
+    const std::string undone = page_->Differs(page);
+    if (!undone.empty()) Compare({undone}, when, "Ctrl+Z on the page", steps, "before");
+    Press(KeyA + 24, steps);
+    const std::string redone = after.Differs(page);
+    if (!redone.empty()) Compare({redone}, when, "Ctrl+Y on the page", steps, "after");
+  }
+
+  static void Compare(const std::vector<std::string>& differences, const std::string& when, const char* keys, int steps,
+                      const char* state) {
+    if (differences.empty()) return;
+    std::string text = std::string(keys) + " x" + std::to_string(steps) + " after " + when + " does not give back the state " +
+                       state + " it:";
+    for (const std::string& d : differences) text += "\n  " + d;
+    Fail(text);
+  }
+
+  TProgram& program_;
+  bool backScreen_ = false;
+  int pageIndex_ = 0;
+  int steps_ = 0;
+  std::uint64_t pushes_ = 0;
+  int depth_ = 0;
+  int pageDepth_ = 0;
+  const TPageSnapshot* pageWrite_ = nullptr;
+  TPattern before_;
+  std::unique_ptr<TPageCopy> page_;
+};
 
 // What the file leaves out of a pattern: the grading results (per-size increments and
 // output choices, the base points' factors and displacements, the fixed-distance rules'
@@ -612,22 +1144,210 @@ void CheckRoundTrip(TProgram& program) {
   }
 }
 
+// ---- seeds ----
+
+// An input written as the steps it takes from a drawn start state. Points are given in world
+// units and become the record point within a step's reach (-8 to 7 pixels each way) at the
+// start state's view, so a seed follows its drawing when the drawing changes.
+class TSeed {
+ public:
+  TSeed(TProgram& program, int start, std::string name) : program_(program), name_(std::move(name)) {
+    program.Reset(start);
+    targets_ = Targets(program.Doc());
+    bytes_ = {kDrawnStartTag, static_cast<uint8_t>(start)};
+  }
+  TSeed& Tool(int state) {
+    const TToolName* t = FindToolName(state);
+    const auto at = t == nullptr ? program_.commands.end()
+                                 : std::find(program_.commands.begin(), program_.commands.end(), t->command);
+    if (at == program_.commands.end()) Fail("seed " + name_ + ": tool " + std::to_string(state) + " has no menu command");
+    const auto index = static_cast<unsigned>(at - program_.commands.begin());
+    bytes_.insert(bytes_.end(), {6, static_cast<uint8_t>(index & 0xFF), static_cast<uint8_t>(index >> 8)});
+    return *this;
+  }
+  // A point: a world point, nudged by pixels (x right, y down).
+  struct TAt {
+    TPointF world;
+    TPointI nudge;
+    TAt(float x, float y, int dx = 0, int dy = 0) : world{x, y}, nudge{dx, dy} {}
+  };
+  TSeed& Click(TAt at, std::uint32_t keys = 0) { return Op(0, keys).Aim(at); }
+  TSeed& RightClick(TAt at) { return Op(1, 0).Aim(at); }
+  TSeed& Drag(TAt from, TAt to, std::uint32_t keys = 0) { return Op(2, keys).Aim(from).Aim(to); }
+  TSeed& Move(TAt at) { return Op(3, 0).Aim(at); }
+  // A key of the step table: Ctrl+Z, Ctrl+Y, Enter, Esc.
+  TSeed& Undo() { return Key(6); }
+  TSeed& Redo() { return Key(7); }
+  TSeed& Enter() { return Key(2); }
+  TSeed& Escape() { return Key(1); }
+  // A dialog confirmed as it opens; a message box answered Yes.
+  TSeed& Confirm() {
+    bytes_.insert(bytes_.end(), {0, 1});
+    return *this;
+  }
+  TSeed& Yes() {
+    bytes_.push_back(0);
+    return *this;
+  }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  TSeed& Op(uint8_t op, std::uint32_t keys) {
+    bytes_.push_back(static_cast<uint8_t>(op | (keys & KeyStateShift ? 0x40 : 0) | (keys & KeyStateCtrl ? 0x80 : 0)));
+    return *this;
+  }
+  TSeed& Key(uint8_t index) {
+    bytes_.insert(bytes_.end(), {4, index});
+    return *this;
+  }
+  TSeed& Aim(TAt at) {
+    const TPointI w = program_.Doc().WorldToScreen(at.world);
+    const TPointI p{w.x + at.nudge.x, w.y + at.nudge.y};
+    int best = -1, bestDistance = 0;
+    for (int i = 0; i < static_cast<int>(std::min<std::size_t>(targets_.size(), 240)); ++i) {
+      const int dx = p.x - targets_[static_cast<std::size_t>(i)].x, dy = p.y - targets_[static_cast<std::size_t>(i)].y;
+      if (dx < -8 || dx > 7 || dy < -8 || dy > 7) continue;
+      if (best < 0 || dx * dx + dy * dy < bestDistance) {
+        best = i;
+        bestDistance = dx * dx + dy * dy;
+      }
+    }
+    if (best < 0 && std::getenv("QOLM_SEQUENCE_TRACE") != nullptr)
+      for (std::size_t i = 0; i < targets_.size(); ++i)
+        std::fprintf(stderr, "target %zu at %d,%d; wanted %d,%d\n", i, targets_[i].x, targets_[i].y, p.x, p.y);
+    if (best < 0)
+      Fail("seed " + name_ + ": no record within reach of " + std::to_string(at.world.x) + ", " + std::to_string(at.world.y));
+    const TPointI t = targets_[static_cast<std::size_t>(best)];
+    bytes_.insert(bytes_.end(), {static_cast<uint8_t>(best), static_cast<uint8_t>((p.x - t.x + 8) | ((p.y - t.y + 8) << 4))});
+    return *this;
+  }
+
+  TProgram& program_;
+  std::string name_;
+  std::vector<TPointI> targets_;
+  std::vector<uint8_t> bytes_;
+};
+
+// The line and part tools, each started on the drawn lines as the pattern maker starts it,
+// then undone and redone. Points as DrawStarts draws them; a point on the bottom edge at x
+// is a control point there (1000, 2000, 3000, 4000 and 5000).
+struct TSeedRow {
+  const char* name;
+  int start;
+  void (*steps)(TSeed&);
+};
+constexpr TSeedRow kSeedRows[] = {
+    // 断线: a drag across the bottom edge beside the crossing line.
+    {"break", 0, [](TSeed& s) { s.Tool(27).Drag({2500, 2000, 5, 0}, {2500, 500, 5, 0}).Undo().Redo(); }},
+    // 点操作: every line in the box, the bottom edge's node at x 3000 and Enter (a break), or
+    // the top edge's last node and Enter (a join with the left edge).
+    {"point-break", 0,
+     [](TSeed& s) {
+       s.Tool(35).Drag({1000, 5000, -8, -8}, {6700, 200, 7, 7}).Click({3000, 930, 4, 0});
+       s.Enter().Escape().Undo().Redo();
+     }},
+    {"point-join", 0,
+     [](TSeed& s) {
+       s.Tool(35).Drag({1000, 5000, -8, -8}, {6700, 200, 7, 7}).Click({1000, 5000, 6, 0});
+       s.Enter().Escape().Undo().Redo();
+     }},
+    // 截角: the line across the corner, then the bottom edge beside the corner.
+    {"corner-cut", 0, [](TSeed& s) { s.Tool(105).Click({1600, 1250}).Click({1000, 1000, 6, 0}).Undo().Redo(); }},
+    // 分板 and 叠板: the square's top edge, then the board's right edge.
+    {"boards", 0, [](TSeed& s) { s.Tool(132).Click({3000, 5000}).Click({6700, 1800, 0, 6}).Undo().Redo(); }},
+    {"stack", 0,
+     [](TSeed& s) {
+       s.Tool(164).Click({3000, 5000}).Click({6700, 1800, 0, 6}).RightClick({3000, 5000, 0, 7}).Undo().Redo();
+     }},
+    // 提取: the four edges, then the right button.
+    {"extract", 0,
+     [](TSeed& s) {
+       s.Tool(112).Click({3000, 930}).Click({5000, 1000, 0, -6}).Click({3000, 5000}).Click({1000, 5000, 0, 6});
+       s.RightClick({3000, 5000, 0, 7}).Undo().Redo();
+     }},
+    // 取线 of the top edge with Ctrl.
+    {"take-out", 0, [](TSeed& s) { s.Tool(169).Click({3000, 5000}, KeyStateCtrl).Undo().Redo(); }},
+    // 取代: the fixed-length line takes the top edge's place.
+    {"replace", 0, [](TSeed& s) { s.Tool(165).Click({3000, 4400}).Click({3000, 5000}).Undo().Redo(); }},
+    // 修剪 of the curve between its crossings, 对折 with Ctrl of both curves, 等距 copied
+    // with Ctrl and in place with Shift.
+    {"trim", 1, [](TSeed& s) { s.Tool(28).Click({3000, 3200}, KeyStateCtrl).Undo().Redo(); }},
+    {"fold", 1,
+     [](TSeed& s) { s.Tool(24).Click({3000, 3200}, KeyStateCtrl).Click({3000, 4200}, KeyStateCtrl).Undo().Redo(); }},
+    {"offset", 1,
+     [](TSeed& s) { s.Tool(26).Click({2250, 3150}, KeyStateCtrl).Click({2250, 3150}, KeyStateShift).Undo().Redo(); }},
+    // 移动 and 拷贝: the curve selected with Ctrl, carried into the rectangle part.
+    {"move", 1,
+     [](TSeed& s) {
+       s.Tool(20).Click({3000, 3200}, KeyStateCtrl).Click({3000, 3200}).Move({5500, 4500, 7, 7});
+       s.Click({5500, 4500, 7, 7}).Undo().Redo();
+     }},
+    {"copy", 1,
+     [](TSeed& s) {
+       s.Tool(22).Click({3000, 3200}, KeyStateCtrl).Click({3000, 3200}).Move({5500, 4500, 7, 7});
+       s.Click({5500, 4500, 7, 7}).Undo().Redo();
+     }},
+    // 合并: the square, then the rectangle part.
+    {"merge", 1, [](TSeed& s) { s.Tool(114).Click({3000, 5000}).Click({5500, 4500, 0, 6}).Undo().Redo(); }},
+    // 拆分 and 加裥 along the line across, 固定省 on the bottom edge about the dart's centre line.
+    {"split", 2, [](TSeed& s) { s.Tool(113).Click({3500, 3000}, KeyStateCtrl).Undo().Redo(); }},
+    {"pleat", 2, [](TSeed& s) { s.Tool(193).Click({3500, 3000}, KeyStateCtrl).Undo().Redo(); }},
+    {"dart", 2, [](TSeed& s) { s.Tool(195).Click({2000, 950}).Click({3000, 3000}).Confirm().Undo().Redo(); }},
+};
+
+void WriteSeeds(TProgram& program, const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  for (const TSeedRow& row : kSeedRows) {
+    TSeed seed(program, row.start, row.name);
+    row.steps(seed);
+    const std::string path = folder + "/seed-drawn-" + row.name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(seed.Bytes().data(), 1, seed.Bytes().size(), f) != seed.Bytes().size() ||
+        std::fclose(f) != 0)
+      Fail("cannot write " + path);
+  }
+}
+
 }  // namespace
 
 // The third-party leaks the tests suppress (fontconfig, Qt's plugins).
 extern "C" const char* __lsan_default_options() { return "suppressions=" QOLM_LSAN_SUPPRESSIONS; }
 
+// With QOLM_SEQUENCE_SEEDS set to a folder, the run writes the seeds of the drawn start
+// states there and ends. With QOLM_SEQUENCE_REACH set, the run ends by naming the tools that
+// made a front-screen undo step, the measure of which tools' edits the inputs reach.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (std::getenv("QOLM_SEQUENCE_REACH") != nullptr)
+    std::atexit([] {
+      std::string tools;
+      for (int t : gReach) tools += " " + std::to_string(t);
+      std::fprintf(stderr, "tools that made an undo step:%s\n", tools.c_str());
+    });
+  if (const char* folder = std::getenv("QOLM_SEQUENCE_SEEDS")) {
+    WriteSeeds(Program(), folder);
+    std::exit(0);
+  }
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TProgram& program = Program();
-  static TFuzzMessages messages(program);
-  program.Reset();
-  gInput = TInput{data, size, 0};
-  messages.Restart();
+  const bool drawn = size >= 2 && data[0] == kDrawnStartTag;
+  program.Reset(drawn ? data[1] % kDrawnStarts : -1);
+  gInput = TInput{data, size, drawn ? 2u : 0u};
+  gSteps = 0;
+  program.messages->Restart();
   Check(program, "the start");
-  int step = 0;
-  while (PostStep(program)) {
+  TUndoWatch watch(program);
+  for (int step = 1;; ++step) {
+    const std::uint64_t pushes = program.Doc().undo.pushes;
+    if (!PostStep(program)) break;
     Drain(program);
-    Check(program, ("step " + std::to_string(++step)).c_str());
+    if (program.Doc().undo.pushes != pushes) gReach.insert(program.Doc().tool);
+    const std::string when = "step " + std::to_string(step);
+    Check(program, when.c_str());
+    watch.AfterStep(when);
+    Check(program, (when + " undone and redone").c_str());
   }
   // Whatever tool still runs is ended as the user would: Esc.
   PostKey(program.Frame().Handle(), KeyEscape, 0);
