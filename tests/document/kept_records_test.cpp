@@ -402,7 +402,7 @@ TEST_F(KeptRecordsTest, BreakKeepsWhatTheEdgeCarriedOnBothHalves) {
 // another: each half ends at its cut, where it meets the other, no point of it lies past
 // the cut on the old course, and within 3 mm of the cut it runs within 0.1 mm of the old
 // course. The seam lines stay outside the part, 5 mm from its outline; the mark stays.
-// Undo and redo give back both steps, a reopen the halves.
+// Undo and redo give back both steps, a reopen the halves; graded, they meet at every size.
 TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
   TTempProgramFolder folder;
   const std::string file = folder.File("cut.XIE");
@@ -489,6 +489,19 @@ TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
       EXPECT_EQ(a->vertices, b->vertices);
       EXPECT_EQ(a->points, b->points);
     }
+    // Graded, the halves meet at every size.
+    doc.OnGrade();
+    const TLine* half = LineThrough(part->outlineLines, {1000, 1000});
+    ASSERT_NE(half, nullptr);
+    for (int h = 0; h < 2; ++h, half = half->next) {
+      ASSERT_NE(half->graded, nullptr);
+      int sizes = 0;
+      for (const TLine *a = half->graded, *b = half->next->graded; a != nullptr && b != nullptr;
+           a = a->graded, b = b->graded, ++sizes)
+        EXPECT_LT(Distance(a->points.back(), b->points.front()), 1.0f);
+      EXPECT_GT(sizes, 1);
+    }
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
     Clear(cut);
   }
 }
