@@ -421,6 +421,8 @@ TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
     Mark(At(*bottom, 2800), {2600, 700});
     ASSERT_EQ(Count(part->marks), 1);
     const std::vector<TPointF> markPoints = part->marks->points;
+    TPattern uncut;
+    CopyFrom(uncut, doc.pattern);
     for (float x : {2080.0f, 3920.0f}) {
       SCOPED_TRACE(x);
       TLine* cut = x < 3000 ? bottom : bottom->next;  // the line the drag crosses
@@ -463,10 +465,9 @@ TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
       }
     }
     ASSERT_EQ(Count(part->outlineLines), 6);
-    TLine* halves[3] = {bottom, bottom->next, bottom->next->next};
     // The mark on the half it stands on, where it was.
     ASSERT_EQ(Count(part->marks), 1);
-    EXPECT_EQ(part->marks->first.record, halves[1]);
+    EXPECT_EQ(part->marks->first.record, bottom->next);
     ASSERT_EQ(part->marks->points.size(), markPoints.size());
     for (std::size_t i = 0; i < markPoints.size(); ++i) Near(part->marks->points[i], markPoints[i], kCourse);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
@@ -475,7 +476,7 @@ TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
     CopyFrom(cut, doc.pattern);
     doc.UndoFrontScreen();
     doc.UndoFrontScreen();
-    EXPECT_EQ(Count(LastInList(doc.pattern.first.next)->outlineLines), 4);
+    EXPECT_TRUE(PatternsEqual(uncut, doc.pattern, {false, true}));
     doc.RedoFrontScreen();
     doc.RedoFrontScreen();
     EXPECT_TRUE(PatternsEqual(cut, doc.pattern, {false, true}));
@@ -503,6 +504,7 @@ TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
     }
     EXPECT_TRUE(PatternIsValid(doc.pattern));
     Clear(cut);
+    Clear(uncut);
   }
 }
 
