@@ -2,7 +2,10 @@
 #include "model/split.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "geometry/arcs.h"
 #include "geometry/intersect.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
@@ -57,6 +60,111 @@ int CurveInsertIndex(const TLine& line, float s) {
   return static_cast<int>(n) - 1;
 }
 
+// A spline half is made to follow the old course up to the cut: the stretch between the cut
+// and the control point nearest to it is divided by points of the course into equal spans,
+// at least this many and none longer than 10 mm. Two spans leave a curve of type 0 or 2
+// up to 0.15 mm away from its old course near the cut; four keep every spline type within
+// 0.11 mm there (a spline on points of even spacing runs closest to them).
+constexpr int kCourseSpans = 4;
+constexpr float kCourseSpan = 1000.0f;
+// A control point nearer to the cut than this part of the span before it makes way for the
+// course points: a spline with so short a last span would turn in it, past the cut and back,
+// or leave the cut in the direction of a control point beside its course.
+constexpr float kMakeWay = 1.0f / 3.0f;
+// A course within this of its chord is straight: the smoother's tolerance for its curves.
+constexpr float kStraight = 1.0f;
+
+// A half of a spline (types 0 to 2) cut at arc length s of its old course: v runs up to the
+// cut (from it when toCut is false); its control points near the cut are made to follow the
+// old course there.
+void FollowCourseToCut(std::vector<TVertex>& v, std::span<const TPointF> course, float s, bool toCut) {
+  if (v.size() < 2) return;
+  // Worked on from the cut backward: the cut last, the course walked away from it.
+  std::vector<TPointF> away(course.begin(), course.end());
+  float cut = s;
+  if (toCut) {
+    std::reverse(away.begin(), away.end());
+    cut = PolylineLength(course) - s;
+  } else {
+    std::reverse(v.begin(), v.end());
+  }
+  auto done = [&] {
+    if (!toCut) std::reverse(v.begin(), v.end());
+  };
+  // The arc length from the cut to v[k], walking the control points back from the cut.
+  auto fromCut = [&](std::size_t k) {
+    float at = cut;
+    for (std::size_t j = v.size() - 1; j-- > k;) at = PositionAfter(away, v[j].Pt(), at);
+    return at - cut;
+  };
+  std::size_t nearest = v.size() - 2;
+  // Where the course runs straight from the control point beyond the nearest one to the
+  // cut, the half runs straight there too, as it is.
+  std::vector<TPointF> stretch;
+  SubPolyline(cut, cut + fromCut(nearest > 0 ? nearest - 1 : nearest), stretch, away);
+  if (std::all_of(stretch.begin(), stretch.end(), [&stretch](TPointF p) {
+        return PointLineDistance(stretch.front(), p, stretch.back()) <= kStraight;
+      })) {
+    done();
+    return;
+  }
+  if (nearest > 0 && !v[nearest].IsCorner()) {
+    if (VertexDistance(v[nearest], v.back()) < VertexDistance(v[nearest - 1], v[nearest]) * kMakeWay) {
+      v.erase(v.begin() + static_cast<std::ptrdiff_t>(nearest));
+      --nearest;
+    }
+  }
+  const float gap = fromCut(nearest);
+  const int spans = std::max(kCourseSpans, static_cast<int>(std::ceil(gap / kCourseSpan)));
+  if (!(gap / static_cast<float>(spans) >= Smoother().pointTolerance)) {  // no room
+    done();
+    return;
+  }
+  std::vector<TVertex> added;  // toward the cut
+  const float span = gap / static_cast<float>(spans);
+  for (int j = spans - 1; j >= 1; --j) {
+    int index = 0;
+    added.push_back(MakeVertex(PointAtLength(away, cut + span * static_cast<float>(j), index)));
+  }
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(nearest) + 1, added.begin(), added.end());
+  done();
+}
+
+// The point of the course halfway between arc lengths a and b, put on the circle through the
+// three control points of an arc (type 3) when they make one.
+TPointF ArcPointBetween(std::span<const TVertex> arc, std::span<const TPointF> course, float a, float b) {
+  int index = 0;
+  const TPointF p = PointAtLength(course, (a + b) / 2, index);
+  TPointF centre;
+  const float r = CircleFrom3Points(arc[0].Pt(), arc[1].Pt(), arc[2].Pt(), centre);
+  const float d = Distance(p, centre);
+  if (!(r > 0.0f) || !(d > 0.0f)) return p;
+  return {centre.x + (p.x - centre.x) * r / d, centre.y + (p.y - centre.y) * r / d};
+}
+
+// An arc about a centre (type 5: the centre, the radius as the second point's x, the start
+// and end angles as the third point's x and y; clockwise when the centre is a corner) cut
+// where its course passes x: the halves keep the centre and the radius and meet at the
+// angle of x. False, the line unchanged, when x lies outside the arc's sweep.
+bool CutArcAboutCentre(TLine& line, TPointF x) {
+  std::vector<TVertex>& v = line.vertices;
+  const TPointF centre = v[0].Pt();
+  const float start = v[2].x;
+  const float sweep = CentreArcSweep(start, v[2].y, v[0].IsCorner());
+  constexpr float kTurn = 2 * kPi;
+  if (!(std::fabs(sweep) > 0.0f) || !(std::fabs(sweep) <= kTurn)) return false;
+  // The angle of x from the start, the way the arc runs.
+  float t = std::fmod(std::atan2(x.y - centre.y, x.x - centre.x) - start, kTurn);
+  if (sweep > 0.0f && t < 0.0f) t += kTurn;
+  if (sweep < 0.0f && t > 0.0f) t -= kTurn;
+  if (!(std::fabs(t) > 0.0f) || !(std::fabs(t) < std::fabs(sweep))) return false;
+  std::vector<TVertex> rest = v;
+  v[2].y = start + t;
+  rest[2].x = start + t;
+  LinkSecondHalf(line, std::move(rest));
+  return true;
+}
+
 }  // namespace
 
 void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p) {
@@ -104,16 +212,35 @@ bool CutLineBySegment(TPointF a, TPointF b, TLine& line) {
     if (k == 1 && PtEqual(x, pts.front())) continue;
     if (k == count - 1 && PtEqual(x, pts.back())) continue;
 
+    const uint32_t type = line.CurveType();
+    const bool threePoints = line.vertices.size() == 3;
+    if (type == 5 && threePoints) {
+      // An arc about a centre has no control points on its course: it is cut by its angles.
+      if (!CutArcAboutCentre(line, x)) continue;
+      Regenerate(line);
+      Regenerate(*line.next);
+      return true;
+    }
     // A split that leaves one half only would still move an end control point; keep the
     // line as it was so that "not cut" means unchanged.
     const std::vector<TVertex> before = line.vertices;
+    const std::vector<TPointF> course = pts;
     TLine* first = &line;
     TLine* second = nullptr;
-    // Arcs about a centre have no control points on the curve to place the cut by.
     const float along = PolylineLength(std::span(pts).first(k)) + Distance(pts[k - 1], x);
-    const int index = line.CurveType() <= 4 ? CurveInsertIndex(line, along) : VertexInsertIndex(line.vertices, x);
+    const int index = type <= 4 ? CurveInsertIndex(line, along) : VertexInsertIndex(line.vertices, x);
     SplitLineAtPoint(first, second, index, x);
     if (first != nullptr && second != nullptr) {
+      // Each half follows the old course up to the cut, where it ends.
+      if (type <= 2) {
+        FollowCourseToCut(first->vertices, course, along, true);
+        FollowCourseToCut(second->vertices, course, along, false);
+      } else if (type == 3 && threePoints) {
+        // Each half an arc on the old circle, three points as before.
+        const float length = PolylineLength(course);
+        first->vertices = {before[0], MakeVertex(ArcPointBetween(before, course, 0.0f, along)), MakeVertex(x)};
+        second->vertices = {MakeVertex(x), MakeVertex(ArcPointBetween(before, course, along, length)), before[2]};
+      }
       Regenerate(*first);
       Regenerate(*second);
       return true;

@@ -86,6 +86,31 @@ class KeptRecordsTest : public ShapeToolsFixture {
     if (part == nullptr || Count(part->outlineLines) != 4) return nullptr;
     return part;
   }
+  // A square like TraceSquare's whose bottom edge bulges 6 mm into it: a curve of the type
+  // through a point every 10 mm, or an arc (type 3) through three clicks.
+  TPart* TraceBulgingSquare(int type) {
+    Start(1);
+    if (type == 3) {
+      Dat().inputKind = 2;
+      for (TPointF p : {TPointF{1000, 1000}, TPointF{3000, 1600}, TPointF{5000, 1000}}) ClickAt(p);
+    } else {
+      Dat().traceCurveType = type;
+      Dat().inputKind = 0;
+      for (TPointF p : {TPointF{1000, 1000}, TPointF{2000, 1450}, TPointF{3000, 1600}, TPointF{4000, 1450}}) ClickAt(p);
+      ClickAt({5000, 1000}, KeyStateShift);
+    }
+    Run();
+    Dat().inputKind = 1;
+    ClickAt({5000, 5000}, KeyStateShift);
+    ClickAt({1000, 5000}, KeyStateShift);
+    ClickAt({1000, 1000}, KeyStateShift);
+    script.Click(W(), 'R', Px({1000, 1000}).x, Px({1000, 1000}).y);
+    Run();
+    Dat().traceCurveType = 2;
+    TPart* traced = LastInList(doc.pattern.first.next);
+    if (traced == nullptr || Count(traced->outlineLines) != 4) return nullptr;
+    return traced;
+  }
   // The point of the line's rendered course at x.
   static TPointF At(const TLine& line, float x) {
     float y = x;
@@ -197,6 +222,17 @@ class KeptRecordsTest : public ShapeToolsFixture {
     ASSERT_FALSE(now.empty());
     for (const std::vector<TPointF>& a : now) EXPECT_LT(Farthest(a, {before}), kCourse);
     EXPECT_LT(Farthest(before, now), kCourse);
+  }
+  // Each allowance of on runs where one of the seam lines ran, and every seam line is run by
+  // them, within 3 units.
+  static void ExpectSeamsKept(const std::vector<std::vector<TPointF>>& on,
+                              const std::vector<std::vector<TPointF>>& seams) {
+    for (const std::vector<TPointF>& a : on) {
+      float best = 1e30f;
+      for (const std::vector<TPointF>& seam : seams) best = std::min(best, Farthest(a, {seam}));
+      EXPECT_LT(best, 3.0f);
+    }
+    for (const std::vector<TPointF>& seam : seams) EXPECT_LT(Farthest(seam, on), 3.0f);
   }
   // The distance of p from the polyline.
   static float Off(TPointF p, std::span<const TPointF> points) {
@@ -394,6 +430,117 @@ TEST_F(KeptRecordsTest, BreakKeepsWhatTheEdgeCarriedOnBothHalves) {
   }
 }
 
+// 断线 dragged across the bulging bottom edge of every curve type, which carries a 5 mm seam
+// and a mark, 0.8 mm beside a traced point, then across the second half 0.8 mm beside
+// another: each half ends at its cut, where it meets the other, no point of it lies past
+// the cut on the old course, and within 3 mm of the cut it runs within 0.1 mm of the old
+// course. The seam lines stay outside the part, 5 mm from its outline; the mark stays.
+// Undo and redo give back both steps, a reopen the halves; graded, they meet at every size.
+TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
+  TTempProgramFolder folder;
+  const std::string file = folder.File("cut.XIE");
+  for (int type : {0, 1, 2, 3}) {
+    SCOPED_TRACE(type);
+    ClearDrawing();
+    part = TraceBulgingSquare(type);
+    ASSERT_NE(part, nullptr);
+    bottom = LineThrough(part->outlineLines, {1000, 1000});
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_EQ(bottom->CurveType(), static_cast<uint32_t>(type));
+    SeamWidth(At(*bottom, 3000), "5");
+    ASSERT_EQ(std::fabs(bottom->offsetDist), 500);
+    crossing = Trace(*part, {{2600, 2500}, {2600, 500}});
+    ASSERT_NE(crossing, nullptr);
+    Mark(At(*bottom, 2800), {2600, 700});
+    ASSERT_EQ(Count(part->marks), 1);
+    const std::vector<TPointF> markPoints = part->marks->points;
+    TPattern uncut;
+    CopyFrom(uncut, doc.pattern);
+    for (float x : {2080.0f, 3920.0f}) {
+      SCOPED_TRACE(x);
+      TLine* cut = x < 3000 ? bottom : bottom->next;  // the line the drag crosses
+      const std::vector<TPointF> old = cut->points;
+      const float length = PolylineLength(old);
+      float y = x;
+      InterpolateYAtX(old, y);
+      TPointF place{x, y};
+      const float at = ArcLengthAtNearest(place, old);
+      const int snapshots = Snapshots();
+      Start(27);
+      script.Drag(W(), 'L', Px({x, 2000}), Px({x, 500}), 6);
+      Run();
+      ASSERT_EQ(Snapshots(), snapshots + 1);
+      ASSERT_NE(cut->next, nullptr);
+      // Where a point lies along the old course.
+      auto along = [&old](TPointF p) { return ArcLengthAtNearest(p, old); };
+      const TLine& first = *cut;
+      const TLine& second = *cut->next;
+      EXPECT_EQ(first.points.back(), second.points.front());
+      EXPECT_NEAR(along(first.points.back()), at, 1.0f);
+      EXPECT_LT(Off(first.points.back(), old), 1.0f);
+      EXPECT_NEAR(PolylineLength(first.points) + PolylineLength(second.points), length, 5.0f);
+      for (const TLine* half : {&first, &second}) {
+        const bool before = half == &first;
+        EXPECT_EQ(half->CurveType(), static_cast<uint32_t>(type));
+        for (TPointF p : half->points) {
+          const float s = along(p);
+          EXPECT_TRUE(before ? s <= at + 1.0f : s >= at - 1.0f) << s << " past " << at;
+          // Within 3 mm of the cut the half runs on the old course.
+          if (std::fabs(s - at) < 300.0f) {
+            EXPECT_LT(Off(p, old), 10.0f);
+          }
+        }
+        ASSERT_FALSE(half->offset.empty());
+        for (TPointF p : half->offset) {
+          EXPECT_EQ(WindingNumber(part->outline, p), 0);
+          EXPECT_GT(Off(p, part->outline), 450.0f);
+        }
+      }
+    }
+    ASSERT_EQ(Count(part->outlineLines), 6);
+    // The mark on the half it stands on, where it was.
+    ASSERT_EQ(Count(part->marks), 1);
+    EXPECT_EQ(part->marks->first.record, bottom->next);
+    ASSERT_EQ(part->marks->points.size(), markPoints.size());
+    for (std::size_t i = 0; i < markPoints.size(); ++i) Near(part->marks->points[i], markPoints[i], kCourse);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    // Undo and redo both drags; the file gives back the halves.
+    TPattern cut;
+    CopyFrom(cut, doc.pattern);
+    doc.UndoFrontScreen();
+    doc.UndoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(uncut, doc.pattern, {false, true}));
+    doc.RedoFrontScreen();
+    doc.RedoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(cut, doc.pattern, {false, true}));
+    ASSERT_EQ(doc.SaveXie(file, 0), 1);
+    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    part = LastInList(doc.pattern.first.next);
+    ASSERT_NE(part, nullptr);
+    const TPart& saved = *LastInList(cut.first.next);
+    ASSERT_EQ(Count(part->outlineLines), 6);
+    for (const TLine *a = part->outlineLines, *b = saved.outlineLines; a != nullptr; a = a->next, b = b->next) {
+      EXPECT_EQ(a->vertices, b->vertices);
+      EXPECT_EQ(a->points, b->points);
+    }
+    // Graded, the halves meet at every size.
+    doc.OnGrade();
+    const TLine* half = LineThrough(part->outlineLines, {1000, 1000});
+    ASSERT_NE(half, nullptr);
+    for (int h = 0; h < 2; ++h, half = half->next) {
+      ASSERT_NE(half->graded, nullptr);
+      int sizes = 0;
+      for (const TLine *a = half->graded, *b = half->next->graded; a != nullptr && b != nullptr;
+           a = a->graded, b = b->graded, ++sizes)
+        EXPECT_LT(Distance(a->points.back(), b->points.front()), 1.0f);
+      EXPECT_GT(sizes, 1);
+    }
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    Clear(cut);
+    Clear(uncut);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // 拆分
 
@@ -514,9 +661,7 @@ TEST_F(KeptRecordsTest, PointToolBreaksAtANodeAndJoinsAtAnEndKeepingBothEdges) {
   EXPECT_EQ(top->colour, Dat().LineColour(kColourIndex));
   const std::vector<std::vector<TPointF>> onTop = AllowancesOn({top});
   ASSERT_EQ(onTop.size(), 2u);
-  for (const std::vector<TPointF>& a : onTop) EXPECT_LT(std::min(Farthest(a, {topSeam}), Farthest(a, {leftSeam})), 3.0f);
-  EXPECT_LT(Farthest(topSeam, onTop), 3.0f);
-  EXPECT_LT(Farthest(leftSeam, onTop), 3.0f);
+  ExpectSeamsKept(onTop, {topSeam, leftSeam});
   ExpectSameAllowance(allowance, {bottom, second});
   script.Key(W(), KeyEscape);
   Run();
@@ -568,9 +713,7 @@ TEST_F(KeptRecordsTest, AJoinedLineOfTwoWidthsCanBeBrokenAndTakenOut) {
       ASSERT_NE(second, nullptr);
       const std::vector<std::vector<TPointF>> on = AllowancesOn({top, second});
       EXPECT_EQ(on.size(), 3u);
-      for (const std::vector<TPointF>& a : on) EXPECT_LT(std::min(Farthest(a, {topSeam}), Farthest(a, {leftSeam})), 3.0f);
-      EXPECT_LT(Farthest(topSeam, on), 3.0f);
-      EXPECT_LT(Farthest(leftSeam, on), 3.0f);
+      ExpectSeamsKept(on, {topSeam, leftSeam});
     }
     EXPECT_EQ(Snapshots(), snapshots + 1);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
@@ -602,12 +745,7 @@ TEST_F(KeptRecordsTest, AJoinOntoAVariableAllowanceAndAnotherWidthKeepsAllThree)
   EXPECT_EQ(LineThrough(part->outlineLines, {3000, 5000}), right);
   const std::vector<std::vector<TPointF>> on = AllowancesOn({right});
   ASSERT_EQ(on.size(), 3u);
-  // Each runs where one of the three ran, both ways.
-  for (const std::vector<TPointF>& seam : {variable, topSeam, rightSeam}) {
-    float best = 1e30f;
-    for (const std::vector<TPointF>& a : on) best = std::min(best, std::max(Farthest(a, {seam}), Farthest(seam, {a})));
-    EXPECT_LT(best, 3.0f);
-  }
+  ExpectSeamsKept(on, {variable, topSeam, rightSeam});
   EXPECT_EQ(Snapshots(), snapshots + 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
   doc.UndoFrontScreen();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,6 +141,51 @@ TEST(CutLineBySegment, LeavesTheLineWhole) {
   EXPECT_FALSE(CutLineBySegment({0, -1}, {0, 1}, empty));
 }
 
+// Arcs are cut into arcs of their own circle: a three-point arc (type 3) into two of three
+// points each, an arc about a centre (type 5, either way round) into two about the centre
+// that meet at the angle of the cut.
+TEST(CutLineBySegment, AnArcIsCutIntoArcsOfItsCircle) {
+  SmootherScope smooth;
+  struct Row {
+    const char* name;
+    uint32_t type;
+    std::vector<TVertex> vertices;
+    TPointF centre;
+    float cutY;  // the cut runs at x 7000 from this y to y 0
+  };
+  const Row rows[] = {
+      {"three points", 3, {MakeVertex({0, 0}), MakeVertex({5000, 5000}), MakeVertex({10000, 0})}, {5000, 0}, 6000},
+      {"about a centre", 5, {MakeVertex({5000, 0}), MakeVertex({5000, 0}), MakeVertex({0, kPi})}, {5000, 0}, 6000},
+      {"about a centre, clockwise", 5,
+       {TVertex{5000, 0, kVertexCorner}, MakeVertex({5000, 0}), MakeVertex({0, kPi})}, {5000, 0}, -6000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TPattern pattern;
+    PatternBuilder b(pattern);
+    b.Inner({{0, 0}, {1, 1}});
+    TLine* line = b.LastLine();
+    line->SetCurveType(r.type);
+    line->vertices = r.vertices;
+    Regenerate(*line);
+    const std::vector<TPointF> old = line->points;
+    ASSERT_TRUE(CutLineBySegment({7000, r.cutY}, {7000, 0}, *line));
+    ASSERT_NE(line->next, nullptr);
+    const TLine& second = *line->next;
+    for (const TLine* half : {static_cast<const TLine*>(line), &second}) {
+      EXPECT_EQ(half->CurveType(), r.type);
+      EXPECT_EQ(half->vertices.size(), 3u);
+      // On the circle; the cut itself lies on a chord of the old course.
+      for (TPointF p : half->points) EXPECT_NEAR(Distance(p, r.centre), 5000, 3.0f);
+    }
+    EXPECT_EQ(line->points.front(), old.front());
+    EXPECT_LT(Distance(second.points.back(), old.back()), 0.5f);
+    EXPECT_LT(Distance(line->points.back(), second.points.front()), 0.5f);
+    EXPECT_NEAR(line->points.back().x, 7000, 2.0f);
+    EXPECT_NEAR(PolylineLength(line->points) + PolylineLength(second.points), PolylineLength(old), 5.0f);
+  }
+}
+
 TEST(CutLinesByPolyline, TwoCrossingsMakeThreeLines) {
   SmootherScope smooth;
   TPattern pattern;
@@ -172,8 +218,10 @@ TEST(CutLinesByPolyline, TwoCrossingsMakeThreeLines) {
 TEST(CutLinesByPolyline, AZigZagOfEveryCurveTypeIsCutAtEveryCrossing) {
   // Five points crossed four times by a three-point blade, and by a single segment: five
   // lines, each ending where the next starts, every crossing a shared control point, and
-  // each piece holding the zig-zag's control points between its two crossings, in order.
-  // (Type 3 is left out: a piece of three points would become an arc.)
+  // each piece holding the zig-zag's control points between its two crossings, in order
+  // (the splines with points of the old course beside the crossings). Type 3 is left out:
+  // a piece of three points would become an arc.
+  const std::initializer_list<TPointF> peaks{{1500, 3700}, {2000, 2300}, {2500, 3700}, {3000, 2300}, {3500, 3700}};
   SmootherScope smooth;
   const std::vector<std::vector<TPointF>> blades{{{1000, 2920}, {2500, 3020}, {4000, 2970}},
                                                  {{1000, 3000}, {4000, 3000}}};
@@ -182,14 +230,22 @@ TEST(CutLinesByPolyline, AZigZagOfEveryCurveTypeIsCutAtEveryCrossing) {
       SCOPED_TRACE(std::to_string(blade.size()) + " blade points, type " + std::to_string(type));
       TPattern pattern;
       PatternBuilder b(pattern);
-      b.Inner({{1500, 3700}, {2000, 2300}, {2500, 3700}, {3000, 2300}, {3500, 3700}});
+      b.Inner(peaks);
       TLine* zigzag = b.LastLine();
       zigzag->SetCurveType(type);
       Regenerate(*zigzag);
       EXPECT_TRUE(CutLinesByPolyline(blade, *zigzag));
       ASSERT_EQ(Count(zigzag), 5);
       for (const TLine* l = zigzag; l != nullptr; l = l->next) {
-        EXPECT_LE(l->vertices.size(), 3u);
+        const std::vector<TPointF> controls = Controls(*l);
+        if (type == 4) {
+          EXPECT_LE(controls.size(), 3u);
+        }
+        for (TPointF p : peaks) {
+          if (p.x > controls.front().x && p.x < controls.back().x) {
+            EXPECT_NE(std::find(controls.begin(), controls.end(), p), controls.end());
+          }
+        }
         for (std::size_t i = 1; i < l->vertices.size(); ++i) EXPECT_LT(l->vertices[i - 1].x, l->vertices[i].x);
         if (l->next == nullptr) break;
         EXPECT_EQ(l->vertices.back().Pt(), l->next->vertices.front().Pt());
