@@ -1049,6 +1049,46 @@ TEST_F(KeptRecordsTest, CornerCutKeepsThePartItsBasePointAndTheAllowanceLeft) {
   }
 }
 
+// A traced line that runs out past the edges at the bottom left corner cuts the corner off
+// along its stretch inside: that stretch becomes the new edge, and nothing of the line is
+// left outside the outline; one undo step gives the corner and the line back.
+TEST_F(KeptRecordsTest, CornerCutLeavesNothingOfThePickedLineOutside) {
+  struct Row {
+    const char* name;
+    TPointF a, b;  // the traced line
+    float t;       // where along it the click picks it, inside the square
+  } rows[] = {
+      {"out past the left edge", {1600, 1250}, {700, 2100}, 0.3f},
+      {"out past the bottom edge", {1800, 700}, {1250, 1600}, 0.7f},
+      {"out past both edges", {1800, 600}, {600, 1800}, 0.5f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    bottom = LineThrough(part->outlineLines, {1000, 1000});
+    ASSERT_NE(Trace(*part, {r.a, r.b}), nullptr);
+    const TPointF click{r.a.x + r.t * (r.b.x - r.a.x), r.a.y + r.t * (r.b.y - r.a.y)};
+    const int snapshots = Snapshots();
+    Start(105);
+    ClickAt(click);
+    ClickAt(At(*bottom, 1200));
+    Run();
+    EXPECT_EQ(Tones(80) + Tones(500), 0);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    ASSERT_EQ(Count(part->outlineLines), 5);
+    EXPECT_NE(LineThrough(part->outlineLines, click), nullptr) << "the line's stretch is the new edge";
+    EXPECT_EQ(part->innerLines, nullptr);
+    doc.UndoFrontScreen();
+    part = doc.pattern.first.next;
+    EXPECT_EQ(Count(part->outlineLines), 4);
+    EXPECT_EQ(Count(part->innerLines), 1);
+  }
+}
+
 // 截角 on a chamfer rounds the corner with an arc that carries the edges' seam width, so the
 // seam line goes round the corner without a gap.
 TEST_F(KeptRecordsTest, CornerCutOnAChamferGivesTheArcTheSeamWidth) {
