@@ -81,6 +81,14 @@ class KeptRecordsTest : public ShapeToolsFixture {
     if (part == nullptr || Count(part->outlineLines) != 4) return nullptr;
     return part;
   }
+  // The pattern emptied and the square traced anew, with its bottom edge.
+  void FreshSquare() {
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    bottom = LineThrough(part->outlineLines, {1000, 1000});
+  }
   // The point of the line's rendered course at x.
   static TPointF At(const TLine& line, float x) {
     float y = x;
@@ -962,10 +970,7 @@ TEST_F(KeptRecordsTest, ASplitLineFromANodeOfTheOutlineSplitsThePart) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    Clear(doc.pattern);
-    doc.RestartUndoRing();
-    part = TraceSquare();
-    ASSERT_NE(part, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FreshSquare());
     const float area = std::fabs(PolygonAreaScan(part->outline));
     Dat().inputKind = r.kind;
     Start(1);
@@ -1064,11 +1069,7 @@ TEST_F(KeptRecordsTest, CornerCutLeavesNothingOfThePickedLineOutside) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    Clear(doc.pattern);
-    doc.RestartUndoRing();
-    part = TraceSquare();
-    ASSERT_NE(part, nullptr);
-    bottom = LineThrough(part->outlineLines, {1000, 1000});
+    ASSERT_NO_FATAL_FAILURE(FreshSquare());
     ASSERT_NE(Trace(*part, {r.a, r.b}), nullptr);
     const TPointF click{r.a.x + r.t * (r.b.x - r.a.x), r.a.y + r.t * (r.b.y - r.a.y)};
     const int snapshots = Snapshots();
