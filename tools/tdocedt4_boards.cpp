@@ -594,7 +594,10 @@ int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
     return 0;
   }
 
-  // The picked lines give up the pieces the cut line was made of.
+  // The picked lines give up the pieces the cut line was made of; what is left of them are
+  // the picked lines themselves and the pieces the trims add.
+  std::vector<const TLine*> before;
+  for (const TLine* l = part.innerLines; l != nullptr; l = l->next) before.push_back(l);
   for (int s = 0; s < step; ++s) {
     TLine* line = SlotLine(picks[s]);
     if (line == nullptr || !HasLine(part.innerLines, line)) continue;
@@ -602,6 +605,11 @@ int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
     if (!HasLine(part.innerLines, line))
       for (int k = s + 1; k < step; ++k)
         if (SlotLine(picks[k]) == line) picks[k].picked = TElemRef{};
+  }
+  std::vector<TLine*> leftovers;
+  for (TLine* l = part.innerLines; l != nullptr; l = l->next) {
+    const bool picked = std::any_of(picks, picks + step, [l](const TPickSlot& slot) { return SlotLine(slot) == l; });
+    if (picked || std::find(before.begin(), before.end(), l) == before.end()) leftovers.push_back(l);
   }
   TrimBetweenCrossings(pair);
   Regenerate(*cut);
@@ -617,6 +625,15 @@ int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
     return 0;
   }
   DiscardPart(*made);
+  // The picked lines' ends beyond the cut went with the corner: a piece left outside the
+  // outline that remains goes as well.
+  for (TLine* l : leftovers) {
+    if (!HasLine(part.innerLines, l) || l->points.empty()) continue;
+    int index = 0;
+    if (WindingNumber(part.outline, MidLengthPoint(l->points, index)) != 0) continue;
+    RemoveLineDependants(part, *l, pattern.pieces);
+    RemoveLine(l, part.innerLines);
+  }
   for (TLine* edge : {cut, copy})
     if (edge != nullptr && HasLine(part.outlineLines, edge)) SplitAtCorners(*edge);
   Rebuild(part, pattern.series, pattern.pieces, kGlyph);

@@ -111,6 +111,14 @@ class KeptRecordsTest : public ShapeToolsFixture {
     if (traced == nullptr || Count(traced->outlineLines) != 4) return nullptr;
     return traced;
   }
+  // The pattern emptied and the square traced anew, with its bottom edge.
+  void FreshSquare() {
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    bottom = LineThrough(part->outlineLines, {1000, 1000});
+  }
   // The point of the line's rendered course at x.
   static TPointF At(const TLine& line, float x) {
     float y = x;
@@ -1321,10 +1329,7 @@ TEST_F(KeptRecordsTest, ASplitLineFromANodeOfTheOutlineSplitsThePart) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    Clear(doc.pattern);
-    doc.RestartUndoRing();
-    part = TraceSquare();
-    ASSERT_NE(part, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FreshSquare());
     const float area = std::fabs(PolygonAreaScan(part->outline));
     Dat().inputKind = r.kind;
     Start(1);
@@ -1405,6 +1410,42 @@ TEST_F(KeptRecordsTest, CornerCutKeepsThePartItsBasePointAndTheAllowanceLeft) {
     doc.OnGrade();
     EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+}
+
+// A traced line that runs out past the edges at the bottom left corner cuts the corner off
+// along its stretch inside: that stretch becomes the new edge, and nothing of the line is
+// left outside the outline; one undo step gives the corner and the line back.
+TEST_F(KeptRecordsTest, CornerCutLeavesNothingOfThePickedLineOutside) {
+  struct Row {
+    const char* name;
+    TPointF a, b;  // the traced line
+    float t;       // where along it the click picks it, inside the square
+  } rows[] = {
+      {"out past the left edge", {1600, 1250}, {700, 2100}, 0.3f},
+      {"out past the bottom edge", {1800, 700}, {1250, 1600}, 0.7f},
+      {"out past both edges", {1800, 600}, {600, 1800}, 0.5f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_NO_FATAL_FAILURE(FreshSquare());
+    ASSERT_NE(Trace(*part, {r.a, r.b}), nullptr);
+    const TPointF click{r.a.x + r.t * (r.b.x - r.a.x), r.a.y + r.t * (r.b.y - r.a.y)};
+    const int snapshots = Snapshots();
+    Start(105);
+    ClickAt(click);
+    ClickAt(At(*bottom, 1200));
+    Run();
+    EXPECT_EQ(Tones(80) + Tones(500), 0);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    ASSERT_EQ(Count(part->outlineLines), 5);
+    EXPECT_NE(LineThrough(part->outlineLines, click), nullptr) << "the line's stretch is the new edge";
+    EXPECT_EQ(part->innerLines, nullptr);
+    doc.UndoFrontScreen();
+    part = doc.pattern.first.next;
+    EXPECT_EQ(Count(part->outlineLines), 4);
+    EXPECT_EQ(Count(part->innerLines), 1);
   }
 }
 
