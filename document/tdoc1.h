@@ -232,7 +232,8 @@ class TDoc1 : public TDoc {
   // undo takes back the settings (the front setup's cut flags, the page's cut settings)
   // that it changed, its redo brings them again; 1 when one was pushed. While the dialog is
   // open (between BeginCutSetup and EndCutSetup) each step starts from what the previous
-  // 应用 applied; outside it, from the stored settings.
+  // 应用 applied; outside it, from the stored settings. A page that is being sent is
+  // refused with the refusal tone.
   int ApplyCutSetup(uint32_t cutFlags, const TCutSettings* settings);
   // The cut-setup dialog opens on the current screen, and closes: kept on 确认, when the
   // stored settings took the dialog's copy, which its last step then brings back on redo;

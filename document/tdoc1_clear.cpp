@@ -269,6 +269,11 @@ int TDoc1::ApplyCutSetup(uint32_t cutFlags, const TCutSettings* settings) {
   int pushed = 0;
   if (settings != nullptr) {
     PLTC& page = CurrentPageOf();
+    // A page that is being sent keeps its paths, as at every other page command.
+    if (page.IsSending()) {
+      BeepHigh();
+      return 0;
+    }
     const TCutChoice before = run.open ? run.page : TCutChoice::Of(page.cut);
     if (settings->AssignToolTypes(page)) {
       page.PushCutStep(before, TCutChoice::Of(*settings));

@@ -494,3 +494,50 @@ TPolyline* ChainHitsRect(TPolyline* chain, const TBoxF& box) {
   }
   return nullptr;
 }
+
+int BoxInsidePolygon(std::span<const TPointF> polygon, const TBoxF& box) {
+  if (polygon.size() < 4) return 0;
+  for (const TPointF c : {TPointF{box.x0, box.y0}, TPointF{box.x1, box.y0}, TPointF{box.x1, box.y1},
+                          TPointF{box.x0, box.y1}})
+    if (WindingNumber(polygon, c) == 0) return 0;
+  for (std::size_t i = 1; i < polygon.size(); ++i) {
+    TPointF a = polygon[i - 1], b = polygon[i];
+    if (ClipSegmentToRect(box, a, b) != 0) return 0;
+  }
+  return 1;
+}
+
+TPointF PlaceBoxInside(std::span<const TPointF> polygon, const TBoxF& box) {
+  // A grid this fine puts a label within a 64th of the outline's size of its best place.
+  constexpr int kSteps = 64;
+  if (polygon.size() < 4 || BoxInsidePolygon(polygon, box)) return {0, 0};
+  TBoxF area;
+  BoundingBox(area, polygon);
+  const double cx = (static_cast<double>(box.x0) + box.x1) / 2, cy = (static_cast<double>(box.y0) + box.y1) / 2;
+  const double stepX = (static_cast<double>(area.x1) - area.x0) / kSteps;
+  const double stepY = (static_cast<double>(area.y1) - area.y0) / kSteps;
+  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(stepX) || !std::isfinite(stepY)) return {0, 0};
+  std::vector<TPointF> offsets;
+  offsets.reserve((kSteps + 1) * (kSteps + 1));
+  for (int i = 0; i <= kSteps; ++i)
+    for (int j = 0; j <= kSteps; ++j)
+      offsets.push_back({static_cast<float>(area.x0 + stepX * i - cx), static_cast<float>(area.y0 + stepY * j - cy)});
+  auto length2 = [](TPointF d) { return static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y; };
+  std::stable_sort(offsets.begin(), offsets.end(), [&](TPointF a, TPointF b) { return length2(a) < length2(b); });
+  const bool fitsSomewhere = box.x1 - box.x0 < area.x1 - area.x0 && box.y1 - box.y0 < area.y1 - area.y0;
+  const bool centreInside =
+      WindingNumber(polygon, {static_cast<float>(cx), static_cast<float>(cy)}) != 0;
+  TPointF fallback{0, 0};
+  bool haveFallback = centreInside;
+  for (const TPointF d : offsets) {
+    // A box whose centre lies off the polygon does not fit: one winding number rules it out.
+    if (WindingNumber(polygon, {static_cast<float>(cx + d.x), static_cast<float>(cy + d.y)}) == 0) continue;
+    if (!haveFallback) {
+      fallback = d;
+      haveFallback = true;
+    }
+    if (!fitsSomewhere) break;
+    if (BoxInsidePolygon(polygon, {box.x0 + d.x, box.y0 + d.y, box.x1 + d.x, box.y1 + d.y})) return d;
+  }
+  return fallback;
+}

@@ -49,6 +49,16 @@ int WindingNumber(std::span<const TPointF> points, TPointF p);
 // for exactly two points neither inside, their midpoint is tested too.
 int AnyPointInside(std::span<const TPointF> polygon, std::span<const TPointF> points);
 
+// 1 when the box lies wholly inside the polygon: its four corners inside (a winding number
+// other than 0) and no edge of the polygon touching it. 0 for fewer than four points.
+int BoxInsidePolygon(std::span<const TPointF> polygon, const TBoxF& box);
+// The offset nearest (0, 0) by which the box comes to lie wholly inside the polygon
+// (BoxInsidePolygon), (0, 0) when it does already. The offsets tried put the box's centre
+// on a grid of 64 steps over the polygon's box. Where the box fits nowhere, the nearest of
+// them that puts its centre inside the polygon, (0, 0) when it is inside already or none
+// does; (0, 0) also for fewer than four points or a value that is not finite.
+TPointF PlaceBoxInside(std::span<const TPointF> polygon, const TBoxF& box);
+
 // Areas by horizontal scan lines 10 units apart, each span width times 10 summed. An edge
 // crosses a scan line when the line lies in its y range with the lower end included and the
 // upper end excluded, so horizontal edges never count and a vertex on a line counts once.

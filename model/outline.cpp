@@ -439,6 +439,8 @@ TSizeLabel* CreateSizeLabel(TPointF size, TPart& part, const std::string& text, 
   label->x = centre.x;
   label->y = centre.y;
   Layout(*label, text);
+  // On a concave outline the centroid may lie off the material.
+  PlaceLabelInside(*label, part.outline);
   label->next = part.sizeLabels;
   part.sizeLabels = label;
   return label;

@@ -497,6 +497,8 @@ TSizeLabel* CreateSizeLabel(TPiece& piece, TPointF size, const std::string& text
   label->x = at.x;
   label->y = at.y;
   Layout(*label, text);
+  // On a concave outline the centroid may lie off the material.
+  PlaceLabelInside(*label, piece.outline);
   label->next = piece.sizeLabels;
   piece.sizeLabels = label;
   return label;

@@ -1,9 +1,11 @@
 #include "model/text.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "geometry/chain.h"
 #include "geometry/font.h"
+#include "geometry/polygon.h"
 #include "geometry/transform.h"
 #include "model/series.h"
 
@@ -61,4 +63,21 @@ void Layout(const TSizeSeries* series, TText& text) {
 void Layout(TSizeLabel& label, std::string_view str) {
   FreeChain(label.chain);
   label.chain = LayOut(str, label.charWidth, label.charHeight, 0, {label.x, label.y}, label.angle);
+}
+
+TPointF MoveStrokesInside(TPolyline* chain, std::span<const TPointF> outline) {
+  if (chain == nullptr || outline.size() < 3) return {0, 0};
+  std::vector<TPointF> closed(outline.begin(), outline.end());
+  if (closed.front() != closed.back()) closed.push_back(closed.front());
+  TBoxF box;
+  ChainBoundingBox(chain, box);
+  const TPointF d = PlaceBoxInside(closed, box);
+  if (d.x != 0 || d.y != 0) MoveChain(chain, d);
+  return d;
+}
+
+void PlaceLabelInside(TSizeLabel& label, std::span<const TPointF> outline) {
+  const TPointF d = MoveStrokesInside(label.chain, outline);
+  label.x += d.x;
+  label.y += d.y;
 }

@@ -6,6 +6,7 @@
 // copy only, so a later size or a saved pattern still has it.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,9 @@ void Layout(const TSizeSeries* series, TText& text);
 // Chain := str in the stroke font at the label's character size, horizontal, moved to the
 // label's position and turned about it by its angle. An empty string gives no chain.
 void Layout(TSizeLabel& label, std::string_view str);
+// Strokes that do not lie inside the outline (a closed polygon, or one closed by its first
+// point) move to the nearest place where they do (PlaceBoxInside on the strokes' box); the
+// offset comes back, (0, 0) when they stay where they are.
+TPointF MoveStrokesInside(TPolyline* chain, std::span<const TPointF> outline);
+// The same for a laid-out label, its position moving with its strokes.
+void PlaceLabelInside(TSizeLabel& label, std::span<const TPointF> outline);

@@ -116,6 +116,8 @@ void TGCodeWriter::Emit(const char* line, TTenths end) {
 bool TGCodeWriter::Straight(TPointD end) {
   TTenths e;
   if (!Rounded(end, e)) return false;
+  // A move that rounds to nothing in the unit written is left out.
+  if (e.x == at_.x && e.y == at_.y) return true;
   char line[160];
   std::snprintf(line, sizeof line, "L%-3d G01 U%-7.1f W%-7.1f\n", ++number_, Tidy((e.x - at_.x) / 10.0),
                 Tidy((e.y - at_.y) / 10.0));

@@ -25,7 +25,8 @@ struct TGCodePiece {
 };
 
 // The G-code program of the pieces: numbered lines and the summary line of the W written.
-// A straight piece, or three points on a line, gives G01. An arc is written so that the
+// A straight piece, or three points on a line, gives G01; one whose end rounds to where the
+// machine stands is left out, as is an arc part that becomes such a chord. An arc is written so that the
 // machine cuts it as drawn, whether it takes the centre from I and K or from R:
 // - its circle is PieceCircle's (for an arc past about 254 degrees, nearly closed ones
 //   included, the circle through the middle centred on the line from the middle through the

@@ -26,6 +26,7 @@
 #include "model/series.h"
 #include "model/stitchmark.h"
 #include "model/symmetry.h"
+#include "model/text.h"
 #include "output/tdocgrd.h"
 #include "platform/system.h"
 #include "document/units.h"
@@ -300,9 +301,10 @@ class TPathBuilder {
     Mirror(before, foldFlags);
   }
   // Labels and texts in the stroke font, each moved to its position scaled about the base
-  // point at size s and turned by its angle.
+  // point at size s and turned by its angle; with an outline, strokes that would not lie
+  // inside it go to the nearest place where they do.
   void TextPath(std::string_view text, float charWidth, float charHeight, int vertical, TPointF at, float angle,
-                uint32_t mode) {
+                uint32_t mode, std::span<const TPointF> inside = {}) {
     TFont& font = StrokeFont();
     font.width = charWidth;
     font.height = charHeight;
@@ -312,6 +314,7 @@ class TPathBuilder {
     if (chain == nullptr) return;
     MoveChain(chain, at);
     RotateChain(chain, at, angle);
+    if (!inside.empty()) MoveStrokesInside(chain, inside);
     Chain(ToolTypeOfMode(mode), kOutKindLabel, chain);
     FreeChain(chain);
   }
@@ -396,16 +399,17 @@ std::string LabelTemplate(const TSizeSeries& series) {
 }
 
 // The size labels with the owner's label text, expanded by expand and placed at size s
-// about the base point.
+// about the base point; where the strokes would not lie inside the owner's outline at that
+// size, at the nearest place where they do.
 template <typename Expand>
-void LabelPaths(TPathBuilder& b, const TSizeSeries& series, const TSizeLabel* labels, const TBasePoint* base, int s,
-                Expand expand) {
+void LabelPaths(TPathBuilder& b, const TSizeSeries& series, const TSizeLabel* labels, std::span<const TPointF> outline,
+                const TBasePoint* base, int s, Expand expand) {
   if (labels == nullptr) return;
   std::string text = LabelTemplate(series);
   expand(text);
   for (const TSizeLabel* l = labels; l != nullptr; l = l->next)
     b.TextPath(text, l->charWidth, l->charHeight, 0, ScaledAtSize(base, s, {l->x, l->y}), l->angle,
-               l->flags & kElemOutputMask);
+               l->flags & kElemOutputMask, outline);
 }
 
 // The text strings, each expanded by expand and placed at size s about the base point.
@@ -536,7 +540,7 @@ void InnerLinePaths(TPathBuilder& b, const TPart& part) {
 
 // The part's size labels and its texts, with its label macros.
 void SizeLabelPaths(TPathBuilder& b, const TDocGrd& doc, const TPart& part, const TBasePoint* base, int set, int s) {
-  LabelPaths(b, doc.pattern.series, part.sizeLabels, base, s,
+  LabelPaths(b, doc.pattern.series, part.sizeLabels, part.outline, base, s,
              [&](std::string& text) { doc.ExpandPartLabel(part, set, s, text); });
 }
 
@@ -807,7 +811,7 @@ void PieceElementPaths(TPathBuilder& b, TPiece& piece, int s) {
 // The piece's size labels and its texts, with its label macros.
 void PieceSizeLabelPaths(TPathBuilder& b, const TDocGrd& doc, const TPiece& piece, const TBasePoint* base, int set,
                          int s) {
-  LabelPaths(b, doc.pattern.series, piece.sizeLabels, base, s,
+  LabelPaths(b, doc.pattern.series, piece.sizeLabels, piece.outline, base, s,
              [&](std::string& text) { doc.ExpandPieceLabel(piece, set, s, text); });
 }
 

@@ -46,6 +46,7 @@ constexpr uint32_t kSelectFilterAll = 0x3007Fu;
 constexpr uint32_t kDeleteFilter = 0x1007Fu;
 // Knife spacing (0.01 mm) below which a trajectory cannot be filled.
 constexpr int32_t kMinKnifeSpacing = 100;
+constexpr int kPanePrompt = 3;
 
 // Front-screen left button, states 0 to 195.
 const auto kFrontLButton = MakeTable<TDocApp::kFrontStates, TMouseHandler>({
@@ -628,6 +629,9 @@ int TDocApp::PictureOnKeyDown(uint32_t key) { return PictureKeys(static_cast<int
 void TDocApp::TrajectoryOnLButtonDown(uint32_t) {
   const PLTC& page = pages[static_cast<std::size_t>(cur.currentPage == 1 ? 1 : 0)];
   if (page.cut.knifeSpacing < kMinKnifeSpacing) {
+    // Refused, with where the spacing is set: it shows in the cut setup for sheet metal only.
+    BeepHigh();
+    Shell().SetPaneText(kPanePrompt, "轨迹线要用刀距：请到后屏的[切割设置]，材质选铁皮板，刀距设为100以上（1毫米）");
     ShowMessageBox("请将刀距设置好！", "", BoxOk, BoxIconNone);
     return;
   }

@@ -11,8 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "controls/common.h"
+#include "controls/controls.h"
 #include "dialogs/valuedlgs.h"
+#include "document/globals.h"
 #include "output/tdocrng.h"
+#include "platform/windows.h"
+#include "resources/outdialogs.h"
+#include "shell/cstb.h"
 #include "shell/help.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/machine_run.h"
@@ -326,6 +332,24 @@ TEST_F(CheckTools, TheGCodeOfANearlyClosedFiveMetreArcFollowsTheDrawnLine) {
   }
 }
 
+// In the default unit, the centimetre, a step of a line shorter than half a millimetre
+// rounds to nothing: the program has no move for it.
+TEST_F(CheckTools, TheGCodeInCentimetresWritesNoMoveThatRoundsToNothing) {
+  Dat().lengthUnit = TDat().lengthUnit;
+  PatternBuilder b(doc.pattern);
+  b.Part(0).BasePoint({0, 0});
+  // 0.3 mm along, then 20 mm up: the first step stays on the same tenth of a centimetre.
+  AddStraightInner(*doc.pattern.first.next, {{1000, 1000}, {1030, 1000}, {1030, 3000}});
+  Start(192);
+  host.OnNextDialog([](TDialog& d) { d.UserClick(kIdOk); });
+  ClickAt({1030, 2500});
+  ASSERT_EQ(Tones(500), 0);
+  const std::string text = ReadFile(folder.File("Qolm.nbc"));
+  EXPECT_EQ(text.find("U0.0     W0.0"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("L1 ", 0), 0u) << text;
+  EXPECT_EQ(text.find("L2 "), std::string::npos) << text;
+}
+
 // In any unit but the millimetre the program's tenth is coarse: the title says which unit
 // it is in and that the millimetre gives more. The default unit is the centimetre.
 TEST_F(CheckTools, TheGCodeTitleNamesAUnitCoarserThanTheMillimetre) {
@@ -375,6 +399,49 @@ TEST_F(CheckTools, TheTrajectoryFillAddsOneAuxiliaryInnerLineAsOneUndoStep) {
   EXPECT_EQ(Snapshots(), before + 1);
   // The fill itself is auxiliary and cannot be filled again.
   ClickAt({3000, 3000});
+  EXPECT_EQ(Tones(500), 1);
+}
+
+// A fresh page has no knife spacing: the fill is refused with the tone, the message and a
+// prompt that says where the spacing is set; set there, in the back screen's cut setup for
+// sheet metal, the fill is made.
+TEST_F(CheckTools, TheTrajectoryWithoutAKnifeSpacingIsRefusedAndSaysWhereToSetIt) {
+  TPart& part = Rectangle();
+  doc.pages[0].cut.Reset();
+  const int before = Snapshots();
+  Start(175);
+  host.AnswerMessageBox(kIdOk);
+  ClickAt({3000, 1000});
+  EXPECT_EQ(Tones(500), 1);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "请将刀距设置好！");
+  ASSERT_FALSE(shell.Pane(3).empty());
+  EXPECT_NE(shell.Pane(3).back().find("铁皮板"), std::string::npos) << shell.Pane(3).back();
+  EXPECT_EQ(part.innerLines, nullptr);
+  EXPECT_EQ(Snapshots(), before);
+
+  doc.cur.backScreen = 1;
+  RegisterCanvasClass(kOutSpinnerClass);
+  host.OnNextDialog([](TDialog& d) {
+    auto* material = dynamic_cast<CDdlb*>(WindowObject(d.ItemWindow(kCutMaterial)));
+    auto* spacing = dynamic_cast<CInteger*>(WindowObject(d.ItemWindow(kCutSpacing)));
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(spacing, nullptr);
+    for (int i = 0; i < 8 && !d.IsItemVisible(kCutSpacing); ++i) material->Step(1);  // on to 铁皮板
+    ASSERT_TRUE(d.IsItemVisible(kCutSpacing));
+    for (int i = 0; i < 500; ++i) spacing->Step(1);   // 5 mm
+    d.UserClick(kIdOk);
+  });
+  {
+    DocScope scope(doc);
+    CStb().OnCommand(kCmdCutSetup);
+  }
+  ASSERT_EQ(doc.pages[0].cut.knifeSpacing, 500);
+  doc.cur.backScreen = 0;
+  ClickAt({3000, 1000});
+  ASSERT_NE(part.innerLines, nullptr);
+  EXPECT_NE(part.innerLines->flags & kLineAuxiliary, 0u);
+  EXPECT_EQ(Snapshots(), before + 1);
   EXPECT_EQ(Tones(500), 1);
 }
 

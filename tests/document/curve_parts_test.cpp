@@ -2,7 +2,8 @@
 // a right click to close) in every curve type the input offers: their lines meet where they
 // were drawn to meet, and the extraction tool makes a piece of them by clicks and by drags,
 // also after a save and reopen; a second part drawn beside the first stays a part of its own;
-// 分割 and 加裥 cut a type-0 zig-zag drawn with it at every crossing.
+// 分割 and 加裥 cut a type-0 zig-zag drawn with it at every crossing; the size labels of an
+// L drawn with the straight input lie on its material, in the pattern and on the page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/measures.h"
+#include "geometry/polygon.h"
+#include "model/outnode.h"
+#include "model/series.h"
 #include "model/frontstate.h"
 #include "model/line.h"
 #include "model/part.h"
@@ -467,6 +471,72 @@ TEST_F(CurvePartsTest, APleatCutsATypeZeroZigZagAtEveryCrossing) {
   EXPECT_EQ(CountList(part.innerLines), 8);
   ExpectPiecesMeet(pieces, 4, false);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// Every point of the label's strokes inside the polygon, and at least one stroke.
+void ExpectStrokesInside(const TPolyline* chain, std::span<const TPointF> polygon) {
+  int points = 0;
+  for (const TPolyline* n = chain; n; n = n->next)
+    for (const TPointF p : n->points) {
+      ++points;
+      EXPECT_NE(WindingNumber(polygon, p), 0) << p.x << ", " << p.y;
+    }
+  EXPECT_GT(points, 0);
+}
+
+TEST_F(CurvePartsTest, TheSizeLabelsOfAnLShapedPieceLieOnItsMaterial) {
+  // A square's labels stay at the centroid of its outline.
+  TPart* square = Draw({{{100, 500}, {500, 500}}, {{500, 100}}, {{100, 100}}}, 0, 1);
+  ASSERT_NE(square, nullptr);
+  Extract(*square, false);
+  ASSERT_EQ(CountList(doc.pattern.pieces), 1);
+  for (const auto& [outline, label] : {std::pair{&square->outline, square->sizeLabels},
+                                       std::pair{&doc.pattern.pieces->outline, doc.pattern.pieces->sizeLabels}}) {
+    ASSERT_NE(label, nullptr);
+    TPointF centroid;
+    PolylineCentroid(*outline, centroid);
+    EXPECT_EQ(label->x, centroid.x);
+    EXPECT_EQ(label->y, centroid.y);
+  }
+  ClearAll();
+
+  // An L 40 mm across with arms 15 mm wide: the centroid of its outline lies in the notch.
+  TPart* part = Draw({{{100, 500}, {500, 500}}, {{500, 350}}, {{250, 350}}, {{250, 100}}, {{100, 100}}}, 0, 1);
+  ASSERT_NE(part, nullptr);
+  TPointF centroid;
+  PolylineCentroid(part->outline, centroid);
+  ASSERT_EQ(WindingNumber(part->outline, centroid), 0) << "the Parts' place is off the material";
+  ASSERT_NE(part->sizeLabels, nullptr);
+  ExpectStrokesInside(part->sizeLabels->chain, part->outline);
+  Extract(*part, false);
+  ASSERT_EQ(CountList(doc.pattern.pieces), 1);
+  TPiece& piece = *doc.pattern.pieces;
+  ASSERT_NE(piece.sizeLabels, nullptr);
+  ExpectStrokesInside(piece.sizeLabels->chain, piece.outline);
+
+  // 全号输出 on the back screen: each size's label strokes inside that size's outline.
+  doc.OnGrade();
+  ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  doc.cur.backScreen = 1;
+  DefaultOutputSelection(Dat().outputSelection);
+  DefaultOutputKindNames(Dat().outputKindNames);
+  doc.CurrentPageOf().cut.Reset();
+  doc.OutputPieceAllSizes(&piece);
+  const TOutNode* paths = doc.CurrentPageOf().paths;
+  int items = 0;
+  for (const TOutNode* outline = paths; outline; outline = outline->next) {
+    if (outline->Kind() != kOutKindOutline) continue;
+    ++items;
+    SCOPED_TRACE(outline->itemId);
+    int labels = 0;
+    for (const TOutNode* n = paths; n; n = n->next) {
+      if (n->itemId != outline->itemId || n->Kind() != kOutKindLabel) continue;
+      ++labels;
+      for (const TPointF p : n->points) EXPECT_NE(WindingNumber(outline->points, p), 0) << p.x << ", " << p.y;
+    }
+    EXPECT_GT(labels, 0);
+  }
+  EXPECT_EQ(items, doc.pattern.series.count);
 }
 
 }  // namespace

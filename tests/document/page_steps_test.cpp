@@ -141,6 +141,24 @@ TEST_F(PageStepsTest, OutputThenAppliedCutSettingsUndoOneStepEachWithTheSettings
   EXPECT_EQ(Paths(), output);
 }
 
+TEST_F(PageStepsTest, ApplyOnAPageThatIsBeingSentIsRefused) {
+  GradedPiece();
+  ShowBackScreen();
+  OutputAllSizes();
+  const auto laidOut = Record(page().paths);
+  const bool couldRedo = page().CanRedo();
+  page().outputRunning = 1;  // as a started output leaves it until its worker ends
+  tones.tones.clear();
+  CutSetup({kTickInner, kCutApply, kIdCancel});
+  EXPECT_EQ(Tones(500), 1);
+  EXPECT_EQ(Record(page().paths), laidOut);
+  page().outputRunning = 0;
+  // No step was made: the undo takes back the output itself.
+  EXPECT_EQ(page().CanRedo(), couldRedo);
+  doc.UndoBackScreen();
+  EXPECT_EQ(page().paths, nullptr);
+}
+
 TEST_F(PageStepsTest, EachUndoTakesBackOneChangeAndNothingDoneAfterIt) {
   GradedPiece();
   ShowBackScreen();

@@ -307,4 +307,34 @@ TEST(Polygon, RectangleHits) {
   EXPECT_EQ(ChainHitsRect(&miss, box), nullptr);
 }
 
+// An L 100 across with arms 30 wide (its outline's centroid (37.75, 37.75) in the notch):
+// a box that fits stays, one off the material goes to the nearest place inside, one too
+// large to fit anywhere has its centre brought onto the material.
+TEST(Polygon, BoxesPlacedInside) {
+  const std::vector<TPointF> l{{0, 0}, {100, 0}, {100, 30}, {30, 30}, {30, 100}, {0, 100}, {0, 0}};
+  struct Row {
+    const char* name;
+    TBoxF box;
+    TPointF offset;
+    bool fits;
+  } rows[] = {
+      {"in the lower arm", {40, 5, 60, 15}, {0, 0}, true},
+      // Down into the lower arm, the centre on the grid of 100 / 64.
+      {"at the centroid, in the notch", {37.75f, 37.75f, 57.75f, 47.75f}, {0.6875f, -19.3125f}, true},
+      {"across the outline", {90, 10, 110, 20}, {-10.9375f, 0.625f}, true},
+      {"wider than the piece", {37.75f, 37.75f, 157.75f, 47.75f}, {0.6875f, -13.0625f}, false},
+      {"too large, its centre on the material", {-20, 0, 80, 20}, {0, 0}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const TPointF d = PlaceBoxInside(l, r.box);
+    EXPECT_NEAR(d.x, r.offset.x, 0.01f);
+    EXPECT_NEAR(d.y, r.offset.y, 0.01f);
+    const TBoxF moved{r.box.x0 + d.x, r.box.y0 + d.y, r.box.x1 + d.x, r.box.y1 + d.y};
+    EXPECT_EQ(BoxInsidePolygon(l, moved), r.fits ? 1 : 0);
+    EXPECT_NE(WindingNumber(l, {(moved.x0 + moved.x1) / 2, (moved.y0 + moved.y1) / 2}), 0);
+  }
+  EXPECT_EQ(PlaceBoxInside(std::vector<TPointF>{{0, 0}, {1, 1}}, {5, 5, 6, 6}), (TPointF{0, 0}));
+}
+
 }  // namespace

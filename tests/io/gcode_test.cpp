@@ -116,7 +116,8 @@ TEST(GCodeMachineRun, AnArcThatRoundsStraightIsSplitUnlessItIsFlat) {
 }
 
 TEST(GCodeMachineRun, IncrementsAreTakenBetweenRoundedPointsSoRoundingDoesNotAddUp) {
-  // Steps of 0.04 each round to 0 on their own; 25 of them go 1.0 in all.
+  // Steps of 0.04 each round to 0 on their own; 25 of them go 1.0 in all, in ten moves of a
+  // tenth: the steps that leave the rounded point where it was are no lines.
   std::vector<TGCodePiece> pieces;
   for (int i = 0; i < 25; ++i) {
     const TGCodePoint a{0.04 * i, 0.04 * i};
@@ -127,9 +128,17 @@ TEST(GCodeMachineRun, IncrementsAreTakenBetweenRoundedPointsSoRoundingDoesNotAdd
   ASSERT_TRUE(GCodeProgram(pieces, text));
   // Only where it ends counts here.
   const TMachineRun run = RunGCode(text, {0, 0, 1, 0, 0}, 0, 0);
-  EXPECT_EQ(run.lines, 25);
+  EXPECT_EQ(run.lines, 10) << text;
   EXPECT_NEAR(run.closing, std::hypot(1.0, 1.0), 1e-9);
   EXPECT_NE(text.find("W+ = 1.0   W- = 0.0"), std::string::npos);
+  EXPECT_NE(text.find("L10  G01 U-0.1    W0.1    \n\n"), std::string::npos) << text;
+  // A tiny arc and a short step that round to nothing between two moves: numbered on.
+  const TGCodePiece tiny[] = {{{0, 0}, {0, 0}, {2, 0}, true},
+                              {{2, 0}, {2.02, 0.01}, {2.03, 0}, false},
+                              {{2.03, 0}, {2.03, 0}, {2.04, 0.02}, true},
+                              {{2.04, 0.02}, {2.04, 0.02}, {2.04, 1}, true}};
+  ASSERT_TRUE(GCodeProgram(tiny, text));
+  EXPECT_EQ(text, "L1   G01 U-2.0    W0.0    \nL2   G01 U0.0     W1.0    \n\nW+ = 1.0   W- = 0.0");
   // Halves are rounded away from zero, and the summary adds the W written.
   const TGCodePiece straight[] = {{{0, 0}, {0, 0}, {10, 5}, true}, {{10, 5}, {10, 5}, {12.25, -1}, true}};
   ASSERT_TRUE(GCodeProgram(straight, text));
