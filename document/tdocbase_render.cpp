@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <span>
@@ -224,15 +225,40 @@ void TDocBase::RedrawScene() {
   const auto draw = [this, rotation](TSceneBand& band) {
     ThreadDatScope own(band.dat);
     CurrentRotation() = rotation;
-    tBand = &band;
+    // The thread's band is forgotten on every way out: the next redraw must not draw into
+    // a band that is gone.
+    struct TBandScope {
+      explicit TBandScope(TSceneBand& b) { tBand = &b; }
+      ~TBandScope() { tBand = nullptr; }
+    } scope(band);
     DrawFrontScene();
-    tBand = nullptr;
   };
+  // What a helper's drawing throws (memory run out) goes to the calling thread, which throws
+  // it once every helper has ended.
+  std::vector<std::exception_ptr> thrown(bands.size());
   std::vector<std::thread> helpers;
+  helpers.reserve(bands.size());
+  // Every helper is joined on every way out, also when memory runs out on this thread while
+  // they draw: the redraw ends, not the program.
+  struct TJoinAll {
+    std::vector<std::thread>& threads;
+    ~TJoinAll() {
+      for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+    }
+  } joinAll{helpers};
   std::size_t started = 1;
   for (; started < bands.size(); ++started) {
     try {
-      helpers.emplace_back(draw, std::ref(bands[started]));
+      helpers.emplace_back(
+          [&draw, &thrown](TSceneBand& band, std::size_t i) {
+            try {
+              draw(band);
+            } catch (...) {
+              thrown[i] = std::current_exception();
+            }
+          },
+          std::ref(bands[started]), started);
     } catch (const std::system_error&) {
       break;  // the calling thread draws the bands left
     }
@@ -240,6 +266,8 @@ void TDocBase::RedrawScene() {
   draw(bands[0]);
   for (std::size_t i = started; i < bands.size(); ++i) draw(bands[i]);
   for (std::thread& h : helpers) h.join();
+  for (const std::exception_ptr& e : thrown)
+    if (e) std::rethrow_exception(e);
   // Every band made the same changes to its settings' current pen and to its context:
   // those of one thread (painting changes nothing else).
   TDat& dat = Dat();
