@@ -202,8 +202,9 @@ class TDoc1 : public TDoc {
   // A new layer-0 part built from the piece with that number (pushed to undo), or null.
   TPart* PartFromPiece(int number);
   // Outlines of the visible selected parts of the current layer, each line's end joined to
-  // the next line's start (lines changed are regenerated; undo pushed when any changed).
-  // The caller owns the list; null when no part is selected.
+  // the next line's start (lines changed are regenerated and the pattern marked modified;
+  // the caller's commit makes the undo step). The caller owns the list; null when no part
+  // is selected.
   ContourNode* SelectedPartOutlines();
   // The rendered polyline of the line in pick slot `slot`, cut at its crossings with the
   // lines of the other slots below the step counter. The caller owns the chain.

@@ -11,6 +11,7 @@
 #include "geometry/arcs.h"
 #include "geometry/chain.h"
 #include "geometry/intersect.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
@@ -177,8 +178,7 @@ TPart* TDoc1::PartFromPiece(int number) {
 ContourNode* TDoc1::SelectedPartOutlines() {
   const float tolerance = Smoother().pointTolerance;
   const int layer = Dat().currentLayer;
-  ContourNode* head = nullptr;
-  ContourNode** tail = &head;
+  TListBuilder<ContourNode> nodes;  // freed should memory run out part way
   bool changed = false;
   for (TPart* part = &pattern.first; part != nullptr; part = part->next) {
     if ((part->flags & kFlagHidden) != 0 || (part->flags & kFlagSelected) == 0 || part->Layer() != layer)
@@ -197,16 +197,15 @@ ContourNode* TDoc1::SelectedPartOutlines() {
           changed = true;
         }
       }
-      ContourNode* node = NewContourNode();
+      ContourNode* node = nodes.Add(NewContourNode());
       node->reversed = 0;
       node->points = line->points;
       node->source = TElemRef{line, kKindLine};
-      *tail = node;
-      tail = &node->next;
     }
   }
-  if (changed) PushUndo();
-  return head;
+  // The joins are part of the caller's edit: its commit makes the one undo step.
+  if (changed) pattern.modified = 1;
+  return nodes.Take();
 }
 
 TPolyline* TDoc1::PickedLineChain(int slot) {

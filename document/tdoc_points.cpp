@@ -9,6 +9,7 @@
 #include "document/tdat.h"
 #include "document/tdoc.h"
 #include "document/globals.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/smooth.h"
 #include "model/basepoint.h"
@@ -37,9 +38,10 @@ uint32_t BufferLineFlags(uint32_t flags, int type, bool cut) {
   return flags;
 }
 
-// A bare line record with the line defaults, appended to list.
-TLine* NewDefaultLine(TLine*& list) {
-  TLine* line = NewLine(list, kLineNewColour);
+// A bare line record with the line defaults, added to lines.
+TLine* NewDefaultLine(TListBuilder<TLine>& lines) {
+  TLine* alone = nullptr;  // NewLine's list until the builder takes the line
+  TLine* line = lines.Add(NewLine(alone, kLineNewColour));
   line->flags = kLineNewFlags;
   return line;
 }
@@ -95,10 +97,10 @@ TLine* TDoc::AddInnerLine(TPart& part, int type) {
 }
 
 TLine* TDoc::MakeLinesFromBuffer(int whole, int type, TBasePoint* basePoint) {
-  TLine* chain = nullptr;
+  TListBuilder<TLine> chain;  // freed should memory run out part way
   if (whole != 0) {
     FillLineFromBuffer(type, basePoint, *NewDefaultLine(chain));
-    return chain;
+    return chain.Take();
   }
   if (pointCount < 2) {
     pointCount = 0;
@@ -112,7 +114,7 @@ TLine* TDoc::MakeLinesFromBuffer(int whole, int type, TBasePoint* basePoint) {
     FillLineFromBuffer(type, basePoint, *NewDefaultLine(chain));
   }
   pointCount = 0;
-  return chain;
+  return chain.Take();
 }
 
 TLine* TDoc::AddSegmentToPart(TPointF second, TPart*& part, TPointF first) {

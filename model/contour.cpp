@@ -303,9 +303,10 @@ TPolyline* LinkChainsIntoLoops(ContourNode*& list) {
 
 TLine* ContourToLines(const ContourNode* list, int curveType, TBasePoint* basePoint, int plainStyle,
                       int lineWidth, std::vector<TLineCopy>* made) {
-  TLine* lines = nullptr;
+  TListBuilder<TLine> lines;  // freed should memory run out part way
   for (const ContourNode* n = list; n != nullptr; n = n->next) {
-    TLine* line = NewLine(lines, kLineNewColour);
+    TLine* alone = nullptr;  // NewLine's list until the builder takes the line
+    TLine* line = lines.Add(NewLine(alone, kLineNewColour));
     line->flags = kOutFullCut | ((static_cast<uint32_t>(plainStyle) & 0x3u) << kLineStyleShift) |
                   ((static_cast<uint32_t>(lineWidth) & 0xFu) << kLineWidthShift);
     line->SetCurveType(static_cast<uint32_t>(curveType));
@@ -332,7 +333,7 @@ TLine* ContourToLines(const ContourNode* list, int curveType, TBasePoint* basePo
     // The node's points already run in contour order.
     Smoother().SimplifyToVertices(n->points, line->vertices);
   }
-  return lines;
+  return lines.Take();
 }
 
 // ---------------------------------------------------------------------------------------

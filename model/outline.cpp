@@ -430,6 +430,9 @@ void RenumberBasePoints(TPart& part, const TBaseGlyph& rebuildGlyph) {
 TSizeLabel* CreateSizeLabel(TPointF size, TPart& part, const std::string& text, uint32_t mode) {
   TSizeLabel* label = nullptr;
   NewSizeLabel(label);
+  // Linked first: the list owns it should its layout run out of memory.
+  label->next = part.sizeLabels;
+  part.sizeLabels = label;
   label->charWidth = size.x;
   label->charHeight = size.y;
   label->colour = SizeLabelColour(part.Layer());
@@ -441,8 +444,6 @@ TSizeLabel* CreateSizeLabel(TPointF size, TPart& part, const std::string& text, 
   Layout(*label, text);
   // On a concave outline the centroid may lie off the material.
   PlaceLabelInside(*label, part.outline);
-  label->next = part.sizeLabels;
-  part.sizeLabels = label;
   return label;
 }
 

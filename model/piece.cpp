@@ -488,6 +488,9 @@ void RemoveSlotsOnSeg(TPiece& piece, const TPieceSeg* seg) {
 TSizeLabel* CreateSizeLabel(TPiece& piece, TPointF size, const std::string& text, uint32_t mode) {
   TSizeLabel* label = nullptr;
   NewSizeLabel(label);
+  // Linked first: the list owns it should its layout run out of memory.
+  label->next = piece.sizeLabels;
+  piece.sizeLabels = label;
   label->charWidth = size.x;
   label->charHeight = size.y;
   label->colour = SizeLabelColour(static_cast<int>(piece.flags & kPartLayerMask));
@@ -499,8 +502,6 @@ TSizeLabel* CreateSizeLabel(TPiece& piece, TPointF size, const std::string& text
   Layout(*label, text);
   // On a concave outline the centroid may lie off the material.
   PlaceLabelInside(*label, piece.outline);
-  label->next = piece.sizeLabels;
-  piece.sizeLabels = label;
   return label;
 }
 

@@ -231,11 +231,11 @@ void EndAt(TPointF p, const TPieceSeg& seg, int& which) {
 
 ContourNode* ToChainNode(TPieceSeg& seg) {
   if (seg.cut.empty()) return nullptr;
-  auto* node = new ContourNode;
+  auto node = std::make_unique<ContourNode>();  // freed should the points' copy run out
   node->reversed = 0;
   node->points = seg.cut;
   node->source = TElemRef(&seg, kKindPieceSeg);
-  return node;
+  return node.release();
 }
 
 void Rebuild(TPieceSeg& seg, TPiece& piece) {
@@ -411,7 +411,13 @@ bool SplitSegBySegment(TPointF a, TPointF b, TPieceSeg& seg) {
 
 void SplitSegsAtPolyline(std::span<const TPointF> cutter, TPieceSeg* list) {
   if (list == nullptr || cutter.size() < 2) return;
-  TPieceSeg* rest = list->next;
+  // The rest of the list goes back behind the pieces on every way out, also when memory
+  // runs out part way.
+  struct TRelink {
+    TPieceSeg* list;
+    TPieceSeg* rest;
+    ~TRelink() { LastInList(list)->next = rest; }
+  } relink{list, list->next};
   list->next = nullptr;
   // Every split leaves the crossing as an end point of both pieces, where it is not found
   // again, so each crossing splits once; the bound only guards against float surprises.
@@ -421,7 +427,6 @@ void SplitSegsAtPolyline(std::span<const TPointF> cutter, TPieceSeg* list) {
     for (TPieceSeg* s = list; s != nullptr && pieces < bound; s = s->next)
       if (SplitSegBySegment(cutter[j], cutter[j + 1], *s)) ++pieces;
   }
-  LastInList(list)->next = rest;
 }
 
 // ---------------------------------------------------------------------------------------

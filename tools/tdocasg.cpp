@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "document/globals.h"
@@ -118,6 +119,18 @@ bool UsedBySegs(const TPieceSeg* segs, const void* record) {
 void DropSegs(TPiece& piece, TPieceSeg*& list) {
   for (TPieceSeg* s = list; s; s = s->next) RemoveSegDependants(piece, s);
   FreePieceSegList(list);
+}
+
+// Runs build, which adds to or reshapes the list in place; should memory run out, the list
+// as build left it is freed before the exception goes on.
+template <class T, class F>
+void FreeListOnFailure(T*& list, F&& build) {
+  try {
+    build();
+  } catch (const std::bad_alloc&) {
+    FreeList(list);
+    throw;
+  }
 }
 
 // Keeps the segments of the piece's old list that the new list holds unchanged (same source
@@ -365,38 +378,34 @@ int TDocAsg::ReopenPiece() {
 // Finishing
 
 ContourNode* TDocAsg::AssembleExtracted() {
-  ContourNode* chain = nullptr;
-  ContourNode** tail = &chain;
+  TListBuilder<ContourNode> nodes;  // freed should memory run out part way
   for (TPieceSeg* s = ExtractSegs(); s; s = s->next)
-    if (ContourNode* node = ToChainNode(*s)) {
-      *tail = node;
-      tail = &node->next;
-    }
-  AssembleContours(chain);
+    if (ContourNode* node = ToChainNode(*s)) nodes.Add(node);
+  ContourNode* chain = nodes.Take();
+  // The assembly cuts, drops and reorders nodes; chain names its head at every step.
+  FreeListOnFailure(chain, [&] { AssembleContours(chain); });
   if (chain == nullptr) BeepHigh();
   return chain;
 }
 
 int TDocAsg::FinishAsPiece() {
-  ContourNode* chain = AssembleExtracted();
+  const TListBuilder<ContourNode> contour(AssembleExtracted());  // freed on every way out
+  const ContourNode* chain = contour.Head();
   if (chain == nullptr) return 0;
   TShellHooks& shell = Shell();
   const int number = shell.CurrentPiecePosition();
   TPiece* piece = FindPiece(pattern, number);
   const bool isNew = piece == nullptr;
   if (!isNew) {
-    if (MessageBoxId(kAskOverwrite, kBoxAsk) != 1) {
-      FreeContourList(chain);
-      return -1;
-    }
+    if (MessageBoxId(kAskOverwrite, kBoxAsk) != 1) return -1;
   } else {
     piece = NewPiece(number, pattern.pieces);
     BeepMid();
   }
 
   TPieceSeg*& segs = ExtractSegs();
-  TPieceSeg* leftovers = ReorderSegsByContour(chain, segs);
-  FreeContourList(chain);
+  // What the contour leaves out, freed should memory run out before the piece takes it.
+  TListBuilder<TPieceSeg> leftovers(ReorderSegsByContour(chain, segs));
 
   TPieceSeg* old = piece->outlineSegs;
   piece->outlineSegs = nullptr;
@@ -418,8 +427,8 @@ int TDocAsg::FinishAsPiece() {
   ExtendBoxBySegs(piece->box, piece->innerSegs, first);
   if (first) piece->box = TBoxF{};
 
-  if (leftovers != nullptr) {
-    KeepInnerLeftovers(leftovers, *piece);
+  if (leftovers.Head() != nullptr) {
+    KeepInnerLeftovers(leftovers.Take(), *piece);
   } else if (!(!isNew && piece->innerSegs != nullptr) && Dat().extractionInner == 1) {
     CollectInnerLines(*piece, &pattern.first);
     CollectInnerElements(*piece, &pattern.first);
@@ -439,14 +448,16 @@ int TDocAsg::FinishAsPiece() {
 
 void TDocAsg::KeepInnerLeftovers(TPieceSeg* leftovers, TPiece& piece) {
   const uint32_t mode = (front.setup.cutFlags & kCutLines) != 0 ? kOutFullCut : kOutPen;
-  for (TPieceSeg* s = leftovers; s;) {
-    TPieceSeg* following = s->next;
-    SplitSegsAtPolyline(piece.outline, s);
-    // The pieces of s were inserted after it; the next original one follows them.
-    while (s->next != following) s = s->next;
-    s = following;
-  }
-  KeepInside(piece.outline, leftovers);
+  FreeListOnFailure(leftovers, [&] {
+    for (TPieceSeg* s = leftovers; s;) {
+      TPieceSeg* following = s->next;
+      SplitSegsAtPolyline(piece.outline, s);
+      // The pieces of s were inserted after it; the next original one follows them.
+      while (s->next != following) s = s->next;
+      s = following;
+    }
+    KeepInside(piece.outline, leftovers);
+  });
   for (TPieceSeg* s = leftovers; s; s = s->next) {
     s->flags = (s->flags & ~kElemOutputMask & ~kSegReversed) | kSegFolds | mode;
     s->prev = s->succ = nullptr;
@@ -473,19 +484,21 @@ void TDocAsg::CollectInnerLines(TPiece& piece, TPart* first) {
     seg->cut.assign(points.begin(), points.end());
     SplitSegsAtPolyline(piece.outline, seg);
   };
-  for (TPart* part = first; part; part = part->next) {
-    if ((part->flags & kFlagHidden) != 0 || part->Layer() != layer) continue;
-    for (TLine* l = part->innerLines; l; l = l->next)
-      if ((l->flags & (kFlagHidden | kLineAuxiliary)) == 0) take(TElemRef(l, kKindLine));
-    for (TSeamAllow* s = part->seamAllows; s; s = s->next)
-      if (s->line == nullptr || (s->line->flags & kFlagHidden) == 0) take(TElemRef(s, kKindSeamAllow));
-    for (TSymLine* s = part->symLines; s; s = s->next) {
-      const TLine* master = s->master.Line();
-      if (const TSeamAllow* a = s->master.As<TSeamAllow>(kKindSeamAllow)) master = a->line;
-      if (master == nullptr || (master->flags & kFlagHidden) == 0) take(TElemRef(s, kKindSymLine));
+  FreeListOnFailure(found, [&] {
+    for (TPart* part = first; part; part = part->next) {
+      if ((part->flags & kFlagHidden) != 0 || part->Layer() != layer) continue;
+      for (TLine* l = part->innerLines; l; l = l->next)
+        if ((l->flags & (kFlagHidden | kLineAuxiliary)) == 0) take(TElemRef(l, kKindLine));
+      for (TSeamAllow* s = part->seamAllows; s; s = s->next)
+        if (s->line == nullptr || (s->line->flags & kFlagHidden) == 0) take(TElemRef(s, kKindSeamAllow));
+      for (TSymLine* s = part->symLines; s; s = s->next) {
+        const TLine* master = s->master.Line();
+        if (const TSeamAllow* a = s->master.As<TSeamAllow>(kKindSeamAllow)) master = a->line;
+        if (master == nullptr || (master->flags & kFlagHidden) == 0) take(TElemRef(s, kKindSymLine));
+      }
     }
-  }
-  KeepInside(piece.outline, found);
+    KeepInside(piece.outline, found);
+  });
   TPieceSeg** tail = &piece.innerSegs;
   while (*tail) tail = &(*tail)->next;
   *tail = found;
@@ -527,44 +540,49 @@ void TDocAsg::CollectInnerElements(TPiece& piece, TPart* first) {
 TLine* TDocAsg::CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* part, const TPieceSeg* segs,
                                      int pointMethod, TBasePoint* basePoint, std::vector<TLineCopy>* made) {
   std::vector<TLineCopy> copies;
-  TLine* out = nullptr;
+  TListBuilder<TLine> out;  // freed should memory run out part way
   if (part == nullptr || polygon.size() < 3) return nullptr;
   auto copy = [&](TElemRef source) {
     if (UsedBySegs(segs, source.record)) return;
     const std::span<const TPointF> points = ElementPolyline(source);
     if (points.size() < 2 || AnyPointInside(polygon, points) == 0) return;
-    TLine* line = nullptr;
+    // The copy and the pieces the cut adds after it, freed should memory run out.
+    TListBuilder<TLine> cut;
     if (const TLine* from = source.Line(); from != nullptr && !from->vertices.empty()) {
       // A line is copied with its control points and attributes, each piece of the cut
       // keeping the extension at the line's own end; the copy belongs to another part.
       std::unique_ptr<TLine> attributes(CloneAttributes(*from));
       attributes->flags = from->flags & ~kFlagSelected;
       attributes->basePoint = basePoint;
-      line = Clone(*attributes);
+      TLine* line = cut.Add(Clone(*attributes));
       line->vertices = from->vertices;
       Regenerate(*line);
-      TLine* following = line->next;
       CutLinesByPolyline(polygon, *line);
       std::vector<TLine*> pieces;
-      for (TLine* l = line; l != following; l = l->next) pieces.push_back(l);
+      for (TLine* l = line; l != nullptr; l = l->next) pieces.push_back(l);
       GiveAttributesToPieces(*attributes, pieces);
       for (const TLineStretch& stretch : StretchesAlong(from->points, pieces)) copies.push_back({from, stretch, false});
     } else {
       // SetPointBuffer grows the buffer to the polyline's size.
       SetPointBuffer(points);
-      line = MakeLinesFromBuffer(1, pointMethod, basePoint);
+      TLine* line = MakeLinesFromBuffer(1, pointMethod, basePoint);
       if (line == nullptr) return;
+      cut.Add(line);
       CutLinesByPolyline(polygon, *line);
     }
-    TLine** tail = &out;
-    while (*tail) tail = &(*tail)->next;
-    *tail = line;
+    for (TLine* l = cut.Take(); l != nullptr;) {
+      TLine* next = l->next;
+      out.Add(l);
+      l = next;
+    }
   };
   for (TLine* l = part->innerLines; l; l = l->next) copy(TElemRef(l, kKindLine));
-  FreeLinesOutside(polygon, out);
+  TLine* inside = out.Take();
+  FreeLinesOutside(polygon, inside);
+  TListBuilder<TLine> lines(inside);  // freed should memory run out part way
   std::vector<TLineCopy> kept;
   for (const TLineCopy& c : copies)
-    for (const TLine* l = out; l != nullptr; l = l->next)
+    for (const TLine* l = lines.Head(); l != nullptr; l = l->next)
       if (l == c.stretch.line) kept.push_back(c);
   if (made != nullptr) made->insert(made->end(), kept.begin(), kept.end());
   // What the copies of its line take along as a record (CopyLineRecords) is not copied as
@@ -574,8 +592,14 @@ TLine* TDocAsg::CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* pa
     if (s->line == nullptr || !HasCopy(*s->line, taking)) copy(TElemRef(s, kKindSeamAllow));
   for (TSymLine* s = part->symLines; s; s = s->next)
     if (!CopiesTakeSymLine(*s, taking)) copy(TElemRef(s, kKindSymLine));
-  FreeLinesOutside(polygon, out);
-  return out;
+  TLine* records = out.Take();
+  FreeLinesOutside(polygon, records);
+  for (TLine* l = records; l != nullptr;) {
+    TLine* next = l->next;
+    lines.Add(l);
+    l = next;
+  }
+  return lines.Take();
 }
 
 float TDocAsg::ExtractLift(const TLine* lines) const {
@@ -597,21 +621,23 @@ void TDocAsg::PlaceExtractedLines(TLine* lines, float lift) {
 
 int TDocAsg::MakeExtractedLines(TBasePoint* basePoint, TLine*& outline, TLine*& inner, std::vector<TLineCopy>& made) {
   outline = inner = nullptr;
-  ContourNode* chain = AssembleExtracted();
-  if (chain == nullptr) return 0;
+  TListBuilder<ContourNode> chain(AssembleExtracted());  // freed on every way out
+  if (chain.Head() == nullptr) return 0;
   const TDat& dat = Dat();
-  outline = ContourToLines(chain, dat.traceCurveType, basePoint, dat.defaultLineStyle, dat.defaultLineWidth, &made);
-  FreeContourList(chain);
-  for (TLine* l = outline; l; l = l->next) {
+  // The new outline, freed should memory run out before the caller has it.
+  TListBuilder<TLine> lines(
+      ContourToLines(chain.Head(), dat.traceCurveType, basePoint, dat.defaultLineStyle, dat.defaultLineWidth, &made));
+  for (TLine* l = lines.Head(); l; l = l->next) {
     l->flags |= kLineOutputMask;
     Regenerate(*l);
   }
   if (dat.extractionInner == 1) {
     std::vector<TPointF> polygon;
-    JoinRendered(outline, polygon);
+    JoinRendered(lines.Head(), polygon);
     TPart* part = reinterpret_cast<TPart*>(temps.Word(kWPart));
     inner = CopyInnerLinesInside(polygon, part, ExtractSegs(), dat.traceCurveType, basePoint, &made);
   }
+  outline = lines.Take();
   return 1;
 }
 
@@ -634,18 +660,17 @@ int TDocAsg::FinishAsPart() {
   TLine* inner = nullptr;
   std::vector<TLineCopy> made;
   if (MakeExtractedLines(part->basePoints, outline, inner, made) == 0) return 0;
+  part->outlineLines = outline;
+  TListBuilder<TLine> innerLines(inner);  // freed should memory run out before they are linked
   const float lift = ExtractLift(outline);
   PlaceExtractedLines(outline, lift);
-  part->outlineLines = outline;
   TPart* result = part.release();
   AppendPart(pattern.first.next, result);
   CompletePart(*result);
   for (TSizeLabel* s = result->sizeLabels; s; s = s->next) DrawSizeLabel(*s);
   if (result->basePoints) DrawBasePoint(*result->basePoints);
   PlaceExtractedLines(inner, lift);
-  TLine** tail = &result->innerLines;
-  while (*tail) tail = &(*tail)->next;
-  *tail = inner;
+  AppendToList(result->innerLines, innerLines.Take());
   CopyExtractedRecords(*result, made);
   return 1;
 }
@@ -655,14 +680,12 @@ int TDocAsg::FinishAsTrimmedCopy() {
   TLine* inner = nullptr;
   std::vector<TLineCopy> made;
   if (MakeExtractedLines(pattern.first.basePoints, outline, inner, made) == 0) return 0;
+  // Linked first: the first part owns them should memory run out while they are placed.
+  AppendToList(pattern.first.innerLines, outline);
+  AppendToList(pattern.first.innerLines, inner);
   const float lift = ExtractLift(outline);
   PlaceExtractedLines(outline, lift);
   PlaceExtractedLines(inner, lift);
-  TLine** tail = &pattern.first.innerLines;
-  while (*tail) tail = &(*tail)->next;
-  *tail = outline;
-  while (*tail) tail = &(*tail)->next;
-  *tail = inner;
   CopyExtractedRecords(pattern.first, made);
   return 1;
 }
@@ -671,14 +694,13 @@ int TDocAsg::FinishAsLineCopy() {
   const TDat& dat = Dat();
   TLine* lines = ToLines(ExtractSegs(), static_cast<uint32_t>(dat.defaultLineStyle),
                          static_cast<uint32_t>(dat.defaultLineWidth));
+  // Linked first: the first part owns them should memory run out while they are placed.
+  AppendToList(pattern.first.innerLines, lines);
   for (TLine* l = lines; l; l = l->next) {
     l->basePoint = pattern.first.basePoints;
     Regenerate(*l);
   }
   PlaceExtractedLines(lines, ExtractLift(lines));
-  TLine** tail = &pattern.first.innerLines;
-  while (*tail) tail = &(*tail)->next;
-  *tail = lines;
   return 1;
 }
 

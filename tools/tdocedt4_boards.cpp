@@ -12,6 +12,7 @@
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/chain.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
@@ -141,17 +142,19 @@ struct TMadeLine {
   TPart* owner = nullptr;  // the part whose outline holds the source
 };
 
-// One new line per piece, with its source's attributes (its extensions only at the source's
-// own ends) and the given base point. A piece that is its source's whole line takes the
-// source's control points; any other piece gets its own points simplified by the smoother.
-// Each line is made running its source's way and regenerated; made receives it with its
-// stretch (CarryBoardRecords turns it round afterwards where the chain runs it backwards).
-TLine* ChainToLines(const TBoardChain& chain, TBasePoint* basePoint, std::vector<TMadeLine>& made) {
+// One new line per piece, added to lines, with its source's attributes (its extensions only
+// at the source's own ends) and the given base point. A piece that is its source's whole
+// line takes the source's control points; any other piece gets its own points simplified by
+// the smoother. Each line is made running its source's way and regenerated; made receives
+// it with its stretch (CarryBoardRecords turns it round afterwards where the chain runs it
+// backwards).
+void ChainToLines(const TBoardChain& chain, TBasePoint* basePoint, std::vector<TMadeLine>& made,
+                  TListBuilder<TLine>& lines) {
   const TSmooth& smoother = Smoother();
-  TLine* list = nullptr;
   for (const TBoardPiece& piece : chain) {
     const TLine& source = *piece.source;
-    TLine* line = NewLine(list, kLineNewColour);
+    TLine* alone = nullptr;  // NewLine's list until the builder takes the line
+    TLine* line = lines.Add(NewLine(alone, kLineNewColour));
     const std::vector<TPointF>& all = source.points;
     const bool whole = piece.points.size() == all.size() && !source.vertices.empty() &&
                        ((SameEnd(piece.points.front(), all.front()) && SameEnd(piece.points.back(), all.back())) ||
@@ -172,7 +175,22 @@ TLine* ChainToLines(const TBoardChain& chain, TBasePoint* basePoint, std::vector
     Regenerate(*line);
     made.push_back({line, &source, stretch, piece.reversed});
   }
-  return list;
+}
+
+// The joined outlines split at their crossings (the list is freed on every way out): the
+// pieces of outline lines that keep(source, half-length point) keeps, in list order.
+template <class Keep>
+std::vector<TBoardPiece> KeptPieces(ContourNode* outlines, Keep&& keep) {
+  const TListBuilder<ContourNode> nodes(outlines);
+  SplitChainsAtCrossings(nodes.Head());
+  std::vector<TBoardPiece> kept;
+  for (const ContourNode* n = nodes.Head(); n != nullptr; n = n->next) {
+    const auto* source = static_cast<const TLine*>(n->source.record);
+    if (source == nullptr || n->points.size() < 2) continue;
+    int index = 0;
+    if (keep(*source, MidLengthPoint(n->points, index))) kept.push_back({n->points, n->reversed != 0, source});
+  }
+  return kept;
 }
 
 // Each made line learns which of the parts holds its source in its outline.
@@ -259,20 +277,11 @@ void TDocEdt4::DiscardPart(TPart& part) {
 
 int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
   cutting.flags |= kFlagSelected;
-  ContourNode* nodes = SelectedPartOutlines();
-  SplitChainsAtCrossings(nodes);
-  std::vector<TBoardPiece> kept;
-  for (const ContourNode* n = nodes; n != nullptr; n = n->next) {
-    const auto* source = static_cast<const TLine*>(n->source.record);
-    if (source == nullptr || n->points.size() < 2) continue;
-    int index = 0;
-    const TPointF mid = MidLengthPoint(n->points, index);
-    bool keep = false;
-    if (HasLine(first.outlineLines, source)) keep = WindingNumber(cutting.outline, mid) == 0;
-    else if (HasLine(cutting.outlineLines, source)) keep = WindingNumber(first.outline, mid) != 0;
-    if (keep) kept.push_back({n->points, n->reversed != 0, source});
-  }
-  FreeContourList(nodes);
+  std::vector<TBoardPiece> kept = KeptPieces(SelectedPartOutlines(), [&](const TLine& source, TPointF mid) {
+    if (HasLine(first.outlineLines, &source)) return WindingNumber(cutting.outline, mid) == 0;
+    if (HasLine(cutting.outlineLines, &source)) return WindingNumber(first.outline, mid) != 0;
+    return false;
+  });
 
   const std::vector<TBoardChain> chains = ChainPieces(std::move(kept));
   if (chains.empty()) return 0;
@@ -289,7 +298,8 @@ int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
   // Every region beside the first becomes a part of its own after the first part; a
   // hole goes as inner lines to the part whose outline holds it.
   std::vector<TPart*> owner(chains.size(), nullptr);
-  std::vector<TLine*> lines(chains.size(), nullptr);
+  // The chains' lines, freed should memory run out before they are linked into the parts.
+  std::vector<TListBuilder<TLine>> lines(chains.size());
   TPart* after = &first;
   for (std::size_t i = 0; i < chains.size(); ++i) {
     if (container[i] >= 0) continue;
@@ -310,7 +320,7 @@ int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
     const std::size_t top = container[i] < 0 ? i : static_cast<std::size_t>(container[i]);
     TPart* part = owner[top] != nullptr ? owner[top] : &first;
     owner[i] = part;
-    lines[i] = ChainToLines(chains[i], part == &first ? first.basePoints : nullptr, made[i]);
+    ChainToLines(chains[i], part == &first ? first.basePoints : nullptr, made[i], lines[i]);
     FindOwners(made[i], {&first, &cutting});
     all.insert(all.end(), made[i].begin(), made[i].end());
   }
@@ -321,8 +331,8 @@ int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
   DropOutline(first, pattern.pieces);
   for (std::size_t i = 0; i < chains.size(); ++i) {
     TPart& part = *owner[i];
-    if (container[i] < 0) AppendLine(part.outlineLines, lines[i]);
-    else AppendLine(part.innerLines, lines[i]);
+    if (container[i] < 0) AppendLine(part.outlineLines, lines[i].Take());
+    else AppendLine(part.innerLines, lines[i].Take());
   }
   for (TPart* part = first.next; part != after->next; part = part->next) {
     CompletePart(*part);
@@ -412,20 +422,11 @@ int TDocEdt4::StackBoards(TPart& target) {
     if ((p->flags & (kFlagHidden | kFlagSelected)) == kFlagSelected && p->Layer() == layer) parts.push_back(p);
   if (std::find(parts.begin(), parts.end(), &target) == parts.end()) return 0;
 
-  ContourNode* nodes = SelectedPartOutlines();
-  SplitChainsAtCrossings(nodes);
-  std::vector<TBoardPiece> kept;
-  for (const ContourNode* n = nodes; n != nullptr; n = n->next) {
-    const auto* source = static_cast<const TLine*>(n->source.record);
-    if (source == nullptr || n->points.size() < 2) continue;
-    int index = 0;
-    const TPointF mid = MidLengthPoint(n->points, index);
-    const bool covered = std::any_of(parts.begin(), parts.end(), [&](const TPart* p) {
-      return !HasLine(p->outlineLines, source) && WindingNumber(p->outline, mid) != 0;
+  std::vector<TBoardPiece> kept = KeptPieces(SelectedPartOutlines(), [&](const TLine& source, TPointF mid) {
+    return std::none_of(parts.begin(), parts.end(), [&](const TPart* p) {
+      return !HasLine(p->outlineLines, &source) && WindingNumber(p->outline, mid) != 0;
     });
-    if (!covered) kept.push_back({n->points, n->reversed != 0, source});
-  }
-  FreeContourList(nodes);
+  });
 
   const std::vector<TBoardChain> chains = ChainPieces(std::move(kept));
   if (chains.empty()) return 0;
@@ -438,9 +439,10 @@ int TDocEdt4::StackBoards(TPart& target) {
     const TBoxF& b = boxes[outer];
     if (a.x0 <= b.x0 && a.y0 <= b.y0 && a.x1 >= b.x1 && a.y1 >= b.y1) outer = i;
   }
-  std::vector<TLine*> lines;
+  // The chains' lines, freed should memory run out before they are linked into the target.
+  std::vector<TListBuilder<TLine>> lines(chains.size());
   std::vector<TMadeLine> made;
-  for (const TBoardChain& c : chains) lines.push_back(ChainToLines(c, target.basePoints, made));
+  for (std::size_t i = 0; i < chains.size(); ++i) ChainToLines(chains[i], target.basePoints, made, lines[i]);
   FindOwners(made, parts);
   // Every edge keeps what stands on it over the stretches that remain.
   CarryBoardRecords(made, nullptr, pattern.pieces);
@@ -448,7 +450,7 @@ int TDocEdt4::StackBoards(TPart& target) {
   target.flags &= ~kFlagSelected;
   DropOutline(target, pattern.pieces);
   for (std::size_t i = 0; i < chains.size(); ++i)
-    AppendLine(i == outer ? target.outlineLines : target.innerLines, lines[i]);
+    AppendLine(i == outer ? target.outlineLines : target.innerLines, lines[i].Take());
   for (TPart* p : parts) {
     if (p == &target) continue;
     DropOutline(*p, pattern.pieces);

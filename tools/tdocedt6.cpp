@@ -163,11 +163,11 @@ int TDocEdt6::BuildDart(TPart& part, TLine& cutLine, TLine& centreLine, float wi
   if (pick.object == &centreLine) pick.object = nullptr;
   RemoveLine(&centreLine, part.innerLines);
 
-  // 7. The legs carry on the cut line's edge: its output mode, style, colour and seam width,
-  // the seam on the same side of the edge (a leg running back toward the apex has it
-  // negated). They have no extensions of their own.
+  // 7. The legs carry on the cut line's edge: its output mode, style and colour. The dart is
+  // cut along its legs, so they have no seam width (the edge's seam lines end where the legs
+  // begin, and none runs inside the dart) and no extensions of their own.
   const TDat& dat = Dat();
-  auto makeLeg = [&](TLine*& list, TPointF a, TPointF b, bool alongEdge) {
+  auto makeLeg = [&](TLine*& list, TPointF a, TPointF b) {
     TLine* leg = NewLine(list, dat.LineColour(dat.colourIndex));
     const TPointF ends[2] = {a, b};
     SetPointBuffer(ends);
@@ -176,20 +176,20 @@ int TDocEdt6::BuildDart(TPart& part, TLine& cutLine, TLine& centreLine, float wi
     leg->flags &= ~(kLineSymAxis | kLineSelfSymmetric | kLineFixedLength);
     leg->SetCurveType(2);
     leg->basePoint = part.basePoints;
-    leg->offsetDist = alongEdge ? first->offsetDist : -first->offsetDist;
+    leg->offsetDist = 0;
     Regenerate(*leg);
     RebuildOffset(*leg);
     return leg;
   };
   if (outline) {
     TLine* legs = nullptr;
-    makeLeg(legs, k1, t, true);
-    TLine* last = makeLeg(legs, t, k2, true);
+    makeLeg(legs, k1, t);
+    TLine* last = makeLeg(legs, t, k2);
     last->next = second;
     first->next = legs;
   } else {
-    makeLeg(part.innerLines, t, k1, false);
-    makeLeg(part.innerLines, t, k2, true);
+    makeLeg(part.innerLines, t, k1);
+    makeLeg(part.innerLines, t, k2);
   }
   // 8. What stands on the halves follows their new course.
   Rebuild(part, pattern.series, pattern.pieces, kGlyph);

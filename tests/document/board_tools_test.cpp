@@ -10,10 +10,14 @@
 
 #include "geometry/chain.h"
 #include "model/elements.h"
+#include "model/frontstate.h"
 #include "model/outline.h"
 #include "model/part.h"
 #include "model/piece.h"
 #include "tests/document/shape_fixture.h"
+#include "tests/support/compare.h"
+#include "resources/rowdialogs.h"
+#include "model/copy.h"
 
 namespace {
 
@@ -97,6 +101,15 @@ class BoardToolsTest : public ShapeToolsFixture {
   }
   // Area of the symmetric difference between what the pattern holds and what is expected.
   double Mismatch(const Paths& expected) const { return NetArea(Clip(Region(), expected, ClipperLib::ctXor)); }
+  // A part drawn with the straight input through the corners, closed by the right button.
+  void DrawClosed(std::initializer_list<TPointF> corners) {
+    Dat().inputKind = 1;
+    Start(1);
+    for (TPointF c : corners) ClickAt(c);
+    const TPointI close = ShapeToolsFixture::Px(*corners.begin());
+    script.Click(W(), 'R', close.x, close.y);
+    Run();
+  }
   int PartsOnLayer(int layer) const {
     int n = 0;
     for (const TPart* p = doc.pattern.first.next; p; p = p->next) n += p->Layer() == layer;
@@ -190,6 +203,65 @@ TEST_F(BoardToolsTest, TheSamePartTwiceSoundsLowAndARightClickCancels) {
   Click({7000, 500});
   Run();
   EXPECT_EQ(Tones(500), 2);
+}
+
+// Two parts drawn with the straight input, the board across the first, and a corner of the
+// first (where its line closes) nudged 0.2 mm off with 点操作: 分板 and 叠板 close that gap within
+// their one step. Ctrl+Z gives back the pattern before, Ctrl+Y the pattern after, exactly.
+TEST_F(BoardToolsTest, CuttingOrStackingPartsWithANudgedCornerIsOneUndoStep) {
+  InitOutputSetup(doc.front.setup);  // the program's trace buttons
+  for (int tool : {132, 164}) {
+    SCOPED_TRACE(tool);
+    Clear(doc.pattern);
+    doc.trace = TTraceContinuation{};
+    doc.RestartUndoRing();
+    DrawClosed({{1000, 1000}, {5000, 1000}, {5000, 5000}, {1000, 5000}});
+    DrawClosed({{500, 2500}, {6000, 2500}, {6000, 3500}, {500, 3500}});
+    ASSERT_EQ(PartsOnLayer(0), 2);
+    const TPart& first = *doc.pattern.first.next;
+    Dat().optionFlags &= ~kOptMoveCoincident;  // a node moves alone
+    Start(35);
+    script.Drag(W(), 'L', {40, 40}, {700, 560});
+    Run();
+    ASSERT_EQ(doc.step, 1);
+    SetRoundView(doc, kHeight);
+    const TPointI node = ShapeToolsFixture::Px(TPointF{1000, 1000});
+    const TPointI grip{node.x + 8, node.y + 8};  // the node-pick box lies below right of the cursor
+    script.Drag(W(), 'L', grip, {grip.x + 2, grip.y});
+    script.Click(W(), 'R', 300, 300);
+    Run();
+    ASSERT_EQ(doc.step, 0);
+    SetRoundView(doc, kHeight);
+    int gaps = 0;
+    for (const TLine* l = first.outlineLines; l; l = l->next) {
+      const TPointF end = l->points.back(), next = (l->next ? l->next : first.outlineLines)->points.front();
+      if (PtDiffer(end, next)) {
+        ++gaps;
+        EXPECT_NEAR(Distance(end, next), 20, 1);
+      }
+    }
+    ASSERT_EQ(gaps, 1);
+
+    TPattern before;
+    CopyFrom(before, doc.pattern);
+    const int snapshots = Snapshots();
+    Start(tool);
+    ClickAt({3000, 5000});
+    ClickAt({6000, 3000});
+    if (tool == 164) RightClick({3000, 3000});
+    Run();
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_EQ(PartsOnLayer(0), tool == 132 ? 2 : 1);
+    TPattern after;
+    CopyFrom(after, doc.pattern);
+    doc.UndoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(before, doc.pattern));
+    doc.RedoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(after, doc.pattern));
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    Clear(before);
+    Clear(after);
+  }
 }
 
 // ---------------------------------------------------------------------------------------

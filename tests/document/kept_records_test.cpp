@@ -1500,7 +1500,7 @@ class KeptDartTest : public KeptRecordsTest {
 // A 5 mm dart at x 3000 on the bottom edge: the two halves take the new course and everything on
 // them follows it: the holes, the allowance (its ends at the halves' ends), the slot and the
 // mark lie on the new course. A dart on the top edge gives its legs the edge's colour and
-// seam width.
+// output mode, and no seam width: no seam line runs inside the dart.
 TEST_F(KeptDartTest, ADartRebuildsWhatStandsOnTheCutLineAndItsLegsCarryTheEdge) {
   ASSERT_NO_FATAL_FAILURE(Dress());
   Start(142);
@@ -1542,7 +1542,7 @@ TEST_F(KeptDartTest, ADartRebuildsWhatStandsOnTheCutLineAndItsLegsCarryTheEdge) 
   ASSERT_EQ(mark.points.size(), 3u);
   EXPECT_LT(Off(MidPoint(mark.points[0], mark.points[2]), bottom->points), 1.0f);
 
-  // On the top edge: the legs carry its colour, mode and seam width.
+  // On the top edge: the legs carry its colour and mode.
   TLine* topCentre = Trace(*part, {{2000, 3500}, {2000, 5200}});
   ASSERT_NE(topCentre, nullptr);
   Start(195);
@@ -1555,10 +1555,17 @@ TEST_F(KeptDartTest, ADartRebuildsWhatStandsOnTheCutLineAndItsLegsCarryTheEdge) 
   TLine* leg2 = leg1->next;
   for (TLine* leg : {leg1, leg2}) {
     EXPECT_EQ(leg->colour, top->colour);
-    EXPECT_EQ(leg->offsetDist, topWidth);
+    EXPECT_EQ(leg->offsetDist, 0);
     EXPECT_EQ(leg->OutputMode(), top->OutputMode());
     EXPECT_EQ(leg->startExt + leg->endExt, 0);
   }
+  // The 10 mm dart 15 mm deep: its legs' seam lines, 4 mm off, would cross 12 mm from the apex.
+  const std::vector<TPointF> dart = {leg1->points.front(), leg1->points.back(), leg2->points.back(),
+                                     leg1->points.front()};
+  Near(dart[1], {2000, 3500}, 1.0f);
+  EXPECT_NE(top->offsetDist, 0);
+  for (const TLine* l = part->outlineLines; l != nullptr; l = l->next)
+    for (TPointF p : l->offset) EXPECT_EQ(WindingNumber(dart, p), 0) << p.x << ", " << p.y;
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 

@@ -149,13 +149,13 @@ TEST_F(PartsTest, SelectedOutlinesJoinNearlyMeetingEndsOnly) {
   EXPECT_EQ(nodes->source.Line(), first);
   EXPECT_EQ(nodes->reversed, 0);
   EXPECT_EQ(doc.pattern.modified, 1);
-  EXPECT_EQ(Snapshots(), 1);
+  EXPECT_EQ(Snapshots(), 0) << "the caller's commit makes the step";
   FreeContourList(nodes);
 
-  // Joined exactly now: nothing changes, no snapshot.
+  // Joined exactly now: nothing changes.
   nodes = doc.SelectedPartOutlines();
   EXPECT_EQ(Count(nodes), 3);
-  EXPECT_EQ(Snapshots(), 1);
+  EXPECT_EQ(Snapshots(), 0);
   FreeContourList(nodes);
 }
 

@@ -55,6 +55,26 @@ class PictureTest : public TCanvasDocTest {
                   {origin.x, origin.y + 500}, {origin.x, origin.y}};
     return *p;
   }
+  // A rectangle drawn from (2000, 1500) to (6000, 2500), and the picture inserted by 插入背景.
+  TPIC& DrawAndInsert() {
+    Start(9);
+    script.Click(W(), 'L', 200, 450).Click(W(), 'L', 600, 350);
+    Run();
+    host.AnswerFileDialog(Draw(folder, "p.bmp", "-size 100x50 xc:gray -density 254 -units PixelsPerInch"));
+    doc.OnImportFile(kCmdInsertPicture);
+    EXPECT_NE(doc.pictures, nullptr);
+    return *doc.pictures;
+  }
+  // 比例 on the rectangle's bottom line: 40 mm to 44 mm.
+  void ScaleTheRectangle() {
+    Start(151);
+    host.OnNextDialog([](TDialog& d) {
+      d.UserSetText(kPrmSclLength, "44");
+      d.UserClick(kIdOk);
+    });
+    script.Click(W(), 'L', 400, 450);
+    Run();
+  }
   // The canvas pixel of a world point at the round view.
   static TPointI Px(TPointF w) { return {static_cast<int>(w.x / 10), kHeight - static_cast<int>(w.y / 10)}; }
   TTempProgramFolder folder;
@@ -200,24 +220,12 @@ TEST_F(PictureTest, ShiftTurnsOnlyThePreviewAndDeleteRemovesThePicture) {
 // 比例 right after 插入背景: the undo gives the picture back as it was inserted, the redo
 // scales it again.
 TEST_F(PictureTest, UndoOfAScaleRightAfterTheInsertGivesThePictureBackAsInserted) {
-  Start(9);
-  script.Click(W(), 'L', 200, 450).Click(W(), 'L', 600, 350);   // (2000, 1500) to (6000, 2500)
-  Run();
-  host.AnswerFileDialog(Draw(folder, "p.bmp", "-size 100x50 xc:gray -density 254 -units PixelsPerInch"));
-  doc.OnImportFile(kCmdInsertPicture);
-  ASSERT_NE(doc.pictures, nullptr);
-  TPIC& p = *doc.pictures;
+  TPIC& p = DrawAndInsert();
   const std::array<TPointF, 5> inserted = p.outline;
   const TPointF at = p.position;
   ASSERT_EQ(p.worldWidth, 1000.0f);
   ASSERT_EQ(p.worldHeight, 500.0f);
-  Start(151);
-  host.OnNextDialog([](TDialog& d) {
-    d.UserSetText(kPrmSclLength, "44");   // 40 mm to 44 mm
-    d.UserClick(kIdOk);
-  });
-  script.Click(W(), 'L', 400, 450);
-  Run();
+  ScaleTheRectangle();
   ASSERT_NEAR(p.worldWidth, 1100.0f, 0.05f);
   const TPicturePlace scaled = PicturePlaces(doc.pictures).front();
   doc.UndoFrontScreen();
@@ -233,15 +241,8 @@ TEST_F(PictureTest, UndoOfAScaleRightAfterTheInsertGivesThePictureBackAsInserted
 // both again. A move of the picture tool before the scale is no undo step, and the undo
 // leaves the picture where that move put it.
 TEST_F(PictureTest, UndoOfAScaleTakesThePicturesBack) {
-  Start(9);
-  script.Click(W(), 'L', 200, 450).Click(W(), 'L', 600, 350);   // (2000, 1500) to (6000, 2500)
-  Run();
-  const TPart* part = doc.pattern.first.next;
-  ASSERT_NE(part, nullptr);
-  host.AnswerFileDialog(Draw(folder, "p.bmp", "-size 100x50 xc:gray -density 254 -units PixelsPerInch"));
-  doc.OnImportFile(kCmdInsertPicture);
-  ASSERT_NE(doc.pictures, nullptr);
-  TPIC& p = *doc.pictures;
+  TPIC& p = DrawAndInsert();
+  ASSERT_NE(doc.pattern.first.next, nullptr);
   Start(177);
   const TPointI inside = Px({300, 200});
   script.Click(W(), 'L', inside.x, inside.y).Drag(W(), 'L', inside, Px({3300, 3200}));
@@ -250,13 +251,7 @@ TEST_F(PictureTest, UndoOfAScaleTakesThePicturesBack) {
   ASSERT_EQ(p.position, (TPointF{3000, 3000}));
   ASSERT_EQ(p.worldWidth, 1000.0f);
   const int snapshots = Snapshots();
-  Start(151);
-  host.OnNextDialog([](TDialog& d) {
-    d.UserSetText(kPrmSclLength, "44");   // 40 mm to 44 mm
-    d.UserClick(kIdOk);
-  });
-  script.Click(W(), 'L', 400, 450);
-  Run();
+  ScaleTheRectangle();
   ASSERT_EQ(Snapshots(), snapshots + 1);
   ASSERT_NEAR(p.worldWidth, 1100.0f, 0.05f);
   const float height = p.worldHeight;

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,9 +40,12 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "resources/qolm_resources.h"
+#include "resources/rowdialogs.h"
 #include "shell/mainframe.h"
 #include "shell/qolmapp.h"
+#include "model/frontstate.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/document/tool_fixture.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/compare.h"
@@ -455,6 +459,158 @@ TEST_F(MemoryTest, APageOpenThatRunsOutLeavesThePageItsNameAndItsRing) {
     host.AnswerMessageBox(kIdYes);  // the file is there: replace it
     doc.OnSaveOut();
     EXPECT_EQ(FileBytes(mine), saved);
+  }
+}
+
+// A document on an offscreen canvas (one pixel 10 units, world (0, 0) at the lower left),
+// for tools driven by clicks.
+class MemoryToolTest : public MemoryTest {
+ protected:
+  static constexpr int kHeight = 600;
+  void SetUp() override {
+    ASSERT_TRUE(CreateCanvas(canvas, "memory-canvas", 800, kHeight));
+    Dat().CreatePens();
+    doc.CreateView(canvas.Handle());
+    SetRoundView(doc, kHeight);
+    Dat().snapModes = 0;
+    Dat().pickAperture = 4;
+    Dat().optionFlags |= kOptButtonsPan;  // the right button goes straight to the tool
+    InitOutputSetup(doc.front.setup);     // the program's trace buttons and cut flags
+    doc.PushUndo(false);
+  }
+  void TearDown() override {
+    doc.DestroyView();
+    DrainMessages();
+  }
+  static TPointI Px(TPointF w) {
+    return {static_cast<int>(std::lround(w.x / 10)), static_cast<int>(std::lround(kHeight - w.y / 10))};
+  }
+  void Click(TPointF w, char button = 'L', uint32_t keys = 0) {
+    const TPointI p = Px(w);
+    script.Click(canvas.Handle(), button, p.x, p.y, keys);
+  }
+  void Run() { RunCanvasScript(doc, script); }
+  // Lines drawn with the input through the points, each ending at a point the next line
+  // starts from; the right button at the first point closes them, else ends at the last.
+  void Draw(int kind, const std::vector<std::vector<TPointF>>& lines, bool close = true) {
+    Dat().inputKind = kind;
+    doc.SetTool(1);
+    for (const std::vector<TPointF>& line : lines)
+      for (std::size_t i = 0; i < line.size(); ++i)
+        Click(line[i], 'L', i + 1 == line.size() && &line != &lines.back() ? KeyStateShift : 0u);
+    Click(close ? lines.front().front() : lines.back().back(), 'R');
+    Run();
+  }
+  // 等量扩边 of mm on the line through the point.
+  void SeamWidth(TPointF on, const char* mm) {
+    doc.SetTool(106);
+    host.OnNextDialog([mm](TDialog& d) {
+      d.UserSetText(kSideWidth, mm);
+      d.UserClick(kIdOk);
+    });
+    const TPointI p = Px(on);
+    script.Press(canvas.Handle(), 'L', p.x, p.y).Release(canvas.Handle(), 'L', p.x, p.y);
+    Run();
+  }
+  // A vamp-like part of curves with seam widths and a traced inner line, and a straight
+  // board across it: the pattern as the input tools leave it.
+  void DrawPartAndBoard() {
+    Dat().traceCurveType = 2;
+    Draw(0, {{{1000, 1000}, {3000, 900}, {5000, 1000}}, {{5100, 3000}, {5000, 5000}}, {{3000, 5100}, {1000, 5000}}, {{900, 3000}}});
+    Draw(0, {{{2000, 2000}, {3000, 2200}, {4000, 2000}}}, false);  // inside: an inner line
+    Draw(1, {{{500, 2500}, {6000, 2500}, {6000, 3500}, {500, 3500}}});
+    SeamWidth({3000, 900}, "5");
+    SeamWidth({3000, 5100}, "4");
+    ASSERT_EQ(ListLength(doc.pattern.first.next), 2u);
+    ASSERT_EQ(ListLength(doc.pattern.first.next->innerLines), 1u);
+  }
+  // Runs steps (clicks the tool needs first) and then last under the limit at failure points
+  // spread over all last allocates: each time the user is told once, the pattern and the
+  // undo ring are those before the steps, and nothing is left unfreed.
+  void ExpectEveryFailureUndone(const std::function<void()>& steps, const std::function<void()>& last) {
+    TPattern before;
+    CopyFrom(before, doc.pattern);
+    std::uint64_t pushes = doc.undo.pushes;
+    steps();
+    last();  // what the first run sets up once is not counted
+    ASSERT_EQ(doc.undo.pushes, ++pushes) << "the command ran";
+    doc.UndoFrontScreen();
+    ASSERT_TRUE(PatternsEqual(before, doc.pattern));
+    const TUndoNode* current = doc.undo.current;
+    steps();
+    const std::size_t total = Measure(last);
+    ASSERT_EQ(doc.undo.pushes, ++pushes);
+    doc.UndoFrontScreen();
+    int failed = 0;
+    for (int k = 0; k < 100; ++k) {
+      const long long budget = static_cast<long long>(total) * k / 100;
+      SCOPED_TRACE(budget);
+      steps();
+      const std::size_t boxes = host.boxes.size();
+      const int refusals = Tones(kRefused);
+      host.AnswerMessageBox(kIdOk);
+      const int failures = alloc_limit::failures;
+      RunLimited(budget, last);
+      if (alloc_limit::failures == failures) {
+        // This run took less than the measured one and ran whole: undone for the next.
+        ASSERT_EQ(doc.undo.pushes, ++pushes);
+        doc.UndoFrontScreen();
+        continue;
+      }
+      ++failed;
+      ExpectToldOnce(boxes, refusals);
+      EXPECT_TRUE(PatternsEqual(before, doc.pattern));
+      EXPECT_TRUE(PatternIsValid(doc.pattern));
+      EXPECT_EQ(doc.undo.pushes, pushes);
+      EXPECT_EQ(doc.undo.current, current);
+      EXPECT_EQ(doc.step, 0);
+      ASSERT_FALSE(LeaksFound());
+    }
+    EXPECT_GE(failed, 95);
+    Clear(before);
+  }
+
+  TWindow canvas;
+  TScriptedMessages script;
+};
+
+// 分板 and 叠板 of the board across the part, run out at every hundredth of their course.
+TEST_F(MemoryToolTest, CuttingOrStackingBoardsThatRunsOutLeavesThePatternAndNoLeak) {
+  ASSERT_NO_FATAL_FAILURE(DrawPartAndBoard());
+  for (int tool : {132, 164}) {
+    SCOPED_TRACE(tool);
+    const TPointI on = Px({6000, 3000});
+    ExpectEveryFailureUndone(
+        [&] {
+          doc.SetTool(tool);
+          Click({3000, 5100});
+          if (tool == 164) Click({6000, 3000});
+          Run();
+        },
+        [&] {
+          if (tool == 132) doc.OnLButtonDown(0, on.x, on.y);
+          else doc.OnRButtonDown(0, on.x, on.y);
+        });
+  }
+}
+
+// 提取 of the part's four edges with its inner line (拷贝内线), as a piece and as a part,
+// run out at every hundredth of the right click's course.
+TEST_F(MemoryToolTest, AnExtractionThatRunsOutLeavesThePatternAndNoLeak) {
+  ASSERT_NO_FATAL_FAILURE(DrawPartAndBoard());
+  Dat().extractionInner = 1;
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    Dat().extractionMode = mode;
+    const TPointI away = Px({7000, 500});
+    ExpectEveryFailureUndone(
+        [&] {
+          doc.SetTool(112);
+          const TPart& part = *doc.pattern.first.next;  // as the undo ring gives it back
+          for (const TLine* l = part.outlineLines; l != nullptr; l = l->next) Click(l->points[l->points.size() / 2]);
+          Run();
+        },
+        [&] { doc.OnRButtonDown(0, away.x, away.y); });
   }
 }
 

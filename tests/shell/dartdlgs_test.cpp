@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "document/globals.h"
 #include "document/tdat.h"
@@ -29,6 +32,33 @@ TEST_F(DartDialogs, TemplatesAreFoundById) {
     const TDialogTemplate* tpl = FindDialogTemplate(id);
     ASSERT_NE(tpl, nullptr) << id;
     EXPECT_EQ(tpl->id, id);
+  }
+}
+
+// Each dialog is as wide as its title bar needs for its caption; each label and each item
+// of a selector fits its control in the dialog's font.
+TEST_F(DartDialogs, BothDialogsAreWideEnoughForTheirCaptionsAndTexts) {
+  CPrmSheng sheng;
+  CPrmPck pck;
+  const std::vector<std::pair<TDialog*, std::vector<int>>> dialogs = {{&sheng, {kShengMode}},
+                                                                      {&pck, {kPckDirection}}};
+  for (const auto& [dlg, selectors] : dialogs) {
+    Run(*dlg, [&, &selectors = selectors](TDialog& d) {
+      const TDialogTemplate& tpl = d.Template();
+      SCOPED_TRACE(tpl.caption);
+      EXPECT_LE(TitleBarWidth(d.Caption()), tpl.size.cx);
+      for (const TControlTemplate& c : tpl.controls) {
+        const TRectI r = ShownControlRect(c);
+        if (c.kind == CtlStatic) EXPECT_LE(TextWidth(c.text, tpl.fontHeight), r.right - r.left) << c.text;
+      }
+      for (int id : selectors) {
+        const CTxtCtrl& selector = id == kShengMode ? sheng.modeSelector : pck.direction;
+        const TRectI r = ShownControlRect(*std::find_if(tpl.controls.begin(), tpl.controls.end(),
+                                                        [id](const TControlTemplate& c) { return c.id == id; }));
+        for (const TItemEntry& item : selector.items)
+          EXPECT_LE(2 + TextWidth(item.text, tpl.fontHeight), r.right - r.left) << item.text;
+      }
+    });
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 
 #include "document/globals.h"
 #include "document/tdat.h"
@@ -14,6 +15,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "resources/qolm_resources.h"
+#include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
 
 // Registers a plain window class for each name that is not registered already.
@@ -25,6 +27,16 @@ inline void RegisterPlainClasses(std::initializer_list<const char*> names) {
       RegisterWindowClass(c);
     }
 }
+
+// The width a text takes in that font of the dialogs' face (宋体).
+inline int TextWidth(std::string_view text, int height) {
+  TRecordingDC measure(10, 10);
+  measure.dc.SelectFont(TFontDesc{"宋体", height});
+  return measure.dc.TextExtent(text).cx;
+}
+// A title bar shows a caption whole when the dialog is as wide as the caption in a title
+// font (16 pixels) and the bar's buttons and margins (100 pixels).
+inline int TitleBarWidth(std::string_view caption) { return TextWidth(caption, 16) + 100; }
 
 class TDialogTest : public ::testing::Test {
  protected:

@@ -303,12 +303,7 @@ TEST_F(ValueDialogs, CountSpinnerStopsAtItsBounds) {
   EXPECT_EQ(cancelled.value, 7);
 }
 
-// A title bar shows a caption whole when the dialog is as wide as the caption in a title
-// font (16 pixels) and the bar's buttons and margins (100 pixels).
 TEST_F(ValueDialogs, TheCountDialogIsWideEnoughForEachOfItsCaptions) {
-  constexpr int kTitleBarReserve = 100;
-  TRecordingDC measure(10, 10);
-  measure.dc.SelectFont(TFontDesc{"宋体", 16});
   const int width = FindDialogTemplate(kNumTemplateId)->size.cx;
   for (int mode : {0, 1, 2}) {
     CNum dlg;
@@ -319,7 +314,7 @@ TEST_F(ValueDialogs, TheCountDialogIsWideEnoughForEachOfItsCaptions) {
       d.UserClick(kIdCancel);
     });
     SCOPED_TRACE(caption);
-    EXPECT_LE(measure.dc.TextExtent(caption).cx + kTitleBarReserve, width);
+    EXPECT_LE(TitleBarWidth(caption), width);
   }
 }
 
