@@ -44,10 +44,7 @@ class LaidOutPageTest : public TCanvasDocTest {
 
   void SetUp() override {
     TCanvasDocTest::SetUp();
-    RegisterCanvasClass(kSizeCellClass);
-    RegisterCanvasClass(kSizeLabelClass);
-    DefaultOutputSelection(Dat().outputSelection);
-    DefaultOutputKindNames(Dat().outputKindNames);
+    PrepareSizeOutput();
     doc.cur.backScreen = 1;
     doc.cur.currentPage = 0;
     page().cut.Reset();
