@@ -17,6 +17,8 @@
 
 #include "bench/paired.h"
 #include "bench/yardstick/bottom_left.h"
+#include "document/globals.h"
+#include "document/tdat.h"
 #include "geometry/polygon.h"
 #include "model/pltc.h"
 #include "tests/document/shoe_items.h"
@@ -104,5 +106,93 @@ void BM_AutoLayout(benchmark::State& state) {
   state.counters["sum"] = PlacementSum(page);
 }
 BENCHMARK(BM_AutoLayout)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same layout with a material report's row of seven tables (100 x 76 mm, 2 mm apart)
+// at the first sheet's lower left corner, beside the layout without them: the first sheet
+// is packed round the tables by the largest free rectangles. "sheets" and "sheets_ref" are
+// the sheets each uses.
+void BM_AutoLayoutRoundTables(benchmark::State& state) {
+  PLTC master;
+  master.FreePaths();
+  AddShoeItems(master, static_cast<int>(state.range(0)));
+  PLTC withTables;
+  withTables.paths = TOutNode::CopyList(master.paths);
+  for (int i = 0; i < 7; ++i) {
+    const float x = 10200.0f * static_cast<float>(i);
+    const std::vector<TPointF> table{{x, 0}, {x + 10000, 0}, {x + 10000, 7600}, {x, 7600}, {x, 0}};
+    NewOutNode(withTables.paths, table, kOutKindOutline | (kToolTypePen << kOutToolTypeShift) | kOutDrawnOnly, 100000 + i);
+  }
+  PLTC page, ref;
+  Paired(
+      state,
+      [&] {
+        FreeOutNodeList(page.paths);
+        page.paths = TOutNode::CopyList(withTables.paths);
+        benchmark::DoNotOptimize(Layout(page));
+      },
+      [&] {
+        FreeOutNodeList(ref.paths);
+        ref.paths = TOutNode::CopyList(master.paths);
+        benchmark::DoNotOptimize(Layout(ref));
+      });
+  int sheets = 0, sheetsRef = 0;
+  Utilisation(page, sheets);
+  Utilisation(ref, sheetsRef);
+  state.counters["sheets"] = sheets;
+  state.counters["sheets_ref"] = sheetsRef;
+}
+BENCHMARK(BM_AutoLayoutRoundTables)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A Ctrl drop on a laid-out page of 400 shoe parts: each of 20 items moved onto the first
+// item of its sheet and pushed back, kept on its sheet (with the finer steps where the
+// 100 mm ones miss), beside the same pushes without the sheet's bound. "refused" counts
+// the pushes that found no free place on the sheet.
+void BM_PushApartOnSheet(benchmark::State& state) {
+  TDat settings;  // the push's gap tolerance
+  TDat* const previous = InstallDat(&settings);
+  PLTC master;
+  master.FreePaths();
+  AddShoeItems(master, 400);
+  Layout(master);
+  struct TDrop {
+    int32_t id;
+    TPointF offset;
+    TBoxF sheet;
+  };
+  std::vector<TDrop> drops;
+  std::vector<int32_t> firstOfSheet;
+  for (const TOutNode* n = master.paths; n != nullptr && drops.size() < 20; n = n->next) {
+    if (n->Kind() != kOutKindOutline || n->itemId % 17 != 0) continue;
+    const TBoxF b = BoxOf(n->points);
+    const float column = std::floor(b.x0 / kW) * kW;
+    for (const TOutNode* m = master.paths; m != nullptr; m = m->next) {
+      if (m->Kind() != kOutKindOutline || m->itemId == n->itemId) continue;
+      const TBoxF t = BoxOf(m->points);
+      if (t.x0 < column || t.x0 >= column + kW) continue;
+      drops.push_back({n->itemId, {(t.x0 + t.x1 - b.x0 - b.x1) / 2, (t.y0 + t.y1 - b.y0 - b.y1) / 2},
+                       {column + 100, 100, column + kW - 100, kH - 100}});
+      break;
+    }
+  }
+  PLTC page;
+  int refused = 0;
+  auto pushAll = [&](bool bounded) {
+    int none = 0;
+    for (const TDrop& d : drops) {
+      FreeOutNodeList(page.paths);
+      page.paths = TOutNode::CopyList(master.paths);
+      page.MoveItem(d.id, d.offset.x, d.offset.y);
+      TPointF v = d.offset;
+      none += TOutNode::PushApart(page.paths, d.id, v, bounded ? &d.sheet : nullptr) < 0 ? 1 : 0;
+    }
+    return none;
+  };
+  Paired(state, [&] { refused = pushAll(true); }, [&] { benchmark::DoNotOptimize(pushAll(false)); });
+  state.counters["drops"] = static_cast<double>(drops.size());
+  state.counters["refused"] = refused;
+  FreeOutNodeList(page.paths);
+  InstallDat(previous);
+}
+BENCHMARK(BM_PushApartOnSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

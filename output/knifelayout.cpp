@@ -203,6 +203,8 @@ float TDocRng::ClippedArea(std::span<const TPointF> polygon, std::span<const TPo
 
 // ---- the preview's copies ----
 
+float KnifePieceArea(std::span<const TPointF> outline) { return std::abs(PolygonAreaScan(outline)); }
+
 bool MakeKnifeShapes(TKnifeCopies& c, std::span<const TPointF> outline, float angle) {
   TBoxF box;
   if (!BaseShape(outline, angle, c.plain, box)) return false;
@@ -210,7 +212,7 @@ bool MakeKnifeShapes(TKnifeCopies& c, std::span<const TPointF> outline, float an
   c.h = box.y1;
   c.o = {c.w / 2, c.h / 2};
   c.turned = Turned(c.plain, c.o);
-  c.pieceArea = std::abs(PolygonAreaScan(c.plain));
+  c.pieceArea = KnifePieceArea(outline);
   return true;
 }
 
@@ -310,10 +312,7 @@ float RepeatOnSheet(std::span<const TPointF> outline, float angle, TKnifeLayout&
     if (WholeOnSheet(p->points, inner.sheetWidth, inner.sheetHeight)) ++perRow[static_cast<std::size_t>(rowOf[i])];
   k.rows = static_cast<int>(std::count_if(perRow.begin(), perRow.end(), [](int n) { return n > 0; }));
   k.perRow = perRow.empty() ? 0 : *std::max_element(perRow.begin(), perRow.end());
-  std::vector<TPointF> plain;
-  TBoxF box;
-  if (!BaseShape(outline, angle, plain, box)) return 0;
-  const float covered = TDocRng::CountPlacedCopies(chain, inner.sheetWidth, inner.sheetHeight, std::abs(PolygonAreaScan(plain)));
+  const float covered = TDocRng::CountPlacedCopies(chain, inner.sheetWidth, inner.sheetHeight, KnifePieceArea(outline));
   for (TPolyline* p = chain; p != nullptr; p = p->next) MovePoints(p->points, e, e);
   return covered;
 }

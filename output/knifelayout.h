@@ -25,10 +25,13 @@ struct TKnifeCopies {
   float w = 0;
   float h = 0;
   TPointF o;                     // box centre (w / 2, h / 2)
-  float pieceArea = 0;
+  float pieceArea = 0;            // KnifePieceArea of the outline
   std::array<std::vector<TPointF>, kCopyCount> copies;
 };
 
+// The area one piece counts for, in the preview, material use and the use per piece that
+// the report gives: the item's outline as it stands, not its simplified copy.
+float KnifePieceArea(std::span<const TPointF> outline);
 // The plain and turned shapes of the outline turned by angle about its box centre and
 // simplified (chord 1000, deviation 100). False for an outline of fewer than 3 points or
 // without area.
@@ -41,7 +44,8 @@ void DeriveKnifeCopies(TKnifeCopies& c, TKnifeLayout& k, int from, bool fresh);
 // The share of the unit cell the copies cover (0..1) and the cell's area.
 float KnifeCellCoverage(const TKnifeCopies& c, const TKnifeLayout& k, float& cellArea);
 // The repeat layout of the outline inside the record's sheet less its edge spacing on
-// every side, the copies moved onto the sheet and counted; returns the covered area and
-// the placed copies in chain (owned by the caller), only those whole within the spacing.
-// The record's rows and largest row are those of the copies kept.
+// every side, the copies moved onto the sheet and counted, each by KnifePieceArea of the
+// outline; returns the covered area and the placed copies in chain (owned by the caller),
+// only those whole within the spacing. The record's rows and largest row are those of the
+// copies kept.
 float RepeatOnSheet(std::span<const TPointF> outline, float angle, TKnifeLayout& k, TPolyline*& chain);

@@ -603,7 +603,7 @@ int TOutNode::PushApart(TOutNode* list, int32_t itemId, TPointF& v, const TBoxF*
       distance = cleared;
       break;
     }
-    if (std::isnan(fallback)) fallback = hi;
+    if (bounded && std::isnan(fallback)) fallback = hi;
     from = cleared;
   }
   v = {u.x * distance, u.y * distance};

@@ -32,13 +32,15 @@ int FlipFlag(int i) { return i % 2 == 1 ? 0 : 1; }
 
 // The sheet the item was dropped on, less the layout's margin: of the sheets side by side
 // from x = 0 (as the layout opens them), the one under its box's centre. False when the
-// page has no sheet to keep it on.
+// page has no sheet, or the item lies off every sheet (put aside, as the user may).
 bool SheetUnder(const PLTC& page, int32_t itemId, TBoxF& bounds) {
   const TPointF sheet = page.cut.SheetSize();
   if (!(sheet.x > 2 * kLayoutBoxMargin && sheet.y > 2 * kLayoutBoxMargin)) return false;
   const TBoxF box = page.ItemOutlineBox(itemId);
   const float column = std::floor((box.x0 + box.x1) / 2 / sheet.x);
-  const float x0 = std::isfinite(column) ? std::max(column, 0.0f) * sheet.x : 0.0f;
+  if (!std::isfinite(column)) return false;
+  const float x0 = std::max(column, 0.0f) * sheet.x;
+  if (!(box.x1 > x0 && box.x0 < x0 + sheet.x && box.y1 > 0 && box.y0 < sheet.y)) return false;
   bounds = {x0 + kLayoutBoxMargin, kLayoutBoxMargin, x0 + sheet.x - kLayoutBoxMargin, sheet.y - kLayoutBoxMargin};
   return true;
 }

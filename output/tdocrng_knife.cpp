@@ -1,9 +1,11 @@
 // 排刀, the knife layout of one item with its modal preview, and 算料, material use: the
 // item repeated over the sheet of the other page's device and drawn onto that page.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "document/globals.h"
 #include "document/shellhooks.h"
@@ -12,6 +14,7 @@
 #include "geometry/font.h"
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
+#include "geometry/transform.h"
 #include "model/kindxform.h"
 #include "output/knifelayout.h"
 #include "output/tdocrng.h"
@@ -47,6 +50,41 @@ std::string Format(const char* format, auto... values) {
 double Ratio(double a, double b) { return b != 0 && std::isfinite(a / b) ? a / b : 0.0; }
 
 bool InBox(TPointF p, const TBoxF& b) { return p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1; }
+
+// The offset, a whole number of sheet widths from 0, that puts the figure (the paths from
+// figure on) where its box meets the box of no path of the page: on the first sheet from
+// the left that holds nothing of it, at worst past everything.
+float FreeSheetOffset(const PLTC& page, const TOutNode* figure, float sheetWidth) {
+  TBoxF box{};
+  bool any = false;
+  for (const TOutNode* n = figure; n != nullptr; n = n->next) {
+    if (n->points.empty()) continue;
+    if (!any) BoundingBox(box, n->points);
+    else ExtendBox(box, n->points);
+    any = true;
+  }
+  if (!any || !(sheetWidth > 0) || !std::isfinite(sheetWidth)) return 0;
+  std::vector<TBoxF> taken;
+  float right = box.x0;
+  for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if (n->points.empty()) continue;
+    TBoxF b;
+    BoundingBox(b, n->points);
+    taken.push_back(b);
+    right = std::max(right, b.x1);
+  }
+  const float past = std::ceil((right - box.x0) / sheetWidth) + 1;
+  if (!std::isfinite(past)) return 0;
+  constexpr float kMostSheets = 10000;
+  for (float k = 0; k < std::min(past, kMostSheets); ++k) {
+    const float dx = k * sheetWidth;
+    const bool meets = std::any_of(taken.begin(), taken.end(), [&](const TBoxF& b) {
+      return b.x0 < box.x1 + dx && b.x1 > box.x0 + dx && b.y0 < box.y1 && b.y1 > box.y0;
+    });
+    if (!meets) return dx;
+  }
+  return past * sheetWidth;
+}
 
 }  // namespace
 
@@ -330,7 +368,7 @@ void TDocRng::MaterialUseOnLButtonDown(uint32_t) {
   }
   TBusyCursor busy;
   other.RemoveMaterialMarks();
-  const float pieceArea = std::abs(PolygonAreaScan(outline));
+  const float pieceArea = KnifePieceArea(outline);
   TChainOwner chain;
   const float covered = RepeatOnSheet(outline, 0, *record, chain.head);
   const float W = record->sheetWidth;
@@ -356,7 +394,12 @@ void TDocRng::MaterialUseOnLButtonDown(uint32_t) {
   TPointF extent;
   const TChainOwner glyphs(font.TextToChain(text, extent));
   other.AppendChainPaths(kToolTypePen, kOutKindLabel, glyphs.head, 0, H + (box.y1 - box.y0), tail);
-  for (TOutNode* n = head.node.next; n != nullptr; n = n->next) n->flags |= kOutMaterialNote;
+  // Beside what the other page holds, not over its pieces.
+  const float dx = FreeSheetOffset(other, head.node.next, W);
+  for (TOutNode* n = head.node.next; n != nullptr; n = n->next) {
+    n->flags |= kOutMaterialNote;
+    if (dx != 0) MovePoints(n->points, dx, 0);
+  }
   AppendOutList(other.paths, head.Take());
   if (other.nextItemId < INT32_MAX) ++other.nextItemId;
   record->usePerPiece = covered > 0 ? pieceArea / covered : 0.0f;

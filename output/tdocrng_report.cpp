@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "geometry/chain.h"
 #include "geometry/font.h"
@@ -29,6 +30,25 @@ std::string Format(const char* format, auto... values) {
   char buf[256];
   const int n = std::snprintf(buf, sizeof buf, format, values...);
   return n > 0 ? std::string(buf, static_cast<std::size_t>(std::min(n, static_cast<int>(sizeof buf) - 1))) : std::string();
+}
+
+// The origin's y for a report of that many tables: 0, or above every drawn note in its way
+// (an earlier report's tables, a material-use figure), 2 mm clear of it, so that a second
+// report stands apart from the first.
+float ReportOriginY(const PLTC& page, int tables) {
+  std::vector<TBoxF> notes;
+  page.NoteItemBoxes(notes);
+  const float width = kTableAdvance * static_cast<float>(tables) - (kTableAdvance - kTableWidth);
+  float y = 0;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const TBoxF& b : notes)
+      if (b.x0 < width && b.x1 > 0 && b.y0 < y + kTableHeight && b.y1 > y) {
+        y = b.y1 + (kTableAdvance - kTableWidth);
+        moved = true;
+      }
+  }
+  return y;
 }
 
 const TKnifeLayout* FindKnifeLayout(const PLTC& page, int32_t itemId) {
@@ -113,7 +133,7 @@ void TDocRng::OnMaterialReport() {
   TBusyCursor busy;
   std::vector<int32_t> ids;
   page.AllItemIds(ids);
-  TPointF origin{0, 0};
+  TPointF origin{0, ReportOriginY(page, static_cast<int>(ids.size()) / kRowsPerTable + 1)};
   float total = 0;
   TOutListHead head;  // frees what was built if memory runs out
   TOutNode* tail = &head.node;

@@ -52,10 +52,7 @@ class GradeOutputTest : public TCanvasDocTest {
 
   void SetUp() override {
     TCanvasDocTest::SetUp();
-    RegisterCanvasClass(kSizeCellClass);
-    RegisterCanvasClass(kSizeLabelClass);
-    DefaultOutputSelection(Dat().outputSelection);
-    DefaultOutputKindNames(Dat().outputKindNames);
+    PrepareSizeOutput();
     page().cut.Reset();
     page().FreePaths();
   }

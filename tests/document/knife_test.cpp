@@ -12,6 +12,7 @@
 #include "tests/document/layout_fixture.h"
 #include "tests/document/pick_fixture.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/model/test_font.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
 #include "tests/support/platform/test_dialog_host.h"
@@ -403,6 +404,31 @@ TEST_F(KnifeToolTest, MaterialUseCountsAndDrawsOnlyWholePieces) {
   }
 }
 
+// One use per pair for one layout: the preview's 用量/双, the report's row (two pieces a pair
+// times the record's use per piece) after 排刀 and after 算料, each two whole copies' share
+// of the sheet.
+TEST_F(KnifeToolTest, ThePreviewTheReportAndMaterialUseGiveOneUsePerPair) {
+  const FontScope font(DiagonalFont());
+  auto reported = [&] {
+    TOutNode head;
+    TOutNode* tail = &head;
+    TPointF origin{0, 0};
+    float total = 0;
+    doc.ReportRow(origin, 0, 1, total, tail);
+    FreeOutNodeList(head.next);
+    return static_cast<double>(total);
+  };
+  KnifeLayout({{KeySpace, 0}, {KeyReturn, 0}});
+  const double pieces = LastFigure("片数:");
+  const double preview = LastFigure("用量/双:");
+  ASSERT_GT(pieces, 10);
+  EXPECT_NEAR(preview, 2 / pieces, 1e-6);
+  EXPECT_NEAR(reported(), preview, 1e-6);
+  MaterialUse(vamp[0]);
+  EXPECT_EQ(Notes(page(1), kOutKindInner).size(), static_cast<std::size_t>(pieces));
+  EXPECT_NEAR(reported(), preview, 1e-6);
+}
+
 // The material-use figure fills the other page's first sheet: 排位 on that page leaves it as
 // it stands and packs the pieces on the sheets beside it.
 TEST_F(KnifeToolTest, TheLayoutPacksNothingOverTheMaterialUseFigure) {
@@ -426,6 +452,29 @@ TEST_F(KnifeToolTest, TheLayoutPacksNothingOverTheMaterialUseFigure) {
   }
   EXPECT_EQ(pieces, 4);
   EXPECT_EQ(OverlappingPairs(page(1)), std::vector<std::string>{});
+}
+
+// Material use draws onto the other page beside what is there: on the first sheet, from the
+// left, that holds none of that page's paths, so the pieces laid out there stay uncovered;
+// a second run takes the first one's place.
+TEST_F(KnifeToolTest, TheMaterialUseFigureLiesOnNoPieceOfTheOtherPage) {
+  for (int i = 0; i < 6; ++i) AddItem(page(1), ShoeOutline(TShoePart::Quarter, 0.5f, 20000.0f * i, -30000), page(1).nextItemId);
+  doc.cur.currentPage = 1;
+  doc.AutoLayout();
+  doc.cur.currentPage = 0;
+  ASSERT_EQ(OverlappingPairs(page(1)), std::vector<std::string>{});
+  KnifeLayout({{'3', 0}, {KeyReturn, 0}});
+  for (int run = 0; run < 2; ++run) {
+    MaterialUse(vamp[0]);
+    const auto sheets = Notes(page(1), kOutKindOutline);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(OverlappingPairs(page(1)), std::vector<std::string>{});
+    EXPECT_EQ(sheets[0], Rect(kSheet1W, 0, kSheet1W, kSheet1H)) << "the second sheet: the pieces fill the first";
+    for (const TOutNode* n = page(1).paths; n != nullptr; n = n->next) {
+      if ((n->flags & kOutMaterialNote) != 0 || n->Kind() != kOutKindOutline) continue;
+      EXPECT_LE(BoxOf(n->points).x1, kSheet1W) << "item " << n->itemId;
+    }
+  }
 }
 
 TEST_F(KnifeToolTest, PageOneUsesPageZerosSheet) {

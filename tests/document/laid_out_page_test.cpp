@@ -10,6 +10,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
+#include "geometry/bytes.h"
 #include "geometry/polygon.h"
 #include "model/line.h"
 #include "model/outline.h"
@@ -43,10 +44,7 @@ class LaidOutPageTest : public TCanvasDocTest {
 
   void SetUp() override {
     TCanvasDocTest::SetUp();
-    RegisterCanvasClass(kSizeCellClass);
-    RegisterCanvasClass(kSizeLabelClass);
-    DefaultOutputSelection(Dat().outputSelection);
-    DefaultOutputKindNames(Dat().outputKindNames);
+    PrepareSizeOutput();
     doc.cur.backScreen = 1;
     doc.cur.currentPage = 0;
     page().cut.Reset();
@@ -297,11 +295,15 @@ TEST_F(LaidOutPageTest, TheReportsTablesCostOnlyTheRoomTheyCover) {
       const TBoxF b = BoxOf(t);
       tablesArea += static_cast<double>(b.x1 - b.x0 + 2 * kLayoutBoxMargin) * (b.y1 - b.y0 + 2 * kLayoutBoxMargin);
     }
+    int firstRun = 0;
     for (int run = 1; run <= 3; ++run) {
       SCOPED_TRACE(run);
       doc.AutoLayout();
       EXPECT_TRUE(host.boxes.empty());
-      EXPECT_LE(SheetsUsed(), alone);
+      const int used = SheetsUsed();
+      if (run == 1) firstRun = used;
+      EXPECT_LE(used, alone);
+      EXPECT_EQ(used, firstRun);
       EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
       std::vector<std::vector<TPointF>> still;
       for (const TOutNode* n : Outlines(page()))
@@ -310,6 +312,15 @@ TEST_F(LaidOutPageTest, TheReportsTablesCostOnlyTheRoomTheyCover) {
       // The first sheet holds what it held without the tables but for their room.
       EXPECT_GE(FirstSheetArea(), firstAlone - tablesArea);
     }
+    // Reopened from its page file, the page packs as before, round the same tables.
+    ByteWriter w;
+    WritePageFile(page(), w);
+    const std::vector<uint8_t> bytes = w.Take();
+    page().FreePaths();
+    ASSERT_NE(ReadPageFile(bytes, page()), kPageGenNone);
+    doc.AutoLayout();
+    EXPECT_EQ(SheetsUsed(), firstRun);
+    EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
   }
 }
 

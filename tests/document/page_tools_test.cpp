@@ -207,16 +207,25 @@ TEST_F(PageToolsTest, CtrlAtTheDropPushesTheItemClearOfEveryItem) {
     std::vector<TBoxF> fixed;  // the items 1, 2, ... that stay
     TBoxF moved;               // the item dragged, by its left edge
     float dx;                  // the drag, world units
+    float sheet = 0;           // a square sheet of that size, else the default one
   };
   const TPushCase cases[] = {
       // A 10 x 10 mm item dropped wholly inside a 40 x 40 mm one: no edge crosses.
       {"inside another", {{1000, 1000, 5000, 5000}}, {6000, 2500, 7000, 3500}, -3500},
       // Dropped 5 mm into item 1, item 2 lying 2 mm beyond where it would clear item 1.
       {"between two", {{1000, 1000, 3000, 3000}, {3700, 1000, 5000, 3000}}, {6500, 1500, 7500, 2500}, -4000},
+      // Both put aside above a 5 mm sheet: no sheet's edge bounds the push there.
+      {"off the sheet", {{1000, 1000, 5000, 5000}}, {6000, 2500, 7000, 3500}, -3500, 500},
   };
   for (const TPushCase& c : cases) {
     SCOPED_TRACE(c.name);
     page().FreePaths();
+    page().cut.Reset();
+    if (c.sheet > 0) {
+      page().cut.deviceIndex = kLastSheetRow + 1;
+      page().cut.customWidth = c.sheet;
+      page().cut.customHeight = c.sheet;
+    }
     int32_t id = 1;
     for (const TBoxF& b : c.fixed) AddRect(page(), b.x0, b.y0, b.x1, b.y1, id++);
     TOutNode* moved = AddRect(page(), c.moved.x0, c.moved.y0, c.moved.x1, c.moved.y1, id);

@@ -143,12 +143,27 @@ TEST_F(ReportTest, EmptyPageGivesOneFrameAndRunsStackUp) {
   const int32_t afterFirst = page().nextItemId;
   doc.OnMaterialReport();
   const auto frames = Frames();
-  // Both start at the same origin; the first report's table is no row of the second.
+  // The second stands 2 mm above the first, readable; the first report's table is no row
+  // of the second.
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[1]->points[0].x, 0);
+  EXPECT_EQ(frames[1]->points[0].y, 7800);
   EXPECT_EQ(frames[1]->itemId, afterFirst);
   EXPECT_NE(frames[0]->itemId, frames[1]->itemId);
   EXPECT_EQ(CountOutNodes(page().paths), 2 * paths);
+}
+
+// Every report on a page of pieces stands apart: a later one above the tables in its way.
+TEST_F(ReportTest, RepeatedReportsDoNotOverlap) {
+  AddItems(12);  // two tables each
+  for (int i = 0; i < 3; ++i) doc.OnMaterialReport();
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 6u);
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    for (std::size_t j = i + 1; j < frames.size(); ++j)
+      EXPECT_EQ(OverlapArea(frames[i]->points, frames[j]->points), 0) << i << " " << j;
+  EXPECT_EQ(frames[2]->points[0], (TPointF{0, 7800}));
+  EXPECT_EQ(frames[4]->points[0], (TPointF{0, 15600}));
 }
 
 // The report's tables are drawn-only: no item of the page's lists, so a second report has

@@ -19,6 +19,7 @@
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "resources/ctrldialogs.h"
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
 #include "tests/support/platform/fakes.h"
@@ -33,6 +34,15 @@ inline void RegisterCanvasClass(const char* name) {
     c.name = name;
     RegisterWindowClass(c);
   }
+}
+
+// What the size-output commands (全号输出 and the size tools) need: their dialogs' window
+// classes, and the output selection and kind names at the program's defaults.
+inline void PrepareSizeOutput() {
+  RegisterCanvasClass(kSizeCellClass);
+  RegisterCanvasClass(kSizeLabelClass);
+  DefaultOutputSelection(Dat().outputSelection);
+  DefaultOutputKindNames(Dat().outputKindNames);
 }
 
 // Dispatches what is queued, without waiting for more.
