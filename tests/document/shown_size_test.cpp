@@ -22,7 +22,9 @@
 #include "model/propagate.h"
 #include "model/series.h"
 #include "model/text.h"
+#include "platform/dialogs.h"
 #include "platform/system.h"
+#include "resources/correctdialog.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/validate.h"
@@ -164,6 +166,50 @@ class ShownSizeTest : public TCanvasDocTest {
     const float w = box.x1 - box.x0 + 2 * kSeam;
     const float h = box.y1 - box.y0 + 2 * kSeam;
     return (w * h - 2 * kSeam * kSeam) / 1e6f;  // cm²
+  }
+
+  // The pixel of the canvas at world point p.
+  TPointI Pixel(TPointF p) const { return doc.WorldToScreen(p); }
+  // A point a third along the line's rendered points.
+  static TPointF Third(const TLine& line) {
+    const TPointF a = line.points.front(), b = line.points.back();
+    return {a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3};
+  }
+  // Whether the scene shows anything but the background within a pixel of p.
+  bool Drawn(TPointF p) const {
+    const TPointI q = doc.WorldToBuffer(p);
+    const TBitmap& scene = doc.buffers.sceneBitmap;
+    const TColour empty = scene.Pixel(2, 2);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (scene.Pixel(q.x + dx, q.y + dy) != empty) return true;
+    return false;
+  }
+  // The line tool picks the line at p: its first click takes a step.
+  bool Picks(int tool, TPointF p) {
+    Start(tool);
+    const TPointI at = Pixel(p);
+    script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
+    Run();
+    const bool picked = doc.step == 1;
+    if (doc.step != 0) doc.CancelStep();
+    doc.SetTool(0);
+    return picked;
+  }
+  // With 全号显示 off: every outline and inner line of the pattern's parts shows at the base
+  // (its copies hidden), is drawn, and 截角 (inner lines), 取代 and 平行 pick it.
+  void ExpectEveryLineShownAndPicked(const char* step) {
+    for (TPart* part = doc.pattern.first.next; part; part = part->next)
+      for (TLine* list : {part->outlineLines, part->innerLines})
+        for (TLine* l = list; l; l = l->next) {
+          EXPECT_EQ(l->flags & kFlagHidden, 0u) << step;
+          for (const TLine* c = l->graded; c; c = c->graded) EXPECT_NE(c->flags & kFlagHidden, 0u) << step;
+          const TPointF at = Third(*l);
+          EXPECT_TRUE(Drawn(at)) << step;
+          EXPECT_TRUE(Picks(165, at)) << step << " 取代";
+          EXPECT_TRUE(Picks(170, at)) << step << " 平行";
+          if (list == part->innerLines) EXPECT_TRUE(Picks(105, at)) << step << " 截角";
+        }
   }
 
  private:
@@ -375,6 +421,87 @@ TEST_F(ShownSizeTest, ARedoOfTheGradingStandsWhereTheUndoLeftIt) {
     EXPECT_EQ(doc.pattern.series.current, stood);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
   }
+}
+
+
+// 原样修正 with 全号显示 on, then 全号显示 off, Ctrl+Z and Ctrl+Y on a pattern graded by the
+// grading command: after each step the canvas shows every line at the base size.
+TEST_F(ShownSizeTest, UndoAndRedoShowTheLinesAsTheDisplayHasThemNow) {
+  ShowAllSizes(false);
+  Dat().displayFlags &= ~kShowGrid;
+  TPart& square = Square();
+  AddStraightInner(square, {{2000, 3000}, {4000, 3500}});
+  doc.PushUndo();
+  doc.OnGrade();
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  doc.ToggleAllSizes();
+  ASSERT_TRUE(Dat().Shows(kShowAllSizes));
+  const int snapshots = Snapshots();
+  Start(115);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kCorrectValue1, "10");
+    d.UserClick(kIdOk);
+  });
+  script.Move(W(), 700, 550).Click(W(), 'L', 700, 550);
+  Run();
+  doc.SetTool(0);
+  ASSERT_EQ(Snapshots(), snapshots + 1);
+  doc.ToggleAllSizes();
+  ASSERT_FALSE(Dat().Shows(kShowAllSizes));
+  ExpectEveryLineShownAndPicked("全号显示 off");
+  doc.UndoFrontScreen();
+  ExpectEveryLineShownAndPicked("undo");
+  doc.RedoFrontScreen();
+  ExpectEveryLineShownAndPicked("redo");
+  // And with 全号显示 on again, the steps show the nest.
+  doc.ToggleAllSizes();
+  doc.UndoFrontScreen();
+  const TLine& line = *doc.pattern.first.next->outlineLines;
+  EXPECT_NE(line.flags & kFlagHidden, 0u);
+  for (const TLine* c = line.graded; c; c = c->graded) EXPECT_EQ(c->flags & kFlagHidden, 0u);
+}
+
+
+// 靠齐 ended with the right button leaves 全号显示 as the user had it: on, with the graded size
+// still shown, when it was on; off again when the tool switched it on. Before a save and
+// after a reopen.
+TEST_F(ShownSizeTest, AligningEndsWithTheSizesShownAsBefore) {
+  ShowAllSizes(false);
+  Square();
+  doc.PushUndo();
+  doc.OnGrade();
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  auto align = [&](bool allSizes, const char* when) {
+    SCOPED_TRACE(when);
+    if (Dat().Shows(kShowAllSizes) != allSizes) doc.ToggleAllSizes();
+    StepSize(3 - doc.pattern.series.current);  // 230
+    const std::vector<bool> hidden = Hidden(*doc.pattern.first.next);
+    Start(126);
+    const TPointI at = Pixel({3000, 3000});
+    script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
+    Run();
+    ASSERT_EQ(doc.step, 1);
+    EXPECT_TRUE(Dat().Shows(kShowAllSizes));
+    script.Click(W(), 'R', at.x, at.y);
+    Run();
+    EXPECT_EQ(doc.step, 0);
+    EXPECT_EQ(Dat().Shows(kShowAllSizes), allSizes);
+    EXPECT_EQ(Hidden(*doc.pattern.first.next), hidden);
+    EXPECT_EQ(doc.pattern.series.current, 3);
+    doc.SetTool(0);
+  };
+  align(true, "on, before the save");
+  align(false, "off, before the save");
+  const fs::path dir = fs::temp_directory_path() / ("qolm-align-sizes-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "shoe.XIE").string();
+  doc.pattern.series.flags |= kSeriesSaveGraded;  // 扩缩保存
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  fs::remove_all(dir);
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  align(true, "on, after a reopen");
+  align(false, "off, after a reopen");
 }
 
 }  // namespace
