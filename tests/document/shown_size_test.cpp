@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "geometry/polygon.h"
 #include "model/cutsettings.h"
 #include "model/elements.h"
+#include "model/grade.h"
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/pattern.h"
@@ -212,6 +214,16 @@ class ShownSizeTest : public TCanvasDocTest {
         }
   }
 
+  // The strokes of the text laid out as shown.
+  static std::vector<TPointF> LaidOutAs(const TText& t, const std::string& shown) {
+    TText c;
+    c.text = shown;
+    c.x = t.x, c.y = t.y, c.angle = t.angle;
+    c.charWidth = t.charWidth, c.charHeight = t.charHeight, c.flags = t.flags;
+    Layout(nullptr, c);
+    return Strokes(c.chain);
+  }
+
  private:
   uint32_t displayFlags_ = 0;
 };
@@ -300,6 +312,7 @@ TEST_F(ShownSizeTest, ThePartAndLineReportsNameTheSizeTheyMeasured) {
 // Reopen
 
 TEST_F(ShownSizeTest, APatternSavedAtAGradedSizeReopensOnItsBaseSize) {
+  ShowAllSizes(true);  // the graded size shown, its "##" text too
   TPart& saved = GradedSquare();
   // What the label and the text show on the base size.
   const std::vector<TPointF> label = Strokes(saved.sizeLabels->chain);
@@ -502,6 +515,130 @@ TEST_F(ShownSizeTest, AligningEndsWithTheSizesShownAsBefore) {
   ASSERT_TRUE(HasGradedCopies(doc.pattern));
   align(true, "on, after a reopen");
   align(false, "off, after a reopen");
+}
+
+
+// With 全号显示 off the canvas shows the base at every size of the panel: the "##" text, the
+// lines, the size label and the measures agree on it, through the regrade keys, the panel's
+// size field and an edit of the part; 全号显示 on shows the size stepped to, text and all.
+TEST_F(ShownSizeTest, WithAllSizesOffEverythingShownIsTheBase) {
+  ShowAllSizes(false);
+  Square();
+  doc.PushUndo();
+  doc.OnGrade();
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  const TPart& part = *doc.pattern.first.next;
+  const std::vector<TPointF> label = Strokes(part.sizeLabels->chain);
+  const std::string base = ShownText(&doc.pattern.series, *part.texts);  // "22号"
+  const std::string area = MeasureBox({700, 550});
+  ASSERT_EQ(LastLine(area), "220#");
+  auto expectBase = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const TPart& p = *doc.pattern.first.next;
+    EXPECT_EQ(Strokes(p.texts->chain), LaidOutAs(*p.texts, base));
+    EXPECT_EQ(Strokes(p.sizeLabels->chain), label);
+    for (const TLine* l = p.outlineLines; l; l = l->next) EXPECT_EQ(l->flags & kFlagHidden, 0u);
+    const std::string measured = MeasureBox({700, 550});
+    EXPECT_EQ(LastLine(measured), "220#");
+    EXPECT_EQ(Figure(measured), Figure(area));
+    doc.SetTool(0);
+  };
+  PressKey(KeyNext);
+  ASSERT_EQ(doc.pattern.series.current, 3);
+  expectBase("PageDown to 230#");
+  StepSize(1);
+  ASSERT_EQ(doc.pattern.series.current, 4);
+  expectBase("the panel at 240#");
+  // A part rebuilt at that size (原样修正 of the girth) lays its text out again.
+  Start(115);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kCorrectValue2, "1");
+    d.UserClick(kIdOk);
+  });
+  script.Move(W(), 700, 550).Click(W(), 'L', 700, 550);
+  Run();
+  doc.SetTool(0);
+  const TText& text = *doc.pattern.first.next->texts;
+  EXPECT_EQ(Strokes(text.chain), LaidOutAs(text, base));
+  doc.ToggleAllSizes();
+  const std::string at240 = ShownText(&doc.pattern.series, text);
+  EXPECT_NE(at240, base);
+  EXPECT_EQ(Strokes(text.chain), LaidOutAs(text, at240));
+  doc.ToggleAllSizes();
+  EXPECT_EQ(Strokes(text.chain), LaidOutAs(text, base));
+}
+
+
+// A 定针 traced where 全号显示 shows a graded size lies there in that size and is graded with
+// its part: its base where the grading takes it from, a copy in every size. So it stays
+// where it was placed through the sizes, an undo, and a save and reopen with or without the
+// grading kept.
+TEST_F(ShownSizeTest, AStitchMarkPlacedAtAGradedSizeLiesThereInThatSize) {
+  ShowAllSizes(false);
+  Square();
+  doc.PushUndo();
+  doc.OnGrade();
+  doc.ToggleAllSizes();
+  StepSize(4 - doc.pattern.series.current);  // 240
+  const TPointF placed{4700, 4600};
+  const int snapshots = Snapshots();
+  Start(1);
+  Dat().inputKind = 3;  // 定针
+  const TPointI at = Pixel(placed);
+  script.Click(W(), 'L', at.x, at.y);
+  Run();
+  doc.SetTool(0);
+  ASSERT_EQ(Snapshots(), snapshots + 1);
+  const TPart& part = *doc.pattern.first.next;
+  ASSERT_EQ(CountList(part.stitchMarks), 1);
+  // Shown at the click, at 240; the base is where grading to 240 takes it from.
+  auto expectPlaced = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const TPart& p = *doc.pattern.first.next;
+    ASSERT_EQ(CountList(p.stitchMarks), 1);
+    const TDZ& mark = *p.stitchMarks;
+    ASSERT_EQ(CountList(p.gradedStitchMarks), 5);
+    const TDZ* copy = mark.graded;
+    for (int k = 0; k < 4 && copy; ++k) copy = copy->graded;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(copy->x, placed.x, 0.5f);
+    EXPECT_NEAR(copy->y, placed.y, 0.5f);
+    EXPECT_EQ(copy->flags & kFlagHidden, 0u);
+    EXPECT_NE(mark.flags & kFlagHidden, 0u);
+    EXPECT_GT(std::abs(mark.x - placed.x) + std::abs(mark.y - placed.y), 50.0f);
+    const TPointF base = GradedAlongAxis(*p.basePoints, 4, {mark.x, mark.y});
+    EXPECT_NEAR(base.x, placed.x, 0.5f);
+    EXPECT_NEAR(base.y, placed.y, 0.5f);
+  };
+  expectPlaced("placed");
+  const TPointF base{part.stitchMarks->x, part.stitchMarks->y};
+  // At the base size with 全号显示 off, the base mark shows.
+  doc.ToggleAllSizes();
+  EXPECT_EQ(part.stitchMarks->flags & kFlagHidden, 0u);
+  doc.ToggleAllSizes();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(CountList(doc.pattern.first.next->stitchMarks), 0);
+  EXPECT_EQ(CountList(doc.pattern.first.next->gradedStitchMarks), 0);
+  doc.RedoFrontScreen();
+  expectPlaced("redo");
+
+  const fs::path dir = fs::temp_directory_path() / ("qolm-placed-mark-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "shoe.XIE").string();
+  doc.pattern.series.flags |= kSeriesSaveGraded;  // 扩缩保存
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  doc.ToggleAllSizes();
+  StepSize(4 - doc.pattern.series.current);
+  expectPlaced("reopened");
+  // Saved without the grading the mark is a base mark, where the base has it.
+  doc.pattern.series.flags &= ~kSeriesSaveGraded;
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  fs::remove_all(dir);
+  ASSERT_EQ(CountList(doc.pattern.first.next->stitchMarks), 1);
+  EXPECT_NEAR(doc.pattern.first.next->stitchMarks->x, base.x, 0.5f);
+  EXPECT_NEAR(doc.pattern.first.next->stitchMarks->y, base.y, 0.5f);
 }
 
 }  // namespace
