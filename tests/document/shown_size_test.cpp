@@ -210,8 +210,45 @@ class ShownSizeTest : public TCanvasDocTest {
           EXPECT_TRUE(Drawn(at)) << step;
           EXPECT_TRUE(Picks(165, at)) << step << " 取代";
           EXPECT_TRUE(Picks(170, at)) << step << " 平行";
-          if (list == part->innerLines) EXPECT_TRUE(Picks(105, at)) << step << " 截角";
+          if (list == part->innerLines) {
+            EXPECT_TRUE(Picks(105, at)) << step << " 截角";
+          }
         }
+  }
+
+  // The square (with an inner line when given) graded by the grading command (鞋样扩缩)
+  // with 全号显示 off, standing on its base size.
+  TPart& SquareGradedByCommand(std::initializer_list<TPointF> inner = {}) {
+    ShowAllSizes(false);
+    TPart& part = Square();
+    if (inner.size() > 0) AddStraightInner(part, inner);
+    doc.PushUndo();
+    doc.OnGrade();
+    EXPECT_TRUE(HasGradedCopies(doc.pattern));
+    return part;
+  }
+  // 原样修正: a click on nothing, the two values typed, 确认.
+  void CorrectWholePattern(const char* length, const char* girth) {
+    Start(115);
+    host.OnNextDialog([=](TDialog& d) {
+      d.UserSetText(kCorrectValue1, length);
+      d.UserSetText(kCorrectValue2, girth);
+      d.UserClick(kIdOk);
+    });
+    script.Move(W(), 700, 550).Click(W(), 'L', 700, 550);
+    Run();
+    doc.SetTool(0);
+  }
+  // The pattern saved to a file of its own (its grading kept when asked: 扩缩保存) and opened.
+  bool SaveAndReopen(bool keepGrading) {
+    const fs::path dir = fs::temp_directory_path() / ("qolm-shown-size-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "shoe.XIE").string();
+    if (keepGrading) doc.pattern.series.flags |= kSeriesSaveGraded;
+    else doc.pattern.series.flags &= ~kSeriesSaveGraded;
+    const bool done = doc.SaveXie(path, 0) == 1 && doc.OpenXie(path, 0) == 1;
+    fs::remove_all(dir);
+    return done;
   }
 
   // The strokes of the text laid out as shown.
@@ -436,28 +473,15 @@ TEST_F(ShownSizeTest, ARedoOfTheGradingStandsWhereTheUndoLeftIt) {
   }
 }
 
-
 // 原样修正 with 全号显示 on, then 全号显示 off, Ctrl+Z and Ctrl+Y on a pattern graded by the
 // grading command: after each step the canvas shows every line at the base size.
 TEST_F(ShownSizeTest, UndoAndRedoShowTheLinesAsTheDisplayHasThemNow) {
-  ShowAllSizes(false);
   Dat().displayFlags &= ~kShowGrid;
-  TPart& square = Square();
-  AddStraightInner(square, {{2000, 3000}, {4000, 3500}});
-  doc.PushUndo();
-  doc.OnGrade();
-  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  SquareGradedByCommand({{2000, 3000}, {4000, 3500}});
   doc.ToggleAllSizes();
   ASSERT_TRUE(Dat().Shows(kShowAllSizes));
   const int snapshots = Snapshots();
-  Start(115);
-  host.OnNextDialog([](TDialog& d) {
-    d.UserSetText(kCorrectValue1, "10");
-    d.UserClick(kIdOk);
-  });
-  script.Move(W(), 700, 550).Click(W(), 'L', 700, 550);
-  Run();
-  doc.SetTool(0);
+  CorrectWholePattern("10", "0");
   ASSERT_EQ(Snapshots(), snapshots + 1);
   doc.ToggleAllSizes();
   ASSERT_FALSE(Dat().Shows(kShowAllSizes));
@@ -479,11 +503,7 @@ TEST_F(ShownSizeTest, UndoAndRedoShowTheLinesAsTheDisplayHasThemNow) {
 // still shown, when it was on; off again when the tool switched it on. Before a save and
 // after a reopen.
 TEST_F(ShownSizeTest, AligningEndsWithTheSizesShownAsBefore) {
-  ShowAllSizes(false);
-  Square();
-  doc.PushUndo();
-  doc.OnGrade();
-  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  SquareGradedByCommand();
   auto align = [&](bool allSizes, const char* when) {
     SCOPED_TRACE(when);
     if (Dat().Shows(kShowAllSizes) != allSizes) doc.ToggleAllSizes();
@@ -505,13 +525,7 @@ TEST_F(ShownSizeTest, AligningEndsWithTheSizesShownAsBefore) {
   };
   align(true, "on, before the save");
   align(false, "off, before the save");
-  const fs::path dir = fs::temp_directory_path() / ("qolm-align-sizes-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const std::string path = (dir / "shoe.XIE").string();
-  doc.pattern.series.flags |= kSeriesSaveGraded;  // 扩缩保存
-  ASSERT_EQ(doc.SaveXie(path, 0), 1);
-  ASSERT_EQ(doc.OpenXie(path, 0), 1);
-  fs::remove_all(dir);
+  ASSERT_TRUE(SaveAndReopen(true));
   ASSERT_TRUE(HasGradedCopies(doc.pattern));
   align(true, "on, after a reopen");
   align(false, "off, after a reopen");
@@ -522,11 +536,7 @@ TEST_F(ShownSizeTest, AligningEndsWithTheSizesShownAsBefore) {
 // lines, the size label and the measures agree on it, through the regrade keys, the panel's
 // size field and an edit of the part; 全号显示 on shows the size stepped to, text and all.
 TEST_F(ShownSizeTest, WithAllSizesOffEverythingShownIsTheBase) {
-  ShowAllSizes(false);
-  Square();
-  doc.PushUndo();
-  doc.OnGrade();
-  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  SquareGradedByCommand();
   const TPart& part = *doc.pattern.first.next;
   const std::vector<TPointF> label = Strokes(part.sizeLabels->chain);
   const std::string base = ShownText(&doc.pattern.series, *part.texts);  // "22号"
@@ -550,14 +560,7 @@ TEST_F(ShownSizeTest, WithAllSizesOffEverythingShownIsTheBase) {
   ASSERT_EQ(doc.pattern.series.current, 4);
   expectBase("the panel at 240#");
   // A part rebuilt at that size (原样修正 of the girth) lays its text out again.
-  Start(115);
-  host.OnNextDialog([](TDialog& d) {
-    d.UserSetText(kCorrectValue2, "1");
-    d.UserClick(kIdOk);
-  });
-  script.Move(W(), 700, 550).Click(W(), 'L', 700, 550);
-  Run();
-  doc.SetTool(0);
+  CorrectWholePattern("0", "1");
   const TText& text = *doc.pattern.first.next->texts;
   EXPECT_EQ(Strokes(text.chain), LaidOutAs(text, base));
   doc.ToggleAllSizes();
@@ -574,10 +577,7 @@ TEST_F(ShownSizeTest, WithAllSizesOffEverythingShownIsTheBase) {
 // where it was placed through the sizes, an undo, and a save and reopen with or without the
 // grading kept.
 TEST_F(ShownSizeTest, AStitchMarkPlacedAtAGradedSizeLiesThereInThatSize) {
-  ShowAllSizes(false);
-  Square();
-  doc.PushUndo();
-  doc.OnGrade();
+  SquareGradedByCommand();
   doc.ToggleAllSizes();
   StepSize(4 - doc.pattern.series.current);  // 240
   const TPointF placed{4700, 4600};
@@ -622,20 +622,12 @@ TEST_F(ShownSizeTest, AStitchMarkPlacedAtAGradedSizeLiesThereInThatSize) {
   doc.RedoFrontScreen();
   expectPlaced("redo");
 
-  const fs::path dir = fs::temp_directory_path() / ("qolm-placed-mark-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const std::string path = (dir / "shoe.XIE").string();
-  doc.pattern.series.flags |= kSeriesSaveGraded;  // 扩缩保存
-  ASSERT_EQ(doc.SaveXie(path, 0), 1);
-  ASSERT_EQ(doc.OpenXie(path, 0), 1);
+  ASSERT_TRUE(SaveAndReopen(true));
   doc.ToggleAllSizes();
   StepSize(4 - doc.pattern.series.current);
   expectPlaced("reopened");
   // Saved without the grading the mark is a base mark, where the base has it.
-  doc.pattern.series.flags &= ~kSeriesSaveGraded;
-  ASSERT_EQ(doc.SaveXie(path, 0), 1);
-  ASSERT_EQ(doc.OpenXie(path, 0), 1);
-  fs::remove_all(dir);
+  ASSERT_TRUE(SaveAndReopen(false));
   ASSERT_EQ(CountList(doc.pattern.first.next->stitchMarks), 1);
   EXPECT_NEAR(doc.pattern.first.next->stitchMarks->x, base.x, 0.5f);
   EXPECT_NEAR(doc.pattern.first.next->stitchMarks->y, base.y, 0.5f);
