@@ -32,23 +32,25 @@ class TSceneDoc final : public TDocBase {
   void OnDestroyView() override {}
 };
 
+// The scene redrawn on that many threads.
+TBitmap RedrawnOn(TSceneDoc& doc, int threads) {
+  SetRedrawThreads(threads);
+  doc.RedrawScene();
+  return doc.buffers.sceneBitmap;
+}
+
 // Four threads first, so that whatever the painters set up at their first use they set up
 // on four threads at once; then one thread, then four again with the bands the first
 // redraw's work gave.
 TEST(RedrawBands, FourThreadsDrawTheOneThreadPixels) {
   TSceneDoc doc;
   BuildBandScene(doc);
-  const int previous = SetRedrawThreads(4);
-  doc.RedrawScene();
-  const TBitmap first = doc.buffers.sceneBitmap;
-  SetRedrawThreads(1);
-  doc.RedrawScene();
-  const TBitmap one = doc.buffers.sceneBitmap;
+  const int previous = SetRedrawThreads(0);
+  const TBitmap first = RedrawnOn(doc, 4);
+  const TBitmap one = RedrawnOn(doc, 1);
   const TColour colour = Dat().currentColour;
-  SetRedrawThreads(4);
-  doc.RedrawScene();
   EXPECT_EQ(FirstDifference(one, first), (TPointI{-1, -1}));
-  EXPECT_EQ(FirstDifference(one, doc.buffers.sceneBitmap), (TPointI{-1, -1}));
+  EXPECT_EQ(FirstDifference(one, RedrawnOn(doc, 4)), (TPointI{-1, -1}));
   EXPECT_EQ(Dat().currentColour, colour);
   SetRedrawThreads(previous);
 }
@@ -58,9 +60,8 @@ TEST(RedrawBands, FourThreadsDrawTheOneThreadPixels) {
 TEST(RedrawBands, FailingHelperBandsAreJoinedAndTheirFailureHandedOn) {
   TSceneDoc doc;
   BuildBandScene(doc);
-  const int previous = SetRedrawThreads(1);
-  doc.RedrawScene();
-  const TBitmap one = doc.buffers.sceneBitmap;
+  const int previous = SetRedrawThreads(0);
+  const TBitmap one = RedrawnOn(doc, 1);
   SetRedrawThreads(4);
   // What the helper bands take together.
   alloc_limit::ArmOthers(1LL << 40);
@@ -79,8 +80,7 @@ TEST(RedrawBands, FailingHelperBandsAreJoinedAndTheirFailureHandedOn) {
     alloc_limit::Stop();
     EXPECT_TRUE(failed) << budget;
   }
-  doc.RedrawScene();
-  EXPECT_EQ(FirstDifference(one, doc.buffers.sceneBitmap), (TPointI{-1, -1}));
+  EXPECT_EQ(FirstDifference(one, RedrawnOn(doc, 4)), (TPointI{-1, -1}));
   SetRedrawThreads(previous);
 }
 
