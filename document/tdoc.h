@@ -124,6 +124,9 @@ class TDoc : public TDocBase {
   // size the user stood on when a step last left it, else on its own current size. left is
   // the snapshot the step leaves; it keeps the size stood on.
   void CopyCurrentSnapshotKeepingSize(TUndoNode& left);
+  // After the live pattern became a copy of snapshot: a graded pattern taken under other
+  // display flags than those set now shows its sizes as they have it (TPattern::ShowSize).
+  void ShowAsDisplayed(const TUndoNode& snapshot);
   // With two or more trace points pending, takes the last one back (the freed slot becomes
   // the rubber point at the cursor): 1. With exactly one, the refusal tone: 1. With none: 0.
   int TakeBackTracePoint();

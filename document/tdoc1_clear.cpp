@@ -85,6 +85,7 @@ void TDoc1::RecoverFromFailedCommand() {
       TPattern restored;
       CopyFrom(restored, undo.current->pattern);
       SwapPatterns(pattern, restored);
+      ShowAsDisplayed(*undo.current);
       RestoreUndoGroups();
     }
     PLTC& page = CurrentPageOf();

@@ -240,7 +240,13 @@ void TDoc1::CancelStep() {
         temps.Word(0) = 0;
         UnhideLayer(pattern, layer);
         ZoomToLayer(layer);
-        ToggleAllSizes();
+        // 全号显示 as the user had it before the step.
+        if (temps.owner == 126 && temps.Word(2) != 0 && Dat().Shows(kShowAllSizes)) {
+          ToggleAllSizes();
+        } else {
+          RedrawScene();
+          Present();
+        }
         ShowPrompt(defaultPrompt);
         ResetToolTemporaries();
         return;

@@ -40,7 +40,17 @@ struct TSizeWords {
   }
 };
 
+// The display flags that choose what the graded records show.
+std::uint32_t ShownBy() { return Dat().displayFlags & (kShowAllSizes | kShowSizeMode); }
+
 }  // namespace
+
+void TDoc::ShowAsDisplayed(const TUndoNode& snapshot) {
+  if ((pattern.series.flags & kSeriesHasGraded) == 0 || pattern.series.count <= 0) return;
+  if (snapshot.shownBy == ShownBy()) return;
+  const TDat& dat = Dat();
+  ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+}
 
 void TDoc::CopyCurrentSnapshotKeepingSize(TUndoNode& left) {
   const TSizeWords stood(pattern.series);  // before the copy replaces them
@@ -58,11 +68,14 @@ void TDoc::CopyCurrentSnapshotKeepingSize(TUndoNode& left) {
   const bool moved = shown != series.current;
   series.current = shown;
   // What the snapshot showed of its own size: the "##" texts and the graded nest. A step
-  // that brings graded copies in or takes them out shows them as the display flags have it.
+  // that brings graded copies in or takes them out shows them as the display flags have it,
+  // and so does a snapshot taken under other display flags than those set now.
   if (moved) RelayoutSizeNames(pattern);
   if (graded && (moved || !sameSizes || !stoodGraded)) {
     const TDat& dat = Dat();
     ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+  } else {
+    ShowAsDisplayed(*undo.current);
   }
 }
 
@@ -107,6 +120,7 @@ void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   undo.head->groups = CopyGroups(refGroups);
   undo.head->pictures = PicturePlaces(pictures);
   undo.head->leftAtSize = -1;
+  undo.head->shownBy = ShownBy();
   undo.head->cutStep = {};
   undo.current = undo.head;
   undo.head = undo.head->next;
@@ -159,6 +173,7 @@ void TDoc::CopySnapshotInto(TUndoNode& node) const {
   FreeRefGroupList(node.groups);
   node.groups = groups;
   node.pictures = PicturePlaces(pictures);
+  node.shownBy = kShownByUnknown;  // the display flags are set for it after the copy
 }
 
 void TDoc::RestartUndoRingWith(TUndoNode& node) {
@@ -168,6 +183,7 @@ void TDoc::RestartUndoRingWith(TUndoNode& node) {
   std::swap(undo.oldest->groups, node.groups);
   std::swap(undo.oldest->pictures, node.pictures);
   undo.oldest->leftAtSize = -1;
+  undo.oldest->shownBy = node.shownBy;
   undo.oldest->cutStep = {};
   undo.current = undo.oldest;
   undo.head = undo.oldest->next;

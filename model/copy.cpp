@@ -558,6 +558,7 @@ TSizeName* CopyNames(const TSizeName* names) {
 
 void CopySeries(const TSizeSeries& s, TSizeSeries& c) {
   CopySeriesValues(s, c);
+  c.shownAtBase = s.shownAtBase;
   c.increments = s.increments;
   c.output = s.output;
   c.targets = s.targets;

@@ -16,6 +16,7 @@
 #include "model/outline.h"
 #include "model/part.h"
 #include "model/pattern.h"
+#include "model/patternq.h"
 #include "model/piece.h"
 #include "model/pieceseg.h"
 #include "model/pointrow.h"
@@ -202,6 +203,59 @@ void GradeStitchMarks(TPart& part, int count) {
     m->graded = copies;
     AppendChain(part.gradedStitchMarks, tail, copies);
   }
+}
+
+TPointF GradedAlongAxis(const TBasePoint& root, int size, TPointF p) {
+  // Turned so that the axis lies along x, moved, and turned back, as GradePart turns the part.
+  const double angle = root.angle;
+  const TPointF centre{root.x, root.y};
+  const auto turn = [&](TPointF q, double by) {
+    const double c = std::cos(by), s = std::sin(by);
+    const double dx = q.x - centre.x, dy = q.y - centre.y;
+    return TPointF{static_cast<float>(centre.x + dx * c - dy * s), static_cast<float>(centre.y + dx * s + dy * c)};
+  };
+  if (angle != 0) p = turn(p, -angle);
+  GradePoint(root, size, p);
+  if (angle != 0) p = turn(p, angle);
+  return p;
+}
+
+bool UngradeAlongAxis(const TBasePoint& root, int size, TPointF& p) {
+  // The grading moves a point affinely: a Newton step from p solves it, a second one takes
+  // up the first one's rounding. The differences are taken over kReach, far enough for
+  // floats at pattern sizes.
+  constexpr float kReach = 1000.0f;
+  const TPointF target = p;
+  TPointF q = p;
+  for (int pass = 0; pass < 2; ++pass) {
+    const TPointF g = GradedAlongAxis(root, size, q);
+    const TPointF gx = GradedAlongAxis(root, size, {q.x + kReach, q.y});
+    const TPointF gy = GradedAlongAxis(root, size, {q.x, q.y + kReach});
+    const double a = (static_cast<double>(gx.x) - g.x) / kReach, c = (static_cast<double>(gx.y) - g.y) / kReach;
+    const double b = (static_cast<double>(gy.x) - g.x) / kReach, d = (static_cast<double>(gy.y) - g.y) / kReach;
+    const double det = a * d - b * c;
+    if (!std::isfinite(det) || std::abs(det) < 1e-6) return false;
+    const double ex = static_cast<double>(target.x) - g.x, ey = static_cast<double>(target.y) - g.y;
+    q.x = static_cast<float>(q.x + (d * ex - b * ey) / det);
+    q.y = static_cast<float>(q.y + (a * ey - c * ex) / det);
+  }
+  if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+  p = q;
+  return true;
+}
+
+bool GradeStitchMark(TPart& part, TDZ& mark, int count) {
+  const TBasePoint* root = part.basePoints;
+  if (root == nullptr) return false;
+  mark.basePoint = part.basePoints;
+  const TGradePoint grade = [root](TBasePoint&, int size, TPointF& p) { p = GradedAlongAxis(*root, size, p); };
+  TDZ* copies = MakeGraded(mark, count, grade);
+  if (copies == nullptr) return false;
+  RebuildCirclesAll(copies);  // as the grading leaves its copies
+  mark.graded = copies;
+  TDZ* tail = nullptr;
+  AppendChain(part.gradedStitchMarks, tail, copies);
+  return true;
 }
 
 void GradeMotifs(TPart& part, int count) {
@@ -619,7 +673,12 @@ void MirrorPointsAboutLine(std::span<TPointF> points, TPointF p, float angle) {
 // Display
 
 void ShowSize(TPattern& pattern, bool useCurrent, bool onlyFree) {
-  const TSizeSeries& series = pattern.series;
+  TSizeSeries& series = pattern.series;
+  // The "##" texts show the size the lines show.
+  if (series.shownAtBase == useCurrent) {
+    series.shownAtBase = !useCurrent;
+    RelayoutSizeNames(pattern);
+  }
   int code = -1;
   if (useCurrent) {
     code = series.current == BaseIndex(series) ? -2 : series.current;

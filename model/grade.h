@@ -53,6 +53,16 @@ bool GradePart(const TSizeSeries& series, TPart& part, int count);
 void GradeLines(TPart& part, int count);
 // The same for the stitch marks into the graded stitch-mark list.
 void GradeStitchMarks(TPart& part, int count);
+// Where the grading of a part (GradePart) puts a point p bound to its main base point root
+// at size index `size`: moved through root (GradePoint) in the frame of root's axis.
+TPointF GradedAlongAxis(const TBasePoint& root, int size, TPointF p);
+// p := the point that GradedAlongAxis moves to p at that size. False, with p as it was, when
+// the grading at that size has no such point (it folds the plane).
+bool UngradeAlongAxis(const TBasePoint& root, int size, TPointF& p);
+// The count graded copies of a stitch mark added to a graded part, bound to the part's main
+// base point as GradePart grades it, appended to the part's graded stitch marks; false when
+// the part has no base point.
+bool GradeStitchMark(TPart& part, TDZ& mark, int count);
 // The same for the motifs into the graded motif list.
 void GradeMotifs(TPart& part, int count);
 
@@ -140,7 +150,8 @@ Node* AppendMirroredOutNodes(const Node* list, TPointF p, Node* tail, float angl
 // Display
 
 // Size shown by every part and piece. useCurrent: the current size (at the base index,
-// every copy with the base hidden; on a pattern without copies, the base); else the base.
+// every copy with the base hidden; on a pattern without copies, the base); else the base,
+// which the "##" texts then show too (the series is shown at its base).
 // onlyFree: only the elements no piece uses get the code. Otherwise the pieces selected for
 // output (flag 0x100000) show it and the parts show nothing; without such pieces every
 // part's lines, stitch marks and motifs show it.

@@ -149,7 +149,8 @@ void RotateFirstPart(TPattern& pattern, TPointF centre, float angle);
 void RelabelParts(TPattern& pattern, TPointF size);
 // After the series changed (its base size, name template or current size): every size label
 // of the parts and pieces laid out again with the series' sized name at its own size, and
-// every text that holds the "##" placeholder laid out again at the current size.
+// every text that holds the "##" placeholder laid out again at the size the series shows
+// (its current size, or its base where it is shown at its base).
 void RelayoutSizeNames(TPattern& pattern);
 
 // ---------------------------------------------------------------------------------------

@@ -660,6 +660,9 @@ struct TSizeSeries {
   int32_t backupNumber = -1;
   std::string nameTemplate;
   TSizeName* names = nullptr;
+  // Display state, never stored: the graded records show the base whatever the current size
+  // (TPattern::ShowSize without the current size), and so do the "##" texts.
+  bool shownAtBase = false;
 
   TSizeSeries() = default;
   TSizeSeries(const TSizeSeries&) = delete;

@@ -30,9 +30,11 @@ TPolyline* LayOut(std::string_view str, float charWidth, float charHeight, int v
 }  // namespace
 
 std::string CurrentSizeLabel(const TSizeSeries& series) {
-  // A series not graded yet has no current size: its base size stands in.
+  // A series not graded yet has no current size: its base size stands in, as it does where
+  // the display shows the base whatever the current size.
   int size = series.base;
-  if (series.count > 0) size = SizeAt(series, std::clamp(series.current, 0, series.count - 1));
+  if (series.count > 0 && !series.shownAtBase)
+    size = SizeAt(series, std::clamp(series.current, 0, series.count - 1));
   if ((series.system == 3 || series.system == 4) && size > 10) size = (size - 10) % 130 + 10;
   return FormatSizeLabel(series, 0, size);
 }

@@ -12,8 +12,9 @@
 
 #include "model/records.h"
 
-// The label that stands for "##" with the series at its current size: sizes above 10 in
-// the systems 3 and 4 wrap to (s - 10) mod 130 + 10.
+// The label that stands for "##" with the series at its current size (at its base size
+// where the series is shown at its base): sizes above 10 in the systems 3 and 4 wrap to
+// (s - 10) mod 130 + 10.
 std::string CurrentSizeLabel(const TSizeSeries& series);
 // The text as shown: the stored string with every "##" replaced by the current size label
 // when a series is given, else the stored string.

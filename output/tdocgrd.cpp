@@ -369,7 +369,8 @@ void TDocGrd::StepLayoutSize(int step) {
   dat.outputBuild = 0;
   const bool had = page.paths != nullptr;
   RebuildPageForSize();
-  // The front screen's "##" texts show the size the page now stands on.
+  // The front screen's "##" texts show the size the page now stands on (with 全号显示 on;
+  // off, the base the lines show).
   RelayoutSizeNames(pattern);
   const int m = page.cut.anchor;
   if (m > 1) {

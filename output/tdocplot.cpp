@@ -194,7 +194,7 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
   const int32_t sizeBefore = pattern.series.current;
   if (StepCurrent(pattern.series, sizeStep) != kStepMoved) return;
   const int previous = SetCursorShape(kBusyCursorId);
-  // The "##" texts show the new size, as at a step of the panel's size field.
+  // The "##" texts show the new size as the lines do, as at a step of the panel's size field.
   RelayoutSizeNames(pattern);
   ShowSize(pattern, Dat().Shows(kShowAllSizes), Dat().Shows(kShowSizeMode));
   if (cur.backScreen == 0) {

@@ -105,6 +105,8 @@ void TDocEdt3::AlignOnLButtonDown(uint32_t) {
     temps.owner = 126;
     HideLayer(pattern, layer);
     part->flags &= ~kFlagHidden;
+    // Switched on for the step when it is off; the step's end switches it off again.
+    temps.Word(2) = Dat().Shows(kShowAllSizes) ? 0 : 1;
     if (!Dat().Shows(kShowAllSizes)) {
       Dat().ToggleAllSizesFlag();
       ShowSize(pattern, true, Dat().Shows(kShowSizeMode));

@@ -323,8 +323,9 @@ TEST_F(DispatchTest, AlignRightClickAsksForTheFullRestore) {
   Click('R');
   EXPECT_EQ(doc.step, 0);
   EXPECT_EQ(doc.temps.Word(0), 0u);
-  EXPECT_EQ(shell.Count("allSizesIcon"), 1);
-  EXPECT_EQ(Dat().displayFlags ^ flags, kShowAllSizes);
+  // A step that did not switch 全号显示 on leaves it as it is.
+  EXPECT_EQ(shell.Count("allSizesIcon"), 0);
+  EXPECT_EQ(Dat().displayFlags, flags);
 }
 
 TEST_F(DispatchTest, LayerKeysStepToTheirLayer) {

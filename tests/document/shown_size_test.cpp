@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "geometry/polygon.h"
 #include "model/cutsettings.h"
 #include "model/elements.h"
+#include "model/grade.h"
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/pattern.h"
@@ -22,7 +24,9 @@
 #include "model/propagate.h"
 #include "model/series.h"
 #include "model/text.h"
+#include "platform/dialogs.h"
 #include "platform/system.h"
+#include "resources/correctdialog.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/validate.h"
@@ -166,6 +170,97 @@ class ShownSizeTest : public TCanvasDocTest {
     return (w * h - 2 * kSeam * kSeam) / 1e6f;  // cm²
   }
 
+  // The pixel of the canvas at world point p.
+  TPointI Pixel(TPointF p) const { return doc.WorldToScreen(p); }
+  // A point a third along the line's rendered points.
+  static TPointF Third(const TLine& line) {
+    const TPointF a = line.points.front(), b = line.points.back();
+    return {a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3};
+  }
+  // Whether the scene shows anything but the background within a pixel of p.
+  bool Drawn(TPointF p) const {
+    const TPointI q = doc.WorldToBuffer(p);
+    const TBitmap& scene = doc.buffers.sceneBitmap;
+    const TColour empty = scene.Pixel(2, 2);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (scene.Pixel(q.x + dx, q.y + dy) != empty) return true;
+    return false;
+  }
+  // The line tool picks the line at p: its first click takes a step.
+  bool Picks(int tool, TPointF p) {
+    Start(tool);
+    const TPointI at = Pixel(p);
+    script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
+    Run();
+    const bool picked = doc.step == 1;
+    if (doc.step != 0) doc.CancelStep();
+    doc.SetTool(0);
+    return picked;
+  }
+  // With 全号显示 off: every outline and inner line of the pattern's parts shows at the base
+  // (its copies hidden), is drawn, and 截角 (inner lines), 取代 and 平行 pick it.
+  void ExpectEveryLineShownAndPicked(const char* step) {
+    for (TPart* part = doc.pattern.first.next; part; part = part->next)
+      for (TLine* list : {part->outlineLines, part->innerLines})
+        for (TLine* l = list; l; l = l->next) {
+          EXPECT_EQ(l->flags & kFlagHidden, 0u) << step;
+          for (const TLine* c = l->graded; c; c = c->graded) EXPECT_NE(c->flags & kFlagHidden, 0u) << step;
+          const TPointF at = Third(*l);
+          EXPECT_TRUE(Drawn(at)) << step;
+          EXPECT_TRUE(Picks(165, at)) << step << " 取代";
+          EXPECT_TRUE(Picks(170, at)) << step << " 平行";
+          if (list == part->innerLines) {
+            EXPECT_TRUE(Picks(105, at)) << step << " 截角";
+          }
+        }
+  }
+
+  // The square (with an inner line when given) graded by the grading command (鞋样扩缩)
+  // with 全号显示 off, standing on its base size.
+  TPart& SquareGradedByCommand(std::initializer_list<TPointF> inner = {}) {
+    ShowAllSizes(false);
+    TPart& part = Square();
+    if (inner.size() > 0) AddStraightInner(part, inner);
+    doc.PushUndo();
+    doc.OnGrade();
+    EXPECT_TRUE(HasGradedCopies(doc.pattern));
+    return part;
+  }
+  // 原样修正: a click on nothing, the two values typed, 确认.
+  void CorrectWholePattern(const char* length, const char* girth) {
+    Start(115);
+    host.OnNextDialog([=](TDialog& d) {
+      d.UserSetText(kCorrectValue1, length);
+      d.UserSetText(kCorrectValue2, girth);
+      d.UserClick(kIdOk);
+    });
+    script.Move(W(), 700, 550).Click(W(), 'L', 700, 550);
+    Run();
+    doc.SetTool(0);
+  }
+  // The pattern saved to a file of its own (its grading kept when asked: 扩缩保存) and opened.
+  bool SaveAndReopen(bool keepGrading) {
+    const fs::path dir = fs::temp_directory_path() / ("qolm-shown-size-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "shoe.XIE").string();
+    if (keepGrading) doc.pattern.series.flags |= kSeriesSaveGraded;
+    else doc.pattern.series.flags &= ~kSeriesSaveGraded;
+    const bool done = doc.SaveXie(path, 0) == 1 && doc.OpenXie(path, 0) == 1;
+    fs::remove_all(dir);
+    return done;
+  }
+
+  // The strokes of the text laid out as shown.
+  static std::vector<TPointF> LaidOutAs(const TText& t, const std::string& shown) {
+    TText c;
+    c.text = shown;
+    c.x = t.x, c.y = t.y, c.angle = t.angle;
+    c.charWidth = t.charWidth, c.charHeight = t.charHeight, c.flags = t.flags;
+    Layout(nullptr, c);
+    return Strokes(c.chain);
+  }
+
  private:
   uint32_t displayFlags_ = 0;
 };
@@ -254,6 +349,7 @@ TEST_F(ShownSizeTest, ThePartAndLineReportsNameTheSizeTheyMeasured) {
 // Reopen
 
 TEST_F(ShownSizeTest, APatternSavedAtAGradedSizeReopensOnItsBaseSize) {
+  ShowAllSizes(true);  // the graded size shown, its "##" text too
   TPart& saved = GradedSquare();
   // What the label and the text show on the base size.
   const std::vector<TPointF> label = Strokes(saved.sizeLabels->chain);
@@ -375,6 +471,166 @@ TEST_F(ShownSizeTest, ARedoOfTheGradingStandsWhereTheUndoLeftIt) {
     EXPECT_EQ(doc.pattern.series.current, stood);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
   }
+}
+
+// 原样修正 with 全号显示 on, then 全号显示 off, Ctrl+Z and Ctrl+Y on a pattern graded by the
+// grading command: after each step the canvas shows every line at the base size.
+TEST_F(ShownSizeTest, UndoAndRedoShowTheLinesAsTheDisplayHasThemNow) {
+  Dat().displayFlags &= ~kShowGrid;
+  SquareGradedByCommand({{2000, 3000}, {4000, 3500}});
+  doc.ToggleAllSizes();
+  ASSERT_TRUE(Dat().Shows(kShowAllSizes));
+  const int snapshots = Snapshots();
+  CorrectWholePattern("10", "0");
+  ASSERT_EQ(Snapshots(), snapshots + 1);
+  doc.ToggleAllSizes();
+  ASSERT_FALSE(Dat().Shows(kShowAllSizes));
+  ExpectEveryLineShownAndPicked("全号显示 off");
+  doc.UndoFrontScreen();
+  ExpectEveryLineShownAndPicked("undo");
+  doc.RedoFrontScreen();
+  ExpectEveryLineShownAndPicked("redo");
+  // And with 全号显示 on again, the steps show the nest.
+  doc.ToggleAllSizes();
+  doc.UndoFrontScreen();
+  const TLine& line = *doc.pattern.first.next->outlineLines;
+  EXPECT_NE(line.flags & kFlagHidden, 0u);
+  for (const TLine* c = line.graded; c; c = c->graded) EXPECT_EQ(c->flags & kFlagHidden, 0u);
+}
+
+
+// 靠齐 ended with the right button leaves 全号显示 as the user had it: on, with the graded size
+// still shown, when it was on; off again when the tool switched it on. Before a save and
+// after a reopen.
+TEST_F(ShownSizeTest, AligningEndsWithTheSizesShownAsBefore) {
+  SquareGradedByCommand();
+  auto align = [&](bool allSizes, const char* when) {
+    SCOPED_TRACE(when);
+    if (Dat().Shows(kShowAllSizes) != allSizes) doc.ToggleAllSizes();
+    StepSize(3 - doc.pattern.series.current);  // 230
+    const std::vector<bool> hidden = Hidden(*doc.pattern.first.next);
+    Start(126);
+    const TPointI at = Pixel({3000, 3000});
+    script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
+    Run();
+    ASSERT_EQ(doc.step, 1);
+    EXPECT_TRUE(Dat().Shows(kShowAllSizes));
+    script.Click(W(), 'R', at.x, at.y);
+    Run();
+    EXPECT_EQ(doc.step, 0);
+    EXPECT_EQ(Dat().Shows(kShowAllSizes), allSizes);
+    EXPECT_EQ(Hidden(*doc.pattern.first.next), hidden);
+    EXPECT_EQ(doc.pattern.series.current, 3);
+    doc.SetTool(0);
+  };
+  align(true, "on, before the save");
+  align(false, "off, before the save");
+  ASSERT_TRUE(SaveAndReopen(true));
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  align(true, "on, after a reopen");
+  align(false, "off, after a reopen");
+}
+
+
+// With 全号显示 off the canvas shows the base at every size of the panel: the "##" text, the
+// lines, the size label and the measures agree on it, through the regrade keys, the panel's
+// size field and an edit of the part; 全号显示 on shows the size stepped to, text and all.
+TEST_F(ShownSizeTest, WithAllSizesOffEverythingShownIsTheBase) {
+  SquareGradedByCommand();
+  const TPart& part = *doc.pattern.first.next;
+  const std::vector<TPointF> label = Strokes(part.sizeLabels->chain);
+  const std::string base = ShownText(&doc.pattern.series, *part.texts);  // "22号"
+  const std::string area = MeasureBox({700, 550});
+  ASSERT_EQ(LastLine(area), "220#");
+  auto expectBase = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const TPart& p = *doc.pattern.first.next;
+    EXPECT_EQ(Strokes(p.texts->chain), LaidOutAs(*p.texts, base));
+    EXPECT_EQ(Strokes(p.sizeLabels->chain), label);
+    for (const TLine* l = p.outlineLines; l; l = l->next) EXPECT_EQ(l->flags & kFlagHidden, 0u);
+    const std::string measured = MeasureBox({700, 550});
+    EXPECT_EQ(LastLine(measured), "220#");
+    EXPECT_EQ(Figure(measured), Figure(area));
+    doc.SetTool(0);
+  };
+  PressKey(KeyNext);
+  ASSERT_EQ(doc.pattern.series.current, 3);
+  expectBase("PageDown to 230#");
+  StepSize(1);
+  ASSERT_EQ(doc.pattern.series.current, 4);
+  expectBase("the panel at 240#");
+  // A part rebuilt at that size (原样修正 of the girth) lays its text out again.
+  CorrectWholePattern("0", "1");
+  const TText& text = *doc.pattern.first.next->texts;
+  EXPECT_EQ(Strokes(text.chain), LaidOutAs(text, base));
+  doc.ToggleAllSizes();
+  const std::string at240 = ShownText(&doc.pattern.series, text);
+  EXPECT_NE(at240, base);
+  EXPECT_EQ(Strokes(text.chain), LaidOutAs(text, at240));
+  doc.ToggleAllSizes();
+  EXPECT_EQ(Strokes(text.chain), LaidOutAs(text, base));
+}
+
+
+// A 定针 traced where 全号显示 shows a graded size lies there in that size and is graded with
+// its part: its base where the grading takes it from, a copy in every size. So it stays
+// where it was placed through the sizes, an undo, and a save and reopen with or without the
+// grading kept.
+TEST_F(ShownSizeTest, AStitchMarkPlacedAtAGradedSizeLiesThereInThatSize) {
+  SquareGradedByCommand();
+  doc.ToggleAllSizes();
+  StepSize(4 - doc.pattern.series.current);  // 240
+  const TPointF placed{4700, 4600};
+  const int snapshots = Snapshots();
+  Start(1);
+  Dat().inputKind = 3;  // 定针
+  const TPointI at = Pixel(placed);
+  script.Click(W(), 'L', at.x, at.y);
+  Run();
+  doc.SetTool(0);
+  ASSERT_EQ(Snapshots(), snapshots + 1);
+  const TPart& part = *doc.pattern.first.next;
+  ASSERT_EQ(CountList(part.stitchMarks), 1);
+  // Shown at the click, at 240; the base is where grading to 240 takes it from.
+  auto expectPlaced = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const TPart& p = *doc.pattern.first.next;
+    ASSERT_EQ(CountList(p.stitchMarks), 1);
+    const TDZ& mark = *p.stitchMarks;
+    ASSERT_EQ(CountList(p.gradedStitchMarks), 5);
+    const TDZ* copy = mark.graded;
+    for (int k = 0; k < 4 && copy; ++k) copy = copy->graded;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(copy->x, placed.x, 0.5f);
+    EXPECT_NEAR(copy->y, placed.y, 0.5f);
+    EXPECT_EQ(copy->flags & kFlagHidden, 0u);
+    EXPECT_NE(mark.flags & kFlagHidden, 0u);
+    EXPECT_GT(std::abs(mark.x - placed.x) + std::abs(mark.y - placed.y), 50.0f);
+    const TPointF base = GradedAlongAxis(*p.basePoints, 4, {mark.x, mark.y});
+    EXPECT_NEAR(base.x, placed.x, 0.5f);
+    EXPECT_NEAR(base.y, placed.y, 0.5f);
+  };
+  expectPlaced("placed");
+  const TPointF base{part.stitchMarks->x, part.stitchMarks->y};
+  // At the base size with 全号显示 off, the base mark shows.
+  doc.ToggleAllSizes();
+  EXPECT_EQ(part.stitchMarks->flags & kFlagHidden, 0u);
+  doc.ToggleAllSizes();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(CountList(doc.pattern.first.next->stitchMarks), 0);
+  EXPECT_EQ(CountList(doc.pattern.first.next->gradedStitchMarks), 0);
+  doc.RedoFrontScreen();
+  expectPlaced("redo");
+
+  ASSERT_TRUE(SaveAndReopen(true));
+  doc.ToggleAllSizes();
+  StepSize(4 - doc.pattern.series.current);
+  expectPlaced("reopened");
+  // Saved without the grading the mark is a base mark, where the base has it.
+  ASSERT_TRUE(SaveAndReopen(false));
+  ASSERT_EQ(CountList(doc.pattern.first.next->stitchMarks), 1);
+  EXPECT_NEAR(doc.pattern.first.next->stitchMarks->x, base.x, 0.5f);
+  EXPECT_NEAR(doc.pattern.first.next->stitchMarks->y, base.y, 0.5f);
 }
 
 }  // namespace

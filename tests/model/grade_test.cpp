@@ -12,6 +12,7 @@
 #include "model/basepoint.h"
 #include "model/pattern.h"
 #include "model/series.h"
+#include "model/stitchmark.h"
 #include "tests/model/every_kind_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/validate.h"
@@ -155,6 +156,38 @@ TEST(GradeEngine, RootAxisAtRightAngleGradesAlongIt) {
     EXPECT_PT(CopyAt(top, k)->vertices[1].Pt(), -500 * Fy(k), 1000 * Fx(k));
   }
   EXPECT_EQ(pattern.first.basePoints->angle, std::numbers::pi_v<float> / 2);
+}
+
+// A stitch mark added to a graded part gets the copies the grading gives a mark there, with
+// the root's axis turned; placed at a size, its base grades back onto that point.
+TEST(GradeEngine, AnAddedStitchMarkIsGradedAsTheGradingGradesOne) {
+  for (const float angle : {0.0f, 0.6f, std::numbers::pi_v<float> / 2}) {
+    SCOPED_TRACE(angle);
+    TPattern pattern;
+    PatternBuilder b(pattern);
+    FiveSizes(b);
+    b.BasePoint({300, 200}).Line({{0, 0}, {1000, 0}}).Line({{1000, 0}, {1000, 800}}).StitchMark({700, 500});
+    TPart& part = pattern.first;
+    part.basePoints->angle = angle;
+    ASSERT_TRUE(Grade(pattern));
+    TDZ* added = NewStitchMarkAt(part.stitchMarks, {700, 500}, part.basePoints, false, 100);
+    ASSERT_TRUE(GradeStitchMark(part, *added, 5));
+    const TDZ* graded = part.stitchMarks->graded;
+    for (const TDZ* c = added->graded; c != nullptr; c = c->graded, graded = graded->graded) {
+      ASSERT_NE(graded, nullptr);
+      EXPECT_NEAR(c->x, graded->x, 0.05f);
+      EXPECT_NEAR(c->y, graded->y, 0.05f);
+    }
+    EXPECT_EQ(graded, nullptr);
+    int copies = 0;
+    for (const TDZ* c = part.gradedStitchMarks; c != nullptr; c = c->next) ++copies;
+    EXPECT_EQ(copies, 10);
+    TPointF p{1234, 567};
+    ASSERT_TRUE(UngradeAlongAxis(*part.basePoints, 4, p));
+    const TPointF back = GradedAlongAxis(*part.basePoints, 4, p);
+    EXPECT_NEAR(back.x, 1234, 0.05f);
+    EXPECT_NEAR(back.y, 567, 0.05f);
+  }
 }
 
 // The outline reference is measured along the root's axis: a part 10000 wide and 4000 high

@@ -1,6 +1,8 @@
 // The front screen redrawn in bands on four threads, and the serial digitizer's link filling
 // its ring on the reader's thread while the user-interface thread takes the packets, under
 // ThreadSanitizer.
+#include "tests/memory/alloc_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -29,24 +32,55 @@ class TSceneDoc final : public TDocBase {
   void OnDestroyView() override {}
 };
 
+// The scene redrawn on that many threads.
+TBitmap RedrawnOn(TSceneDoc& doc, int threads) {
+  SetRedrawThreads(threads);
+  doc.RedrawScene();
+  return doc.buffers.sceneBitmap;
+}
+
 // Four threads first, so that whatever the painters set up at their first use they set up
 // on four threads at once; then one thread, then four again with the bands the first
 // redraw's work gave.
 TEST(RedrawBands, FourThreadsDrawTheOneThreadPixels) {
   TSceneDoc doc;
   BuildBandScene(doc);
-  const int previous = SetRedrawThreads(4);
-  doc.RedrawScene();
-  const TBitmap first = doc.buffers.sceneBitmap;
-  SetRedrawThreads(1);
-  doc.RedrawScene();
-  const TBitmap one = doc.buffers.sceneBitmap;
+  const int previous = SetRedrawThreads(0);
+  const TBitmap first = RedrawnOn(doc, 4);
+  const TBitmap one = RedrawnOn(doc, 1);
   const TColour colour = Dat().currentColour;
-  SetRedrawThreads(4);
-  doc.RedrawScene();
   EXPECT_EQ(FirstDifference(one, first), (TPointI{-1, -1}));
-  EXPECT_EQ(FirstDifference(one, doc.buffers.sceneBitmap), (TPointI{-1, -1}));
+  EXPECT_EQ(FirstDifference(one, RedrawnOn(doc, 4)), (TPointI{-1, -1}));
   EXPECT_EQ(Dat().currentColour, colour);
+  SetRedrawThreads(previous);
+}
+
+// Helper bands that run out of memory part way, one or several at once: the redraw joins
+// every band and hands the failure on; the next redraw draws the pixels of one thread.
+TEST(RedrawBands, FailingHelperBandsAreJoinedAndTheirFailureHandedOn) {
+  TSceneDoc doc;
+  BuildBandScene(doc);
+  const int previous = SetRedrawThreads(0);
+  const TBitmap one = RedrawnOn(doc, 1);
+  SetRedrawThreads(4);
+  // What the helper bands take together.
+  alloc_limit::ArmOthers(1LL << 40);
+  doc.RedrawScene();
+  alloc_limit::Stop();
+  const auto total = static_cast<long long>(alloc_limit::granted.load());
+  ASSERT_GT(total, 0);
+  for (long long budget : {0LL, total / 3, total * 2 / 3}) {
+    alloc_limit::ArmOthers(budget);
+    bool failed = false;
+    try {
+      doc.RedrawScene();
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    alloc_limit::Stop();
+    EXPECT_TRUE(failed) << budget;
+  }
+  EXPECT_EQ(FirstDifference(one, RedrawnOn(doc, 4)), (TPointI{-1, -1}));
   SetRedrawThreads(previous);
 }
 
