@@ -1030,13 +1030,26 @@ class TUndoWatch {
     if (gSteps - steps_ == 1) steps = 1;
     TPattern after;
     CopyFrom(after, doc.pattern);
+    Press(KeyA + 25, steps);
+    Compare(Differences(before_, doc.pattern), when, "Ctrl+Z", steps, "before");
+    Press(KeyA + 24, steps);
+    Compare(Differences(after, doc.pattern), when, "Ctrl+Y", steps, "after");
+  }
+
+  // What differs between a state held and the live pattern, leaving out what is selected or
+  // hidden (no undo step) and the outline tool of parts and pieces, which every output works
+  // out again before it reads it.
+  static std::vector<std::string> Differences(TPattern& held, const TPattern& live) {
+    TPattern now;
+    CopyFrom(now, live);
+    for (TPattern* p : {&held, &now}) {
+      for (TPart* part = &p->first; part != nullptr; part = part->next) part->flags &= ~kPartOutlineToolMask;
+      for (TPiece* piece = p->pieces; piece != nullptr; piece = piece->next) piece->flags &= ~kPartOutlineToolMask;
+    }
     TCompareOptions options;
     options.skipModified = true;
-    options.skipViewFlags = true;  // what is selected or hidden is no undo step
-    Press(KeyA + 25, steps);
-    Compare(ComparePatterns(before_, doc.pattern, options), when, "Ctrl+Z", steps, "before");
-    Press(KeyA + 24, steps);
-    Compare(ComparePatterns(after, doc.pattern, options), when, "Ctrl+Y", steps, "after");
+    options.skipViewFlags = true;
+    return ComparePatterns(held, now, options);
   }
 
   void CheckPage(TDocApp& doc, const std::string& when) {
