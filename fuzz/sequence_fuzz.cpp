@@ -2,11 +2,12 @@
 // frame, canvas, panels, document) on Qt's offscreen platform starts once; each input starts
 // from a fixture pattern (a part with every element kind, two pieces, a graded series), or
 // from a start state drawn by the program's own tools when it started (an input that begins
-// with kDrawnStartTag), and a page of three items, and its bytes are steps: clicks and drags at points on and near the
-// records of the screen shown, mouse moves, keys (Delete, Esc, Enter, Tab, Space, Backspace,
-// arrows, Ctrl+Z, Ctrl+Y, digits, F10), menu commands (those the menu enables at the time)
-// and screen switches. A tool's own loop takes the following steps as its input. Dialogs,
-// message boxes, popup menus and file dialogs are answered from the bytes as well.
+// with kDrawnStartTag), and a page of three items. Its bytes are steps: clicks and drags at
+// points on and near the records of the screen shown, mouse moves, keys (Delete, Esc,
+// Enter, Tab, Space, Backspace, arrows, Ctrl+Z, Ctrl+Y, digits, F10), menu commands (those
+// the menu enables at the time) and screen switches. A tool's own loop takes the following
+// steps as its input. Dialogs, message boxes, popup menus and file dialogs are answered from
+// the bytes as well.
 //
 // After every step the pattern validator (tests/support/validate.h) and the page checks
 // below run; after a step that an undo ring records, Ctrl+Z must give back the pattern (or
@@ -104,7 +105,6 @@ class TFuzzDialogs : public TDialogHost, public TPopupChooser {
   // Answers of the start states' drawing, taken in turn before the input's bytes: the step,
   // then OK.
   std::deque<std::function<void(TDialog&)>> answers;
-  std::deque<int> boxAnswers;
 
   int Run(TDialog& dlg, TWinHandle owner) override {
     if (!answers.empty()) {
@@ -137,11 +137,6 @@ class TFuzzDialogs : public TDialogHost, public TPopupChooser {
   void ControlChanged(TDialog&, int) override {}
   void EndRun(TDialog&) override {}
   int MessageBox(std::string_view, std::string_view, TBoxButtons buttons, TBoxIcon, TWinHandle) override {
-    if (!boxAnswers.empty()) {
-      const int answer = boxAnswers.front();
-      boxAnswers.pop_front();
-      return answer;
-    }
     const bool first = gInput.Byte() % 2 == 0;
     if (buttons == BoxYesNo) return first ? kIdYes : kIdNo;
     if (buttons == BoxOkCancel) return first ? kIdOk : kIdCancel;
@@ -623,8 +618,7 @@ void TDrawing::Run() {
     if (guard > 100000) Fail("the start state's drawing never ends");
   }
   source.drawing = false;
-  if (!program_.dialogs->answers.empty() || !program_.dialogs->boxAnswers.empty())
-    Fail("a dialog of the start state's drawing never opened");
+  if (!program_.dialogs->answers.empty()) Fail("a dialog of the start state's drawing never opened");
 }
 
 // The line of the list whose course passes within 1 of p.
@@ -1006,12 +1000,9 @@ class TUndoWatch {
     const PLTC& page = doc.CurrentPageOf();
     pageDepth_ = UndoDepth(page);
     pageWrite_ = page.writeCursor;
-    if (backScreen_) {
-      page_ = std::make_unique<TPageCopy>(page);
-    } else {
-      Clear(before_);
-      CopyFrom(before_, doc.pattern);
-    }
+    page_ = std::make_unique<TPageCopy>(page);
+    Clear(before_);
+    CopyFrom(before_, doc.pattern);
   }
 
   void Press(std::uint32_t key, int times) {
