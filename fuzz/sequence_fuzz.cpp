@@ -81,8 +81,6 @@ struct TInput {
 TInput gInput;
 // The tools in whose state a step made a front-screen undo step.
 std::set<int> gReach;
-// The steps posted since the input began.
-int gSteps = 0;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "sequence fuzzer: %s\n", what.c_str());
@@ -431,7 +429,6 @@ bool PostStep(TProgram& program) {
   if (!gInput.More()) return false;
   const TRectI area = doc.client;
   const uint8_t op = gInput.Byte();
-  ++gSteps;
   static const bool trace = std::getenv("QOLM_SEQUENCE_TRACE") != nullptr;
   if (trace)
     std::fprintf(stderr, "step op %u at byte %zu: screen %d tool %d step %d, %zu records\n", op % 8, gInput.pos - 1,
@@ -970,9 +967,9 @@ int UndoDepth(const PLTC& page) {
 // records: Ctrl+Z gives back the pattern (or the page) as it was before the step, Ctrl+Y as
 // it was after. Before is where the program last stood at rest (no tool holding a step, no
 // trace points): a tool that holds records over several steps (点操作 until Esc) makes one
-// undo step of them: one user action, one undo step. What several actions made (a tool's
-// own loop that took more of the input) is undone and redone as many times as the ring
-// recorded.
+// undo step of them. A step that the ring records as several (a tool's own loop that took
+// more of the input, 自动擦除 erasing each record the mouse passes) is undone and redone as
+// many times.
 class TUndoWatch {
  public:
   explicit TUndoWatch(TProgram& program) : program_(program) { Settle(); }
@@ -994,7 +991,6 @@ class TUndoWatch {
     TDocApp& doc = program_.Doc();
     backScreen_ = doc.cur.backScreen != 0;
     pageIndex_ = doc.cur.currentPage == 1 ? 1 : 0;
-    steps_ = gSteps;
     pushes_ = doc.undo.pushes;
     depth_ = UndoDepth(doc.undo);
     const PLTC& page = doc.CurrentPageOf();
@@ -1016,9 +1012,8 @@ class TUndoWatch {
     if (doc.undo.pushes == pushes_ || doc.undo.current == nullptr || doc.undo.current->next != doc.undo.head) return;
     const int depth = UndoDepth(doc.undo);
     // A full ring counts no deeper: there the pushes tell.
-    int steps = depth >= kUndoNodes - 2 ? static_cast<int>(doc.undo.pushes - pushes_) : depth - depth_;
+    const int steps = depth >= kUndoNodes - 2 ? static_cast<int>(doc.undo.pushes - pushes_) : depth - depth_;
     if (steps <= 0 || steps > depth) return;
-    if (gSteps - steps_ == 1) steps = 1;
     TPattern after;
     CopyFrom(after, doc.pattern);
     Press(KeyA + 25, steps);
@@ -1047,9 +1042,8 @@ class TUndoWatch {
     PLTC& page = doc.CurrentPageOf();
     if ((doc.cur.currentPage == 1 ? 1 : 0) != pageIndex_ || page.step != 0 || page.IsSending()) return;
     if (page.writeCursor == pageWrite_ || page.CanRedo() || !page.CanUndo()) return;
-    int steps = UndoDepth(page) - pageDepth_;
+    const int steps = UndoDepth(page) - pageDepth_;
     if (steps <= 0) return;
-    if (gSteps - steps_ == 1) steps = 1;
     const TPageCopy after(page);
     Press(KeyA + 25, steps);
     const std::string undone = page_->Differs(page);
@@ -1071,7 +1065,6 @@ class TUndoWatch {
   TProgram& program_;
   bool backScreen_ = false;
   int pageIndex_ = 0;
-  int steps_ = 0;
   std::uint64_t pushes_ = 0;
   int depth_ = 0;
   int pageDepth_ = 0;
@@ -1339,7 +1332,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool drawn = size >= 2 && data[0] == kDrawnStartTag;
   program.Reset(drawn ? data[1] % kDrawnStarts : -1);
   gInput = TInput{data, size, drawn ? 2u : 0u};
-  gSteps = 0;
   program.messages->Restart();
   Check(program, "the start");
   TUndoWatch watch(program);
