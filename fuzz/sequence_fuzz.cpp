@@ -1349,6 +1349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   PostKey(program.Frame().Handle(), KeyEscape, 0);
   Drain(program);
   Check(program, "the end");
+  watch.AfterStep("the Esc at the end");
   CheckRoundTrip(program);
   return 0;
 }
