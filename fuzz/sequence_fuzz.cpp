@@ -782,8 +782,8 @@ void SetDrawingView(TDocApp& doc) {
 // pattern, at the program's settings with the tests' input choices (no snapping, the right
 // button to the tool), and keeps each:
 //   0  the dressed square, a line across its bottom left corner, a fixed-length line under
-//      its top edge, and a board over its bottom right corner (a rectangle of its own part
-//      with a 6 mm seam width on its right edge);
+//      its top edge, and a board over its bottom right corner (a rectangle centred outside
+//      the square, so a part of its own, with a 6 mm seam width on its right edge);
 //   1  the dressed square with a curve inside it (colour 3, 3 mm seam width, a 2.5 mm
 //      extension at its end, five holes) crossed by traced lines at x 2000 and 4000, a
 //      plain curve with a 3 mm seam width above it, and a rectangle part to its right;
