@@ -2,11 +2,12 @@
 // frame, canvas, panels, document) on Qt's offscreen platform starts once; each input starts
 // from a fixture pattern (a part with every element kind, two pieces, a graded series), or
 // from a start state drawn by the program's own tools when it started (an input that begins
-// with kDrawnStartTag), and a page of three items, and its bytes are steps: clicks and drags at points on and near the
-// records of the screen shown, mouse moves, keys (Delete, Esc, Enter, Tab, Space, Backspace,
-// arrows, Ctrl+Z, Ctrl+Y, digits, F10), menu commands (those the menu enables at the time)
-// and screen switches. A tool's own loop takes the following steps as its input. Dialogs,
-// message boxes, popup menus and file dialogs are answered from the bytes as well.
+// with kDrawnStartTag), and a page of three items. Its bytes are steps: clicks and drags at
+// points on and near the records of the screen shown, mouse moves, keys (Delete, Esc,
+// Enter, Tab, Space, Backspace, arrows, Ctrl+Z, Ctrl+Y, digits, F10), menu commands (those
+// the menu enables at the time) and screen switches. A tool's own loop takes the following
+// steps as its input. Dialogs, message boxes, popup menus and file dialogs are answered from
+// the bytes as well.
 //
 // After every step the pattern validator (tests/support/validate.h) and the page checks
 // below run; after a step that an undo ring records, Ctrl+Z must give back the pattern (or
@@ -80,8 +81,6 @@ struct TInput {
 TInput gInput;
 // The tools in whose state a step made a front-screen undo step.
 std::set<int> gReach;
-// The steps posted since the input began.
-int gSteps = 0;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "sequence fuzzer: %s\n", what.c_str());
@@ -104,7 +103,6 @@ class TFuzzDialogs : public TDialogHost, public TPopupChooser {
   // Answers of the start states' drawing, taken in turn before the input's bytes: the step,
   // then OK.
   std::deque<std::function<void(TDialog&)>> answers;
-  std::deque<int> boxAnswers;
 
   int Run(TDialog& dlg, TWinHandle owner) override {
     if (!answers.empty()) {
@@ -137,11 +135,6 @@ class TFuzzDialogs : public TDialogHost, public TPopupChooser {
   void ControlChanged(TDialog&, int) override {}
   void EndRun(TDialog&) override {}
   int MessageBox(std::string_view, std::string_view, TBoxButtons buttons, TBoxIcon, TWinHandle) override {
-    if (!boxAnswers.empty()) {
-      const int answer = boxAnswers.front();
-      boxAnswers.pop_front();
-      return answer;
-    }
     const bool first = gInput.Byte() % 2 == 0;
     if (buttons == BoxYesNo) return first ? kIdYes : kIdNo;
     if (buttons == BoxOkCancel) return first ? kIdOk : kIdCancel;
@@ -436,7 +429,6 @@ bool PostStep(TProgram& program) {
   if (!gInput.More()) return false;
   const TRectI area = doc.client;
   const uint8_t op = gInput.Byte();
-  ++gSteps;
   static const bool trace = std::getenv("QOLM_SEQUENCE_TRACE") != nullptr;
   if (trace)
     std::fprintf(stderr, "step op %u at byte %zu: screen %d tool %d step %d, %zu records\n", op % 8, gInput.pos - 1,
@@ -623,8 +615,7 @@ void TDrawing::Run() {
     if (guard > 100000) Fail("the start state's drawing never ends");
   }
   source.drawing = false;
-  if (!program_.dialogs->answers.empty() || !program_.dialogs->boxAnswers.empty())
-    Fail("a dialog of the start state's drawing never opened");
+  if (!program_.dialogs->answers.empty()) Fail("a dialog of the start state's drawing never opened");
 }
 
 // The line of the list whose course passes within 1 of p.
@@ -791,8 +782,8 @@ void SetDrawingView(TDocApp& doc) {
 // pattern, at the program's settings with the tests' input choices (no snapping, the right
 // button to the tool), and keeps each:
 //   0  the dressed square, a line across its bottom left corner, a fixed-length line under
-//      its top edge, and a board over its bottom right corner (a rectangle of its own part
-//      with a 6 mm seam width on its right edge);
+//      its top edge, and a board over its bottom right corner (a rectangle centred outside
+//      the square, so a part of its own, with a 6 mm seam width on its right edge);
 //   1  the dressed square with a curve inside it (colour 3, 3 mm seam width, a 2.5 mm
 //      extension at its end, five holes) crossed by traced lines at x 2000 and 4000, a
 //      plain curve with a 3 mm seam width above it, and a rectangle part to its right;
@@ -976,9 +967,9 @@ int UndoDepth(const PLTC& page) {
 // records: Ctrl+Z gives back the pattern (or the page) as it was before the step, Ctrl+Y as
 // it was after. Before is where the program last stood at rest (no tool holding a step, no
 // trace points): a tool that holds records over several steps (点操作 until Esc) makes one
-// undo step of them: one user action, one undo step. What several actions made (a tool's
-// own loop that took more of the input) is undone and redone as many times as the ring
-// recorded.
+// undo step of them. A step that the ring records as several (a tool's own loop that took
+// more of the input, 自动擦除 erasing each record the mouse passes) is undone and redone as
+// many times.
 class TUndoWatch {
  public:
   explicit TUndoWatch(TProgram& program) : program_(program) { Settle(); }
@@ -1000,18 +991,14 @@ class TUndoWatch {
     TDocApp& doc = program_.Doc();
     backScreen_ = doc.cur.backScreen != 0;
     pageIndex_ = doc.cur.currentPage == 1 ? 1 : 0;
-    steps_ = gSteps;
     pushes_ = doc.undo.pushes;
     depth_ = UndoDepth(doc.undo);
     const PLTC& page = doc.CurrentPageOf();
     pageDepth_ = UndoDepth(page);
     pageWrite_ = page.writeCursor;
-    if (backScreen_) {
-      page_ = std::make_unique<TPageCopy>(page);
-    } else {
-      Clear(before_);
-      CopyFrom(before_, doc.pattern);
-    }
+    page_ = std::make_unique<TPageCopy>(page);
+    Clear(before_);
+    CopyFrom(before_, doc.pattern);
   }
 
   void Press(std::uint32_t key, int times) {
@@ -1025,27 +1012,38 @@ class TUndoWatch {
     if (doc.undo.pushes == pushes_ || doc.undo.current == nullptr || doc.undo.current->next != doc.undo.head) return;
     const int depth = UndoDepth(doc.undo);
     // A full ring counts no deeper: there the pushes tell.
-    int steps = depth >= kUndoNodes - 2 ? static_cast<int>(doc.undo.pushes - pushes_) : depth - depth_;
+    const int steps = depth >= kUndoNodes - 2 ? static_cast<int>(doc.undo.pushes - pushes_) : depth - depth_;
     if (steps <= 0 || steps > depth) return;
-    if (gSteps - steps_ == 1) steps = 1;
     TPattern after;
     CopyFrom(after, doc.pattern);
+    Press(KeyA + 25, steps);
+    Compare(Differences(before_, doc.pattern), when, "Ctrl+Z", steps, "before");
+    Press(KeyA + 24, steps);
+    Compare(Differences(after, doc.pattern), when, "Ctrl+Y", steps, "after");
+  }
+
+  // What differs between a state held and the live pattern, leaving out what is selected or
+  // hidden (no undo step) and the outline tool of parts and pieces, which every output works
+  // out again before it reads it.
+  static std::vector<std::string> Differences(TPattern& held, const TPattern& live) {
+    TPattern now;
+    CopyFrom(now, live);
+    for (TPattern* p : {&held, &now}) {
+      for (TPart* part = &p->first; part != nullptr; part = part->next) part->flags &= ~kPartOutlineToolMask;
+      for (TPiece* piece = p->pieces; piece != nullptr; piece = piece->next) piece->flags &= ~kPartOutlineToolMask;
+    }
     TCompareOptions options;
     options.skipModified = true;
-    options.skipViewFlags = true;  // what is selected or hidden is no undo step
-    Press(KeyA + 25, steps);
-    Compare(ComparePatterns(before_, doc.pattern, options), when, "Ctrl+Z", steps, "before");
-    Press(KeyA + 24, steps);
-    Compare(ComparePatterns(after, doc.pattern, options), when, "Ctrl+Y", steps, "after");
+    options.skipViewFlags = true;
+    return ComparePatterns(held, now, options);
   }
 
   void CheckPage(TDocApp& doc, const std::string& when) {
     PLTC& page = doc.CurrentPageOf();
     if ((doc.cur.currentPage == 1 ? 1 : 0) != pageIndex_ || page.step != 0 || page.IsSending()) return;
     if (page.writeCursor == pageWrite_ || page.CanRedo() || !page.CanUndo()) return;
-    int steps = UndoDepth(page) - pageDepth_;
+    const int steps = UndoDepth(page) - pageDepth_;
     if (steps <= 0) return;
-    if (gSteps - steps_ == 1) steps = 1;
     const TPageCopy after(page);
     Press(KeyA + 25, steps);
     const std::string undone = page_->Differs(page);
@@ -1067,7 +1065,6 @@ class TUndoWatch {
   TProgram& program_;
   bool backScreen_ = false;
   int pageIndex_ = 0;
-  int steps_ = 0;
   std::uint64_t pushes_ = 0;
   int depth_ = 0;
   int pageDepth_ = 0;
@@ -1335,7 +1332,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool drawn = size >= 2 && data[0] == kDrawnStartTag;
   program.Reset(drawn ? data[1] % kDrawnStarts : -1);
   gInput = TInput{data, size, drawn ? 2u : 0u};
-  gSteps = 0;
   program.messages->Restart();
   Check(program, "the start");
   TUndoWatch watch(program);
@@ -1353,6 +1349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   PostKey(program.Frame().Handle(), KeyEscape, 0);
   Drain(program);
   Check(program, "the end");
+  watch.AfterStep("the Esc at the end");
   CheckRoundTrip(program);
   return 0;
 }
