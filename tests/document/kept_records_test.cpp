@@ -17,11 +17,14 @@
 #include "geometry/polygon.h"
 #include "model/features.h"
 #include "model/frontstate.h"
+#include "model/grade.h"
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/piece.h"
 #include "model/pointrow.h"
+#include "model/propagate.h"
 #include "model/queries.h"
+#include "model/series.h"
 #include "dialogs/dartdlgs.h"
 #include "resources/attrdialogs.h"
 #include "resources/dartdialogs.h"
@@ -1603,6 +1606,11 @@ TEST_F(KeptCornerTest, ExtractionToAPartKeepsTheChamferAndTheSymmetryLine) {
   };
   expectMade(*LastInList(doc.pattern.first.next));
   ExpectMadeAcrossUndoAndReopen(parts, expectMade);
+  // Put out at the base size, the new part is cut round the corner along the arc, as the
+  // source is.
+  TPart& made = *LastInList(doc.pattern.first.next);
+  ASSERT_EQ(GradeToSize(BaseIndex(doc.pattern.series), made, 0, 0, GradeSizeOps()), 0);
+  EXPECT_LT(Off({chamfer.middle.x, chamfer.middle.y + lift}, made.outline), 1.0f);
 }
 
 // 取线 of the whole part: the loose-lines part gets the chamfer between the copies of the
