@@ -267,6 +267,11 @@ class KeptRecordsTest : public ShapeToolsFixture {
     return holes;
   }
 
+  // The point of the line's course 1 mm from its start.
+  static TPointF JustAfterStart(const TLine& line) {
+    int index = 0;
+    return PointAtLength(line.points, 100, index);
+  }
   // 提取 to a part, with 拷贝内线, of the traced square's four edges, each by a click.
   void ExtractSquareToAPart() {
     Dat().extractionMode = 1;
@@ -1537,14 +1542,22 @@ class KeptCornerTest : public KeptRecordsTest {
     master = Trace(*part, {{1500, 2000}, {2000, 3000}, {2500, 4000}});
     ASSERT_NE(axis, nullptr);
     ASSERT_NE(master, nullptr);
+    const TPointF mid = master->points[master->points.size() / 2];
+    SeamWidth(mid, "4");
+    VariableAllowance(mid, JustAfterStart(*master), "9");
+    ASSERT_EQ(Count(part->seamAllows), 1);
+    const TSeamAllow& allowance = *part->seamAllows;
+    ASSERT_EQ(allowance.line, master);
     Start(144);
     ClickAt({3000, 2500});
-    Press(master->points[master->points.size() / 2]);
+    Press(mid);
+    Press(allowance.points[allowance.points.size() / 4]);
     script.Click(W(), 'R', 700, 50);
     Run();
-    ASSERT_EQ(Count(part->symLines), 1);
+    ASSERT_EQ(Count(part->symLines), 2);
     ASSERT_EQ(part->symLines->master.Line(), master);
-    ASSERT_GE(part->symLines->points.size(), 2u);
+    ASSERT_EQ(part->symLines->next->master.SeamAllow(), &allowance);
+    for (const TSymLine* l = part->symLines; l != nullptr; l = l->next) ASSERT_GE(l->points.size(), 2u);
     ASSERT_NEAR(part->symLines->points[part->symLines->points.size() / 2].x, 4000, 20);
     tones.tones.clear();
   }
@@ -1562,9 +1575,12 @@ class KeptCornerTest : public KeptRecordsTest {
     EXPECT_LT(Farthest(arc, {as.points}), 2.0f);
     EXPECT_LT(Farthest(as.points, {arc}), 2.0f);
   }
-  // The symmetry line mirrors a line of the list about another and runs where `as` runs.
+  // The symmetry line mirrors a line of the list (or its allowance, as `as` does) about
+  // another line of the list and runs where `as` runs.
   static void ExpectSymLineLike(const TSymLine& s, const TLine* lines, const TSymLine& as, float lift) {
-    EXPECT_TRUE(InList(lines, s.master.Line()));
+    ASSERT_EQ(s.master.Kind(), as.master.Kind());
+    const TSeamAllow* allowance = s.master.SeamAllow();
+    EXPECT_TRUE(InList(lines, allowance != nullptr ? allowance->line : s.master.Line()));
     EXPECT_TRUE(InList(lines, s.axis));
     ASSERT_GE(s.points.size(), 2u);
     const std::vector<TPointF> course = Lowered(s.points, lift);
@@ -1595,13 +1611,15 @@ TEST_F(KeptCornerTest, ExtractionToAPartKeepsTheChamferAndTheSymmetryLine) {
   ASSERT_TRUE(ListBox(part->outlineLines, source));
   const float lift = box.y0 - source.y0;
   const TChamfer chamfer = *part->chamfers;
-  const TSymLine symLine = *part->symLines;
+  const TSymLine ofLine = *part->symLines, ofAllowance = *part->symLines->next;
   auto expectMade = [&](const TPart& made) {
     EXPECT_EQ(Count(made.innerLines), 2);
+    EXPECT_EQ(Count(made.seamAllows), 1);
     ASSERT_EQ(Count(made.chamfers), 1);
     ExpectChamferLike(*made.chamfers, made.outlineLines, chamfer, lift);
-    ASSERT_EQ(Count(made.symLines), 1);
-    ExpectSymLineLike(*made.symLines, made.innerLines, symLine, lift);
+    ASSERT_EQ(Count(made.symLines), 2);
+    ExpectSymLineLike(*made.symLines, made.innerLines, ofLine, lift);
+    ExpectSymLineLike(*made.symLines->next, made.innerLines, ofAllowance, lift);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
   };
   expectMade(*LastInList(doc.pattern.first.next));
@@ -1625,10 +1643,11 @@ TEST_F(KeptCornerTest, TakingOutThePartKeepsTheChamferAndTheSymmetryLine) {
   ASSERT_EQ(Count(loose.innerLines), 4 + Count(part->innerLines));
   ASSERT_EQ(Count(loose.chamfers), 1);
   ExpectChamferLike(*loose.chamfers, loose.innerLines, *part->chamfers, 0);
-  ASSERT_EQ(Count(loose.symLines), 1);
+  ASSERT_EQ(Count(loose.symLines), 2);
   ExpectSymLineLike(*loose.symLines, loose.innerLines, *part->symLines, 0);
+  ExpectSymLineLike(*loose.symLines->next, loose.innerLines, *part->symLines->next, 0);
   EXPECT_EQ(Count(part->chamfers), 1);
-  EXPECT_EQ(Count(part->symLines), 1);
+  EXPECT_EQ(Count(part->symLines), 2);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
   doc.UndoFrontScreen();
   EXPECT_EQ(doc.pattern.first.chamfers, nullptr);
@@ -1644,9 +1663,7 @@ TEST_F(KeptRecordsTest, ExtractionCopiesAnInnerLinesAllowanceOnce) {
   ASSERT_NE(inner, nullptr);
   const TPointF mid = inner->points[inner->points.size() / 2];
   SeamWidth(mid, "4");
-  const TPointF a = inner->points[0], b = inner->points[1];
-  const float t = 10.0f / Distance(a, b);
-  VariableAllowance(mid, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, "9");
+  VariableAllowance(mid, JustAfterStart(*inner), "9");
   ASSERT_EQ(Count(part->seamAllows), 1);
   ASSERT_EQ(part->seamAllows->line, inner);
   ExtractSquareToAPart();
