@@ -1435,7 +1435,8 @@ class KeptPieceTest : public KeptRecordsTest {
 
 // The traced square and a line traced down across it at x 3000, cut by 提取 into the left
 // half, piece 0: the traced line is an edge against the ring. On the piece that edge gets a
-// 10 mm seam width, a slot near its upper end and a 25 mm extension at that end. 生成部位:
+// 10 mm seam width, a one-sided slot outside near its upper end and a 25 mm extension at
+// that end. 生成部位:
 // the edge's line keeps the seam outside the part, the slot and the extension where the
 // piece had them; undone, the part goes; reopened and graded, it stays so.
 TEST_F(KeptPieceTest, APartFromAPieceKeepsWhatAnEdgeAgainstTheRingCarried) {
@@ -1470,14 +1471,16 @@ TEST_F(KeptPieceTest, APartFromAPieceKeepsWhatAnEdgeAgainstTheRingCarried) {
   ASSERT_FALSE(edge->offset.empty());
   ASSERT_GT(edge->offset[edge->offset.size() / 2].x, 3500);  // outside the piece
   Choose(34095);  // 槽线
-  for (TPointF p : {TPointF{3000, 4680}, TPointF{3050, 4000}}) {
+  for (TPointF p : {TPointF{3000, 4680}, TPointF{3200, 4000}}) {
     const TPointI px = doc.WorldToScreen(p);
     script.Click(W(), 'L', px.x, px.y);
   }
   Run();
   ASSERT_EQ(Count(piece.slots), 1);
+  ASSERT_NE(piece.slots->flags & kSlotOneSided, 0u);
   const TPointF slotAt = Centre(piece.slots->points);
   ASSERT_GT(slotAt.y, 4000);
+  ASSERT_GT(slotAt.x, 3000);  // on the outer side
   Choose(34054);  // 属性
   Answer([](TDialog& d) {
     if (d.Check(kAtrCheck20) == 0) d.UserClick(kAtrCheck20);
