@@ -20,6 +20,7 @@
 #include "model/grade.h"
 #include "model/line.h"
 #include "model/outline.h"
+#include "model/outnode.h"
 #include "model/piece.h"
 #include "model/pointrow.h"
 #include "model/propagate.h"
@@ -273,8 +274,10 @@ class KeptRecordsTest : public ShapeToolsFixture {
     return PointAtLength(line.points, 100, index);
   }
   // 提取 to a part, with 拷贝内线, of the traced square's four edges, each by a click.
-  void ExtractSquareToAPart() {
-    Dat().extractionMode = 1;
+  void ExtractSquareToAPart() { ExtractSquare(1); }
+  // 提取 in that mode, with 拷贝内线, of the traced square's four edges, each by a click.
+  void ExtractSquare(int mode) {
+    Dat().extractionMode = mode;
     Dat().extractionInner = 1;
     Start(112);
     for (TPointF p : {At(*LineThrough(part->outlineLines, {1000, 1000}), 3500), TPointF{5000, 3000},
@@ -1655,6 +1658,119 @@ TEST_F(KeptCornerTest, TakingOutThePartKeepsTheChamferAndTheSymmetryLine) {
   doc.UndoFrontScreen();
   EXPECT_EQ(doc.pattern.first.chamfers, nullptr);
   EXPECT_EQ(doc.pattern.first.symLines, nullptr);
+}
+
+// 提取 into the bottom strip: the piece holds the part's chamfer between the segments of the
+// corner's edges; so after an undo and redo and a reopen. Graded, it is cut round the corner
+// along the arc, as the part is, at every size; so after a reopen.
+TEST_F(KeptCornerTest, APieceFromTheRoundedPartIsCutAlongTheArc) {
+  ASSERT_NO_FATAL_FAILURE(Round());
+  const TChamfer chamfer = *part->chamfers;
+  ExtractSquare(0);
+  ASSERT_EQ(Count(doc.pattern.pieces), 1);
+  EXPECT_EQ(Tones(kHigh), 0);
+  auto cutOf = [](const TOutNode* first) {
+    for (const TOutNode* n = first; n != nullptr; n = n->next)
+      if (n->Kind() == kOutKindOutline) return n->points;
+    return std::vector<TPointF>{};
+  };
+  // The piece's output, once the pattern is graded.
+  auto expectCut = [&](TPiece& piece) {
+    // At the base size the cut passes within 0.01 mm of every point of the part's arc (the
+    // output puts the piece at the sheet's corner: it is measured back from there).
+    const int base[] = {BaseIndex(doc.pattern.series)};
+    TBoxF rest, placed;
+    BoundingBox(rest, piece.outline);
+    const std::vector<TPointF> cut = cutOf(doc.OutputPiece(piece, base));
+    ASSERT_GE(cut.size(), 4u);
+    BoundingBox(placed, cut);
+    std::vector<TPointF> arc = chamfer.points;
+    for (TPointF& p : arc) p = {p.x + placed.x1 - rest.x1, p.y + placed.y1 - rest.y1};
+    EXPECT_LT(Farthest(arc, {cut}), 1.0f);
+    // At every size it runs where the part's own cut runs.
+    TPart& square = *doc.pattern.first.next;
+    for (int s = 0; s < doc.pattern.series.count; ++s) {
+      SCOPED_TRACE(s);
+      const int one[] = {s};
+      const std::vector<TPointF> pieceCut = cutOf(doc.OutputPiece(piece, one));
+      const std::vector<TPointF> partCut = cutOf(doc.OutputPart(square, one, 0, 0));
+      ASSERT_GE(pieceCut.size(), 4u);
+      ASSERT_GE(partCut.size(), 4u);
+      EXPECT_LT(Farthest(pieceCut, {partCut}), 1.0f);
+      EXPECT_LT(Farthest(partCut, {pieceCut}), 1.0f);
+    }
+  };
+  auto expectPiece = [&](bool graded) {
+    ASSERT_EQ(Count(doc.pattern.pieces), 1);
+    TPiece& piece = *doc.pattern.pieces;
+    if (graded) expectCut(piece);
+    ASSERT_EQ(Count(piece.chamfers), 1);
+    const TChamfer& own = *piece.chamfers;
+    EXPECT_EQ(own.radius, chamfer.radius);
+    EXPECT_EQ(own.flags & kElemOutputMask, chamfer.flags & kElemOutputMask);
+    // It joins two outline segments of the piece.
+    for (const TPieceSeg* seg : {own.first.PieceSeg(), own.second.PieceSeg()}) {
+      bool listed = false;
+      for (const TPieceSeg* s = piece.outlineSegs; s != nullptr; s = s->next) listed |= s == seg;
+      EXPECT_TRUE(listed && seg != nullptr);
+    }
+    EXPECT_NE(own.first.record, own.second.record);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  };
+  expectPiece(false);
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.pieces, nullptr);
+  doc.RedoFrontScreen();
+  expectPiece(false);
+  TTempProgramFolder folder;
+  const std::string file = folder.File("piece.XIE");
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  Clear(doc.pattern);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  expectPiece(false);
+  doc.OnGrade();
+  ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  ASSERT_GT(doc.pattern.series.count, 1);
+  expectPiece(true);
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  Clear(doc.pattern);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  if ((doc.pattern.series.flags & kSeriesHasGraded) == 0) doc.OnGrade();
+  expectPiece(true);
+}
+
+// 提取 as loose lines (取线拷贝): the copies of the corner's edges are joined by a copy of the
+// chamfer, which rounds them where the part's rounds its edges; so after an undo and redo
+// and a reopen.
+TEST_F(KeptCornerTest, LinesCopiedByExtractionKeepTheChamfer) {
+  ASSERT_NO_FATAL_FAILURE(Round());
+  const TChamfer chamfer = *part->chamfers;
+  TBoxF source;
+  ASSERT_TRUE(ListBox(part->outlineLines, source));
+  ExtractSquare(3);
+  auto expectChamfer = [&] {
+    const TPart& loose = doc.pattern.first;
+    ASSERT_EQ(Count(loose.innerLines), 4);
+    TBoxF box;
+    ASSERT_TRUE(ListBox(loose.innerLines, box));
+    ASSERT_EQ(Count(loose.chamfers), 1);
+    ExpectChamferLike(*loose.chamfers, loose.innerLines, chamfer, box.y0 - source.y0);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  };
+  expectChamfer();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.chamfers, nullptr);
+  doc.RedoFrontScreen();
+  expectChamfer();
+  TTempProgramFolder folder;
+  const std::string file = folder.File("lines.XIE");
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  Clear(doc.pattern);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  expectChamfer();
+  doc.OnGrade();
+  EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 // 提取 to a part with 拷贝内线: an inner line's allowance comes as the allowance of the
