@@ -1739,6 +1739,29 @@ TEST_F(KeptCornerTest, APieceFromTheRoundedPartIsCutAlongTheArc) {
   expectPiece(true);
 }
 
+// 生成部位 from that piece: the new part's corner is rounded by the piece's chamfer, so it is
+// cut along the arc as the piece and the part it came from are; so after an undo and redo, a
+// reopen and grading.
+TEST_F(KeptCornerTest, APartMadeFromThePieceKeepsTheChamfer) {
+  ASSERT_NO_FATAL_FAILURE(Round());
+  const TChamfer chamfer = *part->chamfers;
+  ExtractSquare(0);
+  ASSERT_EQ(Count(doc.pattern.pieces), 1);
+  const int parts = Count(&doc.pattern.first);
+  ASSERT_NE(doc.PartFromPiece(doc.pattern.pieces->number), nullptr);
+  auto expectMade = [&](TPart& made) {
+    ASSERT_EQ(Count(made.chamfers), 1);
+    ExpectChamferLike(*made.chamfers, made.outlineLines, chamfer, 0);
+    EXPECT_EQ(made.chamfers->flags & kElemOutputMask, chamfer.flags & kElemOutputMask);
+  };
+  expectMade(*LastInList(doc.pattern.first.next));
+  ExpectMadeAcrossUndoAndReopen(parts, expectMade);
+  // Graded and put out at the base size, the part is cut within 0.01 mm of the arc.
+  TPart& made = *LastInList(doc.pattern.first.next);
+  ASSERT_EQ(GradeToSize(BaseIndex(doc.pattern.series), made, 0, 0, GradeSizeOps()), 0);
+  EXPECT_LT(Farthest(chamfer.points, {made.outline}), 1.0f);
+}
+
 // 提取 as loose lines (取线拷贝): the copies of the corner's edges are joined by a copy of the
 // chamfer, which rounds them where the part's rounds its edges; so after an undo and redo
 // and a reopen.
