@@ -903,8 +903,9 @@ std::vector<TChamfer*> CopyChamfersOnto(const TChamfer* chamfers, std::span<cons
   std::vector<TChamfer*> made;
   for (const TChamfer* c : from) {
     bool firstAtEnd = false, secondAtEnd = false;
-    const TStretchHolder* a = HolderOfEnd(c->first.record, (c->flags & kChamferFirstOtherEnd) != 0, holders, firstAtEnd);
-    const TStretchHolder* b = HolderOfEnd(c->second.record, (c->flags & kChamferSecondOtherEnd) != 0, holders, secondAtEnd);
+    const bool firstEnd = (c->flags & kChamferFirstOtherEnd) != 0, secondEnd = (c->flags & kChamferSecondOtherEnd) != 0;
+    const TStretchHolder* a = HolderOfEnd(c->first.record, firstEnd, holders, firstAtEnd);
+    const TStretchHolder* b = HolderOfEnd(c->second.record, secondEnd, holders, secondAtEnd);
     if (a == nullptr || b == nullptr) continue;
     if (FindAtLineEnds(firstAtEnd ? 0 : 1, to, secondAtEnd ? 0 : 1, a->holder.record, b->holder.record) != nullptr)
       continue;

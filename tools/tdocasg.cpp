@@ -696,8 +696,9 @@ int TDocAsg::FinishAsLineCopy() {
   for (TLine* l = lines; l; l = l->next, seg = seg != nullptr ? seg->next : nullptr) {
     l->basePoint = pattern.first.basePoints;
     Regenerate(*l);
-    if (seg != nullptr)
-      holders.push_back({TElemRef(l, kKindLine), seg->source.record, seg->from, seg->to, (seg->flags & kSegReversed) != 0});
+    if (seg == nullptr) continue;
+    const bool reversed = (seg->flags & kSegReversed) != 0;
+    holders.push_back({TElemRef(l, kKindLine), seg->source.record, seg->from, seg->to, reversed});
   }
   PlaceExtractedLines(lines, ExtractLift(lines));
   TLine** tail = &pattern.first.innerLines;
