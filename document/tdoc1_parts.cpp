@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/globals.h"
@@ -18,6 +19,7 @@
 #include "geometry/smooth.h"
 #include "geometry/transform.h"
 #include "model/basepoint.h"
+#include "model/carry.h"
 #include "model/elements.h"
 #include "model/features.h"
 #include "model/kindcopy.h"
@@ -169,6 +171,15 @@ TPart* TDoc1::PartFromPiece(int number) {
     *tail = slot;
     tail = &slot->next;
   }
+
+  // The piece's chamfers join the lines made from their segments, so the part is cut as the
+  // piece is; a reversed segment's line runs the other way.
+  std::vector<TStretchHolder> holders;
+  for (auto [seg, line] :
+       {std::pair{piece->outlineSegs, part->outlineLines}, std::pair{piece->innerSegs, part->innerLines}})
+    for (; seg != nullptr && line != nullptr; seg = seg->next, line = line->next)
+      holders.push_back({TElemRef(line, kKindLine), seg, 0, 1, (seg->flags & kSegReversed) != 0});
+  for (TChamfer* c : CopyChamfersOnto(piece->chamfers, holders, part->chamfers)) Rebuild(*c);
 
   CompletePart(*part);
   PushUndo();

@@ -24,6 +24,7 @@
 #include "model/pieceseg.h"
 #include "model/pointrow.h"
 #include "model/propagate.h"
+#include "model/queries.h"
 #include "model/split.h"
 #include "model/symmetry.h"
 
@@ -885,6 +886,48 @@ bool CopiesTakeSymLine(const TSymLine& line, std::span<const TLineCopy> copies) 
   const TLine* master = line.master.Line();
   if (const TSeamAllow* a = line.master.SeamAllow(); a != nullptr) master = a->line;
   return master != nullptr && line.axis != nullptr && HasCopy(*master, copies) && HasCopy(*line.axis, copies);
+}
+
+namespace {
+
+// The holder of the source's end (its start unless atSourceEnd), and in atEnd whether that
+// end is the holder's own end; nullptr when none holds it.
+const TStretchHolder* HolderOfEnd(const void* source, bool atSourceEnd, std::span<const TStretchHolder> holders,
+                                  bool& atEnd) {
+  if (source == nullptr) return nullptr;
+  for (const TStretchHolder& h : holders) {
+    if (h.source != source || h.holder.record == nullptr) continue;
+    if (atSourceEnd ? h.to < 1.0f - kFractionTol : h.from > kFractionTol) continue;
+    atEnd = atSourceEnd != h.reversed;
+    return &h;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<TChamfer*> CopyChamfersOnto(const TChamfer* chamfers, std::span<const TStretchHolder> holders,
+                                        TChamfer*& to) {
+  // The list may be `to` itself: only the chamfers it had are looked at.
+  std::vector<const TChamfer*> from;
+  for (const TChamfer* c = chamfers; c != nullptr; c = c->next) from.push_back(c);
+  std::vector<TChamfer*> made;
+  for (const TChamfer* c : from) {
+    bool firstAtEnd = false, secondAtEnd = false;
+    const bool firstEnd = (c->flags & kChamferFirstOtherEnd) != 0, secondEnd = (c->flags & kChamferSecondOtherEnd) != 0;
+    const TStretchHolder* a = HolderOfEnd(c->first.record, firstEnd, holders, firstAtEnd);
+    const TStretchHolder* b = HolderOfEnd(c->second.record, secondEnd, holders, secondAtEnd);
+    if (a == nullptr || b == nullptr) continue;
+    if (FindAtLineEnds(firstAtEnd ? 0 : 1, to, secondAtEnd ? 0 : 1, a->holder.record, b->holder.record) != nullptr)
+      continue;
+    TChamfer* copy = AppendCopy(to, *c);
+    copy->first = a->holder;
+    copy->second = b->holder;
+    copy->flags = (c->flags & ~(kChamferFirstOtherEnd | kChamferSecondOtherEnd)) |
+                  (firstAtEnd ? kChamferFirstOtherEnd : 0u) | (secondAtEnd ? kChamferSecondOtherEnd : 0u);
+    made.push_back(copy);
+  }
+  return made;
 }
 
 void DropGradedLines(TPart& part, TLine& line) {

@@ -114,6 +114,22 @@ bool HasCopy(const TLine& line, std::span<const TLineCopy> copies);
 // the master allowance's line, and its axis have copies).
 bool CopiesTakeSymLine(const TSymLine& line, std::span<const TLineCopy> copies);
 
+// A record made from a stretch of a source element (a line's copy, a piece segment): the
+// fractions of the source it holds and whether its points run against the source's.
+struct TStretchHolder {
+  TElemRef holder;
+  const void* source = nullptr;
+  float from = 0;
+  float to = 1;
+  bool reversed = false;
+};
+// Copies of the chamfers of the list whose two ends are both held by holders, appended to
+// `to`: each joins the holders of its ends at the ends they hold; none where a chamfer of
+// `to` already joins one of those ends. The copies are not rebuilt; the new ones are
+// returned in order.
+std::vector<TChamfer*> CopyChamfersOnto(const TChamfer* chamfers, std::span<const TStretchHolder> holders,
+                                        TChamfer*& to);
+
 // Splits line of part at p beside control point index (SplitLineAtPoint): the second half is
 // linked after line and takes its attributes; the start extension stays on the first half
 // and the end extension goes to the second; everything on line is carried onto the half it

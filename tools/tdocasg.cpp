@@ -21,6 +21,7 @@
 #include "model/carry.h"
 #include "model/contour.h"
 #include "model/elements.h"
+#include "model/features.h"
 #include "model/frontstate.h"
 #include "model/kindcopy.h"
 #include "model/line.h"
@@ -150,6 +151,23 @@ void KeepUnchangedSegs(TPieceSeg*& fresh, TPieceSeg*& old) {
       n->next = nullptr;
       DeletePieceSeg(n);
       break;
+    }
+  }
+}
+
+// The chamfers of the pattern's parts that round a corner of the piece's outline, between
+// two neighbouring segments that hold the line ends they join, copied onto those segments:
+// the piece is cut round the corner as the part is.
+void TakePartChamfers(TPattern& pattern, TPiece& piece) {
+  std::vector<TStretchHolder> holders;
+  for (TPieceSeg* s = piece.outlineSegs; s != nullptr; s = s->next)
+    holders.push_back({TElemRef(s, kKindPieceSeg), s->source.record, s->from, s->to, false});
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
+    for (TChamfer* c : CopyChamfersOnto(p->chamfers, holders, piece.chamfers)) {
+      const TPieceSeg* a = c->first.PieceSeg();
+      const TPieceSeg* b = c->second.PieceSeg();
+      if (a->prev == b || a->succ == b) Rebuild(*c);
+      else RemoveChamfer(piece.chamfers, c);
     }
   }
 }
@@ -418,6 +436,7 @@ int TDocAsg::FinishAsPiece() {
 
   LinkRing(piece->outlineSegs);
   RebuildSegments(*piece);
+  TakePartChamfers(pattern, *piece);
   BuildOutline(*piece);
   if (IsCounterClockwise(piece->outline) != 0) piece->flags |= kPieceCcw;
   else piece->flags &= ~kPieceCcw;
@@ -696,11 +715,20 @@ int TDocAsg::FinishAsLineCopy() {
                          static_cast<uint32_t>(dat.defaultLineWidth));
   // Linked first: the first part owns them should memory run out while they are placed.
   AppendToList(pattern.first.innerLines, lines);
-  for (TLine* l = lines; l; l = l->next) {
+  // ToLines makes one line per segment, in order.
+  std::vector<TStretchHolder> holders;
+  const TPieceSeg* seg = ExtractSegs();
+  for (TLine* l = lines; l; l = l->next, seg = seg != nullptr ? seg->next : nullptr) {
     l->basePoint = pattern.first.basePoints;
     Regenerate(*l);
+    if (seg == nullptr) continue;
+    const bool reversed = (seg->flags & kSegReversed) != 0;
+    holders.push_back({TElemRef(l, kKindLine), seg->source.record, seg->from, seg->to, reversed});
   }
   PlaceExtractedLines(lines, ExtractLift(lines));
+  // A chamfer between two copied line ends is copied with them: the copies keep the course.
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next)
+    for (TChamfer* c : CopyChamfersOnto(p->chamfers, holders, pattern.first.chamfers)) Rebuild(*c);
   return 1;
 }
 

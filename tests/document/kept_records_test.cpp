@@ -18,11 +18,15 @@
 #include "model/features.h"
 #include "model/frontstate.h"
 #include "model/copy.h"
+#include "model/grade.h"
 #include "model/line.h"
 #include "model/outline.h"
+#include "model/outnode.h"
 #include "model/piece.h"
 #include "model/pointrow.h"
+#include "model/propagate.h"
 #include "model/queries.h"
+#include "model/series.h"
 #include "dialogs/dartdlgs.h"
 #include "resources/attrdialogs.h"
 #include "resources/dartdialogs.h"
@@ -337,9 +341,16 @@ class KeptRecordsTest : public ShapeToolsFixture {
     return holes;
   }
 
+  // The point of the line's course 1 mm from its start.
+  static TPointF JustAfterStart(const TLine& line) {
+    int index = 0;
+    return PointAtLength(line.points, 100, index);
+  }
   // 提取 to a part, with 拷贝内线, of the traced square's four edges, each by a click.
-  void ExtractSquareToAPart() {
-    Dat().extractionMode = 1;
+  void ExtractSquareToAPart() { ExtractSquare(1); }
+  // 提取 in that mode, with 拷贝内线, of the traced square's four edges, each by a click.
+  void ExtractSquare(int mode) {
+    Dat().extractionMode = mode;
     Dat().extractionInner = 1;
     Start(112);
     for (TPointF p : {At(*LineThrough(part->outlineLines, {1000, 1000}), 3500), TPointF{5000, 3000},
@@ -1882,7 +1893,8 @@ class KeptPieceTest : public KeptRecordsTest {
 
 // The traced square and a line traced down across it at x 3000, cut by 提取 into the left
 // half, piece 0: the traced line is an edge against the ring. On the piece that edge gets a
-// 10 mm seam width, a slot near its upper end and a 25 mm extension at that end. 生成部位:
+// 10 mm seam width, a one-sided slot outside near its upper end and a 25 mm extension at
+// that end. 生成部位:
 // the edge's line keeps the seam outside the part, the slot and the extension where the
 // piece had them; undone, the part goes; reopened and graded, it stays so.
 TEST_F(KeptPieceTest, APartFromAPieceKeepsWhatAnEdgeAgainstTheRingCarried) {
@@ -1917,14 +1929,16 @@ TEST_F(KeptPieceTest, APartFromAPieceKeepsWhatAnEdgeAgainstTheRingCarried) {
   ASSERT_FALSE(edge->offset.empty());
   ASSERT_GT(edge->offset[edge->offset.size() / 2].x, 3500);  // outside the piece
   Choose(34095);  // 槽线
-  for (TPointF p : {TPointF{3000, 4680}, TPointF{3050, 4000}}) {
+  for (TPointF p : {TPointF{3000, 4680}, TPointF{3200, 4000}}) {
     const TPointI px = doc.WorldToScreen(p);
     script.Click(W(), 'L', px.x, px.y);
   }
   Run();
   ASSERT_EQ(Count(piece.slots), 1);
+  ASSERT_NE(piece.slots->flags & kSlotOneSided, 0u);
   const TPointF slotAt = Centre(piece.slots->points);
   ASSERT_GT(slotAt.y, 4000);
+  ASSERT_GT(slotAt.x, 3000);  // on the outer side
   Choose(34054);  // 属性
   Answer([](TDialog& d) {
     if (d.Check(kAtrCheck20) == 0) d.UserClick(kAtrCheck20);
@@ -1989,14 +2003,22 @@ class KeptCornerTest : public KeptRecordsTest {
     master = Trace(*part, {{1500, 2000}, {2000, 3000}, {2500, 4000}});
     ASSERT_NE(axis, nullptr);
     ASSERT_NE(master, nullptr);
+    const TPointF mid = master->points[master->points.size() / 2];
+    SeamWidth(mid, "4");
+    VariableAllowance(mid, JustAfterStart(*master), "9");
+    ASSERT_EQ(Count(part->seamAllows), 1);
+    const TSeamAllow& allowance = *part->seamAllows;
+    ASSERT_EQ(allowance.line, master);
     Start(144);
     ClickAt({3000, 2500});
-    Press(master->points[master->points.size() / 2]);
+    Press(mid);
+    Press(allowance.points[allowance.points.size() / 4]);
     script.Click(W(), 'R', 700, 50);
     Run();
-    ASSERT_EQ(Count(part->symLines), 1);
+    ASSERT_EQ(Count(part->symLines), 2);
     ASSERT_EQ(part->symLines->master.Line(), master);
-    ASSERT_GE(part->symLines->points.size(), 2u);
+    ASSERT_EQ(part->symLines->next->master.SeamAllow(), &allowance);
+    for (const TSymLine* l = part->symLines; l != nullptr; l = l->next) ASSERT_GE(l->points.size(), 2u);
     ASSERT_NEAR(part->symLines->points[part->symLines->points.size() / 2].x, 4000, 20);
     tones.tones.clear();
   }
@@ -2014,9 +2036,12 @@ class KeptCornerTest : public KeptRecordsTest {
     EXPECT_LT(Farthest(arc, {as.points}), 2.0f);
     EXPECT_LT(Farthest(as.points, {arc}), 2.0f);
   }
-  // The symmetry line mirrors a line of the list about another and runs where `as` runs.
+  // The symmetry line mirrors a line of the list (or its allowance, as `as` does) about
+  // another line of the list and runs where `as` runs.
   static void ExpectSymLineLike(const TSymLine& s, const TLine* lines, const TSymLine& as, float lift) {
-    EXPECT_TRUE(InList(lines, s.master.Line()));
+    ASSERT_EQ(s.master.Kind(), as.master.Kind());
+    const TSeamAllow* allowance = s.master.SeamAllow();
+    EXPECT_TRUE(InList(lines, allowance != nullptr ? allowance->line : s.master.Line()));
     EXPECT_TRUE(InList(lines, s.axis));
     ASSERT_GE(s.points.size(), 2u);
     const std::vector<TPointF> course = Lowered(s.points, lift);
@@ -2047,17 +2072,24 @@ TEST_F(KeptCornerTest, ExtractionToAPartKeepsTheChamferAndTheSymmetryLine) {
   ASSERT_TRUE(ListBox(part->outlineLines, source));
   const float lift = box.y0 - source.y0;
   const TChamfer chamfer = *part->chamfers;
-  const TSymLine symLine = *part->symLines;
+  const TSymLine ofLine = *part->symLines, ofAllowance = *part->symLines->next;
   auto expectMade = [&](const TPart& made) {
     EXPECT_EQ(Count(made.innerLines), 2);
+    EXPECT_EQ(Count(made.seamAllows), 1);
     ASSERT_EQ(Count(made.chamfers), 1);
     ExpectChamferLike(*made.chamfers, made.outlineLines, chamfer, lift);
-    ASSERT_EQ(Count(made.symLines), 1);
-    ExpectSymLineLike(*made.symLines, made.innerLines, symLine, lift);
+    ASSERT_EQ(Count(made.symLines), 2);
+    ExpectSymLineLike(*made.symLines, made.innerLines, ofLine, lift);
+    ExpectSymLineLike(*made.symLines->next, made.innerLines, ofAllowance, lift);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
   };
   expectMade(*LastInList(doc.pattern.first.next));
   ExpectMadeAcrossUndoAndReopen(parts, expectMade);
+  // Put out at the base size, the new part is cut round the corner along the arc, as the
+  // source is.
+  TPart& made = *LastInList(doc.pattern.first.next);
+  ASSERT_EQ(GradeToSize(BaseIndex(doc.pattern.series), made, 0, 0, GradeSizeOps()), 0);
+  EXPECT_LT(Off({chamfer.middle.x, chamfer.middle.y + lift}, made.outline), 1.0f);
 }
 
 // 取线 of the whole part: the loose-lines part gets the chamfer between the copies of the
@@ -2072,14 +2104,151 @@ TEST_F(KeptCornerTest, TakingOutThePartKeepsTheChamferAndTheSymmetryLine) {
   ASSERT_EQ(Count(loose.innerLines), 4 + Count(part->innerLines));
   ASSERT_EQ(Count(loose.chamfers), 1);
   ExpectChamferLike(*loose.chamfers, loose.innerLines, *part->chamfers, 0);
-  ASSERT_EQ(Count(loose.symLines), 1);
+  ASSERT_EQ(Count(loose.symLines), 2);
   ExpectSymLineLike(*loose.symLines, loose.innerLines, *part->symLines, 0);
+  ExpectSymLineLike(*loose.symLines->next, loose.innerLines, *part->symLines->next, 0);
   EXPECT_EQ(Count(part->chamfers), 1);
-  EXPECT_EQ(Count(part->symLines), 1);
+  EXPECT_EQ(Count(part->symLines), 2);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
   doc.UndoFrontScreen();
   EXPECT_EQ(doc.pattern.first.chamfers, nullptr);
   EXPECT_EQ(doc.pattern.first.symLines, nullptr);
+}
+
+// 提取 into the bottom strip: the piece holds the part's chamfer between the segments of the
+// corner's edges; so after an undo and redo and a reopen. Graded, it is cut round the corner
+// along the arc, as the part is, at every size; so after a reopen.
+TEST_F(KeptCornerTest, APieceFromTheRoundedPartIsCutAlongTheArc) {
+  ASSERT_NO_FATAL_FAILURE(Round());
+  const TChamfer chamfer = *part->chamfers;
+  ExtractSquare(0);
+  ASSERT_EQ(Count(doc.pattern.pieces), 1);
+  EXPECT_EQ(Tones(kHigh), 0);
+  auto cutOf = [](const TOutNode* first) {
+    for (const TOutNode* n = first; n != nullptr; n = n->next)
+      if (n->Kind() == kOutKindOutline) return n->points;
+    return std::vector<TPointF>{};
+  };
+  // The piece's output, once the pattern is graded.
+  auto expectCut = [&](TPiece& piece) {
+    // At the base size the cut passes within 0.01 mm of every point of the part's arc (the
+    // output puts the piece at the sheet's corner: it is measured back from there).
+    const int base[] = {BaseIndex(doc.pattern.series)};
+    TBoxF rest, placed;
+    BoundingBox(rest, piece.outline);
+    const std::vector<TPointF> cut = cutOf(doc.OutputPiece(piece, base));
+    ASSERT_GE(cut.size(), 4u);
+    BoundingBox(placed, cut);
+    std::vector<TPointF> arc = chamfer.points;
+    for (TPointF& p : arc) p = {p.x + placed.x1 - rest.x1, p.y + placed.y1 - rest.y1};
+    EXPECT_LT(Farthest(arc, {cut}), 1.0f);
+    // At every size it runs where the part's own cut runs.
+    TPart& square = *doc.pattern.first.next;
+    for (int s = 0; s < doc.pattern.series.count; ++s) {
+      SCOPED_TRACE(s);
+      const int one[] = {s};
+      const std::vector<TPointF> pieceCut = cutOf(doc.OutputPiece(piece, one));
+      const std::vector<TPointF> partCut = cutOf(doc.OutputPart(square, one, 0, 0));
+      ASSERT_GE(pieceCut.size(), 4u);
+      ASSERT_GE(partCut.size(), 4u);
+      EXPECT_LT(Farthest(pieceCut, {partCut}), 1.0f);
+      EXPECT_LT(Farthest(partCut, {pieceCut}), 1.0f);
+    }
+  };
+  auto expectPiece = [&](bool graded) {
+    ASSERT_EQ(Count(doc.pattern.pieces), 1);
+    TPiece& piece = *doc.pattern.pieces;
+    if (graded) expectCut(piece);
+    ASSERT_EQ(Count(piece.chamfers), 1);
+    const TChamfer& own = *piece.chamfers;
+    EXPECT_EQ(own.radius, chamfer.radius);
+    EXPECT_EQ(own.flags & kElemOutputMask, chamfer.flags & kElemOutputMask);
+    // It joins two outline segments of the piece.
+    for (const TPieceSeg* seg : {own.first.PieceSeg(), own.second.PieceSeg()}) {
+      bool listed = false;
+      for (const TPieceSeg* s = piece.outlineSegs; s != nullptr; s = s->next) listed |= s == seg;
+      EXPECT_TRUE(listed && seg != nullptr);
+    }
+    EXPECT_NE(own.first.record, own.second.record);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  };
+  expectPiece(false);
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.pieces, nullptr);
+  doc.RedoFrontScreen();
+  expectPiece(false);
+  TTempProgramFolder folder;
+  const std::string file = folder.File("piece.XIE");
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  Clear(doc.pattern);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  expectPiece(false);
+  doc.OnGrade();
+  ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  ASSERT_GT(doc.pattern.series.count, 1);
+  expectPiece(true);
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  Clear(doc.pattern);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  if ((doc.pattern.series.flags & kSeriesHasGraded) == 0) doc.OnGrade();
+  expectPiece(true);
+}
+
+// 生成部位 from that piece: the new part's corner is rounded by the piece's chamfer, so it is
+// cut along the arc as the piece and the part it came from are; so after an undo and redo, a
+// reopen and grading.
+TEST_F(KeptCornerTest, APartMadeFromThePieceKeepsTheChamfer) {
+  ASSERT_NO_FATAL_FAILURE(Round());
+  const TChamfer chamfer = *part->chamfers;
+  ExtractSquare(0);
+  ASSERT_EQ(Count(doc.pattern.pieces), 1);
+  const int parts = Count(&doc.pattern.first);
+  ASSERT_NE(doc.PartFromPiece(doc.pattern.pieces->number), nullptr);
+  auto expectMade = [&](TPart& made) {
+    ASSERT_EQ(Count(made.chamfers), 1);
+    ExpectChamferLike(*made.chamfers, made.outlineLines, chamfer, 0);
+    EXPECT_EQ(made.chamfers->flags & kElemOutputMask, chamfer.flags & kElemOutputMask);
+  };
+  expectMade(*LastInList(doc.pattern.first.next));
+  ExpectMadeAcrossUndoAndReopen(parts, expectMade);
+  // Graded and put out at the base size, the part is cut within 0.01 mm of the arc.
+  TPart& made = *LastInList(doc.pattern.first.next);
+  ASSERT_EQ(GradeToSize(BaseIndex(doc.pattern.series), made, 0, 0, GradeSizeOps()), 0);
+  EXPECT_LT(Farthest(chamfer.points, {made.outline}), 1.0f);
+}
+
+// 提取 as loose lines (取线拷贝): the copies of the corner's edges are joined by a copy of the
+// chamfer, which rounds them where the part's rounds its edges; so after an undo and redo
+// and a reopen.
+TEST_F(KeptCornerTest, LinesCopiedByExtractionKeepTheChamfer) {
+  ASSERT_NO_FATAL_FAILURE(Round());
+  const TChamfer chamfer = *part->chamfers;
+  TBoxF source;
+  ASSERT_TRUE(ListBox(part->outlineLines, source));
+  ExtractSquare(3);
+  auto expectChamfer = [&] {
+    const TPart& loose = doc.pattern.first;
+    ASSERT_EQ(Count(loose.innerLines), 4);
+    TBoxF box;
+    ASSERT_TRUE(ListBox(loose.innerLines, box));
+    ASSERT_EQ(Count(loose.chamfers), 1);
+    ExpectChamferLike(*loose.chamfers, loose.innerLines, chamfer, box.y0 - source.y0);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  };
+  expectChamfer();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.chamfers, nullptr);
+  doc.RedoFrontScreen();
+  expectChamfer();
+  TTempProgramFolder folder;
+  const std::string file = folder.File("lines.XIE");
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  Clear(doc.pattern);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  expectChamfer();
+  doc.OnGrade();
+  EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 // 提取 to a part with 拷贝内线: an inner line's allowance comes as the allowance of the
@@ -2091,9 +2260,7 @@ TEST_F(KeptRecordsTest, ExtractionCopiesAnInnerLinesAllowanceOnce) {
   ASSERT_NE(inner, nullptr);
   const TPointF mid = inner->points[inner->points.size() / 2];
   SeamWidth(mid, "4");
-  const TPointF a = inner->points[0], b = inner->points[1];
-  const float t = 10.0f / Distance(a, b);
-  VariableAllowance(mid, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, "9");
+  VariableAllowance(mid, JustAfterStart(*inner), "9");
   ASSERT_EQ(Count(part->seamAllows), 1);
   ASSERT_EQ(part->seamAllows->line, inner);
   ExtractSquareToAPart();
