@@ -85,6 +85,9 @@ FUZZ_TARGETS       := fuzz_model_file:v65 fuzz_model_file_v63:v63 fuzz_model_fil
                       fuzz_page_file_v50:page_v50 fuzz_page_file_rusk:page_rusk fuzz_scan:scan \
                       fuzz_sequence:sequence
 FUZZ_OPTIONS       := -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1
+# A run of the sequence fuzzer drives whole tools (a long input takes seconds where a file
+# reader takes milliseconds): on a loaded machine that is no hang.
+FUZZ_SEQUENCE_OPTIONS := -timeout=60 -report_slow_units=60
 
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -99,7 +102,8 @@ define run_fuzz
 	  t=$${tg%%:*}; g=$${tg##*:}; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$g $(FUZZ_BUILD)/artifacts/$$g; \
 	  kept=tests/model/data/fuzz/$$g; [ -d $$kept ] || kept=; \
-	  $(FUZZ_BUILD)/bin/$$t $(FUZZ_OPTIONS) -max_total_time=$(1) \
+	  extra=; [ $$t = fuzz_sequence ] && extra="$(FUZZ_SEQUENCE_OPTIONS)"; \
+	  $(FUZZ_BUILD)/bin/$$t $(FUZZ_OPTIONS) $$extra -max_total_time=$(1) \
 	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$g/ $(FUZZ_BUILD)/corpus/$$g \
 	    $(FUZZ_BUILD)/seeds/$$g $$kept > $(FUZZ_BUILD)/$$t.log 2>&1 & \
 	  pids="$$pids $$!"; \
