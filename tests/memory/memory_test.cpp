@@ -551,8 +551,10 @@ class MemoryToolTest : public MemoryTest {
       host.AnswerMessageBox(kIdOk);
       const int failures = alloc_limit::failures;
       RunLimited(budget, last);
-      if (alloc_limit::failures == failures) {
-        // This run took less than the measured one and ran whole: undone for the next.
+      // The run took less than the measured one, or the failure fell where the program does
+      // without what it asked for (a helper thread that is not started): it ran whole, and
+      // is undone for the next.
+      if (alloc_limit::failures == failures || (doc.undo.pushes == pushes + 1 && host.boxes.size() == boxes)) {
         ASSERT_EQ(doc.undo.pushes, ++pushes);
         doc.UndoFrontScreen();
         continue;
