@@ -184,8 +184,8 @@ void MirrorVerticesLine(std::span<TVertex> vertices, TPointF a, TPointF b) {
 }
 
 void MirrorChainLine(TPointF a, TPointF b, TPolyline* chain) {
-  const auto [back, forth] = MirrorRotations(a, b);
-  ForEachChainPoint(chain, [&](TPointF& p) { MirrorXY(b, back, forth, p.x, p.y); });
+  const std::pair<TRotation, TRotation> turns = MirrorRotations(a, b);
+  ForEachChainPoint(chain, [&](TPointF& p) { MirrorXY(b, turns.first, turns.second, p.x, p.y); });
 }
 
 void ScalePoints(TPointF centre, TPointF factors, std::span<TPointF> points) {
