@@ -90,9 +90,7 @@ class TListBuilder {
  public:
   TListBuilder() = default;
   // Takes over a whole list; records added later follow its last one.
-  explicit TListBuilder(T* list) : head_(list) {
-    while (*link_ != nullptr) link_ = &(*link_)->next;
-  }
+  explicit TListBuilder(T* list) { Append(list); }
   TListBuilder(const TListBuilder&) = delete;
   TListBuilder& operator=(const TListBuilder&) = delete;
   ~TListBuilder() { FreeList(head_); }
@@ -102,6 +100,11 @@ class TListBuilder {
     *link_ = record;
     link_ = &record->next;
     return record;
+  }
+  // Links a whole list at the tail.
+  void Append(T* list) {
+    *link_ = list;
+    while (*link_ != nullptr) link_ = &(*link_)->next;
   }
   T* Head() const { return head_; }
   // The list, which the caller now owns; the builder is empty again.

@@ -589,21 +589,16 @@ TLine* TDocAsg::CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* pa
       cut.Add(line);
       CutLinesByPolyline(polygon, *line);
     }
-    for (TLine* l = cut.Take(); l != nullptr;) {
-      TLine* next = l->next;
-      out.Add(l);
-      l = next;
-    }
+    out.Append(cut.Take());
   };
   for (TLine* l = part->innerLines; l; l = l->next) copy(TElemRef(l, kKindLine));
   TLine* inside = out.Take();
   FreeLinesOutside(polygon, inside);
   TListBuilder<TLine> lines(inside);  // freed should memory run out part way
-  std::vector<TLineCopy> kept;
-  for (const TLineCopy& c : copies)
-    for (const TLine* l = lines.Head(); l != nullptr; l = l->next)
-      if (l == c.stretch.line) kept.push_back(c);
-  if (made != nullptr) made->insert(made->end(), kept.begin(), kept.end());
+  if (made != nullptr)
+    for (const TLineCopy& c : copies)
+      for (const TLine* l = lines.Head(); l != nullptr; l = l->next)
+        if (l == c.stretch.line) made->push_back(c);
   // What the copies of its line take along as a record (CopyLineRecords) is not copied as
   // a plain line on its course as well: it would be cut twice.
   const std::span<const TLineCopy> taking = made != nullptr ? std::span<const TLineCopy>(*made) : std::span<const TLineCopy>();
@@ -613,11 +608,7 @@ TLine* TDocAsg::CopyInnerLinesInside(std::span<const TPointF> polygon, TPart* pa
     if (!CopiesTakeSymLine(*s, taking)) copy(TElemRef(s, kKindSymLine));
   TLine* records = out.Take();
   FreeLinesOutside(polygon, records);
-  for (TLine* l = records; l != nullptr;) {
-    TLine* next = l->next;
-    lines.Add(l);
-    l = next;
-  }
+  lines.Append(records);
   return lines.Take();
 }
 
