@@ -511,13 +511,13 @@ class TDxfReader {
       Emit(name, chain);
       return;
     }
+    const TListBuilder<TPolyline> paths(chain);
     bool opens = true;
-    for (TPolyline* n = chain; n != nullptr && ok(); n = n->next) {
+    for (TPolyline* n = paths.Head(); n != nullptr && ok(); n = n->next) {
       Keep(n->points.size());
       block_->items.push_back({std::move(n->points), -1, name, opens});
       opens = false;
     }
-    FreeChain(chain);
   }
   void Put(const char* name, std::vector<TPointF> points) {
     if (!points.empty()) Put(name, NewPolyline(std::move(points)));
@@ -961,16 +961,11 @@ class TDxfReader {
   void PlaceBlock(const TBlock& block, const TPlace& place) {
     tally_.Add(block.tally);
     // The placed paths of one entity, emitted together.
-    TPolyline* entity = nullptr;
-    TPolyline** entityTail = &entity;
+    TListBuilder<TPolyline> entity;
     const char* name = nullptr;
-    const auto emit = [&] {
-      Emit(name, std::exchange(entity, nullptr));
-      entityTail = &entity;
-    };
     for (const TItem& item : block.items) {
       if (!ok()) break;
-      if (item.insert >= 0 || item.opens) emit();
+      if (item.insert >= 0 || item.opens) Emit(name, entity.Take());
       if (item.insert >= 0) {
         PlaceInsert(block.inserts[static_cast<std::size_t>(item.insert)], place, false);
         continue;
@@ -978,11 +973,9 @@ class TDxfReader {
       name = item.name;
       std::vector<TPointF> points(item.points.size());
       if (!Map(place, item.points, points)) break;
-      *entityTail = NewPolyline(std::move(points));
-      entityTail = &(*entityTail)->next;
+      entity.Add(NewPolyline(std::move(points)));
     }
-    if (ok()) emit();
-    FreeChain(entity);
+    if (ok()) Emit(name, entity.Take());
   }
 
   // The block's entities, kept in its coordinates.
