@@ -9,6 +9,10 @@
 //   of one two-point stroke per character); "alloc_mb" is what the refused read allocated in
 //   all (it took 1.09 GB and 13.5 s when the text was laid out whole before the budget was
 //   checked).
+// - BM_DxfMultiByteEscapes: an R12 drawing of one TEXT of 100,000 \M+ escapes (鞋样 over
+//   and over in code page 5) read, against the drawing of AC1021 with the same characters in
+//   UTF-8. With a converter opened for each escape it took 1.1 s against 0.07 s; with one
+//   for the text the ratio is to stay below 2.
 // "ratio" is the median of the operation's times over the median of the reference's.
 #include <benchmark/benchmark.h>
 
@@ -155,5 +159,34 @@ void BM_DxfHugeTextRefused(benchmark::State& state) {
   state.counters["file_mb"] = static_cast<double>(text.size()) / (1 << 20);
 }
 BENCHMARK(BM_DxfHugeTextRefused)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DxfMultiByteEscapes(benchmark::State& state) {
+  constexpr int kEscapes = 100000;
+  std::string escapes, utf8;
+  for (int i = 0; i < kEscapes / 2; ++i) {
+    escapes += "\\M+5D0AC\\M+5D1F9";
+    utf8 += "\xE9\x9E\x8B\xE6\xA0\xB7";
+  }
+  const auto drawing = [](const char* version, const std::string& text) {
+    return Bytes("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\n" + std::string(version) +
+                 "\r\n  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  1\r\n" + text +
+                 "\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  };
+  const std::vector<uint8_t> r12 = drawing("AC1009", escapes), r2007 = drawing("AC1021", utf8);
+  TDxfReadOptions options;
+  options.font = &StrokePerCharacter();
+  std::size_t characters = 0;
+  const auto read = [&](const std::vector<uint8_t>& bytes) {
+    TPolyline* chain = nullptr;
+    TDxfReport report;
+    ReadDxf(bytes, options, chain, nullptr, &report);
+    FreeChain(chain);
+    return report.undrawnCharacters + report.lostCharacters;
+  };
+  Paired(
+      state, [&] { characters = read(r12); }, [&] { read(r2007); });
+  state.counters["characters"] = static_cast<double>(characters);
+}
+BENCHMARK(BM_DxfMultiByteEscapes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -158,6 +158,35 @@ std::span<const uint8_t> TFont::GlyphBytes(int32_t entry) const {
   return glyph.Rest().first(2 * static_cast<std::size_t>(pairs));
 }
 
+std::size_t TFont::UndrawnCharacters(std::string_view text) const {
+  // Whether the entry's pairs hold a stroke of two points at least, as DecodeGlyph reads them.
+  const auto draws = [&](int32_t entry) {
+    const std::span<const uint8_t> bytes = GlyphBytes(entry);
+    std::size_t run = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      run = bytes[i] == 0 && bytes[i + 1] == 0 ? 0 : run + 1;
+      if (run >= 2) return true;
+    }
+    return false;
+  };
+  std::size_t undrawn = 0;
+  for (std::size_t i = 0; i < text.size() && text[i] != '\0';) {
+    const uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c >= 0x80) {
+      if (i + 1 >= text.size() || text[i + 1] == '\0') return undrawn + 1;
+      const uint8_t trail = static_cast<uint8_t>(text[i + 1]);
+      i += 2;
+      const bool drawn = c >= 0xB0 && trail >= 0xA1 && trail <= 0xFE && draws(HanziEntry(c, trail));
+      undrawn += drawn ? 0 : 1;
+      continue;
+    }
+    ++i;
+    if (c == ';' || c == ' ' || c == '.' || (c == '|' && vertical != 1)) continue;
+    undrawn += draws(c) ? 0 : 1;
+  }
+  return undrawn;
+}
+
 TPolyline* TFont::Glyph(int32_t entry, float boxWidth, float boxHeight, float x, float y) const {
   const std::span<const uint8_t> bytes = GlyphBytes(entry);
   TPolyline* chain = DecodeGlyph(bytes, static_cast<int32_t>(bytes.size() / 2));

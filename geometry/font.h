@@ -89,6 +89,12 @@ class TFont {
   // layout stops, none is returned, extent is (0, 0) and over is set.
   TPolyline* TextToChain(std::string_view text, TPointF& extent, std::size_t maxPoints, bool& over) const;
 
+  // The characters of a text that TextToChain lays out as nothing, the font having no
+  // strokes for them (the GB2312 symbol rows, GBK's own characters, a glyph missing from
+  // the file); the line break ";" and the blank are not counted. A lead byte at the very
+  // end is one.
+  std::size_t UndrawnCharacters(std::string_view text) const;
+
   // A single horizontal line for ASCII labels (digits, "-", "." and "|") with the current
   // width and height. Bytes of 0x80 and above draw nothing but take an ordinary advance.
   TPolyline* LineToChain(std::string_view text) const;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -166,6 +168,8 @@ class TTally {
 struct TItem {
   std::vector<TPointF> points;
   int insert = -1;
+  const char* name = nullptr;  // the DXF name of the entity the points are of
+  bool opens = false;          // the first path of its entity
 };
 
 // An INSERT: the block it places (an index in the reader's blocks), the placement of its
@@ -234,7 +238,6 @@ class TDxfReader {
       }
     }
     report_.leftOut = tally_.entries();
-    if (ok() && options_.correct) Correct();
     if (!ok()) {
       why = why_ != TExchangeRefusal::kNone ? why_ : TExchangeRefusal::kDamaged;
       return TExchangeRead::kRefused;
@@ -321,7 +324,8 @@ class TDxfReader {
     return true;
   }
 
-  // The drawing's unit ($INSUNITS) and whether its texts are UTF-8 ($ACADVER from AC1021).
+  // The drawing's unit ($INSUNITS) and the coding of its texts: UTF-8 from AC1021 on
+  // ($ACADVER), before that the code page $DWGCODEPAGE names.
   void ScanHeader() {
     TPair pair;
     std::string_view variable;
@@ -335,6 +339,8 @@ class TDxfReader {
         if (ParseInteger(pair.value, -32768, 32767, units)) report_.insUnits = static_cast<int>(units);
       } else if (variable == "$ACADVER" && pair.code == 1) {
         utf8_ = Trim(pair.value) >= "AC1021";
+      } else if (variable == "$DWGCODEPAGE" && pair.code == 3) {
+        codePage_ = DxfCodePage(pair.value);
       }
     }
     eof_ = true;
@@ -467,45 +473,54 @@ class TDxfReader {
     return kept_ < options_.maxPoints ? options_.maxPoints - kept_ : 0;
   }
 
-  // Links the polylines at the tail. Placed strokes and arcs may reach past the range
-  // where their anchor does not: they refuse the file too.
-  void Emit(TPolyline* node) {
-    *tail_ = node;
-    for (; *tail_ != nullptr; tail_ = &(*tail_)->next) {
-      points_ += (*tail_)->points.size();
-      if (points_ > options_.maxPoints) Refuse(TExchangeRefusal::kTooManyPoints);
-      for (TPointF p : (*tail_)->points)
+  // Links the paths of one entity (its name) at the tail, with the scan correction. Placed
+  // strokes and arcs may reach past the range where their anchor does not: they refuse the
+  // file too. A path that reads as one point (DxfOnePoint) is left out; an entity of
+  // nothing else is counted as one of one point.
+  void Emit(const char* name, TPolyline* chain) {
+    if (chain == nullptr) return;
+    bool drawn = false;
+    while (chain != nullptr) {
+      TPolyline* node = chain;
+      chain = chain->next;
+      node->next = nullptr;
+      for (TPointF& p : node->points) {
         if (!CoordinateFits(p.x) || !CoordinateFits(p.y)) Refuse(TExchangeRefusal::kOutOfRange);
+        if (!options_.correct) continue;
+        const float x = options_.sx * p.x + options_.kx * (options_.sy * p.y);
+        const float y = options_.sy * p.y + options_.ky * (options_.sx * p.x);
+        if (!CoordinateFits(x) || !CoordinateFits(y)) Refuse(TExchangeRefusal::kOutOfRange);
+        p = {x, y};
+      }
+      if (DxfOnePoint(node->points)) {
+        FreeChain(node);
+        continue;
+      }
+      drawn = true;
+      points_ += node->points.size();
+      if (points_ > options_.maxPoints) Refuse(TExchangeRefusal::kTooManyPoints);
+      *tail_ = node;
+      tail_ = &node->next;
     }
+    if (!drawn) tally_.Add(name, false, 1, true);
   }
-  // Points of the entity being read, in the coordinates it stands in: drawn at the top,
-  // kept in a block.
-  void Put(std::vector<TPointF> points) {
-    if (points.empty()) return;
+  // The paths of the entity being read (its name), in the coordinates it stands in: drawn
+  // at the top, kept in a block.
+  void Put(const char* name, TPolyline* chain) {
     if (block_ == nullptr) {
-      Emit(NewPolyline(std::move(points)));
+      Emit(name, chain);
       return;
     }
-    Keep(points.size());
-    block_->items.push_back({std::move(points), -1});
-  }
-  // Whether every point is the first: a path a knife or pen would only go down on.
-  static bool OnePoint(std::span<const TPointF> points) {
-    return std::all_of(points.begin(), points.end(),
-                       [&](TPointF p) { return p.x == points[0].x && p.y == points[0].y; });
-  }
-  // The points of a LINE or POLYLINE; one whose points all coincide is left out, counted.
-  void PutDrawn(std::string_view name, std::vector<TPointF> points) {
-    if (OnePoint(points)) Tally().Add(name, false, 1, true);
-    else Put(std::move(points));
-  }
-  void Put(TPolyline* chain) {
-    if (block_ == nullptr) {
-      Emit(chain);
-      return;
+    const TListBuilder<TPolyline> paths(chain);
+    bool opens = true;
+    for (TPolyline* n = paths.Head(); n != nullptr && ok(); n = n->next) {
+      Keep(n->points.size());
+      block_->items.push_back({std::move(n->points), -1, name, opens});
+      opens = false;
     }
-    for (TPolyline* n = chain; n != nullptr && ok(); n = n->next) Put(std::move(n->points));
-    FreeChain(chain);
+  }
+  void Put(const char* name, std::vector<TPointF> points) {
+    if (!points.empty()) Put(name, NewPolyline(std::move(points)));
   }
   void Keep(std::size_t points) {
     kept_ += points;
@@ -572,7 +587,8 @@ class TDxfReader {
       }
     });
     if (!ok() || options_.font == nullptr) return more;
-    const std::string gbk = DxfTextToGbk(mtext ? chunks + text : text, utf8_, mtext, report_.lostCharacters);
+    const std::string gbk = DxfTextToGbk(mtext ? chunks + text : text, utf8_ ? kDxfUtf8 : codePage_, mtext,
+                                              report_.lostCharacters);
     const std::string shown = mtext ? DxfMTextPlain(gbk, false) : DxfSpecialCharacters(gbk);
     if (shown.empty()) return more;
     TFont& font = *options_.font;
@@ -586,6 +602,7 @@ class TDxfReader {
     // refused before its strokes fill the memory.
     bool over = false;
     TPolyline* strokes = font.TextToChain(shown, extent, Room(), over);
+    if (!over) report_.undrawnCharacters += font.UndrawnCharacters(shown);
     font.width = width;
     font.height = fontHeight;
     font.vertical = vertical;
@@ -604,7 +621,7 @@ class TDxfReader {
       FreeChain(strokes);
       return more;
     }
-    Put(strokes);
+    Put(mtext ? "MTEXT" : "TEXT", strokes);
     return more;
   }
 
@@ -638,7 +655,7 @@ class TDxfReader {
     ArcFromAngles(points, centre, radius, static_cast<float>(from * kDegree),
                   static_cast<float>((from + sweep) * kDegree), 0.0f);
     // In the arc's own plane: an extrusion of (0, 0, -1) mirrors it about x = 0.
-    if (Map(OwnPlane(normal.x, normal.y, normal.z, z), points)) Put(std::move(points));
+    if (Map(OwnPlane(normal.x, normal.y, normal.z, z), points)) Put("ARC", std::move(points));
     return more;
   }
 
@@ -653,7 +670,7 @@ class TDxfReader {
         default: break;
       }
     });
-    if (ok()) PutDrawn("LINE", std::vector<TPointF>{a, b});
+    if (ok()) Put("LINE", std::vector<TPointF>{a, b});
     return more;
   }
 
@@ -754,8 +771,8 @@ class TDxfReader {
       if (points.size() > room) Refuse(TExchangeRefusal::kTooManyPoints);
     }
     if (!ok() || (flat && !Map(OwnPlane(normal.x, normal.y, normal.z, z), points))) return more;
-    if (!dashed || OnePoint(points)) {
-      PutDrawn("POLYLINE", std::move(points));
+    if (!dashed || DxfOnePoint(points)) {
+      Put("POLYLINE", std::move(points));
       return more;
     }
     // Each dash is two points at least and a path of its own: a line cut into more dashes
@@ -779,7 +796,7 @@ class TDxfReader {
     DropTrailingGap(points, dashes);
     cut += ListLength(dashes);
     if (cut > kMaxExchangeDashes) Refuse(TExchangeRefusal::kTooManyDashes);
-    Put(dashes);
+    Put("POLYLINE", dashes);
     return more;
   }
 
@@ -943,15 +960,22 @@ class TDxfReader {
   // left-out entities once more.
   void PlaceBlock(const TBlock& block, const TPlace& place) {
     tally_.Add(block.tally);
+    // The placed paths of one entity, emitted together.
+    TListBuilder<TPolyline> entity;
+    const char* name = nullptr;
     for (const TItem& item : block.items) {
       if (!ok()) break;
+      if (item.insert >= 0 || item.opens) Emit(name, entity.Take());
       if (item.insert >= 0) {
         PlaceInsert(block.inserts[static_cast<std::size_t>(item.insert)], place, false);
         continue;
       }
+      name = item.name;
       std::vector<TPointF> points(item.points.size());
-      if (Map(place, item.points, points)) Emit(NewPolyline(std::move(points)));
+      if (!Map(place, item.points, points)) break;
+      entity.Add(NewPolyline(std::move(points)));
     }
+    if (ok()) Emit(name, entity.Take());
   }
 
   // The block's entities, kept in its coordinates.
@@ -970,17 +994,6 @@ class TDxfReader {
     if (failed) bad_ = true;
   }
 
-  void Correct() {
-    for (TPolyline* n = head_; n != nullptr; n = n->next) {
-      for (TPointF& p : n->points) {
-        const float x = options_.sx * p.x + options_.kx * (options_.sy * p.y);
-        const float y = options_.sy * p.y + options_.ky * (options_.sx * p.x);
-        if (!CoordinateFits(x) || !CoordinateFits(y)) Refuse(TExchangeRefusal::kOutOfRange);
-        p = {x, y};
-      }
-    }
-  }
-
   std::span<const uint8_t> bytes_;
   TPairReader top_;
   TPairReader* pairs_ = &top_;
@@ -996,6 +1009,7 @@ class TDxfReader {
   TExchangeRefusal why_ = TExchangeRefusal::kNone;
   bool eof_ = false;
   bool utf8_ = false;
+  std::string_view codePage_;  // an iconv name; empty for GBK's own bytes
   std::vector<TStretch> entities_;
   std::vector<TBlock> blocks_;
   std::unordered_map<std::string, std::size_t> byName_;
@@ -1054,37 +1068,94 @@ constexpr const char* kDxfTail = "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
 
 namespace {
 
-// Characters of one code page to GBK through iconv, opened on first use.
-class TToGbk {
- public:
-  explicit TToGbk(const char* from) : from_(from) {}
-  ~TToGbk() {
-    if (cd_ != kNone) iconv_close(cd_);
-  }
-  TToGbk(const TToGbk&) = delete;
-  TToGbk& operator=(const TToGbk&) = delete;
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-  // Appends the GBK bytes of the one character in bytes; false (nothing appended) when GBK
-  // has no such character or the bytes are none of the code page.
-  bool Append(std::string_view bytes, std::string& out) {
-    if (cd_ == kNone) cd_ = iconv_open("GBK", from_);
-    if (cd_ == kNone) return false;
+// One iconv converter, opened on first use and reset before each character.
+class TConverter {
+ public:
+  TConverter(const char* to, const char* from) : to_(to), from_(from) {}
+  ~TConverter() {
+    if (cd_ != kNoConverter) iconv_close(cd_);
+  }
+  TConverter(const TConverter&) = delete;
+  TConverter& operator=(const TConverter&) = delete;
+
+  // Converts bytes whole into out (at most room bytes), from the initial state and with
+  // the state flushed; false when a byte is none of the code page, a character has no
+  // counterpart, the bytes end within a character (incomplete set) or out is too small.
+  bool Convert(std::string_view bytes, char* out, std::size_t room, std::size_t& written, bool* incomplete = nullptr) {
+    written = 0;
+    if (incomplete != nullptr) *incomplete = false;
+    if (cd_ == kNoConverter && !failed_) {
+      cd_ = iconv_open(to_, from_);
+      failed_ = cd_ == kNoConverter;
+    }
+    if (failed_) return false;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char buffer[8];
     char* src = const_cast<char*>(bytes.data());
     std::size_t left = bytes.size();
-    char* dst = buffer;
-    std::size_t room = sizeof buffer;
-    if (iconv(cd_, &src, &left, &dst, &room) == static_cast<std::size_t>(-1) || left != 0) return false;
+    char* dst = out;
+    if (iconv(cd_, &src, &left, &dst, &room) == static_cast<std::size_t>(-1) || left != 0) {
+      if (incomplete != nullptr) *incomplete = errno == EINVAL;
+      return false;
+    }
     if (iconv(cd_, nullptr, nullptr, &dst, &room) == static_cast<std::size_t>(-1)) return false;
-    out.append(buffer, static_cast<std::size_t>(dst - buffer));
-    return dst != buffer;
+    written = static_cast<std::size_t>(dst - out);
+    return true;
   }
 
  private:
-  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  const char* to_;
   const char* from_;
-  iconv_t cd_ = kNone;
+  iconv_t cd_ = kNoConverter;
+  bool failed_ = false;
+};
+
+// Characters of one code page to GBK.
+class TToGbk {
+ public:
+  explicit TToGbk(const char* from) : converter_("GBK", from) {}
+  // Appends the GBK bytes of the one character in bytes; false (nothing appended) when GBK
+  // has no such character or the bytes are none of the code page.
+  bool Append(std::string_view bytes, std::string& out) {
+    char buffer[8];
+    std::size_t n = 0;
+    if (!converter_.Convert(bytes, buffer, sizeof buffer, n) || n == 0) return false;
+    out.append(buffer, n);
+    return true;
+  }
+
+ private:
+  TConverter converter_;
+};
+
+// The characters of a single- or double-byte code page, one at a time, as code points.
+class TFromCodePage {
+ public:
+  explicit TFromCodePage(const char* page) : converter_("UTF-32LE", page) {}
+  // The length of the character at text[i] (1 to 4 bytes) and its code points (a few
+  // characters decompose into two); 0 for a byte that starts none.
+  std::size_t Next(std::string_view text, std::size_t i, char32_t (&codes)[4], std::size_t& count) {
+    for (std::size_t n = 1; n <= 4 && i + n <= text.size(); ++n) {
+      char buffer[16];
+      std::size_t written = 0;
+      bool incomplete = false;
+      if (converter_.Convert(text.substr(i, n), buffer, sizeof buffer, written, &incomplete)) {
+        count = written / 4;
+        for (std::size_t k = 0; k < count; ++k) {
+          char32_t code = 0;
+          for (int b = 3; b >= 0; --b) code = code << 8 | static_cast<unsigned char>(buffer[4 * k + b]);
+          codes[k] = code;
+        }
+        return count > 0 ? n : 0;
+      }
+      if (!incomplete) return 0;
+    }
+    return 0;
+  }
+
+ private:
+  TConverter converter_;
 };
 
 int HexDigit(char c) {
@@ -1123,24 +1194,54 @@ std::size_t Utf8Sequence(std::string_view text, std::size_t i, char32_t& code) {
   return n;
 }
 
-// The code page of a \M+N escape's digit N.
-const char* MultiByteCodePage(char n) {
-  switch (n) {
-    case '1': return "CP932";   // Japanese
-    case '2': return "CP950";   // traditional Chinese
-    case '3': return "CP949";   // Korean
-    case '4': return "JOHAB";   // Korean, Johab
-    case '5': return "GBK";     // simplified Chinese
-    default: return nullptr;
-  }
-}
+// The code pages of a \M+N escape's digit N, from 1: Japanese, traditional Chinese, Korean,
+// Korean (Johab), simplified Chinese.
+constexpr const char* kMultiBytePages[] = {"CP932", "CP950", "CP949", "JOHAB", "GBK"};
+
+// The header's code page names (as the DXF reference lists them) and the iconv names of
+// their code pages. GB2312 and ANSI_936 are GBK's own bytes; ANSI_1200 (reserved) is none.
+constexpr std::pair<std::string_view, const char*> kCodePages[] = {
+    {"ASCII", "ASCII"},          {"ISO8859-1", "ISO-8859-1"}, {"ISO8859-2", "ISO-8859-2"},
+    {"ISO8859-3", "ISO-8859-3"}, {"ISO8859-4", "ISO-8859-4"}, {"ISO8859-5", "ISO-8859-5"},
+    {"ISO8859-6", "ISO-8859-6"}, {"ISO8859-7", "ISO-8859-7"}, {"ISO8859-8", "ISO-8859-8"},
+    {"ISO8859-9", "ISO-8859-9"}, {"DOS437", "CP437"},         {"DOS850", "CP850"},
+    {"DOS852", "CP852"},         {"DOS855", "CP855"},         {"DOS857", "CP857"},
+    {"DOS860", "CP860"},         {"DOS861", "CP861"},         {"DOS863", "CP863"},
+    {"DOS864", "CP864"},         {"DOS865", "CP865"},         {"DOS866", "CP866"},
+    {"DOS869", "CP869"},         {"DOS932", "CP932"},         {"MACINTOSH", "MACINTOSH"},
+    {"BIG5", "BIG5"},            {"KSC5601", "CP949"},        {"JOHAB", "JOHAB"},
+    {"ANSI_874", "CP874"},       {"ANSI_932", "CP932"},       {"ANSI_949", "CP949"},
+    {"ANSI_950", "CP950"},       {"ANSI_1250", "CP1250"},     {"ANSI_1251", "CP1251"},
+    {"ANSI_1252", "CP1252"},     {"ANSI_1253", "CP1253"},     {"ANSI_1254", "CP1254"},
+    {"ANSI_1255", "CP1255"},     {"ANSI_1256", "CP1256"},     {"ANSI_1257", "CP1257"},
+    {"ANSI_1258", "CP1258"},     {"ANSI_1361", "JOHAB"},
+};
 
 }  // namespace
 
-std::string DxfTextToGbk(std::string_view text, bool utf8, bool mtext, std::size_t& lost) {
+bool DxfOnePoint(std::span<const TPointF> points) {
+  return std::all_of(points.begin(), points.end(), [&](TPointF p) {
+    const double dx = static_cast<double>(p.x) - points[0].x, dy = static_cast<double>(p.y) - points[0].y;
+    return dx * dx + dy * dy <= kDxfOnePointReach * kDxfOnePointReach;
+  });
+}
+
+std::string_view DxfCodePage(std::string_view dwgCodePage) {
+  const std::string name = UpperAscii(Trim(dwgCodePage));
+  for (const auto& [dxf, iconvName] : kCodePages)
+    if (name == dxf) return iconvName;
+  return {};
+}
+
+std::string DxfTextToGbk(std::string_view text, std::string_view coding, bool mtext, std::size_t& lost) {
+  const bool utf8 = coding == kDxfUtf8;
+  const std::string page(utf8 ? std::string_view() : coding);
   std::string out;
   out.reserve(text.size());
+  // One converter of each kind for the whole text, opened when first needed.
   TToGbk unicode("UTF-32LE");
+  std::unique_ptr<TToGbk> multi[std::size(kMultiBytePages)];
+  std::unique_ptr<TFromCodePage> decoder;
   const auto appendCode = [&](char32_t code) {
     if (code < 0x80) {
       const char c = static_cast<char>(code);
@@ -1181,22 +1282,44 @@ std::string DxfTextToGbk(std::string_view text, bool utf8, bool mtext, std::size
         }
       }
       if ((next == 'M' || next == 'm') && i + 3 < text.size() && text[i + 2] == '+') {
-        const char* page = MultiByteCodePage(text[i + 3]);
+        const int n = text[i + 3] - '1';
         const long code = FourHexDigits(text, i + 4);
-        if (page != nullptr && code >= 0) {
+        if (n >= 0 && n < static_cast<int>(std::size(kMultiBytePages)) && code >= 0) {
+          std::unique_ptr<TToGbk>& to = multi[n];
+          if (to == nullptr) to = std::make_unique<TToGbk>(kMultiBytePages[n]);
           const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-          TToGbk multi(page);
-          if (!multi.Append(std::string_view(bytes, 2), out)) ++lost;
+          if (!to->Append(std::string_view(bytes, 2), out)) ++lost;
           i += 8;
           continue;
         }
       }
     }
-    if (!utf8) {
-      // The code page's own bytes: a double-byte character whole, so that its trail byte is
-      // never taken for a backslash.
+    if (!utf8 && page.empty()) {
+      // GBK's own bytes: a double-byte character whole, so that its trail byte is never
+      // taken for a backslash.
       const std::size_t n = CharacterLength(text, i, false);
       out.append(text.substr(i, n));
+      i += n;
+      continue;
+    }
+    if (!utf8) {
+      // The code page's bytes: ASCII as it stands (the codes of MTEXT and %% are ASCII),
+      // any other character, a double-byte one whole, by its code points.
+      if (static_cast<unsigned char>(c) < 0x80) {
+        out += c;
+        ++i;
+        continue;
+      }
+      if (decoder == nullptr) decoder = std::make_unique<TFromCodePage>(page.c_str());
+      char32_t codes[4];
+      std::size_t count = 0;
+      const std::size_t n = decoder->Next(text, i, codes, count);
+      if (n == 0) {
+        ++lost;
+        ++i;
+        continue;
+      }
+      for (std::size_t k = 0; k < count; ++k) appendCode(codes[k]);
       i += n;
       continue;
     }

@@ -9,9 +9,10 @@
 // objects are passed over. Points of ARC, TEXT and 2-D POLYLINE entities are in their own
 // coordinate system (the extrusion's arbitrary-axis plane) and are taken to the world with
 // z dropped; an INSERT's placement is taken likewise within its plane. Every other entity
-// is skipped to the next group 0 and counted by its DXF name (TDxfReport), and so is a LINE
-// or POLYLINE whose points all coincide (a knife or pen would only go down there). Texts
-// are laid out in GBK (DxfTextToGbk).
+// is skipped to the next group 0 and counted by its DXF name (TDxfReport), and so is a LINE,
+// ARC, POLYLINE or text that reads as one point where it is drawn (DxfOnePoint: a knife or
+// pen would only go down there). Texts are laid out in GBK (DxfTextToGbk), in the code
+// page the header names before AC1021.
 //
 // It is bounded: numbers are read in the C locale and must be finite, and every point
 // (placed text strokes, arc points and corrected points included) within
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/types.h"
@@ -62,7 +64,7 @@ inline constexpr std::size_t kMaxDxfLeftOutNames = 32;
 struct TDxfLeftOut {
   std::string name;   // the DXF name; empty for the names beyond kMaxDxfLeftOutNames
   bool mesh = false;      // a POLYLINE that is a polygon or polyface mesh
-  bool onePoint = false;  // a LINE or POLYLINE whose points all coincide
+  bool onePoint = false;  // an entity whose every path reads as one point (DxfOnePoint)
   std::size_t count = 0;
 };
 
@@ -84,6 +86,7 @@ struct TDxfReport {
   std::vector<TDxfLeftOut> leftOut;  // in the order first met
   int insUnits = -1;                 // the header's $INSUNITS; -1 when it has none
   std::size_t lostCharacters = 0;    // characters of the texts that GBK cannot hold
+  std::size_t undrawnCharacters = 0; // characters GBK holds that the stroke font does not draw
   TDxfFault fault = TDxfFault::kNone;
   std::size_t line = 0;              // the line of a fault of kCode to kTooLarge or kMisplaced (from 1)
   std::string text;                  // that line's text, or the block's name
@@ -99,15 +102,31 @@ TExchangeRead ReadDxf(std::span<const uint8_t> bytes, const TDxfReadOptions& opt
 // The unit factor of the settings' DXF unit word: 1 centimetres, 2 inches, else millimetres.
 double DxfUnitFactor(int unitWord);
 
-// A TEXT's or MTEXT's string as the stroke font reads it, in GBK: from AC1021 on (utf8) a
-// drawing's strings are UTF-8 whatever its code page; before, they are the code page's
-// bytes, taken as GBK. In either, \U+XXXX escapes (four hex digits; eight beyond the
-// first plane) are the Unicode character, and \M+NXXXX the two-byte character XXXX of code page N (1 Japanese, 2
-// traditional Chinese, 3 Korean, 4 Johab, 5 simplified Chinese). A character GBK cannot
-// hold, and a byte that starts no UTF-8 character, is left out and counted in lost. In an
-// MTEXT (mtext) the pair "\\" stays as it is, and a \, { or } that an escape gives is
-// written as the MTEXT code of that sign, so that it is not taken for a code.
-std::string DxfTextToGbk(std::string_view text, bool utf8, bool mtext, std::size_t& lost);
+// A path reads as one point when all its points lie within kDxfOnePointReach (0.01 mm) of
+// its first: a LINE whose ends are 0.0001 mm apart, an ARC of no size.
+inline constexpr double kDxfOnePointReach = 1.0;
+bool DxfOnePoint(std::span<const TPointF> points);
+
+// The coding of a drawing's strings from AC1021 on, whatever its code page.
+inline constexpr std::string_view kDxfUtf8 = "UTF-8";
+// The iconv name of the code page a header's $DWGCODEPAGE names (ANSI_1250 to ANSI_1258,
+// ANSI_874, ANSI_932, ANSI_949, ANSI_950, DOS437 and the other DOS, ISO8859 and Asian
+// names of the DXF reference, in either case); empty for ANSI_936 and GB2312 (GBK's own
+// bytes) and for a name it does not know.
+std::string_view DxfCodePage(std::string_view dwgCodePage);
+
+// A TEXT's or MTEXT's string as the stroke font reads it, in GBK. coding is kDxfUtf8 for
+// a drawing from AC1021 on, an iconv name of DxfCodePage for an older one, or empty for
+// GBK's own bytes (an older drawing that names no other code page). A code page's ASCII
+// bytes stay as they are; its other characters are taken to GBK. In any, \U+XXXX escapes
+// (four hex digits; eight beyond the first plane) are the Unicode character, and \M+NXXXX
+// the two-byte character XXXX of code page N (1 Japanese, 2 traditional Chinese, 3 Korean,
+// 4 Johab, 5 simplified Chinese). A character GBK cannot hold, and a byte that starts no
+// character of the coding, is left out and counted in lost. In an MTEXT (mtext) the pair
+// "\\" stays as it is, and a \, { or } that an escape gives is written as the MTEXT
+// code of that sign, so that it is not taken for a code. One converter of each code page
+// serves the whole text.
+std::string DxfTextToGbk(std::string_view text, std::string_view coding, bool mtext, std::size_t& lost);
 // The text of an MTEXT without its inline format codes: paragraph and column breaks (\P,
 // \N, ^J) become the stroke font's line break ";", \~ and ^I a blank, \\ \{ \} their sign,
 // stacked fractions (\S1/2;) their parts with "/", font, height, width, colour, tracking,

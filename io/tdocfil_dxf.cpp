@@ -45,6 +45,17 @@ std::string LeftOutList(const std::vector<TDxfLeftOut>& leftOut) {
   return list;
 }
 
+// The characters of the texts that were not drawn: those GBK cannot hold and those the
+// stroke font has no strokes for, in one line; empty when there are none.
+std::string CharactersNote(const TDxfReport& report) {
+  const std::size_t lost = report.lostCharacters, undrawn = report.undrawnCharacters;
+  if (lost == 0 && undrawn == 0) return {};
+  if (undrawn == 0) return "文字中有 " + std::to_string(lost) + " 个字符不在 GBK 字符集中，没有转入。";
+  if (lost == 0) return "文字中有 " + std::to_string(undrawn) + " 个字符字库里没有，没有转入。";
+  return "文字中有 " + std::to_string(lost + undrawn) + " 个字符没有转入：" + std::to_string(lost) +
+         " 个不在 GBK 字符集中，" + std::to_string(undrawn) + " 个字库里没有。";
+}
+
 // The DXF unit word (0 mm, 1 cm, 2 inch) that a header's $INSUNITS names, or -1.
 int UnitWordOfInsUnits(int insUnits) {
   switch (insUnits) {
@@ -76,7 +87,10 @@ std::string DxfRefusalReason(std::span<const uint8_t> bytes, TExchangeRead resul
   if (result == TExchangeRead::kEmpty) {
     std::string text = "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT、MTEXT，或 INSERT 放置的块中的这些图形）";
     if (!report.leftOut.empty()) text += "；文件里有：" + LeftOutList(report.leftOut);
-    return text + "。";
+    text += "。";
+    // A drawing of texts whose every character was left out says what became of them.
+    if (const std::string characters = CharactersNote(report); !characters.empty()) text += "\n" + characters;
+    return text;
   }
   const auto at = [&](const char* what) {
     return "第 " + std::to_string(report.line) + " 行" + what + "：“" + Shown(report.text) + "”。";
@@ -148,9 +162,8 @@ TPolyline* TDocFil::ReadDxfFile(const std::string& path, std::string* notice) {
   if (notice != nullptr) {
     notice->clear();
     if (!report.leftOut.empty()) *notice = "以下图形没有转入：" + LeftOutList(report.leftOut) + "。";
-    if (report.lostCharacters > 0)
-      *notice += (notice->empty() ? "" : "\n") + std::string("文字中有 ") + std::to_string(report.lostCharacters) +
-                 " 个字符不在 GBK 字符集中，没有转入。";
+    if (const std::string characters = CharactersNote(report); !characters.empty())
+      *notice += (notice->empty() ? "" : "\n") + characters;
     if (!unit.empty()) *notice += (notice->empty() ? "" : "\n") + unit;
   }
   return chain;

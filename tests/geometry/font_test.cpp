@@ -306,6 +306,27 @@ TEST(FontLayout, TextEndsInsideADoubleByteCharacter) {
   EXPECT_EQ(z.size(), 0u);
 }
 
+// What a layout draws nothing for is counted: symbols and GBK's own rows, a GBK trail in a
+// hanzi row, a glyph the file lacks and a lead byte at the end; the line break, the blank,
+// the dot and the half sign are the layout's own.
+TEST(FontLayout, CharactersWithoutStrokesAreCounted) {
+  const struct {
+    const char* text;
+    int vertical;
+    std::size_t undrawn;
+  } rows[] = {
+      {"A1 2;A.|", 0, 0},
+      {"A\xA1\xE3\xAF\xC0\xB1\x43" "B", 0, 4},  // °, GBK's own row, GBK trail, no 'B'
+      {"\xB0\xA1\xB0\xA2", 0, 1},                // the first hanzi drawn, the second missing
+      {"A|", 1, 1},                              // vertical: '|' is a glyph, here missing
+      {"A\xB0", 0, 1},
+  };
+  for (const auto& r : rows) {
+    Layout layout(128, 128, r.vertical);
+    EXPECT_EQ(TestFont().UndrawnCharacters(r.text), r.undrawn) << r.text;
+  }
+}
+
 TEST(FontLine, DigitsSignsAndHalfSign) {
   Layout layout(128, 128, 0);
   Chain c(TestFont().LineToChain("1-.\xB0|1"));

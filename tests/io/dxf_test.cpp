@@ -14,6 +14,7 @@
 #include "geometry/measures.h"
 #include "io/dxffile.h"
 #include "model/outnode.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -84,6 +85,16 @@ void ExpectArc(const TPolyline& arc, TPointF centre, float radius, float fromDeg
   const TPointF v0{arc.points[0].x - centre.x, arc.points[0].y - centre.y};
   const TPointF v1{arc.points[1].x - centre.x, arc.points[1].y - centre.y};
   EXPECT_GT(v0.x * v1.y - v0.y * v1.x, 0.0f);
+}
+
+// The same polylines, point for point.
+void ExpectSameStrokes(const TChain& got, const TChain& expected) {
+  const auto a = got.Nodes(), b = expected.Nodes();
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ASSERT_EQ(a[i]->count(), b[i]->count()) << i;
+    for (int k = 0; k < a[i]->count(); ++k) ExpectPoint(a[i]->points[k], b[i]->points[k].x, b[i]->points[k].y);
+  }
 }
 
 TBoxF Box(const std::vector<const TPolyline*>& nodes) {
@@ -612,10 +623,11 @@ TEST(DxfBlocks, DashesOfABlockCountAtEachPlacement) {
   EXPECT_EQ(Read(FixtureBytes("dashes_in_block.dxf"), fixture, {}, nullptr, &fixtureWhy), TExchangeRead::kRefused);
   EXPECT_EQ(fixtureWhy, TExchangeRefusal::kTooManyDashes);
 
-  // Dashes and gaps of 0.01 mm: 520 mm gives 26,000 dashes.
+  // Dashes and gaps of 0.02 mm (one of 0.01 mm would read as one point): 1040 mm gives
+  // 26,000 dashes.
   TDxfReadOptions fine;
-  fine.dash = 1, fine.gap = 1;
-  const std::string dashed = "  0\nPOLYLINE\n  6\nDASHED\n  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n520\n 20\n0\n  0\nSEQEND\n";
+  fine.dash = 2, fine.gap = 2;
+  const std::string dashed = "  0\nPOLYLINE\n  6\nDASHED\n  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n1040\n 20\n0\n  0\nSEQEND\n";
   const auto block = [](const std::string& name, const std::string& body) {
     return "  0\nBLOCK\n  2\n" + name + "\n 10\n0\n 20\n0\n" + body + "  0\nENDBLK\n";
   };
@@ -691,37 +703,95 @@ TEST(DxfRead, PathsOfOnePointAreLeftOutAndCounted) {
   EXPECT_EQ(LeftOut(report), "LINE point 2, POLYLINE point 2");
 }
 
+// An ARC, a bulge and a LINE that read as one point (every point within 0.01 mm of the
+// first), and a block's ARC placed at a ten-thousandth, are left out and counted as lines
+// of one point are; a LINE of 0.02 mm and the block placed whole are drawn.
+TEST(DxfRead, ArcsAndLinesWithinAHundredthOfAMillimetreAreOnePoint) {
+  TChain chain;
+  TDxfReport report;
+  ASSERT_EQ(Read(FixtureBytes("one_point_arcs.dxf"), chain, report), TExchangeRead::kRead);
+  EXPECT_EQ(LeftOut(report), "ARC point 2, LINE point 1, POLYLINE point 1, CIRCLE 1");
+  const auto nodes = chain.Nodes();
+  ASSERT_EQ(nodes.size(), 2u);
+  ASSERT_EQ(nodes[0]->count(), 2);
+  ExpectPoint(nodes[0]->points[1], 2, 1000);
+  ExpectArc(*nodes[1], {6000, 0}, 500, 0, 180);
+  // The fuzzer's drawing: a block's ARC in a plane seen edge on, placed in another such
+  // plane, lands on one point; nothing is left to import, and the arc is counted.
+  TChain none;
+  const std::string fuzz = std::string(QOLM_TEST_DATA) + "/fuzz/dxf/arc_of_one_point.dxf";
+  std::ifstream in(fuzz, std::ios::binary);
+  ASSERT_EQ(Read({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, none, report),
+            TExchangeRead::kEmpty);
+  EXPECT_EQ(LeftOut(report), "ARC point 1");
+  // Ends 0.01 mm apart are one point, a little more is a line; so in inches and with the
+  // scan correction, where the point lands.
+  const struct {
+    double endX;
+    TDxfReadOptions options;
+    bool drawn;
+  } rows[] = {
+      {0.01, {}, false},
+      {0.0101, {}, true},
+      {0.0003, {.unit = 25.4}, false},
+      {0.0004, {.unit = 25.4}, true},
+      {0.0101, {.correct = true, .sx = 0.5f}, false},
+  };
+  for (const auto& r : rows) {
+    TChain line;
+    std::string body = "  0\nLINE\n 10\n0\n 20\n0\n 11\n";
+    AppendFixed(body, r.endX, 4);
+    body += "\n 21\n0\n";
+    EXPECT_EQ(Read(Bytes(InEntities(body)), line, r.options, &report),
+              r.drawn ? TExchangeRead::kRead : TExchangeRead::kEmpty) << r.endX;
+    EXPECT_EQ(LeftOut(report), r.drawn ? "" : "LINE point 1") << r.endX;
+  }
+}
+
 // ---- texts ----
 
 // GBK bytes of a few characters.
 const std::string kXieYang = "\xD0\xAC\xD1\xF9";  // 鞋样
 
-// A text's strings in GBK, as the stroke font reads them.
+// A text's strings in GBK, as the stroke font reads them: in UTF-8 (U), in a code page's
+// bytes (CP932, CP1252) or in GBK's own bytes ("").
 TEST(DxfText, StringsAreTakenToGbkWithTheirUnicodeEscapes) {
+  const std::string U(kDxfUtf8);
   const struct {
     const char* what;
-    std::string in;
-    bool utf8, mtext;
+    std::string in, coding;
+    bool mtext;
     std::string out;
     std::size_t lost;
   } rows[] = {
-      {"UTF-8 of a drawing from AC1021", "\xE9\x9E\x8B\xE6\xA0\xB7 A-250", true, false, kXieYang + " A-250", 0},
-      {"\\U+ escapes, either case", "\\U+978b\\U+6837 A-250", false, false, kXieYang + " A-250", 0},
-      {"\\U+ escapes in UTF-8", "\\U+978B\xE6\xA0\xB7", true, true, kXieYang, 0},
-      {"\\M+ of code page 5 (GBK)", "\\M+5D0AC\\M+5D1F9", false, false, kXieYang, 0},
-      {"\\M+ of code page 1 (Shift-JIS)", "\\M+182A0", false, false, "\xA4\xA2", 0},  // あ
-      {"not escapes", "\\U+97 \\M+9D0AC \\u", false, false, "\\U+97 \\M+9D0AC \\u", 0},
-      {"GBK's own bytes, a trail byte '\\' whole", "\x95\\U+0041", false, false, "\x95\\U+0041", 0},
-      {"an MTEXT's own backslash stays", "\\\\U+978B", false, true, "\\\\U+978B", 0},
-      {"a sign MTEXT reads as a code, from an escape", "\\U+005C\\U+007B", false, true, "\\\\\\{", 0},
-      {"what GBK lacks is left out and counted", "A\xED\x95\x9C\\U+0001f600B", true, false, "AB", 2},
-      {"bytes that are no UTF-8", "A\xFF\xE6\xA0" "B", true, false, "AB", 2},
+      {"UTF-8 of a drawing from AC1021", "\xE9\x9E\x8B\xE6\xA0\xB7 A-250", U, false, kXieYang + " A-250", 0},
+      {"\\U+ escapes, either case", "\\U+978b\\U+6837 A-250", "", false, kXieYang + " A-250", 0},
+      {"\\U+ escapes in UTF-8", "\\U+978B\xE6\xA0\xB7", U, true, kXieYang, 0},
+      {"\\M+ of code page 5 (GBK)", "\\M+5D0AC\\M+5D1F9", "", false, kXieYang, 0},
+      {"\\M+ of code page 1 (Shift-JIS)", "\\M+182A0", "", false, "\xA4\xA2", 0},  // あ
+      {"not escapes", "\\U+97 \\M+9D0AC \\u", "", false, "\\U+97 \\M+9D0AC \\u", 0},
+      {"GBK's own bytes, a trail byte '\\' whole", "\x95\\U+0041", "", false, "\x95\\U+0041", 0},
+      {"an MTEXT's own backslash stays", "\\\\U+978B", "", true, "\\\\U+978B", 0},
+      {"a sign MTEXT reads as a code, from an escape", "\\U+005C\\U+007B", "", true, "\\\\\\{", 0},
+      {"what GBK lacks is left out and counted", "A\xED\x95\x9C\\U+0001f600B", U, false, "AB", 2},
+      {"bytes that are no UTF-8", "A\xFF\xE6\xA0" "B", U, false, "AB", 2},
+      {"a code page's bytes", "Caf\xE9 \xB0", "CP1252", false, "Caf\xA8\xA6 \xA1\xE3", 0},
+      {"escapes among a code page's bytes", "\\U+00E9\\M+5D0AC\xE9", "CP1252", false, "\xA8\xA6\xD0\xAC\xA8\xA6", 0},
+      // 型 is 0x8C 0x5E and 靴 0x8C 0x43: a trail byte is no caret of the MTEXT codes.
+      {"a double-byte character whole", "\x8C^\x8C" "C", "CP932", true, "\xD0\xCD\xD1\xA5", 0},
+      {"a byte of no character, a lead byte at the end", "A\x80" "B\x8C", "CP932", false, "AB", 2},
+      {"what GBK lacks of a code page", "\xD8" "5", "CP1252", false, "5", 1},
   };
   for (const auto& r : rows) {
     std::size_t lost = 0;
-    EXPECT_EQ(DxfTextToGbk(r.in, r.utf8, r.mtext, lost), r.out) << r.what;
+    EXPECT_EQ(DxfTextToGbk(r.in, r.coding, r.mtext, lost), r.out) << r.what;
     EXPECT_EQ(lost, r.lost) << r.what;
   }
+  // The header's names; GBK's own and unknown ones are read as GBK.
+  EXPECT_EQ(DxfCodePage("ANSI_1252"), "CP1252");
+  EXPECT_EQ(DxfCodePage(" ansi_1251 "), "CP1251");
+  EXPECT_EQ(DxfCodePage("DOS437"), "CP437");
+  for (const char* gbk : {"ANSI_936", "GB2312", "", "ANSI_9999"}) EXPECT_EQ(DxfCodePage(gbk), "") << gbk;
 }
 
 // The same strokes from a drawing saved in UTF-8 (AC1021 on, as ezdxf and LibreCAD write
@@ -742,12 +812,45 @@ TEST(DxfText, TextsInUtf8AndInEscapesComeInAsTheTextInGbk) {
     ASSERT_EQ(Read(FixtureBytes(r12 ? "texts_r12.dxf" : "texts_r2007.dxf"), got, report), TExchangeRead::kRead);
     EXPECT_EQ(report.lostCharacters, 2u);
     ASSERT_EQ(Read(Bytes(InEntities(gbk)), expected), TExchangeRead::kRead);
-    const auto a = got.Nodes(), b = expected.Nodes();
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      ASSERT_EQ(a[i]->count(), b[i]->count()) << i;
-      for (int k = 0; k < a[i]->count(); ++k) ExpectPoint(a[i]->points[k], b[i]->points[k].x, b[i]->points[k].y);
-    }
+    ExpectSameStrokes(got, expected);
+  }
+}
+
+// Drawings saved before AC1021 in the code page their header names (ezdxf, R12): each text
+// comes in stroke for stroke as the same text typed in the program (the text dialog takes
+// it to GBK), what GBK cannot hold left out, and the characters GBK cannot hold and those
+// the stroke font does not draw counted apart. The first is LibreCAD's R12 save of "Café
+// Ø5 90° ±1": its bytes Caf\xE9 \xD85 90%%D %%P1 with ANSI_1252.
+TEST(DxfText, TextsOfOlderDrawingsAreReadInTheirCodePage) {
+  const struct {
+    const char* file;
+    const char* typed;  // UTF-8, as typed; without what GBK cannot hold
+    std::size_t lost, undrawn;
+  } rows[] = {
+      {"codepage_ansi_1252.dxf", "Café 5 90° ±1", 1, 3},  // Ø lost; é ° ± not drawn
+      {"codepage_ansi_1250.dxf", "Müller ě", 0, 2},
+      {"codepage_ansi_1251.dxf", "Обувь 42", 0, 5},
+      {"codepage_ansi_1253.dxf", "αβ 3", 0, 2},
+      {"codepage_ansi_874.dxf", " 1", 7, 0},
+      {"codepage_ansi_932.dxf", "靴の型 A", 0, 1},
+      {"codepage_ansi_949.dxf", "鞋 ", 2, 0},
+      {"codepage_ansi_950.dxf", "鞋樣 B", 0, 1},  // 樣 is GBK's own: no stroke of it
+      {"codepage_ansi_936.dxf", "鞋样 C", 0, 0},
+      {"codepage_dos437.dxf", "90° ±1 é", 0, 3},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    TChain got, typed;
+    TDxfReport report;
+    ASSERT_EQ(Read(FixtureBytes(r.file), got, report), TExchangeRead::kRead);
+    EXPECT_EQ(report.lostCharacters, r.lost);
+    EXPECT_EQ(report.undrawnCharacters, r.undrawn);
+    bool converted = false;
+    const std::string gbk = Utf8ToGbk(r.typed, &converted);
+    ASSERT_TRUE(converted);
+    ASSERT_EQ(Read(Bytes(InEntities("  0\nTEXT\n 10\n0\n 20\n0\n 40\n5\n  1\n" + gbk + "\n")), typed),
+              TExchangeRead::kRead);
+    ExpectSameStrokes(got, typed);
   }
 }
 
@@ -767,12 +870,7 @@ TEST(DxfText, MTextReadsItsChunksDirectionAndPlainTextAndStopsAtItsEmbeddedObjec
   TChain mtext, text;
   ASSERT_EQ(Read(FixtureBytes("mtext_r2018.dxf"), mtext), TExchangeRead::kRead);
   ASSERT_EQ(Read(Bytes(plain), text), TExchangeRead::kRead);
-  const auto a = mtext.Nodes(), b = text.Nodes();
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    ASSERT_EQ(a[i]->count(), b[i]->count()) << i;
-    for (int k = 0; k < a[i]->count(); ++k) ExpectPoint(a[i]->points[k], b[i]->points[k].x, b[i]->points[k].y);
-  }
+  ExpectSameStrokes(mtext, text);
 }
 
 TEST(DxfText, FormatCodesAndSpecialCharactersAreNotDrawnAsLetters) {

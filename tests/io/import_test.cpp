@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/globals.h"
@@ -267,6 +268,20 @@ TEST_F(ImportTest, DxfImportLeavesOutPathsOfOnePointAndTellsOfLostCharacters) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "文字中有 2 个字符不在 GBK 字符集中，没有转入。");
   EXPECT_GT(CountOutNodes(Page().paths), 1);
+
+  // "Café ー € 5": characters GBK holds that the stroke font does not draw are told in the
+  // same box; an R12 drawing of ANSI_1252 tells both kinds.
+  for (const auto& [file, says] :
+       {std::pair{"texts_undrawn_r2007.dxf", "文字中有 3 个字符字库里没有，没有转入。"},
+        std::pair{"codepage_ansi_1252.dxf", "文字中有 4 个字符没有转入：1 个不在 GBK 字符集中，3 个字库里没有。"}}) {
+    host.boxes.clear();
+    host.AnswerMessageBox(kIdOk);
+    const int before = CountOutNodes(Page().paths);
+    Import(kCmdImportDxf, Fixture(file));
+    ASSERT_EQ(host.boxes.size(), 1u) << file;
+    EXPECT_EQ(host.boxes[0].text, says);
+    EXPECT_GT(CountOutNodes(Page().paths), before) << file;
+  }
 }
 
 // A pattern exchange file keeps every piece in a block: through the command each piece
@@ -317,6 +332,10 @@ TEST_F(ImportTest, DxfImportTellsWhatItDidNotTakeAndWhy) {
       {"nothing to import",
        dir + "shapes.dxf", "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT、MTEXT，或 INSERT 放置的块中的这些图形）；"
                           "文件里有：LWPOLYLINE 1 个，CIRCLE 2 个。", 0},
+      // One TEXT "한국" of a UTF-8 drawing: what became of its characters is told too.
+      {"only characters GBK cannot hold", Fixture("texts_all_lost_r2007.dxf"),
+       "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT、MTEXT，或 INSERT 放置的块中的这些图形）。\n"
+       "文字中有 2 个字符不在 GBK 字符集中，没有转入。", 0},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);

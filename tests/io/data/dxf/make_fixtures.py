@@ -305,6 +305,24 @@ def one_point_paths():
     return doc
 
 
+def one_point_arcs():
+    """Arcs and lines that read as one point (within 0.01 mm): an ARC of radius 0.004 mm, a
+    LINE of 0.0001 mm, a bulge of half a turn on a chord of 0.005 mm, and a block's ARC of
+    radius 5 placed at a ten-thousandth; beside them a LINE of 0.02 mm and the block placed
+    whole, which are drawn, and a CIRCLE, which is not read."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_arc(center=(10, 10), radius=0.004, start_angle=0, end_angle=360)
+    msp.add_line((0, 0), (0.0001, 0))
+    msp.add_polyline2d([(20, 0, 1), (20.005, 0, 0)], format="xyb")
+    msp.add_circle((30, 0), 0.004)
+    msp.add_line((0, 10), (0.02, 10))
+    doc.blocks.new(name="RING").add_arc(center=(0, 0), radius=5, start_angle=0, end_angle=180)
+    msp.add_blockref("RING", (50, 0), dxfattribs={"xscale": 0.0001, "yscale": 0.0001})
+    msp.add_blockref("RING", (60, 0))
+    return doc
+
+
 def main():
     save(pieces_in_blocks(), "pieces_in_blocks.dxf")
     save(inserts(), "inserts.dxf")
@@ -315,6 +333,7 @@ def main():
     save(texts("R2007"), "texts_r2007.dxf")
     save(texts("R12"), "texts_r12.dxf")
     save(one_point_paths(), "one_point_paths.dxf")
+    save(one_point_arcs(), "one_point_arcs.dxf")
     save_pairs(blocks_inside_entities(), "blocks_inside_entities.dxf")
     save_pairs(block_without_endblk(), "block_without_endblk.dxf")
     save_pairs(block_without_block(), "block_without_block.dxf")
