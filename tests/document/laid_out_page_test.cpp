@@ -331,7 +331,7 @@ TEST_F(LaidOutPageTest, ACtrlDropKeepsTheItemOnItsSheetOrRefuses) {
 }
 
 // 排位 packs round the material report's tables as round any room it cannot use, and only
-// that room: the pieces take the room above the row of tables, no sheet more is needed for
+// that room: the pieces take the room round the row of tables, no sheet more is needed for
 // them, and 排位 again on its own layout gives the same sheets.
 TEST_F(LaidOutPageTest, TheReportsTablesCostOnlyTheRoomTheyCover) {
   const FontScope font(DiagonalFont());
