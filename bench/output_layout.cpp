@@ -17,6 +17,7 @@
 
 #include "bench/paired.h"
 #include "bench/yardstick/bottom_left.h"
+#include "bench/yardstick/guillotine.h"
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/polygon.h"
@@ -51,7 +52,7 @@ double Utilisation(const PLTC& page, int& sheets) {
   double area = 0;
   sheets = 0;
   for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
-    if (n->Kind() != kOutKindOutline) continue;
+    if (n->Kind() != kOutKindOutline || (n->flags & kOutDrawnOnly) != 0) continue;  // no tables
     const TBoxF b = BoxOf(n->points);
     if (b.y0 < 0 || b.x0 < 0) continue;  // not placed
     area += std::abs(PolygonAreaScan(n->points));
@@ -107,10 +108,45 @@ void BM_AutoLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoLayout)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// 排位 beside the guillotine packing of the same page (bench/yardstick/guillotine.h: the
+// rule a sheet clear of blocked rooms was packed by before every sheet took the largest
+// free rectangles), orientation and sorting included in both, in the same rounds: "ratio"
+// is 排位's median time over the guillotine packing's. "util" and "sheets" are 排位's,
+// "util_gt" and "sheets_gt" the guillotine packing's.
+void BM_AutoLayoutAgainstGuillotine(benchmark::State& state) {
+  PLTC master;
+  master.FreePaths();
+  AddShoeItems(master, static_cast<int>(state.range(0)));
+  PLTC page, ref;
+  Paired(
+      state,
+      [&] {
+        FreeOutNodeList(page.paths);
+        page.paths = TOutNode::CopyList(master.paths);
+        benchmark::DoNotOptimize(Layout(page));
+      },
+      [&] {
+        FreeOutNodeList(ref.paths);
+        ref.paths = TOutNode::CopyList(master.paths);
+        std::vector<TItemBox> records;
+        ref.VisibleItemRecords(records);
+        ref.OrientItems(records, nullptr);
+        SortLargestBoxFirst(records);
+        benchmark::DoNotOptimize(guillotine::Pack(ref, records, {kW, kH}));
+      });
+  int sheets = 0, sheetsRef = 0;
+  state.counters["util"] = Utilisation(page, sheets);
+  state.counters["sheets"] = sheets;
+  state.counters["util_gt"] = Utilisation(ref, sheetsRef);
+  state.counters["sheets_gt"] = sheetsRef;
+  state.counters["sum_gt"] = PlacementSum(ref);
+}
+BENCHMARK(BM_AutoLayoutAgainstGuillotine)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The same layout with a material report's row of seven tables (100 x 76 mm, 2 mm apart)
 // at the first sheet's lower left corner, beside the layout without them: the first sheet
-// is packed round the tables by the largest free rectangles. "sheets" and "sheets_ref" are
-// the sheets each uses.
+// is packed round the tables. "sheets" and "sheets_ref" are the sheets each uses, "util"
+// and "util_ref" the share of them the items cover.
 void BM_AutoLayoutRoundTables(benchmark::State& state) {
   PLTC master;
   master.FreePaths();
@@ -136,8 +172,8 @@ void BM_AutoLayoutRoundTables(benchmark::State& state) {
         benchmark::DoNotOptimize(Layout(ref));
       });
   int sheets = 0, sheetsRef = 0;
-  Utilisation(page, sheets);
-  Utilisation(ref, sheetsRef);
+  state.counters["util"] = Utilisation(page, sheets);
+  state.counters["util_ref"] = Utilisation(ref, sheetsRef);
   state.counters["sheets"] = sheets;
   state.counters["sheets_ref"] = sheetsRef;
 }

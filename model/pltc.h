@@ -275,13 +275,14 @@ class PLTC : public PNT {
   // all); progress(i) is asked before record i and stops the turning when it answers false
   // (false returned, the items turned so far staying turned).
   bool OrientItems(std::vector<TItemBox>& records, const std::function<bool(int)>& progress);
-  // Places the records (largest box first, as sorted by the caller) by guillotine cuts of
-  // free rectangles, opening a further sheet of sheet.x by sheet.y to the right while a pass
+  // Places the records (largest box first, as sorted by the caller) into the free room of
+  // the sheets, opening a further sheet of sheet.x by sheet.y to the right while a pass
   // places anything, round the rooms it cannot use where they lie: the box of a record that
   // no whole sheet takes, and the box of each visible drawn note (NoteItemBoxes) grown by
-  // the margin. A sheet that such rooms reach keeps as free room the largest rectangles
-  // that miss them (overlapping, taken lowest first, then leftmost), so that they cost no
-  // more than the room they cover. A placed record gets id -1 and its box as placed. progress(done) is asked
+  // the margin. Every sheet keeps as free room the largest rectangles that miss the boxes
+  // on it (overlapping, taken lowest first, then leftmost), so that a room costs no more
+  // than it covers and a sheet clear of rooms packs at least as tightly as one with them.
+  // A placed record gets id -1 and its box as placed. progress(done) is asked
   // before each pass and after each record placed and stops the layout when it answers
   // false. Returns the number placed, or -1 when stopped.
   int PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::function<bool(int)>& progress);

@@ -1,7 +1,7 @@
 // Automatic layout of a page's items: each turned to its smallest box, then packed from
-// the largest box down by guillotine cuts of free rectangles (round the rooms it must
-// leave, by the largest free rectangles), sheet after sheet to the right; and the
-// push-apart of one item off the outlines it lies on.
+// the largest box down into the largest free rectangles of each sheet (round the rooms it
+// must leave), sheet after sheet to the right; and the push-apart of one item off the
+// outlines it lies on.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -117,7 +117,7 @@ void OrientItem(TItemBox& record, int32_t itemId, std::span<TOutNode* const> ite
   FillRecord(record, best);
 }
 
-// One free rectangle of the guillotine packing.
+// One free rectangle of the packing.
 struct TFreeRect {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   float width = 0, height = 0;
@@ -143,161 +143,117 @@ bool Holds(const TFreeRect& outer, const TFreeRect& r) {
   return outer.x0 <= r.x0 && outer.y0 <= r.y0 && outer.x1 >= r.x1 && outer.y1 >= r.y1;
 }
 
-// The free list of the packing. A sheet clear of blocked rooms is cut by guillotine cuts:
-// its rectangles do not overlap, and their order is kept as labels that grow along the
-// list. A sheet with blocked rooms (a report's tables, an item no sheet takes) holds its
-// free room as the largest rectangles that miss every box on it, overlapping each other,
-// so that a blocked room costs only the room it covers; they are taken lowest first, then
-// leftmost. Sheets come in the order opened.
-// Every rectangle is numbered in the order made (a cut or an occupied box makes new ones)
-// and never changes afterwards, so a record that no rectangle took is refused by every
-// rectangle made before that try: at its next try the first rectangle that takes it is
-// among those made since.
-class TFreeList {
+// The free room of the packing's sheets: on each sheet the largest rectangles that miss
+// every box on it (a placed item's, a blocked room's), overlapping each other, so that an
+// item or a blocked room costs only the room it covers. They are taken sheet by sheet in
+// the order opened, on a sheet lowest first, then leftmost, then widest. A rectangle too
+// narrow or too low for the smallest side of any record is left out: it takes nothing.
+// Every rectangle is numbered in the order made and never changes afterwards (a box that
+// reaches it makes new ones in its place), so a record that no rectangle took is refused
+// by every rectangle made before that try: at its next try the first rectangle that takes
+// it is among those made since.
+class TFreeRoom {
  public:
+  explicit TFreeRoom(float smallestSide) : smallest_(smallestSide) {}
 
   // The number of rectangles made so far.
-  std::size_t Made() const { return made_.size(); }
+  std::size_t Made() const { return rects_.size(); }
 
-  // The first rectangle, of those made from making number since on, that takes the record
-  // upright or turned; -1 when none.
+  // The first rectangle that takes the record upright or turned, of those made from making
+  // number since on; -1 when none.
   int FirstTaking(const TItemBox& r, std::size_t since) const {
     int best = -1;
-    for (std::size_t k = since; k < made_.size(); ++k) {
-      const int i = made_[k];
-      const TNode& n = nodes_[static_cast<std::size_t>(i)];
-      if (n.made != k) continue;  // cut or occupied since: its parts come later
-      if (best >= 0 && !Before(n, nodes_[static_cast<std::size_t>(best)])) continue;
-      if (FitsTurned(n.rect, r) || Fits(n.rect, r)) best = i;
+    auto consider = [&](std::size_t k) {
+      const TRect& n = rects_[k];
+      if (n.gone || (best >= 0 && !Before(n, rects_[static_cast<std::size_t>(best)]))) return;
+      if (FitsTurned(n.rect, r) || Fits(n.rect, r)) best = static_cast<int>(k);
+    };
+    // The rectangles still there, or those made since: the fewer.
+    if (live_ < rects_.size() - since) {
+      for (const std::vector<int>& sheet : sheets_)
+        for (const int k : sheet)
+          if (static_cast<std::size_t>(k) >= since) consider(static_cast<std::size_t>(k));
+    } else {
+      for (std::size_t k = since; k < rects_.size(); ++k) consider(k);
     }
     return best;
   }
-  const TFreeRect& Rect(int i) const { return nodes_[static_cast<std::size_t>(i)].rect; }
-  bool Maximal(int i) const { return nodes_[static_cast<std::size_t>(i)].maximal; }
+  const TFreeRect& Rect(int i) const { return rects_[static_cast<std::size_t>(i)].rect; }
 
-  // The first part takes the rectangle's place in the list and the second follows it.
-  void Split(int i, const TFreeRect& first, const TFreeRect& second) {
-    nodes_[static_cast<std::size_t>(i)].rect = first;
-    nodes_[static_cast<std::size_t>(i)].made = made_.size();
-    made_.push_back(i);
-    if (Room(i) < 2) Relabel();
-    const TNode& n = nodes_[static_cast<std::size_t>(i)];
-    const int next = n.next;
-    const int added = Add(second, n.label + Room(i) / 2, next, n.sheet, false);
-    nodes_[static_cast<std::size_t>(i)].next = added;
-    if (next < 0) tail_ = added;
-  }
-
-  // A sheet clear of blocked rooms, at the end of the list.
-  void Append(const TFreeRect& r) {
-    const int added = Add(r, tail_ >= 0 ? nodes_[static_cast<std::size_t>(tail_)].label + kGap : kGap, -1, sheets_++, false);
-    if (tail_ >= 0) nodes_[static_cast<std::size_t>(tail_)].next = added;
-    else head_ = added;
-    tail_ = added;
-  }
-
-  // A sheet with blocked rooms: its free room is the sheet less the boxes. False when
-  // nothing is left.
-  bool AppendBlocked(const TFreeRect& sheet, std::span<const TBoxF> blocked) {
-    const int index = sheets_++;
-    maximal_.emplace_back();
-    maximal_.back().first = index;
-    Keep(maximal_.back().second, {&sheet, 1}, index);
+  // A further sheet: its free room is the sheet less the boxes. False when nothing is left.
+  bool AddSheet(const TFreeRect& sheet, std::span<const TBoxF> blocked) {
+    const int index = static_cast<int>(sheets_.size());
+    sheets_.emplace_back();
+    Keep(index, {&sheet, 1});
     for (const TBoxF& b : blocked) OccupySheet(index, b);
-    return !maximal_.back().second.empty();
+    return !sheets_.back().empty();
   }
 
-  // Takes the box out of the free room of the rectangle's sheet (one with blocked rooms):
-  // every rectangle it overlaps gives way to the parts of it beside, below and above the
-  // box, but those that another rectangle holds.
-  void Occupy(int i, const TBoxF& box) { OccupySheet(nodes_[static_cast<std::size_t>(i)].sheet, box); }
+  // Takes the box out of the free room of the rectangle's sheet: every rectangle it
+  // overlaps gives way to the parts of it beside, below and above the box, but those that
+  // another rectangle holds.
+  void Occupy(int i, const TBoxF& box) { OccupySheet(rects_[static_cast<std::size_t>(i)].sheet, box); }
 
  private:
-  // Room between neighbours' labels: a split halves it, and when none is left the labels
-  // are given out again.
-  static constexpr uint64_t kGap = uint64_t{1} << 32;
-  static constexpr std::size_t kGone = SIZE_MAX;
-
-  struct TNode {
+  struct TRect {
     TFreeRect rect;
-    uint64_t label = 0;
-    std::size_t made = 0;
-    int next = -1;
     int sheet = 0;
-    bool maximal = false;
+    bool gone = false;
   };
 
-  // List order: by sheet; on a sheet with blocked rooms lowest, leftmost first.
-  static bool Before(const TNode& a, const TNode& b) {
+  // Sheet order, then lowest, leftmost, widest first.
+  static bool Before(const TRect& a, const TRect& b) {
     if (a.sheet != b.sheet) return a.sheet < b.sheet;
-    if (!a.maximal) return a.label < b.label;
     if (a.rect.y0 != b.rect.y0) return a.rect.y0 < b.rect.y0;
     if (a.rect.x0 != b.rect.x0) return a.rect.x0 < b.rect.x0;
-    return a.made < b.made;
+    return a.rect.x1 > b.rect.x1;
   }
 
-  // The labels free between a rectangle and the one after it.
-  uint64_t Room(int i) const {
-    const TNode& n = nodes_[static_cast<std::size_t>(i)];
-    return n.next >= 0 ? nodes_[static_cast<std::size_t>(n.next)].label - n.label : 2 * kGap;
-  }
-
-  int Add(const TFreeRect& r, uint64_t label, int next, int sheet, bool maximal) {
-    nodes_.push_back({r, label, made_.size(), next, sheet, maximal});
-    const int i = static_cast<int>(nodes_.size()) - 1;
-    made_.push_back(i);
-    return i;
-  }
-
-  void Relabel() {
-    uint64_t label = kGap;
-    for (int i = head_; i >= 0; i = nodes_[static_cast<std::size_t>(i)].next, label += kGap)
-      nodes_[static_cast<std::size_t>(i)].label = label;
-  }
-
-  // Adds the parts to the sheet's rectangles, but those that another rectangle holds.
-  void Keep(std::vector<int>& live, std::span<const TFreeRect> parts, int sheet) {
+  // Adds the parts to the sheet's rectangles, but those that another rectangle holds and
+  // those no record fits.
+  void Keep(int sheet, std::span<const TFreeRect> parts) {
+    std::vector<int>& live = sheets_[static_cast<std::size_t>(sheet)];
+    const std::size_t before = live.size();
     for (std::size_t k = 0; k < parts.size(); ++k) {
       const TFreeRect& p = parts[k];
-      if (!(p.width > 0 && p.height > 0)) continue;
+      if (!(p.width > smallest_ && p.height > smallest_)) continue;
       bool held = false;
-      for (int i : live) held = held || Holds(nodes_[static_cast<std::size_t>(i)].rect, p);
+      for (std::size_t i = 0; i < before && !held; ++i) held = Holds(rects_[static_cast<std::size_t>(live[i])].rect, p);
       for (std::size_t j = 0; j < parts.size() && !held; ++j)
         held = j != k && Holds(parts[j], p) && (!Holds(p, parts[j]) || j < k);
-      if (!held) live.push_back(Add(p, 0, -1, sheet, true));
+      if (held) continue;
+      rects_.push_back({p, sheet, false});
+      live.push_back(static_cast<int>(rects_.size()) - 1);
+      ++live_;
     }
   }
 
   void OccupySheet(int sheet, const TBoxF& b) {
-    std::vector<int>* live = nullptr;
-    for (auto& [index, rects] : maximal_)
-      if (index == sheet) live = &rects;
-    if (live == nullptr) return;
+    std::vector<int>& live = sheets_[static_cast<std::size_t>(sheet)];
     std::vector<TFreeRect> parts;
     std::size_t kept = 0;
-    for (const int i : *live) {
-      TNode& n = nodes_[static_cast<std::size_t>(i)];
+    for (const int i : live) {
+      TRect& n = rects_[static_cast<std::size_t>(i)];
       const TFreeRect r = n.rect;
       if (!Meets(r, b)) {
-        (*live)[kept++] = i;
+        live[kept++] = i;
         continue;
       }
-      n.made = kGone;
+      n.gone = true;
+      --live_;
       if (b.x0 > r.x0) parts.push_back(MakeFree(r.x0, r.y0, b.x0, r.y1));
       if (b.x1 < r.x1) parts.push_back(MakeFree(b.x1, r.y0, r.x1, r.y1));
       if (b.y0 > r.y0) parts.push_back(MakeFree(r.x0, r.y0, r.x1, b.y0));
       if (b.y1 < r.y1) parts.push_back(MakeFree(r.x0, b.y1, r.x1, r.y1));
     }
-    live->resize(kept);
-    Keep(*live, parts, sheet);
+    live.resize(kept);
+    Keep(sheet, parts);
   }
 
-  std::vector<TNode> nodes_;
-  std::vector<int> made_;  // the rectangle of each making, in the order made
-  std::vector<std::pair<int, std::vector<int>>> maximal_;  // the rectangles of each sheet with blocked rooms
-  int head_ = -1;
-  int tail_ = -1;
-  int sheets_ = 0;
+  float smallest_;
+  std::vector<TRect> rects_;              // every rectangle made, in the order made
+  std::vector<std::vector<int>> sheets_;  // the rectangles on each sheet now
+  std::size_t live_ = 0;                  // their number over all sheets
 };
 
 }  // namespace
@@ -361,18 +317,17 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
       block({r.x0, r.y0, r.x1, r.y1});
     }
   }
-  auto openSheet = [&](TFreeList& free, float x) {
+  auto openSheet = [&](TFreeRoom& free, float x) {
     const TFreeRect room = MakeFree(x, 0, x + sheet.x, sheet.y);
     std::vector<TBoxF> on;
     for (const TBoxF& b : blocked)
       if (Meets(room, b)) on.push_back(b);
-    if (on.empty()) {
-      free.Append(room);
-      return true;
-    }
-    return free.AppendBlocked(room, on);
+    return free.AddSheet(room, on);
   };
-  TFreeList free;
+  // No record fits a rectangle this narrow or low, upright or turned.
+  float smallest = INFINITY;
+  for (const TWaiting& w : waiting) smallest = std::min({smallest, records[w.record].width, records[w.record].height});
+  TFreeRoom free(std::isfinite(smallest) ? smallest : 0.0f);
   float column = 0;
   bool open = openSheet(free, column);
   int placed = 0;
@@ -415,18 +370,7 @@ int PLTC::PackItems(std::vector<TItemBox>& records, TPointF sheet, const std::fu
       r.itemId = -1;
       ++placed;
       ++placedInPass;
-      if (free.Maximal(taking)) {
-        free.Occupy(taking, {f.x0, f.y0, f.x0 + w, f.y0 + h});
-        if (progress && !progress(placed)) return -1;
-        continue;
-      }
-      // The cut whose two parts are nearer to squares.
-      const float dA = std::abs(w - (f.height - h)) + std::abs((f.width - w) - f.height);
-      const float dB = std::abs(f.width - (f.height - h)) + std::abs((f.width - w) - h);
-      if (dB > dA)
-        free.Split(taking, MakeFree(f.x0, f.y0 + h, f.x0 + w, f.y1), MakeFree(f.x0 + w, f.y0, f.x1, f.y1));
-      else
-        free.Split(taking, MakeFree(f.x0 + w, f.y0, f.x1, f.y0 + h), MakeFree(f.x0, f.y0 + h, f.x1, f.y1));
+      free.Occupy(taking, {f.x0, f.y0, f.x0 + w, f.y0 + h});
       if (progress && !progress(placed)) return -1;
     }
     waiting.resize(kept);

@@ -168,8 +168,9 @@ void TDocEdt5::AutoLayout() {
     return;
   }
   TBusyCursor busy;
-  // A cancelled run puts the page back as it was.
-  TOutNode* before = TOutNode::CopyList(page.paths);
+  // A cancelled run puts the page back as it was; the copy is freed however the run ends.
+  TOutListHead before;
+  before.node.next = TOutNode::CopyList(page.paths);
   const int total = static_cast<int>(records.size());
   TLayoutProgress progress("排位", total * 2);
   bool cancelled = !page.OrientItems(records, [&](int done) { return progress.Step(done); });
@@ -179,10 +180,8 @@ void TDocEdt5::AutoLayout() {
   }
   if (cancelled) {
     FreeOutNodeList(page.paths);
-    page.paths = before;
+    page.paths = before.Take();
     BeepLow();
-  } else {
-    FreeOutNodeList(before);
   }
   // What no sheet takes stays where it lies, and is left selected for the user to see.
   std::vector<TItemBox> unplaced;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "output/sizedlgs_values.h"
 #include "document/globals.h"
@@ -60,6 +61,39 @@ const char* ReasonText(int reason) {
   }
 }
 
+// A page's paths and knife layouts taken out of it, with its item counter and flags: freed
+// when the keeper goes, unless put back.
+class TPageKeeper {
+ public:
+  explicit TPageKeeper(PLTC& page)
+      : page_(page), paths_(std::exchange(page.paths, nullptr)), knives_(std::exchange(page.knifeLayouts, nullptr)),
+        nextItemId_(page.nextItemId), modified_(page.modified), ordered_(page.ordered) {}
+  TPageKeeper(const TPageKeeper&) = delete;
+  TPageKeeper& operator=(const TPageKeeper&) = delete;
+  ~TPageKeeper() {
+    FreeOutNodeList(paths_);
+    FreeKnifeLayoutList(knives_);
+  }
+  bool HadPaths() const { return paths_ != nullptr; }
+  // What the page holds now goes, and the page is as it was taken.
+  void Restore() {
+    page_.FreePaths();
+    page_.paths = std::exchange(paths_, nullptr);
+    page_.knifeLayouts = std::exchange(knives_, nullptr);
+    page_.nextItemId = nextItemId_;
+    page_.modified = modified_;
+    page_.ordered = ordered_;
+  }
+
+ private:
+  PLTC& page_;
+  TOutNode* paths_;
+  TKnifeLayout* knives_;
+  int32_t nextItemId_;
+  int32_t modified_;
+  int32_t ordered_;
+};
+
 }  // namespace
 
 int TDocGrd::PartPosition(const TPart& part) const {
@@ -69,7 +103,7 @@ int TDocGrd::PartPosition(const TPart& part) const {
   return -1;
 }
 
-void TDocGrd::ReportSkippedSizes() {
+void TDocGrd::ReportSkippedSizes(const char* outcome) {
   if (skippedSizes.empty()) return;
   std::string text = "以下尺码未能输出：";
   const TSizeSeries& series = pattern.series;
@@ -85,6 +119,7 @@ void TDocGrd::ReportSkippedSizes() {
                     ReasonText(k.reason));
     text += line;
   }
+  if (outcome != nullptr) text += outcome;
   skippedSizes.clear();
   MessageBoxKind(kBoxInform, text);
 }
@@ -363,12 +398,23 @@ void TDocGrd::StepLayoutSize(int step) {
   }
   const int32_t sizeBefore = series.current;
   const int32_t anchorBefore = page.cut.anchor;
+  // The page as it stands, kept aside (and freed however the step ends): a size that cannot
+  // be built puts it back.
+  TPageKeeper kept(page);
   CycleCurrent(series, step);
   BeginSizeRun();
   TDat& dat = Dat();
   dat.outputBuild = 0;
-  const bool had = page.paths != nullptr;
   RebuildPageForSize();
+  dat.outputBuild = 1;
+  if (!skippedSizes.empty()) {
+    kept.Restore();
+    series.current = sizeBefore;
+    Shell().DrawParameterPanel();
+    BeepHigh();
+    ReportSkippedSizes("\n换号未执行，页面保持不变。");
+    return;
+  }
   // The front screen's "##" texts show the size the page now stands on (with 全号显示 on;
   // off, the base the lines show).
   RelayoutSizeNames(pattern);
@@ -384,12 +430,10 @@ void TDocGrd::StepLayoutSize(int step) {
     Shell().PaintPageNumeral(cur.currentPage);
   }
   // The replaced page is one step: an undo brings back what it held, its size and anchor.
-  CommitSizeStep(had || page.paths != nullptr, sizeBefore, anchorBefore);
-  dat.outputBuild = 1;
+  CommitSizeStep(kept.HadPaths() || page.paths != nullptr, sizeBefore, anchorBefore);
   Shell().DrawCurrentSize();
   RedrawBackScreen();
   Present();
-  ReportSkippedSizes();
 }
 
 void TDocGrd::CommitSizeStep(bool changed, int32_t sizeBefore, int32_t anchorBefore) {

@@ -73,7 +73,9 @@ class TDocGrd : public TDocFil {
   void RebuildPageForSize();
   // Every visible part (every piece on layer 3) at the current size alone.
   void OutputCurrentSize();
-  // Back screen: the next (+1) or previous (-1) size laid out on the current page.
+  // Back screen: the next (+1) or previous (-1) size laid out on the current page. When a
+  // part or piece cannot be built at that size the page, the size and the anchor stay as
+  // they were: the refusal tone, and the user is told which parts and sizes.
   void StepLayoutSize(int step);
   // The period key: the current page's paths from the current layer as drawn.
   void OutputLayerAsDrawn();
@@ -99,9 +101,9 @@ class TDocGrd : public TDocFil {
   // that builds sizes starts it empty (BeginSizeRun) and reports it at its end.
   std::vector<TSkippedSize> skippedSizes;
   void BeginSizeRun() { skippedSizes.clear(); }
-  // Tells the user which sizes were not output and why, then forgets them; nothing when
-  // every size was built.
-  void ReportSkippedSizes();
+  // Tells the user which sizes were not output and why (then the outcome's line, when
+  // given), then forgets them; nothing when every size was built.
+  void ReportSkippedSizes(const char* outcome = nullptr);
 
  private:
   int PartPosition(const TPart& part) const;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/chain.h"
@@ -32,23 +34,49 @@ std::string Format(const char* format, auto... values) {
   return n > 0 ? std::string(buf, static_cast<std::size_t>(std::min(n, static_cast<int>(sizeof buf) - 1))) : std::string();
 }
 
-// The origin's y for a report of that many tables: 0, or above every drawn note in its way
-// (an earlier report's tables, a material-use figure), 2 mm clear of it, so that a second
-// report stands apart from the first.
-float ReportOriginY(const PLTC& page, int tables) {
-  std::vector<TBoxF> notes;
-  page.NoteItemBoxes(notes);
-  const float width = kTableAdvance * static_cast<float>(tables) - (kTableAdvance - kTableWidth);
+// The lowest y at or above 0 at which a row of tables from x over width meets none of the
+// boxes (sorted by their lower edge), 2 mm clear of those below it.
+float LowestClearRow(std::span<const TBoxF> boxes, float x, float width) {
   float y = 0;
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const TBoxF& b : notes)
-      if (b.x0 < width && b.x1 > 0 && b.y0 < y + kTableHeight && b.y1 > y) {
-        y = b.y1 + (kTableAdvance - kTableWidth);
-        moved = true;
-      }
+  for (const TBoxF& b : boxes) {
+    if (!(b.x0 < x + width && b.x1 > x)) continue;
+    // The boxes passed lie below the row from here on; the first above it ends the search.
+    if (!(b.y0 < y + kTableHeight)) break;
+    if (b.y1 > y) y = b.y1 + (kTableAdvance - kTableWidth);
   }
   return y;
+}
+
+// The origin for a report of that many tables: the lowest place on the first sheet, at its
+// left edge, where the tables cover no piece and no drawn note (an earlier report's tables,
+// a material-use figure), 2 mm clear of them; when the sheet holds no such place, the same
+// on the next sheet to the right, and so on. On an empty page a further report so stands
+// above the one before.
+TPointF ReportOrigin(const PLTC& page, int tables) {
+  std::vector<TBoxF> inWay;
+  page.NoteItemBoxes(inWay);
+  const std::unordered_set<int32_t> pieces = page.PieceItemIds();
+  for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
+    if (n->points.empty() || !pieces.contains(n->itemId)) continue;
+    inWay.emplace_back();
+    BoundingBox(inWay.back(), n->points);
+  }
+  std::sort(inWay.begin(), inWay.end(), [](const TBoxF& a, const TBoxF& b) { return a.y0 < b.y0; });
+  const float width = kTableAdvance * static_cast<float>(tables) - (kTableAdvance - kTableWidth);
+  const TPointF sheet = page.cut.SheetSize();
+  float right = 0;
+  for (const TBoxF& b : inWay) right = std::max(right, b.x1);
+  // Past the right of everything every row is clear: the search ends there.
+  const bool columns = std::isfinite(sheet.x) && std::isfinite(sheet.y) && sheet.x > 0 && sheet.y > 0 &&
+                       std::isfinite(right) && right / sheet.x < 1e6f;
+  if (!columns) {
+    const float y = LowestClearRow(inWay, 0, width);
+    return {0, std::isfinite(y) ? y : 0};
+  }
+  for (float x = 0;; x += sheet.x) {
+    const float y = LowestClearRow(inWay, x, width);
+    if (y + kTableHeight <= sheet.y || x >= right) return {x, y};
+  }
 }
 
 const TKnifeLayout* FindKnifeLayout(const PLTC& page, int32_t itemId) {
@@ -133,7 +161,7 @@ void TDocRng::OnMaterialReport() {
   TBusyCursor busy;
   std::vector<int32_t> ids;
   page.AllItemIds(ids);
-  TPointF origin{0, ReportOriginY(page, static_cast<int>(ids.size()) / kRowsPerTable + 1)};
+  TPointF origin = ReportOrigin(page, static_cast<int>(ids.size()) / kRowsPerTable + 1);
   float total = 0;
   TOutListHead head;  // frees what was built if memory runs out
   TOutNode* tail = &head.node;

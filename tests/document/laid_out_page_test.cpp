@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/pattern.h"
+#include "model/series.h"
+#include "geometry/list.h"
 #include "resources/ctrldialogs.h"
 #include "resources/sizedialogs.h"
 #include "tests/document/layout_fixture.h"
@@ -90,6 +93,13 @@ class LaidOutPageTest : public TCanvasDocTest {
            ShoeOutline(TShoePart::Tongue, 1, 0, 20000), ShoeOutline(TShoePart::Lining, 1, 30000, 20000)},
           340, true);
   }
+  // The four shoe parts and a rectangle of 150 x 100 mm above them, graded over 15 sizes.
+  void ShoePartsAndARectangle() {
+    Parts({ShoeOutline(TShoePart::Vamp, 1, 0, 0), ShoeOutline(TShoePart::Quarter, 1, 30000, 0),
+           ShoeOutline(TShoePart::Tongue, 1, 0, 20000), ShoeOutline(TShoePart::Lining, 1, 30000, 20000),
+           Rect(0, 45000, 15000, 10000)},
+          340, true);
+  }
   // 全号输出 of every part in every size, then 排位.
   void OutputAndLayOut() {
     host.OnNextDialog([](TDialog& d) {
@@ -99,6 +109,56 @@ class LaidOutPageTest : public TCanvasDocTest {
     doc.OnOutputSizes();
     doc.AutoLayout();
     ASSERT_TRUE(host.boxes.empty());
+  }
+
+  // 提取 of the part's outline lines into a piece, each line clicked at its middle on the
+  // front screen, and a right click to end; the new piece.
+  TPiece* Extract(const TPart& part) {
+    doc.cur.backScreen = 0;
+    Dat().extractionMode = 0;
+    doc.SetTool(112);
+    for (const TLine* l = part.outlineLines; l != nullptr; l = l->next) {
+      const TPointF a = l->points.front(), b = l->points.back();
+      const TPointI p = doc.WorldToScreen({(a.x + b.x) / 2, (a.y + b.y) / 2});
+      script.Move(W(), p.x, p.y);
+      script.Click(W(), 'L', p.x, p.y);
+    }
+    script.Click(W(), 'R', 780, 20);
+    Run();
+    doc.SetTool(0);
+    doc.cur.backScreen = 1;
+    TPiece* piece = LastInList(doc.pattern.pieces);
+    EXPECT_TRUE(piece != nullptr && !piece->outline.empty()) << "extracted";
+    return piece;
+  }
+  // Rectangles of w x h on layer 0, five to a row, and one of 60 x 40 mm above them, graded
+  // over 15 sizes without growing.
+  void Rectangles(int count, float w, float h) {
+    std::vector<std::vector<TPointF>> outlines;
+    for (int i = 0; i < count; ++i) outlines.push_back(Rect(static_cast<float>(i % 5) * (w + 2000), static_cast<float>(i / 5) * (h + 2000), w, h));
+    outlines.push_back(Rect(0, static_cast<float>((count + 4) / 5) * (h + 2000) + 2000, 6000, 4000));
+    Parts(outlines, 340, false);
+  }
+  // The parts of the pattern put on the page by 选号输出 in every size, the extracted piece
+  // by 全号输出 from its menu: the page before 排位.
+  void FillPage(TPiece* piece) {
+    page().FreePaths();
+    const bool every = doc.SelectedSizeIndices().size() == static_cast<std::size_t>(doc.pattern.series.count);
+    host.OnNextDialog([every](TDialog& d) {
+      if (!every) d.UserClick(kPartSlctToggle);
+      d.UserClick(kIdOk);
+    });
+    doc.OnOutputSizes();
+    if (piece != nullptr) doc.OutputPieceAllSizes(piece);
+    ASSERT_TRUE(host.boxes.empty());
+  }
+  // Every outline of the page that is no piece: the report's tables.
+  std::vector<std::vector<TPointF>> Tables() {
+    std::vector<std::vector<TPointF>> out;
+    const auto ids = page().PieceItemIds();
+    for (const TOutNode* n : Outlines(page()))
+      if (!ids.contains(n->itemId)) out.push_back(n->points);
+    return out;
   }
 
   std::vector<const TOutNode*> Pieces() {
@@ -193,7 +253,7 @@ TEST_F(LaidOutPageTest, ACtrlDropKeepsTheItemOnItsSheetOrRefuses) {
   struct TDropCase {
     const char* name;
     bool shoes;
-    bool sameSheet;  // the vamp dropped on the first item of its own sheet, else of the page
+    bool sameSheet;  // the vamp dropped on the first item of its own sheet, else of another
     bool refused;
   };
   const TDropCase cases[] = {{"rectangles", false, false, false},
@@ -214,7 +274,7 @@ TEST_F(LaidOutPageTest, ACtrlDropKeepsTheItemOnItsSheetOrRefuses) {
     auto sheetOf = [&](const TOutNode* p) { return std::floor(BoxOf(p->points).x0 / s.x); };
     // Of the items with another above them the highest, dropped half its height down onto
     // the item below it (back up, the item above stands in the way); a vamp (the first item
-    // of its part) dropped onto the first item of its sheet or of the page.
+    // of its part) dropped onto the first item of its sheet or of another sheet.
     const TOutNode* moved = nullptr;
     for (const TOutNode* p : pieces) {
       const TBoxF b = BoxOf(p->points);
@@ -229,7 +289,8 @@ TEST_F(LaidOutPageTest, ACtrlDropKeepsTheItemOnItsSheetOrRefuses) {
     if (c.shoes) {
       moved = pieces[15];
       for (const TOutNode* p : pieces)
-        if (target == nullptr && p != moved && (!c.sameSheet || sheetOf(p) == sheetOf(moved))) target = p;
+        if (target == nullptr && p != moved && (sheetOf(p) == sheetOf(moved)) == c.sameSheet) target = p;
+      ASSERT_NE(target, nullptr);
       ASSERT_NE(sheetOf(target) == sheetOf(moved), !c.sameSheet);
     }
     const int32_t id = moved->itemId;
@@ -270,7 +331,7 @@ TEST_F(LaidOutPageTest, ACtrlDropKeepsTheItemOnItsSheetOrRefuses) {
 }
 
 // 排位 packs round the material report's tables as round any room it cannot use, and only
-// that room: the pieces take the room above the row of tables, no sheet more is needed for
+// that room: the pieces take the room round the row of tables, no sheet more is needed for
 // them, and 排位 again on its own layout gives the same sheets.
 TEST_F(LaidOutPageTest, TheReportsTablesCostOnlyTheRoomTheyCover) {
   const FontScope font(DiagonalFont());
@@ -321,6 +382,155 @@ TEST_F(LaidOutPageTest, TheReportsTablesCostOnlyTheRoomTheyCover) {
     doc.AutoLayout();
     EXPECT_EQ(SheetsUsed(), firstRun);
     EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+  }
+}
+
+// 排位 packs every sheet alike, so a page needs no more sheets without the report's tables
+// than with them; the same page packs the same each time, and no piece lies on another or
+// on a table.
+TEST_F(LaidOutPageTest, APageNeedsNoMoreSheetsWithoutTheReportThanWithIt) {
+  const FontScope font(DiagonalFont());
+  struct TCase {
+    const char* name;
+    int rectangles;  // else the four shoe parts; and a rectangle, extracted
+  };
+  const TCase cases[] = {{"shoe parts", 0}, {"150 rectangles of 30 x 20 mm", 10}, {"300 rectangles of 30 x 20 mm", 20}};
+  // 算料报表 puts the tables of a page of pieces on their first sheet, clear of them.
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear(doc.pattern);
+    page().ClearUndo();
+    if (c.rectangles == 0) {
+      ShoePartsAndARectangle();
+    } else {
+      Rectangles(c.rectangles, 3000, 2000);
+    }
+    ASSERT_GT(doc.GradePattern(), 0);
+    TPiece* piece = Extract(*LastInList(doc.pattern.first.next));
+    ASSERT_NO_FATAL_FAILURE(FillPage(piece));
+    const std::size_t items = Pieces().size();
+    ASSERT_EQ(items, static_cast<std::size_t>(c.rectangles == 0 ? 5 * 15 + 15 : (c.rectangles + 1) * 15 + 15));
+
+    doc.AutoLayout();
+    EXPECT_TRUE(host.boxes.empty());
+    const int without = SheetsUsed();
+    EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+    const uint32_t placed = PlacementSum(page());
+    // The page as 全号输出 left it packs the same again.
+    ASSERT_TRUE(page().StepBack());
+    doc.AutoLayout();
+    EXPECT_EQ(PlacementSum(page()), placed);
+
+    ASSERT_NO_FATAL_FAILURE(FillPage(piece));
+    doc.OnMaterialReport();
+    const auto tables = Tables();
+    ASSERT_FALSE(tables.empty());
+    doc.AutoLayout();
+    EXPECT_TRUE(host.boxes.empty());
+    const int with = SheetsUsed();
+    EXPECT_LE(without, with);
+    EXPECT_EQ(Tables(), tables);
+    EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+    EXPECT_EQ(Pieces().size(), items);
+    std::printf("[ sheets   ] %s: %d without the report, %d with it\n", c.name, without, with);
+  }
+}
+
+// A further 算料报表 after 排位 puts its tables where they cover no piece: not on the pieces
+// that 排位 laid round the first report.
+TEST_F(LaidOutPageTest, ASecondReportAfterTheLayoutLiesOnNoPiece) {
+  const FontScope font(DiagonalFont());
+  ShoeParts();
+  ASSERT_GT(doc.GradePattern(), 0);
+  ASSERT_NO_FATAL_FAILURE(FillPage(nullptr));
+  doc.AutoLayout();
+  doc.OnMaterialReport();
+  doc.AutoLayout();
+  const auto first = Tables();
+  ASSERT_EQ(first.size(), 7u);
+  ASSERT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+  doc.OnMaterialReport();
+  const auto both = Tables();
+  ASSERT_EQ(both.size(), 14u);
+  EXPECT_EQ(std::vector<std::vector<TPointF>>(both.begin(), both.begin() + 7), first);
+  EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+  // Its tables stand on a sheet, side by side, at its left edge.
+  const TPointF s = Sheet();
+  const TBoxF corner = BoxOf(both[7]);
+  EXPECT_EQ(std::fmod(corner.x0, s.x), 0.0f);
+  EXPECT_LE(corner.y1, s.y);
+  // 排位 again packs round both reports.
+  doc.AutoLayout();
+  EXPECT_EQ(Tables(), both);
+  EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+}
+
+// Grade, 提取, 全号输出, 排位, the pattern and the page saved and opened again: a pattern saved
+// without 扩缩保存 comes back without graded copies, so the panel's size step on the back
+// screen cannot build the parts. It says which parts and sizes, sounds the refusal tone and
+// leaves the page, the size and the anchor as they were. Saved with 扩缩保存, the same step
+// builds the parts at the new size.
+TEST_F(LaidOutPageTest, ASizeStepThatCannotBuildThePartsKeepsTheReopenedPage) {
+  TTempProgramFolder folder;
+  Dat().folders[kFolderData] = folder.Path();
+  ShoePartsAndARectangle();
+  for (const bool saveGraded : {false, true}) {
+    SCOPED_TRACE(saveGraded ? "saved with its graded copies" : "saved without");
+    host.boxes.clear();
+    ASSERT_GT(doc.GradePattern(), 0);
+    TPiece* piece = doc.pattern.pieces != nullptr ? doc.pattern.pieces : Extract(*LastInList(doc.pattern.first.next));
+    page().FreePaths();
+    doc.OutputPieceAllSizes(piece);
+    doc.AutoLayout();
+    ASSERT_TRUE(host.boxes.empty()) << host.boxes[0].text;
+    if (saveGraded) doc.pattern.series.flags |= kSeriesSaveGraded;
+    else doc.pattern.series.flags &= ~kSeriesSaveGraded;
+    const std::string xie = folder.File("shoe.XIE"), out = folder.File("shoe.out");
+    ASSERT_EQ(doc.SaveXie(xie, 0), 1);
+    ASSERT_EQ(doc.SaveOut(out, 0), 1);
+    Clear(doc.pattern);
+    page().FreePaths();
+    ASSERT_EQ(doc.OpenXie(xie, 0), 1);
+    ASSERT_EQ(doc.OpenOut(out), 1);
+    ASSERT_EQ((doc.pattern.series.flags & kSeriesHasGraded) != 0, saveGraded);
+    doc.cur.backScreen = 1;
+    page().cut.anchor = 1;
+    page().cut.outputMode = 1;
+    std::vector<std::pair<int32_t, std::vector<TPointF>>> before;
+    for (const TOutNode* n = page().paths; n != nullptr; n = n->next) before.emplace_back(n->itemId, n->points);
+    ASSERT_EQ(before.size(), static_cast<std::size_t>(CountOutNodes(page().paths)));
+    const int size = doc.pattern.series.current;
+    const int steps = PageSteps();
+    tones.tones.clear();
+    host.boxes.clear();
+    host.AnswerMessageBox(kIdOk);
+    {
+      DocScope scope(doc);
+      doc.par.StepCurrentSize(1);
+    }
+    std::vector<std::pair<int32_t, std::vector<TPointF>>> after;
+    for (const TOutNode* n = page().paths; n != nullptr; n = n->next) after.emplace_back(n->itemId, n->points);
+    if (!saveGraded) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(doc.pattern.series.current, size);
+      EXPECT_EQ(page().cut.anchor, 1);
+      EXPECT_EQ(PageSteps(), steps);
+      EXPECT_EQ(Tones(kRefusal), 1);
+      ASSERT_EQ(host.boxes.size(), 1u);
+      const int next = SizeAt(doc.pattern.series, (size + 1) % doc.pattern.series.count);
+      for (int part = 1; part <= 5; ++part)
+        EXPECT_NE(host.boxes[0].text.find("部位 " + std::to_string(part) + " 号 " + std::to_string(next) + "：外线缺少该号的扩缩结果"),
+                  std::string::npos)
+            << host.boxes[0].text;
+    } else {
+      EXPECT_NE(after, before);
+      EXPECT_EQ(doc.pattern.series.current, (size + 1) % doc.pattern.series.count);
+      EXPECT_EQ(page().cut.anchor, 2);
+      EXPECT_EQ(PageSteps(), steps + 1);
+      EXPECT_EQ(Tones(kRefusal), 0);
+      EXPECT_TRUE(host.boxes.empty());
+      EXPECT_EQ(page().PieceItemIds().size(), 5u) << "the five parts at the new size";
+    }
   }
 }
 

@@ -236,10 +236,10 @@ TEST_F(LayoutTest, PlacementsAreThoseOfTheRules) {
     uint32_t sum;
   };
   const TLayoutCase cases[] = {
-      {"60 shoe parts", 60, true, {kW, kH}, 0xaf654fe0},
-      {"400 shoe parts", 400, true, {kW, kH}, 0x3cbfe1ad},
-      {"300 shoe parts, narrow sheet", 300, true, {40000, 120000}, 0x8f44577b},
-      {"250 rectangles", 250, false, {kW, kH}, 0xbde87229},
+      {"60 shoe parts", 60, true, {kW, kH}, 0x0a993edb},
+      {"400 shoe parts", 400, true, {kW, kH}, 0xf70bc52e},
+      {"300 shoe parts, narrow sheet", 300, true, {40000, 120000}, 0xbea02573},
+      {"250 rectangles", 250, false, {kW, kH}, 0xaab9e3df},
   };
   for (const TLayoutCase& c : cases) {
     page().FreePaths();

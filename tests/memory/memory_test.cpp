@@ -312,6 +312,54 @@ TEST_F(MemoryTest, AReportThatRunsOutLeavesThePageAndNoLeak) {
   }
 }
 
+// 排位 of a page filled by the size outputs, with the material report's tables on it, runs
+// out at every hundredth of its course: each time the page is as the ring holds it, the
+// user is told once, and nothing of the layout's copy of the page is left unfreed.
+TEST_F(MemoryTest, ALayoutThatRunsOutLeavesThePageAndNoLeak) {
+  LoadEveryKind();
+  ASSERT_GT(doc.GradePattern(), 0);
+  std::vector<int> sizes;
+  for (int i = 0; i < doc.pattern.series.count; ++i) sizes.push_back(i);
+  for (int i = 0; i < 3; ++i) host.AnswerMessageBox(kIdOk);  // sizes some element lacks, if any
+  doc.OutputSelectedSizes(sizes, true);
+  if (doc.pattern.pieces != nullptr) doc.OutputPieceAllSizes(doc.pattern.pieces);
+  doc.OnMaterialReport();
+  PLTC& page = doc.pages[0];
+  ASSERT_GT(CountOutNodes(page.paths), 100);
+  auto record = [&] {
+    std::vector<std::pair<uint32_t, std::vector<TPointF>>> out;
+    for (const TOutNode* n = page.paths; n != nullptr; n = n->next) out.emplace_back(n->flags, n->points);
+    return out;
+  };
+  const auto before = record();
+  host.AnswerMessageBox(kIdOk);  // items no sheet takes, if any
+  const std::size_t total = Measure([&] { doc.AutoLayout(); });
+  ASSERT_NE(record(), before);
+  ASSERT_TRUE(page.StepBack());
+  ASSERT_EQ(record(), before);
+  host.boxes.clear();
+  int failed = 0;
+  for (int k = 0; k < 100; ++k) {
+    const long long budget = static_cast<long long>(total) * k / 100;
+    SCOPED_TRACE(budget);
+    const std::size_t boxes = host.boxes.size();
+    const int refusals = Tones(kRefused);
+    host.AnswerMessageBox(kIdOk);
+    const int failures = alloc_limit::failures;
+    RunLimited(budget, [&] { doc.AutoLayout(); });
+    if (alloc_limit::failures == failures) {  // ran whole
+      ASSERT_TRUE(page.StepBack());
+      host.boxes.resize(boxes);
+      continue;
+    }
+    ++failed;
+    ExpectToldOnce(boxes, refusals);
+    EXPECT_EQ(record(), before);
+    ASSERT_FALSE(LeaksFound());
+  }
+  EXPECT_GE(failed, 95);
+}
+
 std::vector<uint8_t> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
