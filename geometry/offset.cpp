@@ -424,6 +424,38 @@ void OffsetPolylineVar(std::span<const float> distances, std::vector<TPointF>& p
   }
 }
 
+void OffsetPolylineSteps(std::span<const float> arriving, std::span<const float> leaving,
+                         std::vector<TPointF>& points, int removeLoops) {
+  const std::size_t n = points.size();
+  if (n < 2 || arriving.size() < n || leaving.size() < n) return;
+  if (PtEqual(points[0], points[n - 1]) != 0) {
+    OffsetPolylineVar(leaving, points, removeLoops);
+    return;
+  }
+  std::vector<TPointF> out;
+  out.reserve(n + 1);
+  out.push_back(ShiftOpenStart(points, leaving[0]));
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const TPointF p = points[i];
+    const float in = arriving[i], on = leaving[i];
+    const TPointF q = OffsetCorner(p, points[i - 1], points[i + 1], in, on);
+    double n1x, n1y, n2x, n2y;
+    // The shifted edges cross within twice the larger distance of the vertex at a corner;
+    // where the line runs on nearly straight their crossing lies far off along them.
+    const double reach = 2.0 * std::max(std::fabs(in), std::fabs(on));
+    if (in != on && RightNormal(points[i - 1], p, n1x, n1y) && RightNormal(p, points[i + 1], n2x, n2y) &&
+        (std::fabs(n1x * n2y - n1y * n2x) < kNullLength || !(Distance(q, p) <= reach))) {
+      out.push_back(Shifted(p, n1x, n1y, in));
+      out.push_back(Shifted(p, n2x, n2y, on));
+    } else {
+      out.push_back(q);
+    }
+  }
+  out.push_back(ShiftOpenEnd(points, arriving[n - 1]));
+  points = std::move(out);
+  if (removeLoops != 0) RemoveOffsetLoops(points);
+}
+
 void OffsetPolyline(std::vector<TPointF>& points, float d, int removeLoops) {
   const std::vector<float> distances(points.size(), d);
   OffsetPolylineVar(distances, points, removeLoops);

@@ -29,6 +29,16 @@ TPointF OffsetCorner(TPointF p, TPointF prev, TPointF next, float d1, float d2);
 // than two points, or fewer distances than points: unchanged.
 void OffsetPolylineVar(std::span<const float> distances, std::vector<TPointF>& points,
                        int removeLoops);
+// OffsetPolylineVar with two distances at each vertex: the edge arriving at vertex i is
+// shifted by arriving[i] there, the edge leaving it by leaving[i] (the start takes leaving[0],
+// the end arriving[n - 1]). Where the two differ at an inner vertex the shifted edges meet
+// at their crossing when it lies within twice the larger distance of the vertex; otherwise
+// (edges running on nearly straight) the offset steps across at the vertex, from the one
+// shifted end to the other, and has one point more. A closed polyline is offset by the
+// leaving distances (OffsetPolylineVar). Fewer than two points, or fewer distances than
+// points: unchanged.
+void OffsetPolylineSteps(std::span<const float> arriving, std::span<const float> leaving,
+                         std::vector<TPointF>& points, int removeLoops);
 // OffsetPolylineVar with d at every vertex.
 void OffsetPolyline(std::vector<TPointF>& points, float d, int removeLoops);
 

@@ -171,8 +171,15 @@ void CutControls(const TSeamAllow& a, float from, float to, float lo, float hi,
     return std::any_of(abs.begin(), abs.end(), [s](float x) { return std::fabs(x - s) <= kFractionTol; });
   };
   if (lo > abs.front() && lo < abs.back() && !near(lo)) add(lo, WidthAt(abs, w, lo));
-  for (std::size_t j = 0; j < n; ++j)
-    if (abs[j] >= lo - kFractionTol && abs[j] <= hi + kFractionTol) add(abs[j], w[j]);
+  // Of a step (several controls at one place) on an end of the cut, the stretch keeps the
+  // width on its own side: the last control at its start, the first at its end.
+  for (std::size_t j = 0; j < n; ++j) {
+    if (abs[j] < lo - kFractionTol || abs[j] > hi + kFractionTol) continue;
+    const bool atLo = std::fabs(abs[j] - lo) <= kFractionTol, atHi = std::fabs(abs[j] - hi) <= kFractionTol;
+    if (atLo && !atHi && j + 1 < n && std::fabs(abs[j + 1] - lo) <= kFractionTol) continue;
+    if (atHi && !atLo && j > 0 && std::fabs(abs[j - 1] - hi) <= kFractionTol) continue;
+    add(abs[j], w[j]);
+  }
   if (hi > abs.front() && hi < abs.back() && !near(hi)) add(hi, WidthAt(abs, w, hi));
   if (positions.empty()) {
     // The stretch lies outside the controls, where the width is 0.
@@ -1208,7 +1215,15 @@ bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEn
                                                       : nullptr;
   if (list == nullptr) return false;
 
-  if (line.offsetDist != absorbed.offsetDist) {
+  // Two seam widths: each holds over its own line's stretch of the joined line. Where both
+  // lines have one, a single allowance over the joined line steps from the one to the other
+  // at the joint, so that its seam runs on unbroken; a line without a width gets none.
+  const float lineWidth = line.offsetDist, absorbedWidth = absorbed.offsetDist;
+  const bool stepped = lineWidth != absorbedWidth && lineWidth != 0.0f && absorbedWidth != 0.0f;
+  if (stepped) {
+    line.offsetDist = 0;
+    absorbed.offsetDist = 0;
+  } else if (lineWidth != absorbedWidth) {
     WidthToAllowance(part, line);
     WidthToAllowance(part, absorbed);
   }
@@ -1236,6 +1251,16 @@ bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEn
   const TLineStretch taken{&line, 0.0f, 1.0f, atEnd ? u : 0.0f, atEnd ? 1.0f : u};
   CarryLineRecords(part, &line, std::span<const TLineStretch>(&own, 1), pieces);
   CarryLineRecords(part, &absorbed, std::span<const TLineStretch>(&taken, 1), pieces);
+  if (stepped) {
+    TSeamAllow* a = NewSeamAllow(part.seamAllows);
+    a->line = &line;
+    a->from = 0;
+    a->to = 1;
+    const float before = atEnd ? lineWidth : absorbedWidth, after = atEnd ? absorbedWidth : lineWidth;
+    a->positions = {0.0f, u, u, 1.0f};
+    a->widths = {before, before, after, after};
+    Rebuild(*a);
+  }
 
   RemoveLineDependants(part, absorbed, pieces);
   RemoveLine(&absorbed, *list);

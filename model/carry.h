@@ -159,8 +159,10 @@ void DropGradedLines(TPart& part, TLine& line);
 // its start), and is taken out of part's outline or inner lines and freed. Everything on
 // either line is carried onto its stretch of the joined line; the joined line keeps line's
 // extension at line's free end and absorbed's at absorbed's free end. Where the two seam
-// widths differ, each line's width goes over its own stretch as a seam allowance and the
-// joined line's own width becomes 0. The joined line is regenerated and propagated. False,
+// widths differ, the joined line's own width becomes 0 and each width holds over its line's
+// stretch in a seam allowance: one allowance over the whole joined line that steps from the
+// one width to the other at the joint when both lines had one, else an allowance over the
+// stretch of the line that had. The joined line is regenerated and propagated. False,
 // nothing changed, when absorbed is line, either has no control points, or absorbed is not a
 // line of part.
 bool JoinLineKeepingRecords(TPart& part, TLine& line, TLine& absorbed, bool atEnd, TPiece*& pieces);

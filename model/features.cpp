@@ -62,10 +62,17 @@ void Rebuild(TSeamAllow& allowance) {
   const std::vector<float> s = CumulativeLengths(stretch);
   const float total = s.back();
 
-  // Each control sets the width of one vertex; a later control on the same vertex wins.
-  std::vector<float> widths(n, 0.0f);
+  // Each control sets the width of one vertex; a later control on the same vertex wins,
+  // except that a control at the very position of the one before it, on an inner vertex,
+  // steps the width there: the edge before the vertex keeps the earlier width, the edge
+  // after takes the later one.
+  std::vector<float> widths(n, 0.0f);   // on the edge arriving at the vertex
+  std::vector<float> leaving(n, 0.0f);  // on the edge leaving it
   std::vector<char> set(n, 0);
+  bool steps = false;
   const size_t controls = std::min(allowance.positions.size(), allowance.widths.size());
+  float lastPosition = 0;
+  int lastVertex = -1;
   for (size_t j = 0; j < controls; ++j) {
     float p = allowance.positions[j];
     if (!std::isfinite(p)) continue;
@@ -78,13 +85,20 @@ void Rebuild(TSeamAllow& allowance) {
       int segment = 0;
       v = NearestPointIndex(stretch, PointAtLength(stretch, p * total, segment));
     }
-    widths[v] = FiniteOr(allowance.widths[j], 0.0f);
+    const float w = FiniteOr(allowance.widths[j], 0.0f);
+    const bool step = v == lastVertex && p == lastPosition && v > 0 && v < n - 1;
+    if (!step) widths[v] = w;
+    leaving[v] = w;
+    steps |= step && leaving[v] != widths[v];
     set[v] = 1;
+    lastPosition = p;
+    lastVertex = v;
   }
 
   if (controls == 1) {
     // One control is a uniform allowance (IsUniform): its width holds everywhere.
     std::fill(widths.begin(), widths.end(), FiniteOr(allowance.widths[0], 0.0f));
+    leaving = widths;
   } else {
     // Between two set vertices the width runs linearly by arc length; outside them it is 0.
     int prev = -1;
@@ -94,14 +108,16 @@ void Rebuild(TSeamAllow& allowance) {
         float span = s[i] - s[prev];
         for (int k = prev + 1; k < i; ++k) {
           float t = span > 0.0f ? (s[k] - s[prev]) / span : 0.0f;
-          widths[k] = widths[prev] + (widths[i] - widths[prev]) * t;
+          widths[k] = leaving[prev] + (widths[i] - leaving[prev]) * t;
+          leaving[k] = widths[k];
         }
       }
       prev = i;
     }
   }
 
-  OffsetPolylineVar(widths, stretch, 1);
+  if (steps) OffsetPolylineSteps(widths, leaving, stretch, 1);
+  else OffsetPolylineVar(widths, stretch, 1);
   allowance.points = std::move(stretch);
 }
 

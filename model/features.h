@@ -18,8 +18,10 @@
 
 // Points := the source line's stretch from..to (fractions of its length), offset by widths
 // that the controls set at their nearest vertices and that are interpolated by arc length
-// between them (0 outside the first and last set vertex), loops removed. No source line or
-// a stretch of fewer than two points: no points.
+// between them (0 outside the first and last set vertex), loops removed. Two successive
+// controls at one position on an inner vertex make a step there: the earlier width up to
+// it, the later one from it, the seam turning the corner where the two widths' edges meet
+// (OffsetPolylineSteps). No source line or a stretch of fewer than two points: no points.
 void Rebuild(TSeamAllow& allowance);
 // True when the allowance has at most one control or all control widths are equal.
 bool IsUniform(const TSeamAllow& allowance);

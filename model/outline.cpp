@@ -8,6 +8,7 @@
 #include "geometry/measures.h"
 #include "geometry/offset.h"
 #include "geometry/transform.h"
+#include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/gradectl.h"
 #include "model/kindcopy.h"
@@ -114,9 +115,13 @@ void UpdateOutline(TPart& part, const TBaseGlyph& rebuildGlyph) {
       bestValue = v;
     }
   }
+  const bool moved = main->x != part.outline[best].x || main->y != part.outline[best].y;
   main->x = part.outline[best].x;
   main->y = part.outline[best].y;
-  Glyph(rebuildGlyph, *main);
+  // The glyph is drawn where it was built: a point that moved is drawn anew, by the
+  // caller's builder or else by the program's own.
+  if (rebuildGlyph) rebuildGlyph(*main);
+  else if (moved) BuildGlyph(*main);
 }
 
 void SeamOutlineAtSize(const TPart& part, int k, std::vector<TPointF>& out) {

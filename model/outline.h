@@ -29,8 +29,9 @@ using TBaseGlyph = std::function<void(TBasePoint& basePoint)>;
 
 // Outline polygon := the outline lines' rendered points joined in list order; box, bit 16
 // (counter-clockwise) and outward copy (100 outside, same count) from it; the main base
-// point moved to the outline's lowest point along its axis. Nothing changes when the lines
-// give no points.
+// point moved to the outline's lowest point along its axis, its glyph rebuilt by rebuildGlyph
+// or, without one, by BuildGlyph when the point moved. Nothing changes when the lines give no
+// points.
 void UpdateOutline(TPart& part, const TBaseGlyph& rebuildGlyph = {});
 // Outline for output: per outline line its offset points when the offset lies outside
 // (negative distance on a clockwise part, positive on a counter-clockwise one), else its

@@ -6,12 +6,15 @@
 // kept stretches are chained end to start into closed outlines.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "document/globals.h"
 #include "document/tdat.h"
 #include "geometry/chain.h"
+#include "geometry/intersect.h"
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
@@ -22,6 +25,7 @@
 #include "model/carry.h"
 #include "model/contour.h"
 #include "model/elements.h"
+#include "model/line.h"
 #include "model/merge.h"
 #include "model/outline.h"
 #include "model/part.h"
@@ -252,6 +256,77 @@ int Container(const std::vector<TBoardChain>& chains, const std::vector<std::vec
   return -1;
 }
 
+// The pieces of a polyline split at its crossings with each polygon, in order along it.
+std::vector<std::vector<TPointF>> PiecesBetweenCrossings(std::span<const TPointF> points,
+                                                         const std::vector<std::vector<TPointF>>& polygons) {
+  TPolyline* head = NewPolyline(std::vector<TPointF>(points.begin(), points.end()));
+  // Each split adds a node at a crossing away from a node's own ends; the cap keeps a
+  // degenerate input (many coincident crossings) from running on.
+  std::size_t edges = 0;
+  for (const std::vector<TPointF>& polygon : polygons) edges += polygon.size();
+  const std::size_t cap = 4 * (points.size() + 1) * (edges + 1);
+  std::size_t splits = 0;
+  for (const std::vector<TPointF>& polygon : polygons)
+    for (TPolyline* n = head; n != nullptr && splits < cap; n = n->next)
+      while (splits < cap && SplitPolylineAtCrossing(n, polygon) != 0) ++splits;
+  std::vector<std::vector<TPointF>> pieces;
+  for (const TPolyline* n = head; n != nullptr; n = n->next) pieces.push_back(n->points);
+  FreeChain(head);
+  return pieces;
+}
+
+// The straight auxiliary lines of part (the centre lines a shape is drawn with) span the
+// regions its outline now bounds: each keeps its stretches inside a region, and what lies
+// outside every region goes with what stands on it. regionOf names the part of the region
+// holding a point, or none; a stretch inside another region's part is added to moving, for
+// that part to take.
+template <class RegionOf>
+void ClipAuxiliaryLines(TPart& part, const std::vector<std::vector<TPointF>>& polygons, RegionOf&& regionOf,
+                        TPiece*& pieces, std::vector<std::pair<const TLine*, const TPart*>>& moving) {
+  std::vector<TLine*> auxiliary;
+  for (TLine* l = part.innerLines; l != nullptr; l = l->next)
+    if ((l->flags & kLineAuxiliary) != 0 && l->CurveType() == 4 && l->points.size() >= 2) auxiliary.push_back(l);
+  for (TLine* line : auxiliary) {
+    const std::vector<TPointF> old = line->points;
+    std::vector<std::vector<TPointF>> all = PiecesBetweenCrossings(old, polygons);
+    std::vector<std::vector<TPointF>> kept;
+    std::vector<const TPart*> owners;
+    for (std::vector<TPointF>& piece : all) {
+      int index = 0;
+      const TPart* owner = piece.size() < 2 ? nullptr : regionOf(MidLengthPoint(piece, index));
+      if (owner == nullptr) continue;
+      kept.push_back(std::move(piece));
+      owners.push_back(owner);
+    }
+    if (all.size() == 1 && kept.size() == 1 && owners[0] == &part) continue;  // wholly inside
+    if (kept.empty()) {
+      RemoveLineDependants(part, *line, pieces);
+      RemoveLine(line, part.innerLines);
+      continue;
+    }
+    const std::unique_ptr<TLine> original(CloneAttributes(*line));
+    std::vector<TLineStretch> stretches;
+    TLine* previous = nullptr;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      TLine* made = line;
+      if (k > 0) {
+        made = CloneAttributes(*original);
+        made->next = previous->next;
+        previous->next = made;
+      }
+      made->vertices.clear();
+      for (TPointF p : kept[k]) made->vertices.push_back({p.x, p.y, 0});
+      stretches.push_back(StretchOfPoints(old, kept[k], made));
+      CopyLineAttributes(*original, *made, EndsHeld(stretches.back()));
+      Regenerate(*made);
+      if (owners[k] != &part) moving.emplace_back(made, owners[k]);
+      previous = made;
+    }
+    DropGradedLines(part, *line);
+    CarryLineRecords(part, line, stretches, pieces);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -334,11 +409,26 @@ int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
     if (container[i] < 0) AppendLine(part.outlineLines, lines[i].Take());
     else AppendLine(part.innerLines, lines[i].Take());
   }
+  // The part of the region that holds a point (inside an outer chain, in none of its holes).
+  auto regionOf = [&](TPointF p) -> const TPart* {
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+      if (container[i] >= 0 || WindingNumber(polygons[i], p) == 0) continue;
+      for (std::size_t j = 0; j < chains.size(); ++j)
+        if (container[j] == static_cast<int>(i) && WindingNumber(polygons[j], p) != 0) return nullptr;
+      return owner[i];
+    }
+    return nullptr;
+  };
+  std::vector<std::pair<const TLine*, const TPart*>> moving;
+  ClipAuxiliaryLines(first, polygons, regionOf, pattern.pieces, moving);
   for (TPart* part = first.next; part != after->next; part = part->next) {
     CompletePart(*part);
-    // What was carried onto the lines of a region of its own goes with them.
+    // What was carried onto the lines of a region of its own goes with them, and so do the
+    // stretches of the auxiliary lines inside it.
     TTakeChoice choice;
-    choice.innerLine = [](const TLine&) { return false; };
+    choice.innerLine = [&moving, part](const TLine& l) {
+      return std::find(moving.begin(), moving.end(), std::pair<const TLine*, const TPart*>(&l, part)) != moving.end();
+    };
     choice.inside = [](TPointF) { return false; };
     for (std::size_t i = 0; i < chains.size(); ++i)
       if (owner[i] == part) {
@@ -676,7 +766,9 @@ void TDocEdt4::CornerCutOnLButtonDown(uint32_t) {
       BeepHigh();
       return;
     }
-    const bool nearStart = static_cast<std::size_t>(pick.filter) < line.points.size() / 2;
+    // The corner is the end of the edge the click lies nearer to along it: on a two-point
+    // edge the nearer end, whichever way the edge runs.
+    const bool nearStart = NearestLiesInFirstHalf(line.points, cur.world);
     const TPointF vertex = nearStart ? line.vertices.front().Pt() : line.vertices.back().Pt();
     cornerTrimmed_ = false;
     const int done = ApplyChamfer(part, vertex);

@@ -4,11 +4,15 @@
 // area(A - B) = area(A) - area(A ∩ B) and area(A ∪ B) = area(A) + area(B) - area(A ∩ B).
 #include <polyclipping/clipper.hpp>
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <span>
 #include <vector>
 
 #include "geometry/chain.h"
+#include "geometry/polygon.h"
 #include "model/elements.h"
 #include "model/frontstate.h"
 #include "model/outline.h"
@@ -18,6 +22,9 @@
 #include "tests/support/compare.h"
 #include "resources/rowdialogs.h"
 #include "model/copy.h"
+#include "model/grade.h"
+#include "model/series.h"
+#include "tests/support/platform/fakes.h"
 
 namespace {
 
@@ -110,6 +117,7 @@ class BoardToolsTest : public ShapeToolsFixture {
     script.Click(W(), 'R', close.x, close.y);
     Run();
   }
+  static double Area(std::span<const TPointF> outline) { return std::fabs(ClipperLib::Area(ToPath(outline))); }
   int PartsOnLayer(int layer) const {
     int n = 0;
     for (const TPart* p = doc.pattern.first.next; p; p = p->next) n += p->Layer() == layer;
@@ -160,6 +168,80 @@ TEST_F(BoardToolsTest, CuttingABoardLeavesTheDifferenceAndRemovesTheCuttingBoard
     EXPECT_EQ(Snapshots(), before + 1);
     EXPECT_EQ(doc.step, 0);
     EXPECT_TRUE(tones.tones.empty());
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+}
+
+// A rectangle drawn with its centre lines, and a second one drawn beside it over a part of
+// it: 分板 leaves the centre lines running from edge to edge of what is left, the one the
+// board crossed ending on the board's edge. Undone they run to the old edges, redone and
+// reopened to the new ones, and the part grades.
+TEST_F(BoardToolsTest, CuttingABoardEndsTheCentreLinesOnTheNewOutline) {
+  struct Row {
+    const char* name;
+    TPointF from, to;                          // the board's corners, as clicked
+    std::array<TPointF, 4> ends;  // the horizontal centre line's ends, then the vertical one's
+  };
+  const Row rows[] = {
+      {"over the right side", {4000, 500}, {7000, 5500}, {{{1000, 3000}, {4000, 3000}, {3000, 1000}, {3000, 5000}}}},
+      {"over the top right", {2500, 4400}, {7000, 5900}, {{{1000, 3000}, {5000, 3000}, {3000, 1000}, {3000, 4400}}}},
+  };
+  const std::array<TPointF, 4> whole{{{1000, 3000}, {5000, 3000}, {3000, 1000}, {3000, 5000}}};
+  TTempProgramFolder folder;
+  const std::string file = folder.File("board.XIE");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ClearDrawing();
+    Dat().optionFlags |= kOptCentreLines;
+    Start(9);
+    ClickAt({1000, 1000});
+    ClickAt({5000, 5000});
+    Run();
+    Dat().optionFlags &= ~kOptCentreLines;
+    ClickAt(r.from);
+    ClickAt(r.to);
+    Run();
+    ASSERT_EQ(PartsOnLayer(0), 2);
+    // The part's centre lines, horizontal first, each from its lower or left end.
+    auto expectCentreLines = [&](const std::array<TPointF, 4>& ends, const char* when) {
+      SCOPED_TRACE(when);
+      const TPart& part = *doc.pattern.first.next;
+      ASSERT_EQ(CountList(part.innerLines), 2);
+      for (const TLine* l = part.innerLines; l != nullptr; l = l->next) {
+        EXPECT_NE(l->flags & kLineAuxiliary, 0u);
+        ASSERT_EQ(l->vertices.size(), 2u);
+        TPointF a = l->vertices.front().Pt(), b = l->vertices.back().Pt();
+        if (a.x + a.y > b.x + b.y) std::swap(a, b);
+        const std::size_t e = std::fabs(a.y - b.y) < 1 ? 0 : 2;
+        Near(a, ends[e], 1.0f);
+        Near(b, ends[e + 1], 1.0f);
+        EXPECT_EQ(l->points.size(), 2u);
+      }
+      EXPECT_TRUE(PatternIsValid(doc.pattern));
+    };
+    expectCentreLines(whole, "drawn");
+    const int snapshots = Snapshots();
+    Start(132);
+    ClickAt({2000, 1000});
+    ClickAt(r.to);
+    Run();
+    EXPECT_TRUE(tones.tones.empty());
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    ASSERT_EQ(PartsOnLayer(0), 1);
+    expectCentreLines(r.ends, "cut");
+    doc.UndoFrontScreen();
+    ASSERT_EQ(PartsOnLayer(0), 2);
+    expectCentreLines(whole, "undone");
+    doc.RedoFrontScreen();
+    ASSERT_EQ(PartsOnLayer(0), 1);
+    expectCentreLines(r.ends, "redone");
+    ASSERT_EQ(doc.SaveXie(file, 0), 1);
+    Clear(doc.pattern);
+    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    ASSERT_EQ(PartsOnLayer(0), 1);
+    expectCentreLines(r.ends, "reopened");
+    doc.OnGrade();
+    EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
   }
 }
@@ -449,6 +531,91 @@ TEST_F(BoardToolsTest, ACornerCutRemovesTheCornerAlongThePickedLinesInOneStep) {
     EXPECT_EQ(doc.step, 0);
     EXPECT_TRUE(tones.tones.empty());
     EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+}
+
+// A rectangle drawn with the rectangle tool and a straight line drawn across one corner: a
+// click on the line, then one on either edge at that corner beside it, cuts that corner off
+// and keeps the part, whichever way the edge runs. One undo step gives the corner back, a
+// redo takes it again, and the cut part is what a reopen reads and what grading puts out.
+TEST_F(BoardToolsTest, ACornerCutThroughATwoPointEdgeCutsTheCornerBesideTheClick) {
+  struct Row {
+    const char* name;
+    TPointF corner;
+    bool onLevelEdge;  // the click on the bottom or top edge, else on the left or right one
+  };
+  const Row rows[] = {
+      {"bottom left, bottom edge", {1000, 1000}, true},  {"bottom left, left edge", {1000, 1000}, false},
+      {"bottom right, bottom edge", {5000, 1000}, true}, {"bottom right, right edge", {5000, 1000}, false},
+      {"top right, top edge", {5000, 5000}, true},       {"top right, right edge", {5000, 5000}, false},
+      {"top left, top edge", {1000, 5000}, true},        {"top left, left edge", {1000, 5000}, false},
+  };
+  constexpr float kWhole = 4000.0f * 4000.0f;
+  constexpr float kReach = 850;  // where the line crosses the two edges, from the corner
+  constexpr float kCorner = kReach * kReach / 2;
+  InitOutputSetup(doc.front.setup);  // the program's trace buttons
+  TTempProgramFolder folder;
+  const std::string file = folder.File("corner.XIE");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ClearDrawing();
+    Start(9);
+    ClickAt({1000, 1000});
+    ClickAt({5000, 5000});
+    Run();
+    ASSERT_EQ(PartsOnLayer(0), 1);
+    TPart* part = doc.pattern.first.next;
+    ASSERT_EQ(CountList(part->outlineLines), 4);
+    // Inward from the corner along x and y.
+    const float ix = r.corner.x < 3000 ? 1.0f : -1.0f, iy = r.corner.y < 3000 ? 1.0f : -1.0f;
+    auto in = [&](float dx, float dy) { return TPointF{r.corner.x + ix * dx, r.corner.y + iy * dy}; };
+    Dat().inputKind = 1;
+    Start(1);
+    ClickAt(in(600, 250));
+    ClickAt(in(250, 600));
+    script.Click(W(), 'R', ShapeToolsFixture::Px(in(250, 600)).x, ShapeToolsFixture::Px(in(250, 600)).y);
+    Run();
+    ASSERT_EQ(CountList(part->innerLines), 1);
+    const int snapshots = Snapshots();
+    Start(105);
+    ClickAt(in(425, 425));
+    ClickAt(r.onLevelEdge ? in(200, 0) : in(0, 200));
+    Run();
+    EXPECT_TRUE(tones.tones.empty());
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    // The part that is left is the rectangle without the corner's triangle.
+    auto expectCut = [&](const char* when) {
+      SCOPED_TRACE(when);
+      ASSERT_EQ(PartsOnLayer(0), 1);
+      const TPart& cut = *doc.pattern.first.next;
+      EXPECT_EQ(CountList(cut.outlineLines), 5);
+      EXPECT_NEAR(Area(cut.outline), kWhole - kCorner, 100.0f);
+      EXPECT_EQ(WindingNumber(cut.outline, in(100, 100)), 0) << "the corner is cut off";
+      EXPECT_NE(WindingNumber(cut.outline, {3000, 3000}), 0) << "the part stays";
+      EXPECT_NE(WindingNumber(cut.outline, in(kReach + 100, 100)), 0);
+      EXPECT_NE(WindingNumber(cut.outline, in(100, kReach + 100)), 0);
+      EXPECT_EQ(cut.innerLines, nullptr);
+      EXPECT_TRUE(PatternIsValid(doc.pattern));
+    };
+    expectCut("cut");
+    ASSERT_EQ(doc.pattern.first.next, part) << "the part itself remains";
+    doc.UndoFrontScreen();
+    ASSERT_EQ(PartsOnLayer(0), 1);
+    EXPECT_EQ(CountList(doc.pattern.first.next->outlineLines), 4);
+    EXPECT_NEAR(Area(doc.pattern.first.next->outline), kWhole, 1.0f);
+    EXPECT_EQ(CountList(doc.pattern.first.next->innerLines), 1);
+    doc.RedoFrontScreen();
+    expectCut("redone");
+    ASSERT_EQ(doc.SaveXie(file, 0), 1);
+    Clear(doc.pattern);
+    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    expectCut("reopened");
+    doc.OnGrade();
+    ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+    TPart& graded = *doc.pattern.first.next;
+    ASSERT_EQ(GradeToSize(BaseIndex(doc.pattern.series), graded, 0, 0, GradeSizeOps()), 0);
+    EXPECT_NEAR(Area(graded.outline), kWhole - kCorner, 100.0f);
+    EXPECT_EQ(WindingNumber(graded.outline, in(100, 100)), 0);
   }
 }
 

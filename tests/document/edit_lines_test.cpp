@@ -18,11 +18,13 @@
 #include "model/elements.h"
 #include "model/features.h"
 #include "model/merge.h"
+#include "model/pattern.h"
 #include "model/piece.h"
 #include "model/pieceseg.h"
 #include "model/propagate.h"
 #include "model/stitchmark.h"
 #include "tests/document/shape_fixture.h"
+#include "tests/support/platform/fakes.h"
 
 namespace {
 
@@ -425,6 +427,49 @@ TEST_F(EditLinesTest, BreakByDraggingCutsTheLinesOfEveryPartInOneStep) {
   EXPECT_EQ(Count(right.outlineLines), 5);
   EXPECT_EQ(Snapshots(), 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// A rectangle drawn with the rectangle tool has its base point below its size label. A break
+// of its bottom edge puts the point on the outline's corner, as every change of the outline
+// does: its glyph is drawn there at once, and stays with it through undo, redo and a reopen.
+TEST_F(EditLinesTest, ABreakOfAnOutlineLineDrawsTheBasePointWhereItMoved) {
+  Start(9);
+  ClickAt({1000, 1000});
+  ClickAt({5000, 5000});
+  Run();
+  ASSERT_NE(doc.pattern.first.next, nullptr);
+  auto base = [this]() -> const TBasePoint& { return *doc.pattern.first.next->basePoints; };
+  ASSERT_NE(doc.pattern.first.next->basePoints, nullptr);
+  // The glyph's bars cross at the point it was built at.
+  auto expectDrawnAtOrigin = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const TBasePoint& b = base();
+    ASSERT_NE(b.glyph, nullptr);
+    Near(Mid(b.glyph->points.front(), b.glyph->points.back()), {b.x, b.y}, 0.01f);
+  };
+  expectDrawnAtOrigin("drawn");
+  const TPointF placed{base().x, base().y};
+  Start(27);
+  script.Drag(W(), 'L', Px({3000, 1400}), Px({3000, 600}), 6);
+  Run();
+  ASSERT_EQ(Count(doc.pattern.first.next->outlineLines), 5);
+  const TPointF moved{base().x, base().y};
+  ASSERT_GT(Distance(placed, moved), 100.0f) << "the break moved the point";
+  expectDrawnAtOrigin("broken");
+  doc.UndoFrontScreen();
+  Near({base().x, base().y}, placed, 0.01f);
+  expectDrawnAtOrigin("undone");
+  doc.RedoFrontScreen();
+  Near({base().x, base().y}, moved, 0.01f);
+  expectDrawnAtOrigin("redone");
+  TTempProgramFolder folder;
+  const std::string file = folder.File("broken.XIE");
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  Clear(doc.pattern);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  ASSERT_NE(doc.pattern.first.next, nullptr);
+  Near({base().x, base().y}, moved, 0.01f);
+  expectDrawnAtOrigin("reopened");
 }
 
 TEST_F(EditLinesTest, BreakByClickCutsTheChosenLinesAtTheCutter) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "geometry/intersect.h"
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
@@ -32,6 +33,7 @@
 #include "resources/dartdialogs.h"
 #include "resources/rowdialogs.h"
 #include "resources/valuedialogs.h"
+#include "tests/document/popup_answer.h"
 #include "tests/document/shape_fixture.h"
 #include "tests/support/compare.h"
 #include "tests/support/platform/fakes.h"
@@ -246,6 +248,22 @@ class KeptRecordsTest : public ShapeToolsFixture {
     }
     for (const std::vector<TPointF>& seam : seams) EXPECT_LT(Farthest(seam, on), 3.0f);
   }
+  // Two seam lines of edges that meet at a corner as one line: the first up to where its
+  // last segment's line crosses the second's first segment's line, then the second; each
+  // turned to run from the far end of the first to the far end of the second.
+  static std::vector<TPointF> SeamsMeeting(std::vector<TPointF> a, std::vector<TPointF> b) {
+    if (a.size() < 2 || b.size() < 2) return {};
+    auto gap = [&] { return std::min(Distance(a.back(), b.front()), Distance(a.back(), b.back())); };
+    const float atBack = gap();
+    std::reverse(a.begin(), a.end());
+    if (gap() > atBack) std::reverse(a.begin(), a.end());
+    if (Distance(a.back(), b.back()) < Distance(a.back(), b.front())) std::reverse(b.begin(), b.end());
+    TPointF corner;
+    if (IntersectLines(a[a.size() - 2], a.back(), corner, b[0], b[1]) == 0) return {};
+    a.back() = corner;
+    a.insert(a.end(), b.begin() + 1, b.end());
+    return a;
+  }
   // The distance of p from the polyline.
   static float Off(TPointF p, std::span<const TPointF> points) {
     TPointF q = p;
@@ -316,13 +334,6 @@ class KeptRecordsTest : public ShapeToolsFixture {
     ClickAt(near);
     script.Key(W(), KeyReturn).Key(W(), KeyEscape);
     Run();
-  }
-  // An empty drawing at the round view, the undo ring started again.
-  void ClearDrawing() {
-    Clear(doc.pattern);
-    doc.RestartUndoRing();
-    doc.trace = TTraceContinuation{};
-    SetRoundView(doc, kHeight);
   }
   // The edges of the traced square by a point of each.
   void Edges() {
@@ -664,8 +675,8 @@ TEST_F(KeptRecordsTest, PointToolBreaksAtANodeAndJoinsAtAnEndKeepingBothEdges) {
     ASSERT_EQ(now.size(), holes.size());
     for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], holes[i], 2.0f);
   }
-  // The top edge's last node and Enter: the left edge joins on. The two widths differ: each
-  // stays over its own stretch as an allowance.
+  // The top edge's last node and Enter: the left edge joins on. The two widths differ: one
+  // allowance holds each over its own stretch, its seam turning the corner unbroken.
   ClickAt({1100, 5000});
   Run();
   ASSERT_EQ(reinterpret_cast<TLine*>(doc.temps.Word(1)), top);
@@ -679,8 +690,8 @@ TEST_F(KeptRecordsTest, PointToolBreaksAtANodeAndJoinsAtAnEndKeepingBothEdges) {
   EXPECT_EQ(top->endExt, 0);
   EXPECT_EQ(top->colour, Dat().LineColour(kColourIndex));
   const std::vector<std::vector<TPointF>> onTop = AllowancesOn({top});
-  ASSERT_EQ(onTop.size(), 2u);
-  ExpectSeamsKept(onTop, {topSeam, leftSeam});
+  ASSERT_EQ(onTop.size(), 1u);
+  ExpectSeamsKept(onTop, {SeamsMeeting(topSeam, leftSeam)});
   ExpectSameAllowance(allowance, {bottom, second});
   script.Key(W(), KeyEscape);
   Run();
@@ -693,9 +704,78 @@ TEST_F(KeptRecordsTest, PointToolBreaksAtANodeAndJoinsAtAnEndKeepingBothEdges) {
   EXPECT_EQ(Count(back.seamAllows), 1);
 }
 
-// Edges of two seam widths joined: the joined line holds each width as an allowance over
-// its own stretch, two allowances on one line. 断线 across it and 取线 with Ctrl on it carry
-// both: 断线 puts each over its stretch of the halves, 取线 copies both onto the copy.
+// 接合 from the node menu beside the top left corner of a rectangle drawn with the rectangle
+// tool, whose top edge has a 4 mm and whose left edge an 8 mm seam width: the joined line's
+// seam runs on unbroken, 4 mm from the top, round the corner where the two seams' lines meet
+// and 8 mm from the left, in one allowance; so after an undo and a redo, a reopen, and at the
+// base size once graded.
+TEST_F(KeptRecordsTest, AJoinOfTwoSeamWidthsLeavesOneUnbrokenSeam) {
+  Start(9);
+  ClickAt({1000, 1000});
+  ClickAt({5000, 5000});
+  Run();
+  part = LastInList(doc.pattern.first.next);
+  ASSERT_NE(part, nullptr);
+  Edges();
+  SeamWidth({3000, 5000}, "4");
+  SeamWidth({1000, 3000}, "8");
+  ASSERT_EQ(std::fabs(top->offsetDist), 400);
+  ASSERT_EQ(std::fabs(left->offsetDist), 800);
+  const std::vector<TPointF> topSeam = top->offset, leftSeam = left->offset;
+  ASSERT_EQ(topSeam.size(), 2u);
+  ASSERT_EQ(leftSeam.size(), 2u);
+  const std::vector<TPointF> seam = SeamsMeeting(topSeam, leftSeam);
+  ASSERT_EQ(seam.size(), 3u);
+  const int snapshots = Snapshots();
+  Start(35);
+  {
+    TPopupAnswer join(32843);
+    script.Click(W(), 'R', Px({1100, 5000}).x, Px({1100, 5000}).y, KeyStateCtrl);
+    Run();
+    ASSERT_EQ(join.calls, 1);
+  }
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  auto expectOneSeam = [&](const char* when) {
+    SCOPED_TRACE(when);
+    TPart& p = *LastInList(doc.pattern.first.next);
+    ASSERT_EQ(Count(p.outlineLines), 3);
+    const TLine* joined = LineThrough(p.outlineLines, {3000, 5000});
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(LineThrough(p.outlineLines, {1000, 3000}), joined);
+    EXPECT_EQ(joined->offsetDist, 0);
+    const std::vector<TSeamAllow*> on = Where(p.seamAllows, [joined](const TSeamAllow& a) { return a.line == joined; });
+    ASSERT_EQ(Count(on), 1);
+    EXPECT_LT(Farthest(on[0]->points, {seam}), 1.0f);
+    EXPECT_LT(Farthest(seam, {on[0]->points}), 1.0f);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  };
+  expectOneSeam("joined");
+  doc.UndoFrontScreen();
+  {
+    TPart& p = *LastInList(doc.pattern.first.next);
+    EXPECT_EQ(Count(p.outlineLines), 4);
+    EXPECT_EQ(p.seamAllows, nullptr);
+  }
+  doc.RedoFrontScreen();
+  expectOneSeam("redone");
+  TTempProgramFolder folder;
+  const std::string file = folder.File("joined.XIE");
+  ASSERT_EQ(doc.SaveXie(file, 0), 1);
+  Clear(doc.pattern);
+  ASSERT_EQ(doc.OpenXie(file, 0), 1);
+  expectOneSeam("reopened");
+  doc.OnGrade();
+  ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  TPart& graded = *LastInList(doc.pattern.first.next);
+  ASSERT_EQ(GradeToSize(BaseIndex(doc.pattern.series), graded, 0, 0, GradeSizeOps()), 0);
+  ASSERT_EQ(Count(graded.seamAllows), 1);
+  EXPECT_LT(Farthest(graded.seamAllows->points, {seam}), 1.0f);
+  EXPECT_LT(Farthest(seam, {graded.seamAllows->points}), 1.0f);
+}
+
+// Edges of two seam widths joined: the joined line holds each width over its own stretch in
+// one allowance. 断线 across it and 取线 with Ctrl on it carry it: 断线 puts it over its
+// stretches of the halves, 取线 copies it onto the copy.
 TEST_F(KeptRecordsTest, AJoinedLineOfTwoWidthsCanBeBrokenAndTakenOut) {
   for (bool take : {false, true}) {
     SCOPED_TRACE(take ? "取线" : "断线");
@@ -709,7 +789,7 @@ TEST_F(KeptRecordsTest, AJoinedLineOfTwoWidthsCanBeBrokenAndTakenOut) {
     const std::vector<TPointF> topSeam = top->offset, leftSeam = left->offset;
     JoinAtNode({1100, 5000});  // the top edge's last node: the left edge joins on
     ASSERT_EQ(Count(part->outlineLines), 3);
-    ASSERT_EQ(Count(Where(part->seamAllows, [this](const TSeamAllow& a) { return a.line == top; })), 2);
+    ASSERT_EQ(Count(Where(part->seamAllows, [this](const TSeamAllow& a) { return a.line == top; })), 1);
     const int snapshots = Snapshots();
     if (take) {
       Start(169);
@@ -717,7 +797,7 @@ TEST_F(KeptRecordsTest, AJoinedLineOfTwoWidthsCanBeBrokenAndTakenOut) {
       Run();
       const TPart& loose = doc.pattern.first;
       ASSERT_EQ(Count(loose.innerLines), 1);
-      ASSERT_EQ(Count(loose.seamAllows), 2);
+      ASSERT_EQ(Count(loose.seamAllows), 1);
       const TSeamAllow* mine = part->seamAllows;
       for (const TSeamAllow* a = loose.seamAllows; a != nullptr; a = a->next, mine = mine->next) {
         EXPECT_EQ(a->line, loose.innerLines);
@@ -731,21 +811,21 @@ TEST_F(KeptRecordsTest, AJoinedLineOfTwoWidthsCanBeBrokenAndTakenOut) {
       TLine* second = top->next;
       ASSERT_NE(second, nullptr);
       const std::vector<std::vector<TPointF>> on = AllowancesOn({top, second});
-      EXPECT_EQ(on.size(), 3u);
-      ExpectSeamsKept(on, {topSeam, leftSeam});
+      EXPECT_EQ(on.size(), 2u);
+      ExpectSeamsKept(on, {SeamsMeeting(topSeam, leftSeam)});
     }
     EXPECT_EQ(Snapshots(), snapshots + 1);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
     doc.UndoFrontScreen();
-    EXPECT_EQ(Count(LastInList(doc.pattern.first.next)->seamAllows), 2);
+    EXPECT_EQ(Count(LastInList(doc.pattern.first.next)->seamAllows), 1);
     EXPECT_EQ(doc.pattern.first.innerLines, nullptr);
   }
 }
 
 // The right edge (5 mm) joined at its last node by the top edge, which carries a 3 -> 9 mm
-// variable allowance and a seam width of 8 mm: the joined line holds the three allowances,
-// each where it ran.
-TEST_F(KeptRecordsTest, AJoinOntoAVariableAllowanceAndAnotherWidthKeepsAllThree) {
+// variable allowance and a seam width of 8 mm: the joined line holds the variable allowance
+// where it ran and the two widths in one allowance round the corner.
+TEST_F(KeptRecordsTest, AJoinOntoAVariableAllowanceAndAnotherWidthKeepsEachWidth) {
   part = TraceSquare();
   ASSERT_NE(part, nullptr);
   Edges();
@@ -763,8 +843,8 @@ TEST_F(KeptRecordsTest, AJoinOntoAVariableAllowanceAndAnotherWidthKeepsAllThree)
   ASSERT_EQ(Count(part->outlineLines), 3);
   EXPECT_EQ(LineThrough(part->outlineLines, {3000, 5000}), right);
   const std::vector<std::vector<TPointF>> on = AllowancesOn({right});
-  ASSERT_EQ(on.size(), 3u);
-  ExpectSeamsKept(on, {variable, topSeam, rightSeam});
+  ASSERT_EQ(on.size(), 2u);
+  ExpectSeamsKept(on, {variable, SeamsMeeting(rightSeam, topSeam)});
   EXPECT_EQ(Snapshots(), snapshots + 1);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
   doc.UndoFrontScreen();

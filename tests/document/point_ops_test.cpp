@@ -7,32 +7,10 @@
 
 #include "model/patternq.h"
 #include "model/propagate.h"
+#include "tests/document/popup_answer.h"
 #include "tests/document/shape_fixture.h"
 
 namespace {
-
-// Answers the next popups with a command and keeps the items that were offered.
-class TPopupAnswer : public TPopupChooser {
- public:
-  explicit TPopupAnswer(int command) : command_(command), previous_(SetPopupChooser(this)) {}
-  ~TPopupAnswer() override { SetPopupChooser(previous_); }
-  int Choose(std::span<const TPopupItem> items) override {
-    offered.assign(items.begin(), items.end());
-    ++calls;
-    return command_;
-  }
-  bool Enabled(int id) const {
-    for (const TPopupItem& it : offered)
-      if (it.id == id) return it.enabled;
-    return false;
-  }
-  std::vector<TPopupItem> offered;
-  int calls = 0;
-
- private:
-  int command_;
-  TPopupChooser* previous_;
-};
 
 class PointOpsTest : public ShapeToolsFixture {
  protected:

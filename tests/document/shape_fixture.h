@@ -111,6 +111,13 @@ class ShapeToolsFixture : public ::testing::Test {
     }
     return b.CurrentPart();
   }
+  // An empty drawing at the round view, the undo ring started again.
+  void ClearDrawing() {
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    doc.trace = TTraceContinuation{};
+    SetRoundView(doc, kHeight);
+  }
   void Start(int tool) {
     doc.SetTool(tool);
     tones.tones.clear();

@@ -121,6 +121,28 @@ TEST(Offset, VariableDistancesAndRefusal) {
   ExpectPoints(q, {{0, 0}, {500, 0}, {1000, 0}}, 0);
 }
 
+// Two distances at a vertex: at a corner the two shifted edges meet; where the line runs on
+// straight the offset steps across at the vertex; equal distances offset as one.
+TEST(Offset, StepsMeetAtACornerAndStepAcrossOnAStraight) {
+  struct Row {
+    const char* name;
+    std::vector<TPointF> points;
+    std::vector<float> arriving, leaving;
+    std::vector<TPointF> expected;
+  } rows[] = {
+      {"corner", {{0, 0}, {1000, 0}, {1000, -1000}}, {10, 10, 20}, {10, 20, 20},
+       {{0, -10}, {980, -10}, {980, -1000}}},
+      {"straight", {{0, 0}, {500, 0}, {1000, 0}}, {10, 10, 20}, {10, 20, 20},
+       {{0, -10}, {500, -10}, {500, -20}, {1000, -20}}},
+      {"no step", {{0, 0}, {500, 0}, {1000, 0}}, {10, 20, 30}, {10, 20, 30}, {{0, -10}, {500, -20}, {1000, -30}}},
+  };
+  for (Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    OffsetPolylineSteps(r.arriving, r.leaving, r.points, 1);
+    ExpectPoints(r.points, r.expected);
+  }
+}
+
 TEST(Offset, LoopIsCutAndJointInterpolated) {
   // Segment 1 is crossed by segment 4 at (100, 0): points 2 and 3 go, point 1 becomes
   // 9/16·(P0 + P4) − 1/16·(P0 + P5).

@@ -378,7 +378,9 @@ TEST(JoinLineKeepingRecords, ARuleLeftOutOfGradingStaysWithTheJoinedLine) {
   EXPECT_TRUE(PatternIsValid(pattern));
 }
 
-TEST(JoinLineKeepingRecords, DifferentSeamWidthsStayOnTheirStretches) {
+// Each width holds over its own stretch, in one allowance that steps across where the two
+// lines met, so that the seam runs on unbroken.
+TEST(JoinLineKeepingRecords, DifferentSeamWidthsStepAtTheJointInOneAllowance) {
   SmootherScope smooth;
   TPattern pattern;
   PatternBuilder b(pattern);
@@ -405,11 +407,20 @@ TEST(JoinLineKeepingRecords, DifferentSeamWidthsStayOnTheirStretches) {
   EXPECT_EQ(a->endExt, 150);
   EXPECT_TRUE((a->flags & (kLineStartExt | kLineEndExt)) == (kLineStartExt | kLineEndExt));
   const std::vector<TSeamAllow*> s = Records(part.seamAllows);
-  ASSERT_EQ(s.size(), 2u);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0]->line, a);
   EXPECT_NEAR(std::fabs(WidthAtX(*s[0], 1000)), 500, 3);
-  EXPECT_NEAR(std::fabs(WidthAtX(*s[1], 3000)), 800, 3);
-  EXPECT_NEAR(MaxX(s[0]->points), 2000, 2);
-  EXPECT_NEAR(MinX(s[1]->points), 2000, 2);
+  EXPECT_NEAR(std::fabs(WidthAtX(*s[0], 1990)), 500, 3);
+  EXPECT_NEAR(std::fabs(WidthAtX(*s[0], 2010)), 800, 3);
+  EXPECT_NEAR(std::fabs(WidthAtX(*s[0], 3000)), 800, 3);
+  EXPECT_NEAR(MinX(s[0]->points), 0, 2);
+  EXPECT_NEAR(MaxX(s[0]->points), 4000, 2);
+  const std::vector<TPointF>& p = s[0]->points;
+  bool step = false;
+  for (std::size_t k = 1; k < p.size(); ++k)
+    step |= std::fabs(p[k - 1].x - 2000) < 2 && std::fabs(p[k].x - 2000) < 2 && std::fabs(std::fabs(p[k - 1].y) - 500) < 3 &&
+            std::fabs(std::fabs(p[k].y) - 800) < 3;
+  EXPECT_TRUE(step) << "the seam steps across at the joint";
 }
 
 TEST(JoinLineKeepingRecords, TheAbsorbedLinesAllowanceAndEqualWidths) {
