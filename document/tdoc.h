@@ -124,9 +124,9 @@ class TDoc : public TDocBase {
   // size the user stood on when a step last left it, else on its own current size. left is
   // the snapshot the step leaves; it keeps the size stood on.
   void CopyCurrentSnapshotKeepingSize(TUndoNode& left);
-  // After the live pattern became a copy of snapshot: a graded pattern taken under other
-  // display flags than those set now shows its sizes as they have it (TPattern::ShowSize).
-  void ShowAsDisplayed(const TUndoNode& snapshot);
+  // After the live pattern became a copy of a snapshot: a graded pattern shows its sizes as
+  // the display flags have them now (TPattern::ShowSize), as a reopen shows it.
+  void ShowAsDisplayed();
   // With two or more trace points pending, takes the last one back (the freed slot becomes
   // the rubber point at the cursor): 1. With exactly one, the refusal tone: 1. With none: 0.
   int TakeBackTracePoint();

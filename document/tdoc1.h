@@ -210,6 +210,35 @@ class TDoc1 : public TDoc {
   // lines of the other slots below the step counter. The caller owns the chain.
   TPolyline* PickedLineChain(int slot);
 
+  // ---- stitch marks and motifs put in ----
+  // (tdoc1_marks.cpp) Every tool puts a stitch mark or motif in through these, so that on a
+  // graded pattern it is graded with its part: stored at the base place that the grading
+  // carries to where it was put in at the size the canvas shows, with a graded copy in
+  // every size, shown as the display has the sizes.
+  // The size index the canvas shows its graded copies at where something is put in: on a
+  // graded pattern with 全号显示 on, the current size when it is not the base size; else -1.
+  int PutInSize() const;
+  // The part is graded: the pattern has graded copies and the part a base point.
+  bool PutInGraded(const TPart& part) const;
+  // Where p, put in as the canvas shows it, lies at the base: the point that the grading of
+  // the part through basePoint takes to p at PutInSize (p itself at the base, outside a
+  // graded part, without a base point, or where the grading folds the plane).
+  TPointF BasePlaceOf(const TPart& part, const TBasePoint* basePoint, TPointF p) const;
+  // A stitch mark put into the part at p as shown (NewStitchMarkAt at its base place), its
+  // graded copies made and drawn.
+  TDZ* PutStitchMark(TPart& part, TPointF p, TBasePoint* basePoint, bool cut, float diameter);
+  // The same for a mark whose base place is known (it stands for a record of the base),
+  // its copies at places, one a size, when given (the graded places of what it stands for).
+  TDZ* PutStitchMarkAtBase(TPart& part, TPointF base, TBasePoint* basePoint, bool cut, float diameter,
+                           std::span<const TPointF> places);
+  // A motif of the shape (taken over) whose anchor is put in at p as shown: anchor and shape
+  // moved to the base place together, graded and drawn.
+  TMotif* PutMotif(TPart& part, TPointF p, TBasePoint* basePoint, bool cut, TPolyline* shape);
+  // After stitch marks or motifs were made in the part at their base places (a conversion,
+  // lines made a motif): every one that names a base point and has no graded copies gets
+  // them, shown as the display has the sizes. True when any did; the caller redraws.
+  bool GradePutInRecords(TPart& part);
+
   // ---- clearing, closing and pattern-wide commands ----
   // (tdoc1_clear.cpp)
   // Clears the pattern (asking first when modified), the tool state and the undo ring;

@@ -85,7 +85,7 @@ void TDoc1::RecoverFromFailedCommand() {
       TPattern restored;
       CopyFrom(restored, undo.current->pattern);
       SwapPatterns(pattern, restored);
-      ShowAsDisplayed(*undo.current);
+      ShowAsDisplayed();
       RestoreUndoGroups();
     }
     PLTC& page = CurrentPageOf();

@@ -40,26 +40,20 @@ struct TSizeWords {
   }
 };
 
-// The display flags that choose what the graded records show.
-std::uint32_t ShownBy() { return Dat().displayFlags & (kShowAllSizes | kShowSizeMode); }
-
 }  // namespace
 
-void TDoc::ShowAsDisplayed(const TUndoNode& snapshot) {
+void TDoc::ShowAsDisplayed() {
   if ((pattern.series.flags & kSeriesHasGraded) == 0 || pattern.series.count <= 0) return;
-  if (snapshot.shownBy == ShownBy()) return;
   const TDat& dat = Dat();
   ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
 }
 
 void TDoc::CopyCurrentSnapshotKeepingSize(TUndoNode& left) {
   const TSizeWords stood(pattern.series);  // before the copy replaces them
-  const bool stoodGraded = (pattern.series.flags & kSeriesHasGraded) != 0;
   if (stood.SameSizes(TSizeWords(left.pattern.series))) left.leftAtSize = stood.current;
   CopyFrom(pattern, undo.current->pattern);
   TSizeSeries& series = pattern.series;
   if (series.count <= 0) return;
-  const bool graded = (series.flags & kSeriesHasGraded) != 0;
   const bool sameSizes = stood.SameSizes(TSizeWords(series));
   int32_t shown = series.current;
   if (sameSizes) shown = stood.current;
@@ -67,16 +61,11 @@ void TDoc::CopyCurrentSnapshotKeepingSize(TUndoNode& left) {
   if (shown < 0 || shown >= series.count) shown = series.current;
   const bool moved = shown != series.current;
   series.current = shown;
-  // What the snapshot showed of its own size: the "##" texts and the graded nest. A step
-  // that brings graded copies in or takes them out shows them as the display flags have it,
-  // and so does a snapshot taken under other display flags than those set now.
+  // The "##" texts of the size stood on, and the graded records shown as the display flags
+  // have them now, as a reopen shows them: a snapshot keeps what was shown when it was
+  // taken, which a record put in since may not match.
   if (moved) RelayoutSizeNames(pattern);
-  if (graded && (moved || !sameSizes || !stoodGraded)) {
-    const TDat& dat = Dat();
-    ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
-  } else {
-    ShowAsDisplayed(*undo.current);
-  }
+  ShowAsDisplayed();
 }
 
 void TDoc::RestoreUndoPictures(const TUndoNode& left) {
@@ -120,7 +109,6 @@ void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   undo.head->groups = CopyGroups(refGroups);
   undo.head->pictures = PicturePlaces(pictures);
   undo.head->leftAtSize = -1;
-  undo.head->shownBy = ShownBy();
   undo.head->cutStep = {};
   undo.current = undo.head;
   undo.head = undo.head->next;
@@ -173,7 +161,6 @@ void TDoc::CopySnapshotInto(TUndoNode& node) const {
   FreeRefGroupList(node.groups);
   node.groups = groups;
   node.pictures = PicturePlaces(pictures);
-  node.shownBy = kShownByUnknown;  // the display flags are set for it after the copy
 }
 
 void TDoc::RestartUndoRingWith(TUndoNode& node) {
@@ -183,7 +170,6 @@ void TDoc::RestartUndoRingWith(TUndoNode& node) {
   std::swap(undo.oldest->groups, node.groups);
   std::swap(undo.oldest->pictures, node.pictures);
   undo.oldest->leftAtSize = -1;
-  undo.oldest->shownBy = node.shownBy;
   undo.oldest->cutStep = {};
   undo.current = undo.oldest;
   undo.head = undo.oldest->next;

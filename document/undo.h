@@ -11,17 +11,12 @@
 #include "model/elements.h"
 #include "model/records.h"
 
-inline constexpr std::uint32_t kShownByUnknown = ~0u;
-
 struct TUndoNode {
   TPattern pattern;
   TRefGroup* groups = nullptr;  // owned copy of the groups as they were
   std::vector<TPicturePlace> pictures;  // where the pictures lay (their pixels are not copied)
   // The size index the user last stood on when an undo or redo left this snapshot; -1 none.
   std::int32_t leftAtSize = -1;
-  // The display flags that chose what the snapshot's graded records show (全号显示 and the
-  // size display mode) when it was taken; kShownByUnknown when that is not known.
-  std::uint32_t shownBy = kShownByUnknown;
   // The front setup's cut flags that the step changed together with the output modes they
   // gave (the cut setup's 应用), if any.
   TCutStep cutStep;

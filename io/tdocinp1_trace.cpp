@@ -21,10 +21,8 @@
 #include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/features.h"
-#include "model/grade.h"
 #include "model/line.h"
 #include "model/outline.h"
-#include "model/pattern.h"
 #include "model/part.h"
 #include "model/patternq.h"
 #include "model/propagate.h"
@@ -463,20 +461,7 @@ void TDocInp1::StitchMarkButton(int code) {
     BeepMid();
     const bool cut = (front.setup.cutFlags & kCutStitchMarks) != 0;
     const float diameter = Shell().StitchMarkDiameter(Dat().needleDiameter);
-    // On a graded pattern the mark is graded with its part: placed where a graded size is
-    // shown, it lies there in that size, its base where the grading takes it from.
-    const TSizeSeries& s = pattern.series;
-    const TDat& dat = Dat();
-    const bool graded = (s.flags & kSeriesHasGraded) != 0 && HasGradedCopies(pattern) && part->basePoints != nullptr;
-    TPointF at = cur.world;
-    if (graded && dat.Shows(kShowAllSizes) && s.current != BaseIndex(s)) UngradeAlongAxis(*part->basePoints, s.current, at);
-    TDZ* mark = NewStitchMarkAt(part->stitchMarks, at, part->basePoints, cut, diameter);
-    if (graded && GradeStitchMark(*part, *mark, s.count)) {
-      ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
-      RedrawScene();
-    } else {
-      DrawStitchMark(*mark);
-    }
+    PutStitchMark(*part, cur.world, part->basePoints, cut, diameter);
     Present();
     pattern.modified = 1;
     PushUndo();
@@ -640,8 +625,7 @@ void TDocInp1::MotifButton(int code) {
   SetRotation(turned, angle);
   const TPointF anchor{at.x + turned.x, at.y + turned.y};
   const bool cut = (front.setup.cutFlags & kCutMotifs) != 0;
-  TMotif* motif = NewMotifAt(part->motifs, anchor, part->basePoints, cut, chain);
-  DrawMotif(*motif);
+  PutMotif(*part, anchor, part->basePoints, cut, chain);
   Present();
   PushUndo();
 }

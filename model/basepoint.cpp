@@ -382,23 +382,36 @@ void ScalePointAbout(TPointF factors, TPointF origin, TPointF& p, float angle) {
   }
 }
 
-void GradePoint(const TBasePoint& point, int size, TPointF& p) {
+void GradePoint(const TBasePoint& point, int size, TPointF& p) { GradePointTurned(point, size, p, {}, 0); }
+
+void GradePointTurned(const TBasePoint& point, int size, TPointF& p, TPointF centre, float angle) {
   TBaseChain chain;
   CollectChain(point, chain);
+  // A link as the part turned by -angle about centre has it (RotateAll: origin turned, axis
+  // angle plus the turn).
+  const double c = std::cos(-static_cast<double>(angle)), s = std::sin(-static_cast<double>(angle));
+  const auto origin = [&](const TBasePoint& b) {
+    if (angle == 0) return TPointF{b.x, b.y};
+    const double dx = static_cast<double>(b.x) - centre.x, dy = static_cast<double>(b.y) - centre.y;
+    return TPointF{static_cast<float>(centre.x + dx * c - dy * s), static_cast<float>(centre.y + dx * s + dy * c)};
+  };
   TPointF sum{};
-  TPointF c = p;
+  TPointF at = p;
   for (int k = 0; k + 1 < chain.count; ++k) {
     const TBasePoint& l = *chain.links[k];
-    const TPointF scaled =
-        ScaleOffset({c.x - l.x, c.y - l.y}, FactorAt(l, size), AxisAligned(l) ? 0.0f : l.angle);
+    const TPointF o = origin(l);
+    const float axis = l.angle + -angle;
+    const bool aligned = (l.mode & kBaseAxisAligned) != 0 || axis == 0;
+    const TPointF scaled = ScaleOffset({at.x - o.x, at.y - o.y}, FactorAt(l, size), aligned ? 0.0f : axis);
     sum.x += scaled.x;
     sum.y += scaled.y;
-    c = {l.x, l.y};
+    at = o;
   }
   const TBasePoint& r = *chain.links[chain.count - 1];
+  const TPointF o = origin(r);
   const TPointF f = FactorAt(r, size);
-  p.x = r.x + (c.x - r.x) * f.x + sum.x;
-  p.y = r.y + (c.y - r.y) * f.y + sum.y;
+  p.x = o.x + (at.x - o.x) * f.x + sum.x;
+  p.y = o.y + (at.y - o.y) * f.y + sum.y;
 }
 
 void ScaleAboutBase(TPointF factors, TPart& part) {

@@ -103,6 +103,10 @@ void ScalePointAbout(TPointF factors, TPointF origin, TPointF& p, float angle);
 // factors for that size counts as factor 1 (so without any factors p stays). Fits
 // TGradePoint (line.h).
 void GradePoint(const TBasePoint& point, int size, TPointF& p);
+// GradePoint in the frame GradePart grades a part in, turned by -angle about centre: every
+// base point of the chain as the turn leaves it (origin turned, axis angle less angle); p is
+// given and returned in that frame. An angle of 0 is GradePoint.
+void GradePointTurned(const TBasePoint& point, int size, TPointF& p, TPointF centre, float angle);
 // Scales every element of the part about the root's origin by factors in the root's frame:
 // control points of outline and inner lines, stitch-mark centres, size-label, notch and
 // text positions, motifs and the other base points' origins. Nothing without base points.

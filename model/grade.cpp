@@ -205,7 +205,9 @@ void GradeStitchMarks(TPart& part, int count) {
   }
 }
 
-TPointF GradedAlongAxis(const TBasePoint& root, int size, TPointF p) {
+TPointF GradedAlongAxis(const TBasePoint& root, int size, TPointF p) { return GradedAlongAxis(root, root, size, p); }
+
+TPointF GradedAlongAxis(const TBasePoint& root, const TBasePoint& point, int size, TPointF p) {
   // Turned so that the axis lies along x, moved, and turned back, as GradePart turns the part.
   const double angle = root.angle;
   const TPointF centre{root.x, root.y};
@@ -214,13 +216,16 @@ TPointF GradedAlongAxis(const TBasePoint& root, int size, TPointF p) {
     const double dx = q.x - centre.x, dy = q.y - centre.y;
     return TPointF{static_cast<float>(centre.x + dx * c - dy * s), static_cast<float>(centre.y + dx * s + dy * c)};
   };
+  RotationSaver rotation;  // a link off its axis turns through the shared rotation
   if (angle != 0) p = turn(p, -angle);
-  GradePoint(root, size, p);
+  GradePointTurned(point, size, p, centre, root.angle);
   if (angle != 0) p = turn(p, angle);
   return p;
 }
 
-bool UngradeAlongAxis(const TBasePoint& root, int size, TPointF& p) {
+bool UngradeAlongAxis(const TBasePoint& root, int size, TPointF& p) { return UngradeAlongAxis(root, root, size, p); }
+
+bool UngradeAlongAxis(const TBasePoint& root, const TBasePoint& point, int size, TPointF& p) {
   // The grading moves a point affinely: a Newton step from p solves it, a second one takes
   // up the first one's rounding. The differences are taken over kReach, far enough for
   // floats at pattern sizes.
@@ -228,9 +233,9 @@ bool UngradeAlongAxis(const TBasePoint& root, int size, TPointF& p) {
   const TPointF target = p;
   TPointF q = p;
   for (int pass = 0; pass < 2; ++pass) {
-    const TPointF g = GradedAlongAxis(root, size, q);
-    const TPointF gx = GradedAlongAxis(root, size, {q.x + kReach, q.y});
-    const TPointF gy = GradedAlongAxis(root, size, {q.x, q.y + kReach});
+    const TPointF g = GradedAlongAxis(root, point, size, q);
+    const TPointF gx = GradedAlongAxis(root, point, size, {q.x + kReach, q.y});
+    const TPointF gy = GradedAlongAxis(root, point, size, {q.x, q.y + kReach});
     const double a = (static_cast<double>(gx.x) - g.x) / kReach, c = (static_cast<double>(gx.y) - g.y) / kReach;
     const double b = (static_cast<double>(gy.x) - g.x) / kReach, d = (static_cast<double>(gy.y) - g.y) / kReach;
     const double det = a * d - b * c;
@@ -244,17 +249,43 @@ bool UngradeAlongAxis(const TBasePoint& root, int size, TPointF& p) {
   return true;
 }
 
-bool GradeStitchMark(TPart& part, TDZ& mark, int count) {
+namespace {
+
+// The grading of one record put into a graded part: its copies (MakeGraded) bound to the
+// record's base point in the frame of the part's root axis, or at the places given, one a
+// size.
+template <class T>
+T* GradedCopiesOf(const TPart& part, const T& record, int count, std::span<const TPointF> places) {
   const TBasePoint* root = part.basePoints;
-  if (root == nullptr) return false;
-  mark.basePoint = part.basePoints;
-  const TGradePoint grade = [root](TBasePoint&, int size, TPointF& p) { p = GradedAlongAxis(*root, size, p); };
-  TDZ* copies = MakeGraded(mark, count, grade);
+  const TBasePoint* point = record.basePoint;
+  if (root == nullptr || point == nullptr) return nullptr;
+  const bool placed = static_cast<int>(places.size()) == count;
+  const TGradePoint grade = [&](TBasePoint&, int size, TPointF& p) {
+    p = placed ? places[static_cast<std::size_t>(size)] : GradedAlongAxis(*root, *point, size, p);
+  };
+  return MakeGraded(record, count, grade);
+}
+
+}  // namespace
+
+bool GradeStitchMark(TPart& part, TDZ& mark, int count, std::span<const TPointF> places) {
+  TDZ* copies = GradedCopiesOf(part, mark, count, places);
   if (copies == nullptr) return false;
   RebuildCirclesAll(copies);  // as the grading leaves its copies
   mark.graded = copies;
   TDZ* tail = nullptr;
   AppendChain(part.gradedStitchMarks, tail, copies);
+  return true;
+}
+
+bool GradeMotif(TPart& part, TMotif& motif, int count) {
+  TMotif* copies = GradedCopiesOf(part, motif, count, {});
+  if (copies == nullptr) return false;
+  // Each copy's shape is the motif's moved to the copy's anchor, as the grading leaves it.
+  for (TMotif* c = copies; c != nullptr; c = c->graded) MoveChain(c->chain, {c->x - motif.x, c->y - motif.y});
+  motif.graded = copies;
+  TMotif* tail = nullptr;
+  AppendChain(part.gradedMotifs, tail, copies);
   return true;
 }
 

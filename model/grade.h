@@ -54,15 +54,21 @@ void GradeLines(TPart& part, int count);
 // The same for the stitch marks into the graded stitch-mark list.
 void GradeStitchMarks(TPart& part, int count);
 // Where the grading of a part (GradePart) puts a point p bound to its main base point root
-// at size index `size`: moved through root (GradePoint) in the frame of root's axis.
+// at size index `size`: moved through root (GradePoint) in the frame of root's axis. With
+// point: bound to that base point of the part (root its main one).
 TPointF GradedAlongAxis(const TBasePoint& root, int size, TPointF p);
+TPointF GradedAlongAxis(const TBasePoint& root, const TBasePoint& point, int size, TPointF p);
 // p := the point that GradedAlongAxis moves to p at that size. False, with p as it was, when
 // the grading at that size has no such point (it folds the plane).
 bool UngradeAlongAxis(const TBasePoint& root, int size, TPointF& p);
-// The count graded copies of a stitch mark added to a graded part, bound to the part's main
-// base point as GradePart grades it, appended to the part's graded stitch marks; false when
-// the part has no base point.
-bool GradeStitchMark(TPart& part, TDZ& mark, int count);
+bool UngradeAlongAxis(const TBasePoint& root, const TBasePoint& point, int size, TPointF& p);
+// The count graded copies of a stitch mark added to a graded part, bound to its base point
+// as GradePart grades it (copy k at places[k] when count places are given), appended to the
+// part's graded stitch marks; false when the part or the mark has no base point.
+bool GradeStitchMark(TPart& part, TDZ& mark, int count, std::span<const TPointF> places = {});
+// The same for a motif added to a graded part, each copy with the motif's shape moved to
+// its anchor, into the graded motifs.
+bool GradeMotif(TPart& part, TMotif& motif, int count);
 // The same for the motifs into the graded motif list.
 void GradeMotifs(TPart& part, int count);
 

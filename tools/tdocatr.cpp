@@ -279,6 +279,7 @@ void TDocAtr::EditStitchMarkAttributes(TPart& part, TDZ& mark, TPointI at) {
         RemoveStitchMark(part.stitchMarks, &mark);
       }
       FreeChain(shape);
+      GradePutInRecords(part);  // the motifs in the marks' place are graded as they were
       changed = true;
     }
   } else if (selected) {
@@ -317,6 +318,7 @@ void TDocAtr::EditMotifAttributes(TMotif& motif, TPart& part, TPointI at) {
       RemoveMotifDependants(pattern.pieces, part, motif);
       RemoveMotif(part.motifs, &motif);
     }
+    GradePutInRecords(part);  // the marks in the motifs' place are graded as they were
     changed = true;
   } else if (dlg.choice == 2) {
     TPointF reference;

@@ -200,8 +200,7 @@ int TDocEdt::DragMeasure(TPointF& from, TPointF& to) {
   } else {
     const bool cut = (front.setup.cutFlags & kCutStitchMarks) != 0;
     const float diameter = Shell().StitchMarkDiameter(Dat().needleDiameter);
-    for (TPointF p : {pressWorld, release})
-      DrawStitchMark(*NewStitchMarkAt(part->stitchMarks, p, part->basePoints, cut, diameter));
+    for (TPointF p : {pressWorld, release}) PutStitchMark(*part, p, part->basePoints, cut, diameter);
   }
   Present();
   PushUndo();
@@ -405,7 +404,7 @@ void TDocEdt::MeasureOnLButtonDown(uint32_t flags) {
       const bool cut = (front.setup.cutFlags & kCutStitchMarks) != 0;
       const float diameter = Shell().StitchMarkDiameter(Dat().needleDiameter);
       for (TPointF p : {Mid(m->startTick[0], m->startTick[1]), Mid(m->endTick[0], m->endTick[1])})
-        DrawStitchMark(*NewStitchMarkAt(m->part->stitchMarks, p, m->part->basePoints, cut, diameter));
+        PutStitchMark(*m->part, p, m->part->basePoints, cut, diameter);
     }
     Present();
     PushUndo();

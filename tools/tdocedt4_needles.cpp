@@ -88,8 +88,15 @@ void TDocEdt4::NeedleSizeOnLButtonDown(uint32_t flags) {
   const TPointF centre{(box.x0 + box.x1) / 2.0f, (box.y0 + box.y1) / 2.0f};
   const float diameter = ((box.x1 - box.x0) + (box.y1 - box.y0)) / 2.0f;
   const bool cut = (front.setup.cutFlags & kCutStitchMarks) != 0;
-  TDZ* mark = NewStitchMarkAt(part.stitchMarks, centre, line.basePoint, cut, diameter);
-  DrawStitchMark(*mark);
+  // The line stands at its base place; in every size the mark takes the place of the line's
+  // copy there, so that it shows where the line did.
+  std::vector<TPointF> places;
+  for (const TLine* c = line.graded; c != nullptr; c = c->graded) {
+    if (c->points.empty()) break;
+    const TBoxF b = BoxOf(c->points);
+    places.push_back({(b.x0 + b.x1) / 2.0f, (b.y0 + b.y1) / 2.0f});
+  }
+  PutStitchMarkAtBase(part, centre, line.basePoint, cut, diameter, places);
   DeleteLineCommit(line, part);
 }
 
@@ -418,7 +425,9 @@ void TDocEdt4::MakeMotifFromSelectedLines() {
   TMotif* motif = NewMotifAt(part->motifs, {(box.x0 + box.x1) / 2.0f, (box.y0 + box.y1) / 2.0f}, part->basePoints,
                              cut, chain);
   motif->flags = (motif->flags & ~kElemOutputMask) | (cut ? kOutFullCut : kOutPen);
-  DrawMotif(*motif);
+  // Made of the lines at the base, it is graded as they were.
+  if (GradePutInRecords(*part)) RedrawScene();
+  else DrawMotif(*motif);
   Present();
   for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) RebuildIfDirty(*piece);
   Shell().RepaintChangedPieces();

@@ -8,14 +8,17 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "document/globals.h"
 #include "document/tdat.h"
+#include "geometry/arcs.h"
 #include "geometry/chain.h"
 #include "geometry/polygon.h"
 #include "model/cutsettings.h"
 #include "model/elements.h"
+#include "model/frontstate.h"
 #include "model/grade.h"
 #include "model/line.h"
 #include "model/outline.h"
@@ -572,65 +575,258 @@ TEST_F(ShownSizeTest, WithAllSizesOffEverythingShownIsTheBase) {
 }
 
 
-// A 定针 traced where 全号显示 shows a graded size lies there in that size and is graded with
-// its part: its base where the grading takes it from, a copy in every size. So it stays
-// where it was placed through the sizes, an undo, and a save and reopen with or without the
-// grading kept.
-TEST_F(ShownSizeTest, AStitchMarkPlacedAtAGradedSizeLiesThereInThatSize) {
-  SquareGradedByCommand();
-  doc.ToggleAllSizes();
-  StepSize(4 - doc.pattern.series.current);  // 240
-  const TPointF placed{4700, 4600};
-  const int snapshots = Snapshots();
-  Start(1);
-  Dat().inputKind = 3;  // 定针
-  const TPointI at = Pixel(placed);
-  script.Click(W(), 'L', at.x, at.y);
-  Run();
-  doc.SetTool(0);
-  ASSERT_EQ(Snapshots(), snapshots + 1);
-  const TPart& part = *doc.pattern.first.next;
-  ASSERT_EQ(CountList(part.stitchMarks), 1);
-  // Shown at the click, at 240; the base is where grading to 240 takes it from.
-  auto expectPlaced = [&](const char* when) {
-    SCOPED_TRACE(when);
-    const TPart& p = *doc.pattern.first.next;
-    ASSERT_EQ(CountList(p.stitchMarks), 1);
-    const TDZ& mark = *p.stitchMarks;
-    ASSERT_EQ(CountList(p.gradedStitchMarks), 5);
-    const TDZ* copy = mark.graded;
-    for (int k = 0; k < 4 && copy; ++k) copy = copy->graded;
-    ASSERT_NE(copy, nullptr);
-    EXPECT_NEAR(copy->x, placed.x, 0.5f);
-    EXPECT_NEAR(copy->y, placed.y, 0.5f);
-    EXPECT_EQ(copy->flags & kFlagHidden, 0u);
-    EXPECT_NE(mark.flags & kFlagHidden, 0u);
-    EXPECT_GT(std::abs(mark.x - placed.x) + std::abs(mark.y - placed.y), 50.0f);
-    const TPointF base = GradedAlongAxis(*p.basePoints, 4, {mark.x, mark.y});
-    EXPECT_NEAR(base.x, placed.x, 0.5f);
-    EXPECT_NEAR(base.y, placed.y, 0.5f);
-  };
-  expectPlaced("placed");
-  const TPointF base{part.stitchMarks->x, part.stitchMarks->y};
-  // At the base size with 全号显示 off, the base mark shows.
-  doc.ToggleAllSizes();
-  EXPECT_EQ(part.stitchMarks->flags & kFlagHidden, 0u);
-  doc.ToggleAllSizes();
-  doc.UndoFrontScreen();
-  EXPECT_EQ(CountList(doc.pattern.first.next->stitchMarks), 0);
-  EXPECT_EQ(CountList(doc.pattern.first.next->gradedStitchMarks), 0);
-  doc.RedoFrontScreen();
-  expectPlaced("redo");
+// The bottom strip's current motif cell: a 2 mm circle about its reference point.
+class TCircleCellShell : public TShellRecorder {
+ public:
+  TPolyline* CurrentCellPolylines(TPointF& reference) override {
+    reference = {0, 0};
+    TPolyline* circle = NewPolyline();
+    EllipsePolygon(circle->points, 200, 200);
+    return circle;
+  }
+};
 
-  ASSERT_TRUE(SaveAndReopen(true));
-  doc.ToggleAllSizes();
-  StepSize(4 - doc.pattern.series.current);
-  expectPlaced("reopened");
-  // Saved without the grading the mark is a base mark, where the base has it.
-  ASSERT_TRUE(SaveAndReopen(false));
-  ASSERT_EQ(CountList(doc.pattern.first.next->stitchMarks), 1);
-  EXPECT_NEAR(doc.pattern.first.next->stitchMarks->x, base.x, 0.5f);
-  EXPECT_NEAR(doc.pattern.first.next->stitchMarks->y, base.y, 0.5f);
+// The hidden flag of every stitch mark and motif of the part and of each of its copies.
+std::vector<bool> MarksHidden(const TPart& part) {
+  std::vector<bool> hidden;
+  for (const TDZ* m = part.stitchMarks; m; m = m->next)
+    for (const TDZ* c = m; c; c = c->graded) hidden.push_back((c->flags & kFlagHidden) != 0);
+  for (const TMotif* m = part.motifs; m; m = m->next)
+    for (const TMotif* c = m; c; c = c->graded) hidden.push_back((c->flags & kFlagHidden) != 0);
+  return hidden;
+}
+
+// A stitch mark or motif put in where 全号显示 shows a graded size, by each tool that puts
+// one in, lies there in that size and is graded with its part: its base where the grading
+// takes it from, a copy in every size. So it shows where it was put in at that size, and
+// where the grading has it at every other and at the base, through undo and redo, a save and
+// reopen with or without the grading kept, and a new grading.
+class PutInAtAGradedSizeTest : public ShownSizeTest {
+ protected:
+  void SetUp() override {
+    ShownSizeTest::SetUp();
+    InitOutputSetup(doc.front.setup);  // the program's digitizer buttons and cut flags
+  }
+
+  static constexpr int kShown = 4;  // 240
+
+  // A mouse move without keys after a step that held some, so that none counts as held.
+  void MoveWithoutKeys() {
+    script.Move(W(), 5, 5);
+    Run();
+  }
+
+ public:
+  struct Route {
+    const char* name;
+    bool motif;  // it puts in motifs, else stitch marks
+    // Puts its records in at the shown size; the places they were put in, in list order.
+    std::vector<TPointF> (PutInAtAGradedSizeTest::*putIn)();
+  };
+
+  std::vector<TPointF> Traced() {
+    const TPointF placed{4700, 4600};
+    Start(1);
+    Dat().inputKind = 3;  // 定针
+    script.Click(W(), 'L', Pixel(placed).x, Pixel(placed).y);
+    Run();
+    doc.SetTool(0);
+    return {placed};
+  }
+  std::vector<TPointF> MeasuredWithShift() {
+    const TPointF press{2000, 2500}, release{4000, 4200};
+    Start(31);
+    script.Move(W(), Pixel(press).x, Pixel(press).y).Drag(W(), 'L', Pixel(press), Pixel(release), 4, KeyStateShift);
+    Run();
+    doc.SetTool(0);
+    return {press, release};
+  }
+  std::vector<TPointF> NeedleSizeWithCtrl() {
+    const TLine& ring = *doc.pattern.first.next->innerLines;
+    const TLine& shown = *GradedCopyAt(ring, kShown);
+    const TPointF edge{(shown.points[0].x + shown.points[1].x) / 2, (shown.points[0].y + shown.points[1].y) / 2};
+    const TPointF centre = Centre(shown);  // the line goes
+    Start(130);
+    script.Click(W(), 'L', Pixel(edge).x, Pixel(edge).y, KeyStateCtrl);
+    Run();
+    doc.SetTool(0);
+    return {centre};
+  }
+  std::vector<TPointF> LinesMadeAMotif() {
+    const TLine& ring = *doc.pattern.first.next->innerLines;
+    const TLine& shown = *GradedCopyAt(ring, kShown);
+    const TPointF edge{(shown.points[0].x + shown.points[1].x) / 2, (shown.points[0].y + shown.points[1].y) / 2};
+    doc.SetTool(0);
+    script.Click(W(), 'L', Pixel(edge).x, Pixel(edge).y, KeyStateCtrl);  // selects the ring
+    Run();
+    EXPECT_NE(ring.flags & kFlagSelected, 0u);
+    const TPointF centre = Centre(shown);
+    doc.MakeMotifFromSelectedLines();
+    return {centre};
+  }
+  std::vector<TPointF> Motif() {
+    TCircleCellShell cell;
+    const TPointF placed{3500, 4300};
+    Start(1);
+    Dat().inputKind = 7;  // 图案
+    script.Click(W(), 'L', Pixel(placed).x, Pixel(placed).y).Key(W(), KeyReturn);
+    Run();
+    doc.SetTool(0);
+    return {placed};
+  }
+
+ protected:
+  static TPointF Centre(const TLine& line) {
+    TBoxF box{};
+    BoundingBox(box, line.points);
+    return {(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
+  }
+  template <class T>
+  static const T* CopyAt(const T& record, int k) {
+    const T* c = record.graded;
+    for (int i = 0; i < k && c; ++i) c = c->graded;
+    return c;
+  }
+
+  void ShowAt(int index) {
+    if (!Dat().Shows(kShowAllSizes)) doc.ToggleAllSizes();
+    StepSize(index - doc.pattern.series.current);
+  }
+
+  // Every record of the list: put in at its place at the shown size; in every size where the
+  // grading takes its base; shown at each size, with the nest at the base size and alone at
+  // the base with 全号显示 off; a motif's shape with its anchor. And the part shown as a
+  // reopen shows it.
+  template <class T>
+  void ExpectPlaced(const T* list, const std::vector<TPointF>& placed, const char* when) {
+    SCOPED_TRACE(when);
+    const TPart& part = *doc.pattern.first.next;
+    ASSERT_EQ(CountList(list), static_cast<int>(placed.size()));
+    std::size_t i = 0;
+    for (const T* r = list; r; r = r->next, ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_NE(r->basePoint, nullptr);
+      int copies = 0;
+      for (const T* c = r->graded; c; c = c->graded, ++copies) {
+        const TPointF want = GradedAlongAxis(*part.basePoints, *r->basePoint, copies, {r->x, r->y});
+        EXPECT_NEAR(c->x, want.x, 0.5f) << "size " << copies;
+        EXPECT_NEAR(c->y, want.y, 0.5f) << "size " << copies;
+      }
+      ASSERT_EQ(copies, 5);
+      const T& shown = *CopyAt(*r, kShown);
+      EXPECT_NEAR(shown.x, placed[i].x, 0.5f);
+      EXPECT_NEAR(shown.y, placed[i].y, 0.5f);
+      EXPECT_GT(std::abs(r->x - placed[i].x) + std::abs(r->y - placed[i].y), 50.0f);
+      if constexpr (std::is_same_v<T, TMotif>) {
+        for (const T* c = r; c; c = c->graded) {
+          ASSERT_NE(c->chain, nullptr);
+          TBoxF box{};
+          BoundingBox(box, c->chain->points);
+          EXPECT_NEAR((box.x0 + box.x1) / 2, c->x, 1.0f);
+          EXPECT_NEAR((box.y0 + box.y1) / 2, c->y, 1.0f);
+        }
+      }
+    }
+    for (int k = 0; k < 5; ++k) {
+      ShowAt(k);
+      for (const T* r = list; r; r = r->next) {
+        EXPECT_NE(r->flags & kFlagHidden, 0u) << "size " << k;
+        for (int j = 0; j < 5; ++j)
+          EXPECT_EQ((CopyAt(*r, j)->flags & kFlagHidden) == 0, j == k || k == 2) << "size " << k << " copy " << j;
+      }
+    }
+    doc.ToggleAllSizes();
+    for (const T* r = list; r; r = r->next) {
+      EXPECT_EQ(r->flags & kFlagHidden, 0u) << "全号显示 off";
+      for (const T* c = r->graded; c; c = c->graded) EXPECT_NE(c->flags & kFlagHidden, 0u) << "全号显示 off";
+    }
+    ShowAt(kShown);
+    ExpectShownAsAReopenShows(when);
+  }
+
+  // What the canvas shows of the graded records is what a reopen would show (the display
+  // flags applied to the pattern as it stands).
+  void ExpectShownAsAReopenShows(const char* when) {
+    const TPart& part = *doc.pattern.first.next;
+    const std::vector<bool> lines = Hidden(part), marks = MarksHidden(part);
+    ShowSize(doc.pattern, Dat().Shows(kShowAllSizes), Dat().Shows(kShowSizeMode));
+    EXPECT_EQ(Hidden(part), lines) << when;
+    EXPECT_EQ(MarksHidden(part), marks) << when;
+  }
+
+  void Check(const Route& route, const std::vector<TPointF>& placed, const char* when) {
+    const TPart& part = *doc.pattern.first.next;
+    if (route.motif) ExpectPlaced(part.motifs, placed, when);
+    else ExpectPlaced(part.stitchMarks, placed, when);
+  }
+};
+
+TEST_F(PutInAtAGradedSizeTest, EachRouteGradesWhatItPutsIn) {
+  const Route routes[] = {
+      {"定针 traced", false, &PutInAtAGradedSizeTest::Traced},
+      {"定针 pair measured with Shift", false, &PutInAtAGradedSizeTest::MeasuredWithShift},
+      {"针径 with Ctrl on a closed inner line", false, &PutInAtAGradedSizeTest::NeedleSizeWithCtrl},
+      {"2 mm 图案", true, &PutInAtAGradedSizeTest::Motif},
+      {"the ring made a motif (Ctrl+F5)", true, &PutInAtAGradedSizeTest::LinesMadeAMotif},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    SetRoundView(doc, kHeight);  // a reopen fits the view to the pattern
+    // With a closed ring 2 mm across about (4000, 2000) for 针径 to turn into a mark.
+    SquareGradedByCommand({{3900, 1900}, {4100, 1900}, {4100, 2100}, {3900, 2100}, {3900, 1900}});
+    ShowAt(kShown);
+    const int snapshots = Snapshots();
+    const std::vector<TPointF> placed = (this->*route.putIn)();
+    MoveWithoutKeys();
+    ASSERT_EQ(Snapshots(), snapshots + 1);
+    Check(route, placed, "put in");
+
+    doc.UndoFrontScreen();
+    doc.UndoFrontScreen();  // and the grading
+    EXPECT_EQ(CountList(doc.pattern.first.next->stitchMarks) + CountList(doc.pattern.first.next->motifs), 0);
+    doc.RedoFrontScreen();
+    doc.RedoFrontScreen();
+    ShowAt(kShown);
+    Check(route, placed, "redo");
+
+    ASSERT_TRUE(SaveAndReopen(true));
+    ShowAt(kShown);
+    Check(route, placed, "reopened");
+    host.AnswerMessageBox(kIdYes);  // the graded copies there go
+    doc.OnGrade();
+    ShowAt(kShown);
+    Check(route, placed, "graded again");
+    // Saved without the grading it is a base record, graded again where it was.
+    ASSERT_TRUE(SaveAndReopen(false));
+    doc.OnGrade();
+    ShowAt(kShown);
+    Check(route, placed, "reopened without the grading, graded");
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+}
+
+// The measuring tool's Ctrl drag puts in a line at the base without copies, which a reopen
+// hides where the graded nest is shown: an undo and a redo show it as the reopen does.
+TEST_F(PutInAtAGradedSizeTest, UndoAndRedoShowWhatAReopenShows) {
+  SquareGradedByCommand();
+  ShowAt(kShown);
+  Start(31);
+  const TPointI press = Pixel({2000, 2500}), release = Pixel({4000, 4200});
+  script.Move(W(), press.x, press.y).Drag(W(), 'L', press, release, 4, KeyStateCtrl);
+  Run();
+  MoveWithoutKeys();
+  doc.SetTool(0);
+  ASSERT_EQ(CountList(doc.pattern.first.next->innerLines), 1);
+  doc.UndoFrontScreen();
+  doc.UndoFrontScreen();
+  doc.RedoFrontScreen();
+  ExpectShownAsAReopenShows("redo of the grading");
+  doc.RedoFrontScreen();
+  ExpectShownAsAReopenShows("redo of the line");
+  doc.UndoFrontScreen();
+  ExpectShownAsAReopenShows("undo of the line");
 }
 
 }  // namespace

@@ -158,35 +158,62 @@ TEST(GradeEngine, RootAxisAtRightAngleGradesAlongIt) {
   EXPECT_EQ(pattern.first.basePoints->angle, std::numbers::pi_v<float> / 2);
 }
 
-// A stitch mark added to a graded part gets the copies the grading gives a mark there, with
-// the root's axis turned; placed at a size, its base grades back onto that point.
-TEST(GradeEngine, AnAddedStitchMarkIsGradedAsTheGradingGradesOne) {
-  for (const float angle : {0.0f, 0.6f, std::numbers::pi_v<float> / 2}) {
-    SCOPED_TRACE(angle);
-    TPattern pattern;
-    PatternBuilder b(pattern);
-    FiveSizes(b);
-    b.BasePoint({300, 200}).Line({{0, 0}, {1000, 0}}).Line({{1000, 0}, {1000, 800}}).StitchMark({700, 500});
-    TPart& part = pattern.first;
-    part.basePoints->angle = angle;
-    ASSERT_TRUE(Grade(pattern));
-    TDZ* added = NewStitchMarkAt(part.stitchMarks, {700, 500}, part.basePoints, false, 100);
-    ASSERT_TRUE(GradeStitchMark(part, *added, 5));
-    const TDZ* graded = part.stitchMarks->graded;
-    for (const TDZ* c = added->graded; c != nullptr; c = c->graded, graded = graded->graded) {
-      ASSERT_NE(graded, nullptr);
-      EXPECT_NEAR(c->x, graded->x, 0.05f);
-      EXPECT_NEAR(c->y, graded->y, 0.05f);
+// A stitch mark or motif added to a graded part gets the copies the grading gives one
+// there, with the root's axis turned, bound to the root or to a second base point that
+// grades its length otherwise; placed at a size, its base grades back onto that point.
+TEST(GradeEngine, AnAddedStitchMarkOrMotifIsGradedAsTheGradingGradesOne) {
+  for (const bool second : {false, true}) {
+    for (const float angle : {0.0f, 0.6f, std::numbers::pi_v<float> / 2}) {
+      SCOPED_TRACE(testing::Message() << "angle " << angle << (second ? ", second base point" : ", root"));
+      TPattern pattern;
+      PatternBuilder b(pattern);
+      FiveSizes(b);
+      b.BasePoint({300, 200}).BasePoint({900, 600});
+      b.LastBasePoint()->mode |= 1u << 8;  // its length does not grade
+      b.Line({{0, 0}, {1000, 0}}).Line({{1000, 0}, {1000, 800}}).StitchMark({700, 500}).Motif({400, 300});
+      TPart& part = pattern.first;
+      TBasePoint* bound = second ? b.LastBasePoint() : part.basePoints;
+      part.basePoints->angle = angle;
+      part.stitchMarks->basePoint = bound;
+      part.motifs->basePoint = bound;
+      part.motifs->chain = NewPolyline({{300, 300}, {500, 300}, {400, 400}});
+      ASSERT_TRUE(Grade(pattern));
+
+      TDZ* mark = NewStitchMarkAt(part.stitchMarks, {700, 500}, bound, false, 100);
+      ASSERT_TRUE(GradeStitchMark(part, *mark, 5));
+      const TDZ* graded = part.stitchMarks->graded;
+      for (const TDZ* c = mark->graded; c != nullptr; c = c->graded, graded = graded->graded) {
+        ASSERT_NE(graded, nullptr);
+        EXPECT_NEAR(c->x, graded->x, 0.05f);
+        EXPECT_NEAR(c->y, graded->y, 0.05f);
+      }
+      EXPECT_EQ(graded, nullptr);
+      EXPECT_EQ(ListLength(part.gradedStitchMarks), 10u);
+
+      TMotif* motif = NewMotifAt(part.motifs, {400, 300}, bound, false, NewPolyline({{300, 300}, {500, 300}, {400, 400}}));
+      ASSERT_TRUE(GradeMotif(part, *motif, 5));
+      const TMotif* gradedMotif = part.motifs->graded;
+      for (const TMotif* c = motif->graded; c != nullptr; c = c->graded, gradedMotif = gradedMotif->graded) {
+        ASSERT_NE(gradedMotif, nullptr);
+        EXPECT_NEAR(c->x, gradedMotif->x, 0.05f);
+        EXPECT_NEAR(c->y, gradedMotif->y, 0.05f);
+        ASSERT_NE(c->chain, nullptr);
+        ASSERT_EQ(c->chain->points.size(), gradedMotif->chain->points.size());
+        for (std::size_t i = 0; i < c->chain->points.size(); ++i) {
+          EXPECT_NEAR(c->chain->points[i].x, gradedMotif->chain->points[i].x, 0.05f);
+          EXPECT_NEAR(c->chain->points[i].y, gradedMotif->chain->points[i].y, 0.05f);
+        }
+      }
+      EXPECT_EQ(gradedMotif, nullptr);
+      EXPECT_EQ(ListLength(part.gradedMotifs), 10u);
+      EXPECT_TRUE(PatternIsValid(pattern));
+
+      TPointF p{1234, 567};
+      ASSERT_TRUE(UngradeAlongAxis(*part.basePoints, *bound, 4, p));
+      const TPointF back = GradedAlongAxis(*part.basePoints, *bound, 4, p);
+      EXPECT_NEAR(back.x, 1234, 0.05f);
+      EXPECT_NEAR(back.y, 567, 0.05f);
     }
-    EXPECT_EQ(graded, nullptr);
-    int copies = 0;
-    for (const TDZ* c = part.gradedStitchMarks; c != nullptr; c = c->next) ++copies;
-    EXPECT_EQ(copies, 10);
-    TPointF p{1234, 567};
-    ASSERT_TRUE(UngradeAlongAxis(*part.basePoints, 4, p));
-    const TPointF back = GradedAlongAxis(*part.basePoints, 4, p);
-    EXPECT_NEAR(back.x, 1234, 0.05f);
-    EXPECT_NEAR(back.y, 567, 0.05f);
   }
 }
 
