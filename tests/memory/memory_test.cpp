@@ -700,6 +700,7 @@ TEST_F(MemoryToolTest, AFoldACornerCutAndAPartFromAPieceThatRunOutLeaveThePatter
     ASSERT_LE(doc.undo.pushes, pushes + 1) << "the state is at most one step";
     ExpectEveryFailureUndone(row.steps, row.last, row.minFailed);
     holdKeys(0);
+    if (HasFatalFailure()) return;  // a leak found stays found for the rows after
   }
 }
 
