@@ -638,9 +638,7 @@ TEST_F(MemoryToolTest, AFoldACornerCutAndAPartFromAPieceThatRunOutLeaveThePatter
     std::function<void()> prepare;  // the state the command starts from, a step of its own
     std::function<void()> steps;
     std::function<void()> last;
-    // The new corner's size label is placed by a stable sort, whose temporary buffer is a
-    // tenth of what the corner cut takes: a failure there leaves the sort to work in place.
-    int minFailed = 95;
+    int minFailed = 95;  // of the hundred runs
   };
   const TRow rows[] = {
       {"对折 with Alt: the part mirrored about its edge", [] {},
@@ -666,7 +664,10 @@ TEST_F(MemoryToolTest, AFoldACornerCutAndAPartFromAPieceThatRunOutLeaveThePatter
          doc.OnLButtonDown(0, on.x, on.y);
        }},
       {"截角 along an inner line at another corner of the rounded part",
-       [&] { Draw(0, {{{4400, 1250}, {4750, 1600}}}, false); },
+       [&] {
+         Draw(0, {{{4400, 1250}, {4750, 1600}}}, false);
+         ASSERT_EQ(ListLength(vamp().innerLines), 2u);
+       },
        [&] {
          doc.SetTool(105);
          Click({4575, 1425});
@@ -678,6 +679,9 @@ TEST_F(MemoryToolTest, AFoldACornerCutAndAPartFromAPieceThatRunOutLeaveThePatter
          const TPointI on = Px(right->points[right->points.size() / 8]);
          doc.OnLButtonDown(0, on.x, on.y);
        },
+       // The size label of the part the corner goes to is placed by a stable sort, whose
+       // temporary buffer is a tenth of what the cut takes: a failure there leaves the sort
+       // to work in place, and the cut runs whole.
        85},
       {"生成部位 of an extracted piece",
        [&] {
