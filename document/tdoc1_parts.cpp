@@ -124,16 +124,17 @@ TPart* TDoc1::PartFromPiece(int number) {
   SetLayer(*part, static_cast<int>(piece->flags & kPartLayerMask));
   part->flags = (part->flags & ~kPartOutlineToolMask) | (piece->flags & kPartOutlineToolMask);
 
-  // Each line is shown with its seam line, as the piece showed its segment's.
+  // Each line is shown with its seam line, as the piece showed its segment's; the part
+  // holds it first, so that it goes with the part should memory run out.
   for (const TPieceSeg* s = piece->outlineSegs; s != nullptr; s = s->next) {
     TLine* line = ToLine(width, curveType, *s);
-    RebuildOffset(*line);
     AppendLine(part->outlineLines, line);
+    RebuildOffset(*line);
   }
   for (const TPieceSeg* s = piece->innerSegs; s != nullptr; s = s->next) {
     TLine* line = ToLine(width, curveType, *s);
-    RebuildOffset(*line);
     AppendLine(part->innerLines, line);
+    RebuildOffset(*line);
   }
 
   for (const TPieceElem* e = piece->elems; e != nullptr; e = e->next) {
@@ -147,13 +148,11 @@ TPart* TDoc1::PartFromPiece(int number) {
   }
 
   // Slots follow their segment to the line made from it; a slot on anything else of the
-  // piece would point into the piece, so it is not taken.
-  TSlot* copies = CopyListBare(piece->slots);
-  TSlot** tail = &part->slots;
-  while (copies != nullptr) {
-    TSlot* slot = copies;
-    copies = slot->next;
-    slot->next = nullptr;
+  // piece would point into the piece, so it is not taken. The part holds the copies from
+  // the start, so that they go with it should memory run out.
+  part->slots = CopyListBare(piece->slots);
+  for (TSlot** at = &part->slots; *at != nullptr;) {
+    TSlot* slot = *at;
     TLine* line = nullptr;
     const TPieceSeg* seg = slot->source.PieceSeg();
     if (seg != nullptr) {
@@ -162,14 +161,15 @@ TPart* TDoc1::PartFromPiece(int number) {
       else if ((i = SegIndex(piece->outlineSegs, seg)) >= 0) line = LineAt(part->outlineLines, i);
     }
     if (line == nullptr) {
+      *at = slot->next;
+      slot->next = nullptr;
       FreeSlotList(slot);
       continue;
     }
     PutSlotOnLine(*slot, *seg, *line);
     slot->source = TElemRef{line, kKindLine};
     Rebuild(*slot);
-    *tail = slot;
-    tail = &slot->next;
+    at = &slot->next;
   }
 
   // The piece's chamfers join the lines made from their segments, so the part is cut as the

@@ -119,3 +119,18 @@ class TListBuilder {
   T* head_ = nullptr;
   T** link_ = &head_;
 };
+
+// Frees, on every way out of its scope, the list that a head variable names by then (the
+// variable may change meanwhile, as functions that take a head by reference move it), so
+// that memory running out part way leaks none of it.
+template <class T>
+class TListGuard {
+ public:
+  explicit TListGuard(T*& head) : head_(head) {}
+  TListGuard(const TListGuard&) = delete;
+  TListGuard& operator=(const TListGuard&) = delete;
+  ~TListGuard() { FreeList(head_); }
+
+ private:
+  T*& head_;
+};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <unordered_map>
@@ -519,6 +520,7 @@ TPolyline* FrontSymChain(const TPart& part, const TLine* axis) {
 
 TPolyline* SplitLineAtCrossings(const TLine& line, const TPart& part) {
   TPolyline* head = NewPolyline(line.points);
+  TListBuilder<TPolyline> pieces(head);  // freed should memory run out; the splits link after head
   std::vector<TPointF> outline = part.outline;
   if (!outline.empty() && !(outline.front() == outline.back())) outline.push_back(outline.front());
   // Each split adds one node, and a node is split only at a crossing away from its own ends;
@@ -541,7 +543,7 @@ TPolyline* SplitLineAtCrossings(const TLine& line, const TPart& part) {
       }
     }
   }
-  return head;
+  return pieces.Take();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -901,6 +903,7 @@ namespace {
 bool RemainderAfterTangent(const TLine& line, bool reversed, TPointF tangent,
                            std::vector<TVertex>& remainder) {
   TLine work;
+  const TListGuard<TLine> halves(work.next);  // a second half the split links after work
   work.vertices = line.vertices;
   if (reversed) ReverseVertices(work.vertices);
   TLine* first = &work;
@@ -911,9 +914,6 @@ bool RemainderAfterTangent(const TLine& line, bool reversed, TPointF tangent,
     remainder = second->vertices;
     ok = remainder.size() >= 2;
   }
-  // A second half made by the split is linked after work; free it (work itself is local).
-  if (second != nullptr && second != &work) delete second;
-  work.next = nullptr;
   if (ok && reversed) ReverseVertices(remainder);
   return ok;
 }
@@ -968,6 +968,7 @@ int ChamferToLines(TPart& part, TChamfer* chamfer, TPiece*& pieces, const TNewLi
   // From here on the part changes. Each line keeps the stretch beyond its tangent point, and
   // what stands on that stretch stays on it.
   UnlinkFromList(part.chamfers, chamfer);
+  const std::unique_ptr<TChamfer> gone(chamfer);  // freed on every way out, as memory runs out too
   const std::vector<TPointF> oldA = a->points, oldB = b->points;
   a->vertices = std::move(restA);
   b->vertices = std::move(restB);
@@ -1029,7 +1030,6 @@ int ChamferToLines(TPart& part, TChamfer* chamfer, TPiece*& pieces, const TNewLi
   LineChanged(part, *b, pieces);
   RebuildOnLinePair(part.chamfers, a, b);
   if (aOutline || bOutline) UpdateOutline(part);
-  delete chamfer;
   return 1;
 }
 

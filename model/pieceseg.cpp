@@ -433,7 +433,8 @@ void SplitSegsAtPolyline(std::span<const TPointF> cutter, TPieceSeg* list) {
 // Conversion to lines
 
 TLine* ToLine(uint32_t width, uint32_t curveType, const TPieceSeg& seg) {
-  TLine* line = NewUnlinkedLine();
+  std::unique_ptr<TLine> made(NewUnlinkedLine());  // freed should memory run out
+  TLine* line = made.get();
   uint32_t flags = line->flags & ~(kLineFolds | kLineOutputMask | kLineStyleMask | kLineWidthMask | kLineTypeMask |
                                    kLineStartExt | kLineEndExt);
   flags |= seg.flags & kSegFolds;
@@ -476,7 +477,7 @@ TLine* ToLine(uint32_t width, uint32_t curveType, const TPieceSeg& seg) {
   if (reversed ? endGiven : startGiven) line->flags |= kLineStartExt;
   if (reversed ? startGiven : endGiven) line->flags |= kLineEndExt;
   Regenerate(*line);
-  return line;
+  return made.release();
 }
 
 TLine* ToLines(const TPieceSeg* list, uint32_t style, uint32_t width) {

@@ -12,6 +12,7 @@
 #include "document/tdat.h"
 #include "geometry/chain.h"
 #include "geometry/intersect.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
@@ -106,16 +107,16 @@ bool TDocEdt3::DeselectCurrentLayer() {
 
 int TDocEdt3::ApplyTrim(TPart& part, TPolyline* chain, bool wholeLine, const TBoxF& box, TLine& line) {
   int changed = 0;
+  TPolyline* second = nullptr;
+  // The pieces on both sides of the cut are freed on every way out, as memory runs out too.
+  const TListGuard<TPolyline> first(chain), rest(second);
   if (ChainCount(chain) > 1) {
     // A chain none of whose pieces touches the box leaves the line as it was.
-    if (ChainHitsRect(chain, box) == nullptr) {
-      FreeChain(chain);
-      return 0;
-    }
+    if (ChainHitsRect(chain, box) == nullptr) return 0;
     const std::vector<TVertex> old = line.vertices;
     const std::vector<TPointF> oldPoints = line.points;
     const std::unique_ptr<TLine> original(CloneAttributes(line));
-    TPolyline* second = CutChainAtRect(chain, box);
+    second = CutChainAtRect(chain, box);
     if (chain == nullptr) std::swap(chain, second);
     // Each piece left holds its stretch of the old line: its attributes, the extension of an
     // old end it keeps, and what stands on that stretch.
@@ -155,13 +156,11 @@ int TDocEdt3::ApplyTrim(TPart& part, TPolyline* chain, bool wholeLine, const TBo
       CarryLineRecords(part, &line, stretches, pattern.pieces);
       for (const TLineStretch& s : stretches) LineChanged(part, *s.line, pattern.pieces);
     }
-    FreeChain(second);
   } else if (wholeLine) {
     RemoveLineDependants(part, line, pattern.pieces);
     RemoveLine(&line, part.innerLines);
     changed = 1;
   }
-  FreeChain(chain);
   return changed;
 }
 

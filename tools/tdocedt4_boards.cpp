@@ -629,14 +629,10 @@ int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
     const TPointF c = picks[s].point;
     const TBoxF box{c.x - reach, c.y - reach, c.x + reach, c.y + reach};
     boxes.push_back(box);
-    TPolyline* chain = PickedLineChain(s);
-    const TPolyline* piece = ChainHitsRect(chain, box);
-    if (piece == nullptr || piece->points.size() < 2) {
-      FreeChain(chain);
-      return 0;
-    }
+    const TListBuilder<TPolyline> chain(PickedLineChain(s));  // freed on every way out
+    const TPolyline* piece = ChainHitsRect(chain.Head(), box);
+    if (piece == nullptr || piece->points.size() < 2) return 0;
     std::vector<TPointF> pts = piece->points;
-    FreeChain(chain);
     SimplifyPolyline(pts, 1, maxChord, deviation);
     if (!buffer.empty()) {
       const TPointF bs = buffer.front().Pt(), be = buffer.back().Pt();
@@ -663,6 +659,7 @@ int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
   // The cut line, in no list yet, reaching past its ends to the outline.
   TLine* cutList = nullptr;
   TLine* cut = NewLine(cutList, Dat().LineColour(Dat().colourIndex));
+  TListBuilder<TLine> owned(cutList);  // freed on every way out until the part takes it
   ReservePoints(static_cast<int32_t>(buffer.size()));
   std::copy(buffer.begin(), buffer.end(), points.begin());
   pointCount = static_cast<int32_t>(buffer.size());
@@ -682,7 +679,6 @@ int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
   std::array<TLineCross, 2> pair{};
   if (FindTwoCrossings(part.outlineLines, pair, cut) < 2) {
     // Checked before anything changes: a failed cut leaves the part as it was.
-    FreeLineList(cutList);
     return 0;
   }
 
@@ -705,7 +701,7 @@ int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
   }
   TrimBetweenCrossings(pair);
   Regenerate(*cut);
-  UnlinkLine(cutList, cut);
+  owned.Take();  // SplitPart links it, or the inner lines take it
   TLine* copy = nullptr;
   // The corner goes to the new part, which is taken away: the part itself remains, with its
   // base points, grading and everything on the edges that stay.

@@ -3,6 +3,8 @@
 // point on point.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -199,42 +201,55 @@ TPart* TDocEdt4::SplitPart(TPart& part, std::array<TLineCross, 2>& pair, TLine& 
                            float distance, const TPointF* corner) {
   copy = nullptr;
   if (cut.vertices.size() < 2) return nullptr;
-  std::array<TLine*, 2> starts{};
-  if (!SplitOutlineAtCrossings(part, pair, true, starts)) return nullptr;
-  TLine* h = starts[0];
-  TLine* g = starts[1];
-  const TPointF p0{pair[0].x, pair[0].y};
-
-  ClearGraded(part);
-  TPart* other = CreatePart(part.Layer());
-  other->flags = part.flags;
-  other->colour = part.colour;
-  other->next = part.next;
-  part.next = other;
-
-  // The cut line runs from crossing 0 to crossing 1, its copy back.
-  copy = CloneAttributes(cut);
-  copy->vertices = cut.vertices;
-  if (Distance(cut.vertices.front().Pt(), p0) <= Distance(cut.vertices.back().Pt(), p0)) ReverseVertices(copy->vertices);
-  else ReverseVertices(cut.vertices);
-
-  // The part keeps the ring from g up to the line before h, the new part from h to before g.
-  const std::vector<TLine*> ring = ListOf(part.outlineLines);
-  const auto ih = static_cast<std::size_t>(std::find(ring.begin(), ring.end(), h) - ring.begin());
-  const auto ig = static_cast<std::size_t>(std::find(ring.begin(), ring.end(), g) - ring.begin());
+  // Until the two outlines take them, the cut line is in no list and its copy is held here:
+  // should memory run out before, the copy is freed and the cut line goes to the part's
+  // inner lines, so that it goes with the part when the failed command is undone.
+  std::unique_ptr<TLine> made;
+  TPart* other = nullptr;
   std::vector<TLine*> kept, given;
-  for (std::size_t k = ig; k != ih; k = (k + 1) % ring.size()) kept.push_back(ring[k]);
-  for (std::size_t k = ih; k != ig; k = (k + 1) % ring.size()) given.push_back(ring[k]);
-  kept.push_back(&cut);
-  given.push_back(copy);
-  // The side with a line starting at the corner goes to the new part: the part keeps the
-  // rest with its base points and grading.
-  const bool cornerKept = corner != nullptr && std::any_of(kept.begin(), kept.end() - 1, [corner](const TLine* l) {
-    return !l->vertices.empty() && PtEqual(l->vertices.front().Pt(), *corner);
-  });
-  if (cornerKept) std::swap(kept, given);
-  part.outlineLines = Relink(kept);
-  other->outlineLines = Relink(given);
+  try {
+    std::array<TLine*, 2> starts{};
+    if (!SplitOutlineAtCrossings(part, pair, true, starts)) return nullptr;
+    TLine* h = starts[0];
+    TLine* g = starts[1];
+    const TPointF p0{pair[0].x, pair[0].y};
+
+    ClearGraded(part);
+    other = CreatePart(part.Layer());
+    other->flags = part.flags;
+    other->colour = part.colour;
+    other->next = part.next;
+    part.next = other;
+
+    // The cut line runs from crossing 0 to crossing 1, its copy back.
+    made.reset(CloneAttributes(cut));
+    made->vertices = cut.vertices;
+    copy = made.get();
+    if (Distance(cut.vertices.front().Pt(), p0) <= Distance(cut.vertices.back().Pt(), p0)) ReverseVertices(copy->vertices);
+    else ReverseVertices(cut.vertices);
+
+    // The part keeps the ring from g up to the line before h, the new part from h to before g.
+    const std::vector<TLine*> ring = ListOf(part.outlineLines);
+    const auto ih = static_cast<std::size_t>(std::find(ring.begin(), ring.end(), h) - ring.begin());
+    const auto ig = static_cast<std::size_t>(std::find(ring.begin(), ring.end(), g) - ring.begin());
+    for (std::size_t k = ig; k != ih; k = (k + 1) % ring.size()) kept.push_back(ring[k]);
+    for (std::size_t k = ih; k != ig; k = (k + 1) % ring.size()) given.push_back(ring[k]);
+    kept.push_back(&cut);
+    given.push_back(copy);
+    // The side with a line starting at the corner goes to the new part: the part keeps the
+    // rest with its base points and grading.
+    const bool cornerKept = corner != nullptr && std::any_of(kept.begin(), kept.end() - 1, [corner](const TLine* l) {
+      return !l->vertices.empty() && PtEqual(l->vertices.front().Pt(), *corner);
+    });
+    if (cornerKept) std::swap(kept, given);
+    part.outlineLines = Relink(kept);
+    other->outlineLines = Relink(given);
+    made.release();
+  } catch (const std::bad_alloc&) {
+    copy = nullptr;
+    AppendLine(part.innerLines, &cut);
+    throw;
+  }
   for (TLine* l : kept) Regenerate(*l);
   for (TLine* l : given) Regenerate(*l);
   UpdateOutline(part, kGlyph);

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "document/globals.h"
 #include "document/shellhooks.h"
 #include "document/tdat.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/offset.h"
@@ -427,29 +429,41 @@ int TDocEdt::RelinkFoldedOutline(TPart& part, TLine& axis) {
 
   const TPointF from = axis.points.empty() ? axis.vertices.back().Pt() : axis.points.back();
   const TPointF to = axis.points.empty() ? axis.vertices.front().Pt() : axis.points.front();
-  // Each copy runs back along its line's mirror image: its seam stays on the side it was,
-  // its extensions change ends, and what stands on the line comes along at turned places.
-  std::vector<std::pair<const TLine*, TLine*>> pairs;
-  TLine* copy = CopyList(part.outlineLines);
-  for (const TLine* l = part.outlineLines; l != nullptr && copy != nullptr; l = l->next) {
-    TLine* next = copy->next;
-    copy->next = nullptr;
-    MirrorAboutLine(from, *copy, to);
-    ReverseVertices(copy->vertices);
-    std::swap(copy->startExt, copy->endExt);
-    const uint32_t ends = copy->flags & (kLineStartExt | kLineEndExt);
-    copy->flags &= ~(kLineStartExt | kLineEndExt | kLineSymAxis | kFlagSelected);
-    if (ends & kLineStartExt) copy->flags |= kLineEndExt;
-    if (ends & kLineEndExt) copy->flags |= kLineStartExt;
-    Regenerate(*copy);
-    RebuildOffset(*copy);
-    pairs.emplace_back(l, copy);
-    copy = next;
+  // The copies stay in their own list until they join the outline, so that they are freed
+  // should memory run out, and the axis goes to the inner lines then as well, so that the
+  // part, which the failed command's undo frees, holds it again.
+  TListBuilder<TLine> copies;
+  try {
+    copies.Append(CopyList(part.outlineLines));
+    // Each copy runs back along its line's mirror image: its seam stays on the side it
+    // was, its extensions change ends, and what stands on the line comes along at turned
+    // places.
+    std::vector<std::pair<const TLine*, TLine*>> pairs;
+    TLine* copy = copies.Head();
+    for (const TLine* l = part.outlineLines; l != nullptr && copy != nullptr; l = l->next, copy = copy->next) {
+      MirrorAboutLine(from, *copy, to);
+      ReverseVertices(copy->vertices);
+      std::swap(copy->startExt, copy->endExt);
+      const uint32_t ends = copy->flags & (kLineStartExt | kLineEndExt);
+      copy->flags &= ~(kLineStartExt | kLineEndExt | kLineSymAxis | kFlagSelected);
+      if (ends & kLineStartExt) copy->flags |= kLineEndExt;
+      if (ends & kLineEndExt) copy->flags |= kLineStartExt;
+      Regenerate(*copy);
+      RebuildOffset(*copy);
+      pairs.emplace_back(l, copy);
+    }
+    CopyLineRecords(part, pairs, true);
+    LeaveAxisHolesToOriginals(part, pairs, from, to);
+    // The copies, one for each line, join the outline last one first.
+    copies.Take();
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
+      it->second->next = nullptr;
+      AppendLine(part.outlineLines, it->second);
+    }
+  } catch (const std::bad_alloc&) {
+    AppendLine(part.innerLines, &axis);
+    throw;
   }
-  FreeLineList(copy);
-  CopyLineRecords(part, pairs, true);
-  LeaveAxisHolesToOriginals(part, pairs, from, to);
-  for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) AppendLine(part.outlineLines, it->second);
   axis.flags = (axis.flags & ~kLineModeBits) | 0x2u;
   AppendLine(part.innerLines, &axis);
   return 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,14 +102,27 @@ class TFifoCutter {
   }
   // Bytes read so far (safe while the reader runs).
   std::size_t Count() const { return count_; }
-  // Waits until the reader has read nothing for the time (at most ten seconds in all).
-  void WaitQuiet(std::chrono::milliseconds quiet) {
+  // Without the reader: waits until the output has opened the port and its first bytes are
+  // in the pipe; false when none came within ten seconds.
+  bool WaitFirstBytes() {
+    pollfd in{readFd_, POLLIN, 0};
+    return ::poll(&in, 1, 10000) == 1 && (in.revents & POLLIN) != 0;
+  }
+  // Waits until what is there holds, looking every millisecond; false when it did not
+  // within ten seconds.
+  template <class F>
+  static bool WaitUntil(F&& there) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (std::size_t seen = Count(); std::chrono::steady_clock::now() < deadline;) {
-      std::this_thread::sleep_for(quiet);
-      if (Count() == seen) return;
-      seen = Count();
+    while (!there()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
+  }
+  // Without the reader: waits until the pipe has no room for another block of the output,
+  // which then waits at its next write.
+  bool WaitFull(std::size_t block) {
+    return WaitUntil([&] { return InPipe() + block > PipeSize(); });
   }
   // What the pipe holds at most, unread.
   std::size_t PipeSize() const { return static_cast<std::size_t>(std::max(0, ::fcntl(readFd_, F_GETPIPE_SZ))); }
@@ -335,7 +349,7 @@ TEST_F(CutterOutput, AStopMidOutputEndsTheWorkerAndSaysSo) {
   doc.OnCut();
   ASSERT_EQ(Page().outputRunning, 1);
   // The pipe fills up and the worker waits at its next write.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(cutter.WaitFull(TOutputWorker::kWriteBlock));
   host.AnswerMessageBox(kIdNo);
   EXPECT_EQ(doc.StopOutputKey(KeyEscape), 1) << "Esc asks to stop a running output";
   host.AnswerMessageBox(kIdYes);
@@ -373,12 +387,14 @@ TEST_F(CutterOutput, TheStopQuestionHoldsTheStreamWithinATenthOfASecondOfTheTabl
     // What the table has, and what waits for it in the pipe, when the question opens.
     const std::size_t asked = cutter.Count() + cutter.InPipe();
     ASSERT_EQ(SendLayout(Page(), stream), 1);
-    cutter.WaitQuiet(std::chrono::milliseconds(200));
+    // The table takes what the pipe holds: with the worker held, the pipe empties and stays
+    // so; a worker that went on would keep it filled to the end of the stream.
+    ASSERT_TRUE(TFifoCutter::WaitUntil([&] { return cutter.InPipe() == 0; }));
     readBeforeAnswer = cutter.Count();
     sentWhileAsked = readBeforeAnswer > asked ? readBeforeAnswer - asked : 0;
   });
   // Some of the stream first.
-  for (int i = 0; i < 1000 && cutter.Count() < 4096; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(TFifoCutter::WaitUntil([&] { return cutter.Count() >= 4096; }));
   host.AnswerMessageBox(kIdNo);
   EXPECT_EQ(doc.StopOutputKey(KeyEscape), 1);
   ASSERT_FALSE(stream.empty());
@@ -496,7 +512,7 @@ TEST_F(CutterOutput, ACutterThatGoesAwayMidStreamIsReportedAsAFailedWrite) {
   Add(kToolTypeFullCut, 3, many);
   TFifoCutter cutter(Fifo(), false);
   doc.OnCut();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(cutter.WaitFirstBytes());
   cutter.Unplug();
   host.AnswerMessageBox(kIdOk);
   ASSERT_TRUE(WaitIdle());

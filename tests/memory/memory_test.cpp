@@ -574,8 +574,11 @@ class MemoryToolTest : public MemoryTest {
   }
   // Runs steps (clicks the tool needs first) and then last under the limit at failure points
   // spread over all last allocates: each time the user is told once, the pattern and the
-  // undo ring are those before the steps, and nothing is left unfreed.
-  void ExpectEveryFailureUndone(const std::function<void()>& steps, const std::function<void()>& last) {
+  // undo ring are those before the steps, and nothing is left unfreed. At least minFailed
+  // of the hundred runs fail; the others fall where the program does without what it asked
+  // for.
+  void ExpectEveryFailureUndone(const std::function<void()>& steps, const std::function<void()>& last,
+                                int minFailed = 95) {
     TPattern before;
     CopyFrom(before, doc.pattern);
     std::uint64_t pushes = doc.undo.pushes;
@@ -600,8 +603,8 @@ class MemoryToolTest : public MemoryTest {
       const int failures = alloc_limit::failures;
       RunLimited(budget, last);
       // The run took less than the measured one, or the failure fell where the program does
-      // without what it asked for (a helper thread that is not started): it ran whole, and
-      // is undone for the next.
+      // without what it asked for (a helper thread that is not started, the temporary buffer
+      // of a stable sort): it ran whole, and is undone for the next.
       if (alloc_limit::failures == failures || (doc.undo.pushes == pushes + 1 && host.boxes.size() == boxes)) {
         ASSERT_EQ(doc.undo.pushes, ++pushes);
         doc.UndoFrontScreen();
@@ -616,7 +619,7 @@ class MemoryToolTest : public MemoryTest {
       EXPECT_EQ(doc.step, 0);
       ASSERT_FALSE(LeaksFound());
     }
-    EXPECT_GE(failed, 95);
+    EXPECT_GE(failed, minFailed);
     Clear(before);
   }
 
@@ -661,6 +664,95 @@ TEST_F(MemoryToolTest, AnExtractionThatRunsOutLeavesThePatternAndNoLeak) {
           Run();
         },
         [&] { doc.OnRButtonDown(0, away.x, away.y); });
+  }
+}
+
+// Commands that build new lines, records or a part from what is there, each from the state
+// the program's own commands leave, run out at every hundredth of their course.
+TEST_F(MemoryToolTest, AFoldACornerCutAndAPartFromAPieceThatRunOutLeaveThePatternAndNoLeak) {
+  ASSERT_NO_FATAL_FAILURE(DrawPartAndBoard());
+  // A part with a straight edge to fold about, apart from the others.
+  Draw(0, {{{6500, 5800}, {6500, 4000}}, {{7500, 4000}}, {{7800, 5000}, {7500, 5800}}});
+  ASSERT_EQ(ListLength(doc.pattern.first.next), 3u);
+  auto holdKeys = [](uint32_t keys) {
+    TMsg msg{};
+    msg.id = MsgNone;
+    msg.keyState = keys;
+    DispatchMsg(msg);
+  };
+  auto vamp = [&]() -> TPart& { return *doc.pattern.first.next; };  // as the undo ring gives it back
+  struct TRow {
+    const char* name;
+    std::function<void()> prepare;  // the state the command starts from, a step of its own
+    std::function<void()> steps;
+    std::function<void()> last;
+    int minFailed = 95;  // of the hundred runs
+  };
+  const TRow rows[] = {
+      {"对折 with Alt: the part mirrored about its edge", [] {},
+       [&] {
+         doc.SetTool(24);
+         holdKeys(KeyStateAlt);
+       },
+       [&] {
+         const TPointI on = Px({6500, 4900});
+         doc.OnLButtonDown(0, on.x, on.y);
+       }},
+      {"截角 on a rounded corner",
+       [&] {
+         doc.SetTool(122);  // 倒角 at the corner the right edge ends at
+         Click({5000, 4800}, 'L', KeyStateCtrl);
+         Run();
+         ASSERT_NE(vamp().chamfers, nullptr);
+       },
+       [&] { doc.SetTool(105); },
+       [&] {
+         const std::vector<TPointF>& arc = vamp().chamfers->points;
+         const TPointI on = Px(arc[arc.size() / 2]);
+         doc.OnLButtonDown(0, on.x, on.y);
+       }},
+      {"截角 along an inner line at another corner of the rounded part",
+       [&] {
+         Draw(0, {{{4400, 1250}, {4750, 1600}}}, false);
+         ASSERT_EQ(ListLength(vamp().innerLines), 2u);
+       },
+       [&] {
+         doc.SetTool(105);
+         Click({4575, 1425});
+         Run();
+       },
+       [&] {
+         // Near the start of the right edge, at the corner the line cuts off.
+         const TLine* right = vamp().outlineLines->next;
+         const TPointI on = Px(right->points[right->points.size() / 8]);
+         doc.OnLButtonDown(0, on.x, on.y);
+       },
+       // The size label of the part the corner goes to is placed by a stable sort, whose
+       // temporary buffer is a tenth of what the cut takes: a failure there leaves the sort
+       // to work in place, and the cut runs whole.
+       85},
+      {"生成部位 of an extracted piece",
+       [&] {
+         Dat().extractionInner = 1;
+         Dat().extractionMode = 0;
+         doc.SetTool(112);
+         for (const TLine* l = vamp().outlineLines; l != nullptr; l = l->next) Click(l->points[l->points.size() / 2]);
+         Click({7000, 500}, 'R');
+         Run();
+         ASSERT_NE(doc.pattern.pieces, nullptr);
+         ASSERT_NE(doc.pattern.pieces->innerSegs, nullptr);
+       },
+       [] {},
+       [&] { ASSERT_NE(doc.PartFromPiece(doc.pattern.pieces->number), nullptr); }},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::uint64_t pushes = doc.undo.pushes;
+    ASSERT_NO_FATAL_FAILURE(row.prepare());
+    ASSERT_LE(doc.undo.pushes, pushes + 1) << "the state is at most one step";
+    ExpectEveryFailureUndone(row.steps, row.last, row.minFailed);
+    holdKeys(0);
+    if (HasFatalFailure()) return;  // a leak found stays found for the rows after
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,21 @@ class TFifo {
   const std::string& Path() const { return path_; }
   // What the pipe holds at most, unread.
   std::size_t PipeSize() const { return static_cast<std::size_t>(std::max(0, ::fcntl(readFd_, F_GETPIPE_SZ))); }
+  // What the pipe holds now, unread.
+  std::size_t InPipe() const {
+    int n = 0;
+    return ::ioctl(readFd_, FIONREAD, &n) == 0 ? static_cast<std::size_t>(std::max(0, n)) : 0;
+  }
+  // Waits until the pipe has no room for another block of the output worker, so that the
+  // writer waits for the cutter; false when it did not fill within ten seconds.
+  bool WaitFull() const {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (InPipe() + TOutputWorker::kWriteBlock <= PipeSize()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
   // Everything readable now, without waiting.
   std::vector<uint8_t> Drain() {
     std::vector<uint8_t> out;
@@ -97,7 +113,7 @@ TEST(ParallelPort, AWaitingWriteEndsAtOnceWhenAnotherThreadCancels) {
   const std::vector<uint8_t> bytes(1 << 20, 0x55);
   std::atomic<int> result{-1};
   std::thread writer([&] { result = port.Write(bytes.data(), bytes.size()); });
-  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(fifo.WaitFull()) << "the write fills the pipe";
   EXPECT_EQ(result.load(), -1) << "the write waits for the cutter";
   const auto asked = std::chrono::steady_clock::now();
   port.Cancel();
@@ -150,7 +166,7 @@ TEST(OutputWorker, AStopWhileTheCutterIsBusyEndsItStopped) {
   TPosts posts;
   TOutputWorker worker(std::vector<uint8_t>(1 << 20, 1), fifo.Path(), 1);
   ASSERT_EQ(worker.Start([&](bool ended, int value) { posts.Post(ended, value); }), 1);
-  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(fifo.WaitFull());
   worker.Stop();
   EXPECT_EQ(posts.WaitEnd(5s), kOutputStopped);
   worker.Join();
@@ -176,7 +192,7 @@ TEST(OutputWorker, AHeldWorkerWritesNothingMoreUntilItGoesOnOrStops) {
     }
   };
   // The pipe fills up and the worker waits on it.
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fifo.WaitFull());
   worker.Hold();
   drainFor(200ms);
   // What was in the pipe and the block being written still came; nothing after them.
@@ -215,7 +231,7 @@ TEST(OutputWorker, DestroyingARunningWorkerStopsAndJoinsIt) {
   {
     TOutputWorker worker(std::vector<uint8_t>(1 << 20, 1), fifo.Path(), 1);
     ASSERT_EQ(worker.Start([&](bool ended, int value) { posts.Post(ended, value); }), 1);
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(fifo.WaitFull());
   }
   EXPECT_EQ(posts.Ends(), 1u);
 }
