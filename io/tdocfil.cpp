@@ -114,6 +114,22 @@ TFileDate FileDate(const std::string& nativePath) {
   return TFileDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
+// Whether two series run through the same sizes (both none counts as the same).
+bool SameSizes(const TSizeSeries& a, const TSizeSeries& b) {
+  if (a.count != b.count) return false;
+  return a.count <= 0 || (a.smallest == b.smallest && a.largest == b.largest && a.step == b.step);
+}
+
+// The sizes of a series as the size dialog (本码参数) sets them: the range and the step.
+std::string SizesText(const TSizeSeries& s) {
+  if (s.count <= 0) return "没有号码";
+  std::string text = std::to_string(s.smallest) + " 到 " + std::to_string(s.largest) + "，";
+  if (s.step == 5) text += "半号";
+  else if (s.step == 10) text += "整号";
+  else text += "号差 " + std::to_string(s.step);
+  return text;
+}
+
 }  // namespace
 
 std::string BackupFilePath(const std::string& dataFolder, int number) {
@@ -205,11 +221,11 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
   // The names are made before the document changes: nothing after the open may run out.
   std::string lastSaved = merge == 0 ? path : front.lastSaved;
   std::string name = merge == 0 ? path : front.name;
-  const char* refused = nullptr;
+  std::string refused;
   {
     TBusyCursor busy;
     if (ApplyLoadedXie(loaded, merge, refused) == 0) {
-      if (refused != nullptr) TellNotRead(path, refused);
+      if (!refused.empty()) TellNotRead(path, refused);
       return 0;
     }
   }
@@ -267,15 +283,18 @@ bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> b
   return false;
 }
 
-int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused) {
+int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, std::string& refused) {
   TPattern& read = loaded.pattern;
   if (merge != 0) {
-    // The merged records keep their per-size tables; with another size count they would
-    // index past the document's sizes.
-    const bool perSize = !GradingEmpty(read) || HasGradedCopies(read);
-    if (perSize && read.series.count != pattern.series.count) {
+    // The merged records keep their per-size tables and graded copies, which stand for the
+    // sizes of their own series: they join only a pattern of the same sizes.
+    // (GradingEmpty clears the count of a series without grading data, which a file saved
+    // with its graded copies is: it keeps no factors. Its copies are asked first.)
+    const bool perSize = HasGradedCopies(read) || !GradingEmpty(read);
+    if (perSize && !SameSizes(read.series, pattern.series)) {
       BeepHigh();
-      refused = "不能合入：它的号数与当前鞋样不同。";
+      refused = "不能合入：它的号数（" + SizesText(read.series) + "）与当前鞋样（" +
+                SizesText(pattern.series) + "）不同。";
       return 0;
     }
     // Piece numbers past the largest the file can store would collide.
@@ -296,6 +315,7 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused)
   const int stripMode = shell.BottomStripMode();
   const int32_t modified = pattern.modified;
   const int32_t backupNumber = pattern.series.backupNumber;
+  const uint32_t seriesFlags = pattern.series.flags;
   const TPartListEnds firstEnds = ListEnds(pattern.first);
   TPart* const lastPart = LastInList(pattern.first.next);
   TPiece* const lastPiece = LastInList(pattern.pieces);
@@ -315,11 +335,18 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused)
     }
     pattern.modified = modified;
     pattern.series.backupNumber = backupNumber;
+    pattern.series.flags = seriesFlags;
     dat.displayFlags = displayFlags;
     dat.currentLayer = layer;
     view = shownView;
   };
   if (merge != 0) {
+    // Parts that come without graded copies into a graded pattern are graded as its own
+    // parts are, so that every size of them can be shown and output.
+    if ((pattern.series.flags & kSeriesHasGraded) != 0)
+      for (TPart* p = &read.first; p != nullptr; p = p->next)
+        if (!HasGradedCopies(*p)) GradeLikePattern(pattern.series, *p);
+    if (HasGradedCopies(read)) pattern.series.flags |= kSeriesHasGraded;
     TakeAllLists(pattern.first, read.first);
     AppendPart(pattern.first.next, read.first.next);
     read.first.next = nullptr;
@@ -379,6 +406,9 @@ void TDocFil::AfterPatternOpened(int layer) {
     shell.RedrawLogo();
   }
   if (layer < 4 && layer != dat.currentLayer) dat.currentLayer = layer < 0 ? 3 : layer;
+  // The graded copies show as the display has them now, those a merge brought or made too.
+  if ((pattern.series.flags & kSeriesHasGraded) != 0 && pattern.series.count > 0)
+    ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
   shell.DrawParameterPanel();
   if (dat.Shows(kShowFitAfterOpen)) {
     ZoomToLayer(-1);

@@ -22,6 +22,7 @@
 #include "model/carry.h"
 #include "model/contour.h"
 #include "model/elements.h"
+#include "model/grade.h"
 #include "model/merge.h"
 #include "model/outline.h"
 #include "model/part.h"
@@ -463,7 +464,14 @@ int TDocEdt4::StackBoards(TPart& target) {
   }
   BindToMainBase(target);
   DropStrayAxes(target);
+  // The united outline has no graded copies yet, nor has what came from the other parts: in
+  // a graded pattern the part is graded again in the same step, at every size.
+  const bool graded = GradeLikePattern(pattern.series, target);
   Rebuild(target, pattern.series, pattern.pieces, kGlyph);
+  if (graded) {
+    const TDat& dat = Dat();
+    ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+  }
   CommitEdit();
   return 1;
 }
