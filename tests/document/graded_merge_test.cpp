@@ -316,6 +316,66 @@ TEST_F(GradedMergeTest, StackingAGradedPartKeepsItGradedInOneStep) {
   ExpectGradedAtEverySize(*doc.pattern.first.next);
 }
 
+// A part drawn as one closed outline line has a piece of one segment; 叠板 with a board over
+// the middle of one of its edges leaves the line in two stretches, the piece a ring of two
+// segments meeting at both ends across the gap. Each end is trimmed where it meets the
+// other segment: the piece keeps its whole width and area, at the base and at every size.
+TEST_F(GradedMergeTest, APieceOfOneLineStacksWithABoardOverItsEdgeAndKeepsItsWidth) {
+  const struct {
+    const char* name;
+    TPointF corner, other, board;  // the board's corners and a click on its outer edge
+  } cases[] = {
+      {"over the bottom edge", {2000, 300}, {4000, 1500}, {3000, 300}},
+      {"over the right edge", {6000, 2000}, {4500, 4000}, {6000, 3000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    Dat().inputKind = 1;
+    Start(1);
+    for (TPointF p : {TPointF{1000, 1000}, TPointF{5000, 1000}, TPointF{5000, 5000}, TPointF{1000, 5000}}) ClickAt(p);
+    script.Click(W(), 'R', Px({1000, 1000}).x, Px({1000, 1000}).y);
+    Run();
+    ASSERT_EQ(CountList(doc.pattern.first.next), 1);
+    ASSERT_EQ(CountList(doc.pattern.first.next->outlineLines), 1);
+    SetSizesAndGrade(235, 265, 5, 250);
+    Start(112);
+    ClickAt({2500, 1000});
+    script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
+    Run();
+    ASSERT_EQ(CountList(doc.pattern.pieces), 1);
+    const TPiece& piece = *doc.pattern.pieces;
+    const float area = PolygonAreaScan(piece.outline);
+    ASSERT_NEAR(area, 4000.0f * 4000.0f, 4000.0f * 20);
+    Start(9);
+    ClickAt(c.corner);
+    ClickAt(c.other);
+    Run();
+    ASSERT_EQ(CountList(doc.pattern.first.next), 2);
+    Start(164);
+    ClickAt({1000, 3000});
+    ClickAt(c.board);
+    script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
+    Run();
+    doc.SetTool(0);
+    ASSERT_EQ(CountList(doc.pattern.first.next), 1);
+    ASSERT_EQ(CountList(piece.outlineSegs), 2);
+    EXPECT_NEAR(piece.box.x0, 1000, 1);
+    EXPECT_NEAR(piece.box.x1, 5000, 1);
+    EXPECT_NEAR(piece.box.y0, 1000, 1);
+    EXPECT_NEAR(piece.box.y1, 5000, 1);
+    EXPECT_NEAR(PolygonAreaScan(piece.outline), area, 4000.0f * 20);
+    // Every size of the piece is put out, each wider than the last.
+    Dat().currentLayer = 3;
+    for (const std::string& b : OutputEverySize()) EXPECT_EQ(b.find("未能输出"), std::string::npos) << b;
+    const std::vector<float> widths = OutlineWidths();
+    ASSERT_EQ(widths.size(), static_cast<std::size_t>(kSizes));
+    for (std::size_t k = 1; k < widths.size(); ++k) EXPECT_GT(widths[k], widths[k - 1] + 10) << k;
+    Dat().currentLayer = 0;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Reopen
 
