@@ -383,6 +383,10 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, std::string& refused)
     // The file keeps graded copies but not the base points' factors: they are worked out
     // again here, so that every tool acts on the opened pattern as on the one saved.
     RestoreGradingFactors(pattern);
+    // Graded copies that a merge brought or made show as the opened pattern's do: the
+    // display after an open shows the base (AfterPatternOpened turns 全号显示 off).
+    if (merge != 0 && (pattern.series.flags & kSeriesHasGraded) != 0 && pattern.series.count > 0)
+      ShowSize(pattern, false, false);
     CopySnapshotInto(first);
     AfterPatternOpened(loaded.layer);
   } catch (const std::bad_alloc&) {
@@ -406,9 +410,6 @@ void TDocFil::AfterPatternOpened(int layer) {
     shell.RedrawLogo();
   }
   if (layer < 4 && layer != dat.currentLayer) dat.currentLayer = layer < 0 ? 3 : layer;
-  // The graded copies show as the display has them now, those a merge brought or made too.
-  if ((pattern.series.flags & kSeriesHasGraded) != 0 && pattern.series.count > 0)
-    ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
   shell.DrawParameterPanel();
   if (dat.Shows(kShowFitAfterOpen)) {
     ZoomToLayer(-1);
