@@ -114,15 +114,16 @@ TFileDate FileDate(const std::string& nativePath) {
   return TFileDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-// Whether two series run through the same sizes (both none counts as the same).
+// Whether two series run through the same sizes: the range and step the size dialog sets,
+// and the same count where both have been counted (a series not yet graded has none).
 bool SameSizes(const TSizeSeries& a, const TSizeSeries& b) {
-  if (a.count != b.count) return false;
-  return a.count <= 0 || (a.smallest == b.smallest && a.largest == b.largest && a.step == b.step);
+  if (a.count > 0 && b.count > 0 && a.count != b.count) return false;
+  return a.smallest == b.smallest && a.largest == b.largest && a.step == b.step;
 }
 
 // The sizes of a series as the size dialog (本码参数) sets them: the range and the step.
 std::string SizesText(const TSizeSeries& s) {
-  if (s.count <= 0) return "没有号码";
+  if (!RangeValid(s) || s.largest <= 0) return "没有号码";
   std::string text = std::to_string(s.smallest) + " 到 " + std::to_string(s.largest) + "，";
   if (s.step == 5) text += "半号";
   else if (s.step == 10) text += "整号";
@@ -346,7 +347,7 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, std::string& refused)
     if ((pattern.series.flags & kSeriesHasGraded) != 0)
       for (TPart* p = &read.first; p != nullptr; p = p->next)
         if (!HasGradedCopies(*p)) GradeLikePattern(pattern.series, *p);
-    if (HasGradedCopies(read)) pattern.series.flags |= kSeriesHasGraded;
+    if (HasGradedCopies(read) && pattern.series.count > 0) pattern.series.flags |= kSeriesHasGraded;
     TakeAllLists(pattern.first, read.first);
     AppendPart(pattern.first.next, read.first.next);
     read.first.next = nullptr;

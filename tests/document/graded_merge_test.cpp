@@ -130,8 +130,17 @@ class GradedMergeTest : public ShapeToolsFixture {
     }
     return widths;
   }
-  // Every outline and inner line of the part has a graded copy at every size, and so has
-  // every stitch mark.
+  // 全号输出 on the layer (3: the pieces) puts out every size, none skipped, each outline
+  // wider than the size's before; the layer is back at 0 afterwards.
+  void ExpectEverySizePutOut(int layer) {
+    Dat().currentLayer = layer;
+    for (const std::string& b : OutputEverySize()) EXPECT_EQ(b.find("未能输出"), std::string::npos) << b;
+    Dat().currentLayer = 0;
+    const std::vector<float> widths = OutlineWidths();
+    ASSERT_EQ(widths.size(), static_cast<std::size_t>(kSizes));
+    for (std::size_t k = 1; k < widths.size(); ++k) EXPECT_GT(widths[k], widths[k - 1] + 10) << k;
+  }
+  // Every outline and inner line of the part has a graded copy at every size.
   static void ExpectGradedAtEverySize(const TPart& part) {
     for (const TLine* list : {part.outlineLines, part.innerLines})
       for (const TLine* l = list; l != nullptr; l = l->next) {
@@ -253,13 +262,7 @@ TEST_F(GradedMergeTest, APieceOfAMergedPartPutsOutEverySize) {
     // 鞋样扩缩 answered 否 keeps the grading as the merge left it.
     host.AnswerMessageBox(kIdNo);
     doc.OnGrade();
-    Dat().currentLayer = 3;
-    const std::vector<std::string> boxes = OutputEverySize();
-    for (const std::string& b : boxes) EXPECT_EQ(b.find("未能输出"), std::string::npos) << b;
-    const std::vector<float> widths = OutlineWidths();
-    ASSERT_EQ(widths.size(), static_cast<std::size_t>(kSizes));
-    for (std::size_t k = 1; k < widths.size(); ++k) EXPECT_GT(widths[k], widths[k - 1] + 10) << k;
-    Dat().currentLayer = 0;
+    ExpectEverySizePutOut(3);
   }
 }
 
@@ -304,11 +307,7 @@ TEST_F(GradedMergeTest, StackingAGradedPartKeepsItGradedInOneStep) {
   EXPECT_NEAR(after.x1, pieceBox.x1, 1);
 
   // Every size of the united part is its own outline.
-  const std::vector<std::string> boxes = OutputEverySize();
-  for (const std::string& b : boxes) EXPECT_EQ(b.find("未能输出"), std::string::npos) << b;
-  const std::vector<float> widths = OutlineWidths();
-  ASSERT_EQ(widths.size(), static_cast<std::size_t>(kSizes));
-  for (std::size_t k = 1; k < widths.size(); ++k) EXPECT_GT(widths[k], widths[k - 1] + 10) << k;
+  ExpectEverySizePutOut(0);
 
   // One undo gives back both parts with their grading.
   doc.UndoFrontScreen();
@@ -366,13 +365,8 @@ TEST_F(GradedMergeTest, APieceOfOneLineStacksWithABoardOverItsEdgeAndKeepsItsWid
     EXPECT_NEAR(piece.box.y0, 1000, 1);
     EXPECT_NEAR(piece.box.y1, 5000, 1);
     EXPECT_NEAR(PolygonAreaScan(piece.outline), area, 4000.0f * 20);
-    // Every size of the piece is put out, each wider than the last.
-    Dat().currentLayer = 3;
-    for (const std::string& b : OutputEverySize()) EXPECT_EQ(b.find("未能输出"), std::string::npos) << b;
-    const std::vector<float> widths = OutlineWidths();
-    ASSERT_EQ(widths.size(), static_cast<std::size_t>(kSizes));
-    for (std::size_t k = 1; k < widths.size(); ++k) EXPECT_GT(widths[k], widths[k - 1] + 10) << k;
-    Dat().currentLayer = 0;
+    // Every size of the piece is put out.
+    ExpectEverySizePutOut(3);
   }
 }
 
