@@ -253,6 +253,12 @@ int Container(const std::vector<TBoardChain>& chains, const std::vector<std::vec
   return -1;
 }
 
+// The graded copies shown as the display has them (after the board tools graded a part).
+void ShowSizeAsDisplayed(TPattern& pattern) {
+  const TDat& dat = Dat();
+  ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -350,9 +356,15 @@ int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
     DropStrayAxes(*part);
   }
   DropStrayAxes(first);
+  // The remade outlines have no graded copies: in a graded pattern the first part and the
+  // regions cut off it are graded again in the same step.
+  bool graded = false;
+  for (TPart* part = &first; part != after->next; part = part->next)
+    graded = GradeLikePattern(pattern.series, *part) || graded;
   Rebuild(first, pattern.series, pattern.pieces, kGlyph);
   for (TPart* part = first.next; part != after->next; part = part->next)
     Rebuild(*part, pattern.series, pattern.pieces, kGlyph);
+  if (graded) ShowSizeAsDisplayed(pattern);
   return 1;
 }
 
@@ -468,10 +480,7 @@ int TDocEdt4::StackBoards(TPart& target) {
   // a graded pattern the part is graded again in the same step, at every size.
   const bool graded = GradeLikePattern(pattern.series, target);
   Rebuild(target, pattern.series, pattern.pieces, kGlyph);
-  if (graded) {
-    const TDat& dat = Dat();
-    ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
-  }
+  if (graded) ShowSizeAsDisplayed(pattern);
   CommitEdit();
   return 1;
 }

@@ -269,50 +269,55 @@ TEST_F(GradedMergeTest, APieceOfAMergedPartPutsOutEverySize) {
 // ---------------------------------------------------------------------------------------
 // 叠板
 
-// 叠板 of a graded square (its piece in the strip) with a rectangle drawn over the middle of
-// its bottom edge: one undo step leaves the united part graded at every size, so that every
-// size puts out its own outline; the piece keeps its width, both stretches of the cut edge.
-TEST_F(GradedMergeTest, StackingAGradedPartKeepsItGradedInOneStep) {
-  ASSERT_NE(DrawSquare(), nullptr);
-  SetSizesAndGrade(235, 265, 5, 250);
-  ExtractSquare();
-  ASSERT_EQ(CountList(doc.pattern.pieces), 1);
-  const TBoxF pieceBox = doc.pattern.pieces->box;
-  ASSERT_NEAR(pieceBox.x1 - pieceBox.x0, 4000, 1);
-  Start(9);  // 矩形, from below the square to inside it
-  ClickAt({2000, 300});
-  ClickAt({4000, 1500});
-  Run();
-  doc.SetTool(0);
-  ASSERT_EQ(CountList(doc.pattern.first.next), 2);
-  const int snapshots = Snapshots();
+// 叠板 (or 分板) of a graded square (its piece in the strip) with a rectangle drawn over the
+// middle of its bottom edge: one undo step leaves the united (or cut) part graded at every
+// size, so that every size puts out its own outline; the piece keeps its width, both
+// stretches of the cut edge holding it.
+TEST_F(GradedMergeTest, StackingOrCuttingAGradedPartKeepsItGradedInOneStep) {
+  for (int tool : {164, 132}) {
+    SCOPED_TRACE(tool == 164 ? "叠板" : "分板");
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    ASSERT_NE(DrawSquare(), nullptr);
+    SetSizesAndGrade(235, 265, 5, 250);
+    ExtractSquare();
+    ASSERT_EQ(CountList(doc.pattern.pieces), 1);
+    const TBoxF pieceBox = doc.pattern.pieces->box;
+    ASSERT_NEAR(pieceBox.x1 - pieceBox.x0, 4000, 1);
+    Start(9);  // 矩形, from below the square to inside it
+    ClickAt({2000, 300});
+    ClickAt({4000, 1500});
+    Run();
+    doc.SetTool(0);
+    ASSERT_EQ(CountList(doc.pattern.first.next), 2);
+    const int snapshots = Snapshots();
 
-  Start(164);
-  ClickAt({1000, 3000});
-  ClickAt({3000, 300});
-  script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
-  Run();
-  doc.SetTool(0);
-  ASSERT_EQ(CountList(doc.pattern.first.next), 1);
-  const TPart& united = *doc.pattern.first.next;
-  EXPECT_GE(CountList(united.outlineLines), 6);  // the bottom edge in two, the rectangle's outer part
-  EXPECT_EQ(Snapshots(), snapshots + 1);
-  ExpectGradedAtEverySize(united);
-  EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
-  EXPECT_TRUE(PatternIsValid(doc.pattern));
-  // The piece still spans the square's width: the bottom edge's two stretches both hold it.
-  ASSERT_EQ(CountList(doc.pattern.pieces), 1);
-  const TBoxF after = doc.pattern.pieces->box;
-  EXPECT_NEAR(after.x0, pieceBox.x0, 1);
-  EXPECT_NEAR(after.x1, pieceBox.x1, 1);
+    Start(tool);
+    ClickAt({1000, 3000});
+    ClickAt({3000, 300});
+    if (tool == 164) script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
+    Run();
+    doc.SetTool(0);
+    ASSERT_EQ(CountList(doc.pattern.first.next), 1);
+    const TPart& made = *doc.pattern.first.next;
+    EXPECT_GE(CountList(made.outlineLines), 6);  // the bottom edge in two, the rectangle's part
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    ExpectGradedAtEverySize(made);
+    EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    ASSERT_EQ(CountList(doc.pattern.pieces), 1);
+    const TBoxF after = doc.pattern.pieces->box;
+    EXPECT_NEAR(after.x0, pieceBox.x0, 1);
+    EXPECT_NEAR(after.x1, pieceBox.x1, 1);
 
-  // Every size of the united part is its own outline.
-  ExpectEverySizePutOut(0);
+    // Every size of the part is its own outline.
+    ExpectEverySizePutOut(0);
 
-  // One undo gives back both parts with their grading.
-  doc.UndoFrontScreen();
-  ASSERT_EQ(CountList(doc.pattern.first.next), 2);
-  ExpectGradedAtEverySize(*doc.pattern.first.next);
+    // One undo gives back both parts with their grading.
+    doc.UndoFrontScreen();
+    ASSERT_EQ(CountList(doc.pattern.first.next), 2);
+    ExpectGradedAtEverySize(*doc.pattern.first.next);
+  }
 }
 
 // A part drawn as one closed outline line has a piece of one segment; 叠板 with a board over
