@@ -114,13 +114,15 @@ TFileDate FileDate(const std::string& nativePath) {
   return TFileDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-// Whether a read series (counted: its count as read) runs through the sizes of the
-// document's: the range and step the size dialog sets, and the same count. Per-size tables
-// (tables) are sized by the count and need it; graded copies alone also join a pattern not
-// yet graded (count 0) of that range.
+// The range and step the size dialog (本码参数) sets are the same.
 bool SameRange(const TSizeSeries& a, const TSizeSeries& b) {
   return a.smallest == b.smallest && a.largest == b.largest && a.step == b.step;
 }
+
+// Whether a read series (counted: its count as read) runs through the sizes of the
+// document's: the same range and step, and the same count. Per-size tables (tables) are
+// sized by the count and need it; graded copies alone also join a pattern of that range not
+// yet graded (count 0).
 bool SameSizes(const TSizeSeries& read, int counted, const TSizeSeries& own, bool tables) {
   if (!SameRange(read, own)) return false;
   return counted == own.count || (!tables && (counted == 0 || own.count == 0));
@@ -293,9 +295,9 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, std::string& refused)
   TPattern& read = loaded.pattern;
   if (merge != 0) {
     // The merged records keep their per-size tables and graded copies, which stand for the
-    // sizes of their own series: they join only a pattern of the same sizes. A file saved with its graded copies keeps no factors, increments or output bytes:
-    // GradingEmpty finds no grading data in it and clears its count, so the count is taken
-    // first.
+    // sizes of their own series: they join only a pattern of the same sizes. A file saved
+    // with its graded copies keeps no factors, increments or output bytes: GradingEmpty
+    // finds no grading data in it and clears its count, so the count is taken first.
     const int counted = read.series.count;
     const bool copies = HasGradedCopies(read);
     const bool tables = !GradingEmpty(read);
@@ -303,9 +305,11 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, std::string& refused)
       BeepHigh();
       const TSizeSeries& own = pattern.series;
       if (SameRange(read.series, own) && own.count == 0)
-        refused = "不能合入：它已按 " + SizesText(own) + " 扩缩，当前鞋样还没有扩缩：请先扩缩当前鞋样（鞋样扩缩）。";
+        refused = "不能合入：它已按 " + SizesText(own) +
+                  " 扩缩，当前鞋样还没有扩缩：请先扩缩当前鞋样（鞋样扩缩）。";
       else
-        refused = "不能合入：它的号数（" + SizesText(read.series) + "）与当前鞋样（" + SizesText(own) + "）不同。";
+        refused = "不能合入：它的号数（" + SizesText(read.series) + "）与当前鞋样（" +
+                  SizesText(own) + "）不同。";
       return 0;
     }
     // Piece numbers past the largest the file can store would collide.
