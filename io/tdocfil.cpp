@@ -114,6 +114,30 @@ TFileDate FileDate(const std::string& nativePath) {
   return TFileDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
+// The range and step the size dialog (本码参数) sets are the same.
+bool SameRange(const TSizeSeries& a, const TSizeSeries& b) {
+  return a.smallest == b.smallest && a.largest == b.largest && a.step == b.step;
+}
+
+// Whether a read series (counted: its count as read) runs through the sizes of the
+// document's: the same range and step, and the same count. Per-size tables (tables) are
+// sized by the count and need it; graded copies alone also join a pattern of that range not
+// yet graded (count 0).
+bool SameSizes(const TSizeSeries& read, int counted, const TSizeSeries& own, bool tables) {
+  if (!SameRange(read, own)) return false;
+  return counted == own.count || (!tables && (counted == 0 || own.count == 0));
+}
+
+// The sizes of a series as the size dialog (本码参数) sets them: the range and the step.
+std::string SizesText(const TSizeSeries& s) {
+  if (!RangeValid(s) || s.largest <= 0) return "没有号码";
+  std::string text = std::to_string(s.smallest) + " 到 " + std::to_string(s.largest) + "，";
+  if (s.step == 5) text += "半号";
+  else if (s.step == 10) text += "整号";
+  else text += "号差 " + std::to_string(s.step);
+  return text;
+}
+
 }  // namespace
 
 std::string BackupFilePath(const std::string& dataFolder, int number) {
@@ -205,11 +229,11 @@ int TDocFil::OpenXie(const std::string& pathIn, int merge) {
   // The names are made before the document changes: nothing after the open may run out.
   std::string lastSaved = merge == 0 ? path : front.lastSaved;
   std::string name = merge == 0 ? path : front.name;
-  const char* refused = nullptr;
+  std::string refused;
   {
     TBusyCursor busy;
     if (ApplyLoadedXie(loaded, merge, refused) == 0) {
-      if (refused != nullptr) TellNotRead(path, refused);
+      if (!refused.empty()) TellNotRead(path, refused);
       return 0;
     }
   }
@@ -267,15 +291,25 @@ bool TDocFil::ParseXie(const std::string& nativePath, std::span<const uint8_t> b
   return false;
 }
 
-int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused) {
+int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, std::string& refused) {
   TPattern& read = loaded.pattern;
   if (merge != 0) {
-    // The merged records keep their per-size tables; with another size count they would
-    // index past the document's sizes.
-    const bool perSize = !GradingEmpty(read) || HasGradedCopies(read);
-    if (perSize && read.series.count != pattern.series.count) {
+    // The merged records keep their per-size tables and graded copies, which stand for the
+    // sizes of their own series: they join only a pattern of the same sizes. A file saved
+    // with its graded copies keeps no factors, increments or output bytes: GradingEmpty
+    // finds no grading data in it and clears its count, so the count is taken first.
+    const int counted = read.series.count;
+    const bool copies = HasGradedCopies(read);
+    const bool tables = !GradingEmpty(read);
+    if ((copies || tables) && !SameSizes(read.series, counted, pattern.series, tables)) {
       BeepHigh();
-      refused = "不能合入：它的号数与当前鞋样不同。";
+      const TSizeSeries& own = pattern.series;
+      if (SameRange(read.series, own) && own.count == 0)
+        refused = "不能合入：它已按 " + SizesText(own) +
+                  " 扩缩，当前鞋样还没有扩缩：请先扩缩当前鞋样（鞋样扩缩）。";
+      else
+        refused = "不能合入：它的号数（" + SizesText(read.series) + "）与当前鞋样（" +
+                  SizesText(own) + "）不同。";
       return 0;
     }
     // Piece numbers past the largest the file can store would collide.
@@ -296,6 +330,7 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused)
   const int stripMode = shell.BottomStripMode();
   const int32_t modified = pattern.modified;
   const int32_t backupNumber = pattern.series.backupNumber;
+  const uint32_t seriesFlags = pattern.series.flags;
   const TPartListEnds firstEnds = ListEnds(pattern.first);
   TPart* const lastPart = LastInList(pattern.first.next);
   TPiece* const lastPiece = LastInList(pattern.pieces);
@@ -315,11 +350,18 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused)
     }
     pattern.modified = modified;
     pattern.series.backupNumber = backupNumber;
+    pattern.series.flags = seriesFlags;
     dat.displayFlags = displayFlags;
     dat.currentLayer = layer;
     view = shownView;
   };
   if (merge != 0) {
+    // Parts that come without graded copies into a graded pattern are graded as its own
+    // parts are, so that every size of them can be shown and output.
+    if ((pattern.series.flags & kSeriesHasGraded) != 0)
+      for (TPart* p = &read.first; p != nullptr; p = p->next)
+        if (!HasGradedCopies(*p)) GradeLikePattern(pattern.series, *p);
+    if (HasGradedCopies(read) && pattern.series.count > 0) pattern.series.flags |= kSeriesHasGraded;
     TakeAllLists(pattern.first, read.first);
     AppendPart(pattern.first.next, read.first.next);
     read.first.next = nullptr;
@@ -356,6 +398,10 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused)
     // The file keeps graded copies but not the base points' factors: they are worked out
     // again here, so that every tool acts on the opened pattern as on the one saved.
     RestoreGradingFactors(pattern);
+    // Graded copies that a merge brought or made show as the opened pattern's do: the
+    // display after an open shows the base (AfterPatternOpened turns 全号显示 off).
+    if (merge != 0 && (pattern.series.flags & kSeriesHasGraded) != 0 && pattern.series.count > 0)
+      ShowSize(pattern, false, false);
     CopySnapshotInto(first);
     AfterPatternOpened(loaded.layer);
   } catch (const std::bad_alloc&) {

@@ -192,7 +192,7 @@ class TDocFil : public TDocZom {
                 const char*& why);
   // The loaded pattern (and its trailers) into the document, replacing or merging; 0 when
   // a merge is refused, with refused naming why.
-  int ApplyLoadedXie(TLoadedXie& loaded, int merge, const char*& refused);
+  int ApplyLoadedXie(TLoadedXie& loaded, int merge, std::string& refused);
   // The view, panels and strip after a pattern was opened (layer: the reader's result).
   void AfterPatternOpened(int layer);
   // After an import: with display bit 0x800 the view fits all layers and the groups (front)

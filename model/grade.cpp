@@ -416,6 +416,17 @@ bool Grade(TPattern& pattern) {
   return true;
 }
 
+bool GradeLikePattern(TSizeSeries& series, TPart& part) {
+  const int count = series.count;
+  if ((series.flags & kSeriesHasGraded) == 0 || count <= 0 || part.basePoints == nullptr) return false;
+  if (!RangeValid(series) || count != SizeCount(series)) return false;
+  RotationSaver rotation;
+  // A pattern read from a file has its copies but not the increments they were made with.
+  if (series.increments.empty()) BuildStepIncrements(series);
+  ClearGraded(part);
+  return GradePart(series, part, count);
+}
+
 namespace {
 
 bool LacksFactors(const TPart& part, int count) {

@@ -44,6 +44,12 @@ bool RestoreGradingFactors(TPattern& pattern);
 // Grades one part that has base points at count sizes (the steps of Grade for one part).
 // Returns false, nothing done, for a part without base points or a count <= 0.
 bool GradePart(const TSizeSeries& series, TPart& part, int count);
+// A part that joins a graded pattern (series flag 0x80000) graded as Grade grades the
+// pattern's own: its copies (any it had) freed and made again at every size of the series,
+// its base points' factors computed. False, the part unchanged, when the series is not
+// graded or cannot be indexed, or the part has no base points. The copies' shown flags are
+// the caller's (ShowSize).
+bool GradeLikePattern(TSizeSeries& series, TPart& part);
 
 // ---------------------------------------------------------------------------------------
 // Graded copies of a part (copy k's points moved by GradePoint to size k)

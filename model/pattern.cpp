@@ -143,12 +143,13 @@ void ClearGrading(TPattern& p) {
   if (!GradingEmpty(p)) p.series.current = BaseIndex(p.series);
 }
 
+bool HasGradedCopies(const TPart& part) {
+  return part.gradedLines != nullptr || part.gradedStitchMarks != nullptr || part.gradedMotifs != nullptr;
+}
+
 bool HasGradedCopies(const TPattern& p) {
   bool any = false;
-  ForEachPart(p, [&](const TPart& part) {
-    any = any || part.gradedLines != nullptr || part.gradedStitchMarks != nullptr ||
-          part.gradedMotifs != nullptr;
-  });
+  ForEachPart(p, [&](const TPart& part) { any = any || HasGradedCopies(part); });
   return any;
 }
 

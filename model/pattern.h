@@ -46,6 +46,8 @@ bool GradingEmpty(TPattern& pattern);
 void ClearGrading(TPattern& pattern);
 // Any part holds graded lines, graded stitch marks or graded motifs.
 bool HasGradedCopies(const TPattern& pattern);
+// The same for one part.
+bool HasGradedCopies(const TPart& part);
 // The series or any base point holds target pairs.
 bool HasTargetParams(const TPattern& pattern);
 // Any base point holds sharing codes.

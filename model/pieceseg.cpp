@@ -37,12 +37,36 @@ float SaneFraction(float f, float fallback) {
 TPointF RingStart(const TPieceSeg& s) { return IsReversed(s) ? s.working.back() : s.working.front(); }
 TPointF RingEnd(const TPieceSeg& s) { return IsReversed(s) ? s.working.front() : s.working.back(); }
 
+// A ring of two segments: the neighbour meets this one at both ends, and the first
+// crossing seen from one end may be the one at the other end, which would cut the segment
+// down to nothing. Each end is trimmed against the neighbour over its own half only. False,
+// nothing done, for working points without a length.
+bool TrimHalvesAtCrossings(TPieceSeg& seg) {
+  std::vector<TPointF>& w = seg.working;
+  int index = 0;
+  const TPointF mid = MidLengthPoint(w, index);
+  if (index <= 0 || static_cast<std::size_t>(index) >= w.size()) return false;
+  std::vector<TPointF> head(w.begin(), w.begin() + index);
+  if (PtDiffer(head.back(), mid)) head.push_back(mid);
+  std::vector<TPointF> tail{head.back()};
+  tail.insert(tail.end(), w.begin() + index + (PtDiffer(w[static_cast<std::size_t>(index)], mid) ? 0 : 1), w.end());
+  if (head.size() < 2 || tail.size() < 2) return false;
+  TrimStartAtCrossing(seg.prev->cut, head);
+  ReversePoints(tail);
+  TrimStartAtCrossing(seg.succ->cut, tail);
+  ReversePoints(tail);
+  head.insert(head.end(), tail.begin() + 1, tail.end());
+  w = std::move(head);
+  return true;
+}
+
 // The trimming steps of TrimToNeighbours on whatever the working points hold.
 void TrimWorking(TPieceSeg& seg) {
   if (seg.prev == &seg || seg.succ == &seg) {
     CloseSelfAtCrossing(seg.working);
     return;
   }
+  if (seg.prev != nullptr && seg.prev == seg.succ && TrimHalvesAtCrossings(seg)) return;
   if (seg.prev != nullptr) TrimStartAtCrossing(seg.prev->cut, seg.working);
   if (seg.succ != nullptr) {
     ReversePoints(seg.working);

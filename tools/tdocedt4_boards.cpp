@@ -25,6 +25,7 @@
 #include "model/carry.h"
 #include "model/contour.h"
 #include "model/elements.h"
+#include "model/grade.h"
 #include "model/line.h"
 #include "model/merge.h"
 #include "model/outline.h"
@@ -327,6 +328,12 @@ void ClipAuxiliaryLines(TPart& part, const std::vector<std::vector<TPointF>>& po
   }
 }
 
+// The graded copies shown as the display has them (after the board tools graded a part).
+void ShowSizeAsDisplayed(TPattern& pattern) {
+  const TDat& dat = Dat();
+  ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -439,9 +446,15 @@ int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
     DropStrayAxes(*part);
   }
   DropStrayAxes(first);
+  // The remade outlines have no graded copies: in a graded pattern the first part and the
+  // regions cut off it are graded again in the same step.
+  bool graded = false;
+  for (TPart* part = &first; part != after->next; part = part->next)
+    graded = GradeLikePattern(pattern.series, *part) || graded;
   Rebuild(first, pattern.series, pattern.pieces, kGlyph);
   for (TPart* part = first.next; part != after->next; part = part->next)
     Rebuild(*part, pattern.series, pattern.pieces, kGlyph);
+  if (graded) ShowSizeAsDisplayed(pattern);
   return 1;
 }
 
@@ -553,7 +566,11 @@ int TDocEdt4::StackBoards(TPart& target) {
   }
   BindToMainBase(target);
   DropStrayAxes(target);
+  // The united outline has no graded copies yet, nor has what came from the other parts: in
+  // a graded pattern the part is graded again in the same step, at every size.
+  const bool graded = GradeLikePattern(pattern.series, target);
   Rebuild(target, pattern.series, pattern.pieces, kGlyph);
+  if (graded) ShowSizeAsDisplayed(pattern);
   CommitEdit();
   return 1;
 }

@@ -139,6 +139,7 @@ int FinishPatternRead(TPattern& pattern) {
   } else {
     pattern.series.flags &= ~kSeriesHasGraded;
   }
-  if (!IsEmpty(pattern.first)) layer = 3;
+  // The lowest layer with something on it: loose lines taken out of a part (layer 3) do not
+  // hide the parts they came from.
   return layer;
 }

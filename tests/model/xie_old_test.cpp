@@ -303,7 +303,9 @@ TEST(OldestFile, RepeatedAndZeroPointHelpers) {
 
 TEST(MiddleFile, PartsListsAndReferences) {
   TPattern pattern;
-  ASSERT_EQ(ReadV63(pattern, WriteV63(TwoParts())), 3);  // the first part holds a notch
+  // The lowest layer with a part that holds something: the second part's, below the first
+  // part's layer 3 (which holds a notch).
+  ASSERT_EQ(ReadV63(pattern, WriteV63(TwoParts())), 1);
   EXPECT_EQ(pattern.first.notches->depth, 0.0f);  // the first part's notches keep 0
   TPart& part = SecondPart(pattern);
   EXPECT_EQ(part.Layer(), 1);
