@@ -504,10 +504,8 @@ TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
         for (TPointF p : half->points) {
           const float s = along(p);
           EXPECT_TRUE(before ? s <= at + 1.0f : s >= at - 1.0f) << s << " past " << at;
-          // Within 3 mm of the cut the half runs on the old course.
-          if (std::fabs(s - at) < 300.0f) {
-            EXPECT_LT(Off(p, old), 10.0f);
-          }
+          // The half runs on the old course over its whole length.
+          EXPECT_LT(Off(p, old), 10.0f) << s;
         }
         ASSERT_FALSE(half->offset.empty());
         for (TPointF p : half->offset) {
