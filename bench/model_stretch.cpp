@@ -29,6 +29,14 @@ TLine* MakeLine(int type) {
   return line;
 }
 
+// A copy of the line's control points, curve type and course.
+TLine* Copy(const TLine& model) {
+  TLine* line = CloneAttributes(model);
+  line->vertices = model.vertices;
+  line->points = model.points;
+  return line;
+}
+
 void FreeLines(TLine* line) {
   while (line != nullptr) line = DeleteLine(line);
 }
@@ -43,17 +51,15 @@ void BM_CutFitAgainstPlainRebuild(benchmark::State& state) {
   Paired(
       state,
       [&] {
-        TLine* line = new TLine(*model);
-        line->next = nullptr;
+        TLine* line = Copy(*model);
         CutLineBySegment(a, b, *line);
         benchmark::DoNotOptimize(line->next);
         FreeLines(line);
       },
       [&] {
-        TLine* line = new TLine(*model);
-        line->next = nullptr;
+        TLine* line = Copy(*model);
         const int at = VertexInsertIndex(line->vertices, x);
-        TLine* second = new TLine(*line);
+        TLine* second = Copy(*line);
         second->vertices.assign(line->vertices.begin() + at, line->vertices.end());
         second->vertices.insert(second->vertices.begin(), MakeVertex(x));
         line->vertices.resize(static_cast<std::size_t>(at));

@@ -228,9 +228,17 @@ void Fitter::FitCluster(int lo, int hi) {
     end = std::min(ref.size(), end + 1);
     if (first >= end) first = 0, end = ref.size();
     std::vector<float> arcs;
+    // The first sample's foot among all the course's segments near the samples, each next one
+    // near the foot before it (the samples run along the course).
+    std::size_t previous = first;
+    bool started = false;
     for (TPointF p : q) {
       float t = 0.0f, d = 0.0f;
-      const std::size_t k = static_cast<std::size_t>(NearestSegment(ref, p, first, end, t, d));
+      const std::size_t lo = started ? std::max(first, previous > 4 ? previous - 4 : 0) : first;
+      const std::size_t hi = started ? std::min(end, previous + 16) : end;
+      const std::size_t k = static_cast<std::size_t>(NearestSegment(ref, p, lo, hi, t, d));
+      previous = k;
+      started = true;
       const TPointF a = ref[k], b = ref[std::min(k + 1, ref.size() - 1)];
       const float len = Distance(a, b);
       CourseFoot foot{Foot(a, b, p, t), {0.0f, 0.0f}, {}, {}};
