@@ -509,9 +509,9 @@ std::vector<TVertex> FitSpline(std::span<const TVertex> vertices, int type, std:
   if (tail) f.w.back().flags &= ~kVertexCorner;
   const int m = static_cast<int>(f.w.size());
   f.free.assign(static_cast<std::size_t>(m), false);
-  // The two control points next to each end of the stretch, or next to the ends of a closed
-  // line's course, whose closing no longer holds.
-  for (int k = 1; k <= 2; ++k) {
+  // The three control points next to each end of the stretch, or next to the ends of a
+  // closed line's course, whose closing no longer holds.
+  for (int k = 1; k <= 3; ++k) {
     if ((head || closed) && f.Freeable(k)) f.free[static_cast<std::size_t>(k)] = true;
     if ((tail || closed) && f.Freeable(m - 1 - k)) f.free[static_cast<std::size_t>(m - 1 - k)] = true;
   }

@@ -18,9 +18,9 @@
 #include "model/records.h"
 
 // How far (0.01 mm) a fitted piece may lie from the old course. The rendered courses are
-// simplified within 0.01 mm, so what is measured between two of them stays within 0.05 mm,
-// and a piece cut again and again keeps well within 0.1 mm of the first course.
-inline constexpr float kStretchHold = 3.0f;
+// simplified within 0.01 mm, so what is measured between two of them stays within 0.06 mm,
+// and a piece cut again and again keeps within 0.1 mm of the first course.
+inline constexpr float kStretchHold = 4.0f;
 
 // The control points of the stretch of a line of these control points and curve type between
 // arc lengths from and to (put in order) of its rendered course (the smoother's curve of the
