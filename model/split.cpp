@@ -1,11 +1,9 @@
-// Splitting and cutting lines on their control points.
+// Splitting and cutting lines: curves on their course (model/stretch.h), straight lines on
+// their control points.
 #include "model/split.h"
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
-#include "geometry/arcs.h"
 #include "geometry/intersect.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
