@@ -498,6 +498,10 @@ std::vector<TVertex> FitSpline(std::span<const TVertex> vertices, int type, std:
     if (s.u < kNearSpanStart && last > 0 && !v[static_cast<std::size_t>(last)].IsCorner()) --last;
     end = MakeVertex(ref.back());
   }
+  // A closed B-spline does not pass its first control point: an open piece of it starts (or
+  // ends) on the old course's own end instead.
+  if (closed && !head) start = MakeVertex(ref.front(), start.flags & ~kVertexCorner);
+  if (closed && !tail) end = MakeVertex(ref.back(), end.flags & ~kVertexCorner);
   f.w.push_back(start);
   for (int i = head ? first : 1; i <= (tail ? last : n - 2); ++i) f.w.push_back(v[static_cast<std::size_t>(i)]);
   f.w.push_back(end);

@@ -147,4 +147,31 @@ TEST(CourseStretch, FiveSuccessiveCutsKeepTheFirstCourse) {
   }
 }
 
+// A line with a corner node and a closed loop: a cut at either side of the corner, or
+// anywhere on the loop, leaves pieces on the old course (the loop's pieces no longer close).
+TEST(CourseStretch, CutsBesideACornerAndOfALoopKeepTheCourse) {
+  SmootherScope smooth;
+  const std::vector<TPointF> bent = {{0, 0}, {4000, 2500}, {8000, 1500}, {12000, 5000}, {15000, 1000}, {19000, 2000}};
+  const std::vector<TPointF> loop = {{0, 0}, {6000, -1000}, {9000, 4000}, {5000, 8000}, {-1000, 5000}, {0, 0}};
+  for (int type : {0, 1, 2}) {
+    for (bool closed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << (closed ? " loop" : " corner"));
+      std::mt19937 random(5u + static_cast<unsigned>(type));
+      for (int cut = 0; cut < 20; ++cut) {
+        TLine* line = MakeLine(closed ? loop : bent, type);
+        if (!closed) {
+          line->vertices[3].flags |= kVertexCorner;
+          Regenerate(*line);
+        }
+        const std::vector<TPointF> old = line->points;
+        std::uniform_real_distribution<float> place(600.0f, PolylineLength(old) - 600.0f);
+        const float s = place(random);
+        ASSERT_TRUE(CutAt(*line, s)) << cut;
+        EXPECT_LT(PiecesOff(Pieces(line), old), kCourseHeld) << "cut " << cut << " at " << s;
+        FreeLines(line);
+      }
+    }
+  }
+}
+
 }  // namespace
