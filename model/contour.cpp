@@ -15,6 +15,7 @@
 #include "geometry/transform.h"
 #include "model/carry.h"
 #include "model/line.h"
+#include "model/stretch.h"
 
 // ---------------------------------------------------------------------------------------
 // Nodes
@@ -325,7 +326,7 @@ TLine* ContourToLines(const ContourNode* list, int curveType, TBasePoint* basePo
       line->basePoint = basePoint;
       line->symAxis = nullptr;
       // The source's control points run with the source; a reversed node's run against it.
-      if (SubVertexArray(source->vertices, line->vertices, along.front(), along.back()) > 0) {
+      if (LineStretchBetween(*source, along.front(), along.back(), line->vertices) > 0) {
         if (n->reversed) ReverseVertices(line->vertices);
         continue;
       }

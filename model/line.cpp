@@ -797,11 +797,41 @@ bool SameShapePolylines(std::span<const TPointF> a, std::span<const TPointF> b) 
   return true;
 }
 
+namespace {
+
+// A curve's crossing lies on its course, not on its control points' polygon: the crossing of
+// the walked segment with the crossed line's rendered points nearest to it, within this
+// (0.01 mm) of it; the crossing as it is when none lies so near.
+constexpr float kCourseCrossingReach = 1000.0f;
+
+void PutCrossingOnCourse(TLineCross& c) {
+  if (c.line == nullptr || c.walked == nullptr || c.j == 0 || c.line->CurveType() == 4) return;
+  const std::vector<TVertex>& w = c.walked->vertices;
+  if (c.i < 1 || c.i >= Count(w)) return;
+  const TPointF p = w[static_cast<std::size_t>(c.i) - 1].Pt(), q = w[static_cast<std::size_t>(c.i)].Pt();
+  const std::vector<TPointF>& course = c.line->points;
+  const TPointF at{c.x, c.y};
+  float best = kCourseCrossingReach;
+  for (std::size_t k = 1; k < course.size(); ++k) {
+    TPointF x;
+    if (!IntersectSegments(p, q, x, course[k - 1], course[k])) continue;
+    if (Distance(x, at) < best) {
+      best = Distance(x, at);
+      c.x = x.x;
+      c.y = x.y;
+    }
+  }
+}
+
+}  // namespace
+
 int FindTwoCrossings(TLine* list, std::array<TLineCross, 2>& pair, TLine* walked) {
   pair[0] = TLineCross{list, 0, 0, 0, walked, 1};
   if (!NextCrossing(pair[0])) return 0;
   pair[1] = TLineCross{list, 0, pair[0].x, pair[0].y, walked, pair[0].i};
-  return NextCrossing(pair[1]) ? 2 : 1;
+  const int found = NextCrossing(pair[1]) ? 2 : 1;
+  for (TLineCross& c : pair) PutCrossingOnCourse(c);
+  return found;
 }
 
 bool NextCrossing(TLineCross& record) {

@@ -208,7 +208,9 @@ struct TLineCross {
   int32_t i = 0;            // end index of the walked segment where the search resumes
 };
 
-// The first two crossings of walked with the lines of list: 0, 1 or 2 found.
+// The first two crossings of walked with the lines of list: 0, 1 or 2 found. They are found
+// on the control points' polygons; a crossing of a curve is then moved onto its rendered
+// course, where the walked segment crosses it.
 int FindTwoCrossings(TLine* list, std::array<TLineCross, 2>& pair, TLine* walked);
 // The next crossing from record.i on; true when one was found and stored.
 bool NextCrossing(TLineCross& record);

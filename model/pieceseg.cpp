@@ -18,6 +18,7 @@
 #include "model/line.h"
 #include "model/part.h"
 #include "model/symmetry.h"
+#include "model/stretch.h"
 
 namespace {
 
@@ -479,7 +480,7 @@ TLine* ToLine(uint32_t width, uint32_t curveType, const TPieceSeg& seg) {
       line->vertices = src->vertices;
       fromSource = !line->vertices.empty();
     } else {
-      fromSource = SubVertexArray(src->vertices, line->vertices, seg.working.front(), seg.working.back()) > 0;
+      fromSource = LineStretchBetween(*src, seg.working.front(), seg.working.back(), line->vertices) > 0;
     }
     if (fromSource && IsReversed(seg)) ReverseVertices(line->vertices);
   }
@@ -520,7 +521,7 @@ TLine* ToLines(const TPieceSeg* list, uint32_t style, uint32_t width) {
         int index = 0;
         const TPointF p1 = PointAtLength(src->points, std::min(f, t) * length, index);
         const TPointF p2 = PointAtLength(src->points, std::max(f, t) * length, index);
-        fromSource = SubVertexArray(src->vertices, line->vertices, p1, p2) > 0;
+        fromSource = LineStretchBetween(*src, p1, p2, line->vertices) > 0;
       }
     }
     if (!fromSource) {

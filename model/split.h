@@ -11,11 +11,13 @@
 // Splits `line` beside control point index (as VertexInsertIndex gives it) at p. On return
 // line holds the first half (nullptr when none) and second the second half (nullptr when
 // none; the whole line when p is near the first point). Index <= 0 or beyond the last
-// control point changes nothing (second = nullptr). Rendered points are not rebuilt.
+// control point changes nothing (second = nullptr). A spline or an arc of three points
+// away from its course's ends is split where its course passes nearest to p, each half its
+// stretch of the old course (model/stretch.h). Rendered points are not rebuilt.
 void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p);
 // Cuts the line at the first place where segment a-b crosses its rendered points (not at the
 // line's own first or last point, nor within the point tolerance of them, where no second
-// half would be left), splitting its control points where the curve passes that place.
+// half would be left), each half its stretch of the old course (model/stretch.h).
 // Auxiliary and fixed-length lines are never cut. True when the line was divided in two;
 // both halves are then regenerated.
 bool CutLineBySegment(TPointF a, TPointF b, TLine& line);

@@ -34,6 +34,7 @@
 #include "model/series.h"
 #include "model/stitchmark.h"
 #include "model/text.h"
+#include "model/stretch.h"
 #include "platform/feedback.h"
 #include "platform/system.h"
 #include "platform/windows.h"
@@ -590,7 +591,7 @@ void TDocAtr::ReleaseSeamAllowance(TSeamAllow& allowance, TPart& part) {
     int index = 0;
     const TPointF p1 = PointAtLength(source.points, allowance.from * length, index);
     const TPointF p2 = PointAtLength(source.points, allowance.to * length, index);
-    if (SubVertexArray(source.vertices, vertices, p1, p2) >= 2) OffsetVertexCurve(vertices, allowance.widths.front());
+    if (LineStretchBetween(source, p1, p2, vertices) >= 2) OffsetVertexCurve(vertices, allowance.widths.front());
   }
   if (vertices.size() < 2) Smoother().SimplifyToVertices(allowance.points, vertices);
   line->vertices = std::move(vertices);

@@ -25,6 +25,7 @@
 #include "model/part.h"
 #include "model/patternq.h"
 #include "model/propagate.h"
+#include "model/stretch.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 
@@ -56,14 +57,6 @@ int ChainCount(const TPolyline* chain) {
   return n;
 }
 
-// The control points of the old line between the ends of a piece of its rendered points.
-std::vector<TVertex> StretchOf(std::span<const TVertex> vertices, const TPolyline& piece) {
-  std::vector<TVertex> out;
-  if (piece.points.empty()) return out;
-  SubVertexArray(vertices, out, piece.points.front(), piece.points.back());
-  return out;
-}
-
 // The stretch of a line (its rendered points) between the ends of a piece cut from it, as
 // fractions of its length in rising order.
 TLineStretch StretchOfLine(std::span<const TPointF> points, const TPolyline& piece) {
@@ -75,6 +68,13 @@ TLineStretch StretchOfLine(std::span<const TPointF> points, const TPolyline& pie
   s.to = std::clamp(ArcLengthAtNearest(b, points) / length, 0.0f, 1.0f);
   if (s.from > s.to) std::swap(s.from, s.to);
   return s;
+}
+
+// The control points of the old line over a piece of its rendered points (model/stretch.h).
+std::vector<TVertex> StretchOf(const TLine& old, const TPolyline& piece) {
+  std::vector<TVertex> out;
+  if (!piece.points.empty()) LineStretchBetween(old, piece.points.front(), piece.points.back(), out);
+  return out;
 }
 
 // The flag word of the record a hit names (base points: their mode word).
@@ -113,9 +113,11 @@ int TDocEdt3::ApplyTrim(TPart& part, TPolyline* chain, bool wholeLine, const TBo
   if (ChainCount(chain) > 1) {
     // A chain none of whose pieces touches the box leaves the line as it was.
     if (ChainHitsRect(chain, box) == nullptr) return 0;
-    const std::vector<TVertex> old = line.vertices;
-    const std::vector<TPointF> oldPoints = line.points;
+    // The old line whole: its attributes, control points and course.
     const std::unique_ptr<TLine> original(CloneAttributes(line));
+    original->vertices = line.vertices;
+    original->points = line.points;
+    const std::vector<TPointF>& oldPoints = original->points;
     second = CutChainAtRect(chain, box);
     if (chain == nullptr) std::swap(chain, second);
     // Each piece left holds its stretch of the old line: its attributes, the extension of an
@@ -134,7 +136,7 @@ int TDocEdt3::ApplyTrim(TPart& part, TPolyline* chain, bool wholeLine, const TBo
       stretches.push_back(s);
     };
     if (chain != nullptr) {
-      std::vector<TVertex> kept = StretchOf(old, *chain);
+      std::vector<TVertex> kept = StretchOf(*original, *chain);
       if (kept.size() >= 2) {
         line.vertices = std::move(kept);
         keep(line, *chain);
@@ -143,7 +145,7 @@ int TDocEdt3::ApplyTrim(TPart& part, TPolyline* chain, bool wholeLine, const TBo
     }
     TLine* added = nullptr;
     if (second != nullptr) {
-      std::vector<TVertex> rest = StretchOf(old, *second);
+      std::vector<TVertex> rest = StretchOf(*original, *second);
       if (rest.size() >= 2) {
         added = NewLine(part.innerLines, original->colour);
         added->vertices = std::move(rest);

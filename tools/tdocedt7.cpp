@@ -1,6 +1,7 @@
 // Pleats: strips folded into a part's outline along a fold line.
 #include "tools/tdocedt7.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -138,19 +139,32 @@ TLine* Reversed(TLine* chain) {
 // outline line.
 TLine* SplitOutlineAt(TPart& part, TPointF p, TPiece*& pieces) {
   const TSmooth& smooth = Smoother();
+  // The line through p and the control point index p lies before: on a line's control
+  // points' polygon, or, for a curve (whose crossings lie on its course), on its course.
+  auto split = [&](TLine* l, int j) {
+    if (smooth.PointsNear(p, First(*l))) return l;
+    if (smooth.PointsNear(p, Last(*l))) return l->next != nullptr ? l->next : part.outlineLines;
+    // The halves keep the line's attributes and what stands on them.
+    TLine* second = SplitLineKeepingRecords(part, *l, j, p, pieces);
+    if (second == nullptr) return l->next != nullptr ? l->next : part.outlineLines;
+    return second;
+  };
   for (TLine* l = part.outlineLines; l != nullptr; l = l->next) {
     const std::vector<TVertex>& v = l->vertices;
     for (std::size_t j = 1; j < v.size(); ++j) {
       TPointF foot{};
       const TPointF a{v[j - 1].x, v[j - 1].y}, b{v[j].x, v[j].y};
       if (ProjectOnSegment(a, p, b, foot) != 0 || Distance(foot, p) > 1.0f) continue;
-      if (smooth.PointsNear(p, First(*l))) return l;
-      if (smooth.PointsNear(p, Last(*l))) return l->next != nullptr ? l->next : part.outlineLines;
-      // The halves keep the line's attributes and what stands on them.
-      TLine* second = SplitLineKeepingRecords(part, *l, static_cast<int>(j), p, pieces);
-      if (second == nullptr) return l->next != nullptr ? l->next : part.outlineLines;
-      return second;
+      return split(l, static_cast<int>(j));
     }
+  }
+  for (TLine* l = part.outlineLines; l != nullptr; l = l->next) {
+    if (l->CurveType() == 4 || l->vertices.size() < 2) continue;
+    TPointF on = p;
+    NearestOnPolyline(on, l->points);
+    if (Distance(on, p) > 1.0f) continue;
+    const int n = static_cast<int>(l->vertices.size());
+    return split(l, std::clamp(VertexInsertIndex(l->vertices, p), 1, n - 1));
   }
   return nullptr;
 }

@@ -28,6 +28,7 @@
 #include "model/propagate.h"
 #include "model/split.h"
 #include "model/stitchmark.h"
+#include "model/stretch.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
@@ -143,7 +144,7 @@ TLine* TDocEdt::OffsetLineCopy(const TLine& line, TLine*& list, float distance) 
 
 TLine* TDocEdt::OffsetSegmentCopy(TLine*& list, TPointF from, float distance, TPointF to, const TLine& line) {
   std::vector<TVertex> stretch;
-  if (SubVertexArray(line.vertices, stretch, from, to) < 2) return nullptr;
+  if (LineStretchBetween(line, from, to, stretch) < 2) return nullptr;
   TLine* copy = CloneAttributes(line);
   copy->vertices = std::move(stretch);
   OffsetVertexCurve(copy->vertices, distance);

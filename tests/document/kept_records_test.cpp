@@ -36,6 +36,7 @@
 #include "tests/document/popup_answer.h"
 #include "tests/document/shape_fixture.h"
 #include "tests/support/compare.h"
+#include "tests/support/course.h"
 #include "tests/support/platform/fakes.h"
 
 namespace {
@@ -131,16 +132,17 @@ class KeptRecordsTest : public ShapeToolsFixture {
     InterpolateYAtX(line.points, y);
     return {x, y};
   }
-  // An inner line traced through the points (curve type 2, the tracer's).
-  TLine* Trace(TPart& part, std::initializer_list<TPointF> points) {
+  // An inner line traced through the points (curve type 2, the tracer's, unless given).
+  TLine* Trace(TPart& part, std::initializer_list<TPointF> points, int type = 2) {
     Dat().inputKind = 0;
-    Dat().traceCurveType = 2;
+    Dat().traceCurveType = type;
     Start(1);
     const int before = Count(part.innerLines);
     for (TPointF p : points) ClickAt(p);
     const TPointI last = Px(*(points.end() - 1));
     script.Click(W(), 'R', last.x, last.y);
     Run();
+    Dat().traceCurveType = 2;
     return Count(part.innerLines) == before + 1 ? LastInList(part.innerLines) : nullptr;
   }
   // 线色 with Ctrl: the line takes colour entry kColourIndex.
@@ -515,10 +517,8 @@ TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
         for (TPointF p : half->points) {
           const float s = along(p);
           EXPECT_TRUE(before ? s <= at + 1.0f : s >= at - 1.0f) << s << " past " << at;
-          // Within 3 mm of the cut the half runs on the old course.
-          if (std::fabs(s - at) < 300.0f) {
-            EXPECT_LT(Off(p, old), 10.0f);
-          }
+          // The half runs on the old course over its whole length.
+          EXPECT_LT(Off(p, old), 10.0f) << s;
         }
         ASSERT_FALSE(half->offset.empty());
         for (TPointF p : half->offset) {
@@ -632,6 +632,76 @@ TEST_F(KeptRecordsTest, SplitGivesEachPartItsStretchOfTheEdges) {
   std::sort(now.begin(), now.end(), [](TPointF a, TPointF b) { return a.x < b.x; });
   ASSERT_EQ(now.size(), holes.size());
   for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], holes[i], 2.0f);
+}
+
+// 拆分 along a traced line across the square's curve edge, and 截角 of its bottom-left corner
+// along a straight line across that edge, for every spline type: every piece of the curve
+// edge lies on its old course over its whole length (the new part of a split stands 2 mm
+// off along x); undo, redo, a reopen and grading keep them.
+TEST_F(KeptRecordsTest, SplitAndCornerCutAcrossACurveEdgeKeepTheCourse) {
+  TTempProgramFolder folder;
+  const std::string file = folder.File("split.XIE");
+  for (int type : {0, 1, 2}) {
+    for (bool corner : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << (corner ? ", 截角" : ", 拆分"));
+      ClearDrawing();
+      part = TraceBulgingSquare(type);
+      ASSERT_NE(part, nullptr);
+      bottom = LineThrough(part->outlineLines, {1000, 1000});
+      ASSERT_NE(bottom, nullptr);
+      const std::vector<TPointF> course = bottom->points;
+      TPattern before;
+      CopyFrom(before, doc.pattern);
+      const int parts = Count(&doc.pattern.first);
+      if (corner) {
+        ASSERT_NE(Trace(*part, {{500, 2500}, {2500, 500}}), nullptr);
+        CopyFrom(before, doc.pattern);
+        Start(105);
+        ClickAt({1500, 1500});
+        ClickAt(At(*bottom, 1300));
+        Run();
+        ASSERT_EQ(Count(&doc.pattern.first), parts);
+      } else {
+        ASSERT_NE(Trace(*part, {{3500, 5500}, {3500, 3000}, {3500, 500}}), nullptr);
+        CopyFrom(before, doc.pattern);
+        Start(113);
+        ClickAt({3500, 3000}, KeyStateCtrl);
+        Run();
+        ASSERT_EQ(Count(&doc.pattern.first), parts + 1);
+      }
+      EXPECT_TRUE(PatternIsValid(doc.pattern));
+      // The pieces of the curve edge: the outline lines of curve type that lie near its course.
+      int pieces = 0;
+      for (TPart* p = part; p != nullptr; p = p->next) {
+        for (const TLine* l = p->outlineLines; l != nullptr; l = l->next) {
+          if (l->CurveType() != static_cast<uint32_t>(type)) continue;
+          float off = 1e30f;
+          for (float dx : {-200.0f, 0.0f, 200.0f}) {
+            std::vector<TPointF> back = l->points;
+            for (TPointF& q : back) q.x -= dx;
+            off = std::min(off, FarthestOff(back, course));
+          }
+          if (off > 300.0f) continue;  // another edge
+          ++pieces;
+          EXPECT_LT(off, 10.0f);
+        }
+      }
+      EXPECT_EQ(pieces, 2 - (corner ? 1 : 0));
+      TPattern made;
+      CopyFrom(made, doc.pattern);
+      doc.UndoFrontScreen();
+      EXPECT_TRUE(PatternsEqual(before, doc.pattern, {false, true}));
+      doc.RedoFrontScreen();
+      EXPECT_TRUE(PatternsEqual(made, doc.pattern, {false, true}));
+      ASSERT_EQ(doc.SaveXie(file, 0), 1);
+      ASSERT_EQ(doc.OpenXie(file, 0), 1);
+      EXPECT_TRUE(PatternsEqual(made, doc.pattern, {false, true}));
+      doc.OnGrade();
+      EXPECT_TRUE(PatternIsValid(doc.pattern));
+      Clear(made);
+      Clear(before);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1030,6 +1100,60 @@ TEST_F(KeptInnerTest, TrimLeavesBothPiecesWhatTheyCarried) {
   std::sort(now.begin(), now.end(), [](TPointF a, TPointF b) { return a.x < b.x; });
   ASSERT_EQ(now.size(), kept.size());
   for (std::size_t i = 0; i < now.size(); ++i) Near(now[i], kept[i], 2.0f);
+}
+
+// 修剪 with Ctrl of the stretch of a wavy curve between two crossing lines, for every spline
+// type: the pieces kept lie on the old course over their whole length; undo, redo, a reopen
+// and grading keep them.
+TEST_F(KeptRecordsTest, TrimOfEveryCurveTypeKeepsTheCourseOfThePieces) {
+  TTempProgramFolder folder;
+  const std::string file = folder.File("trim.XIE");
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    ClearDrawing();
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    TLine* wave = Trace(*part, {{1400, 3000}, {1900, 3500}, {2500, 2600}, {3100, 3450}, {3700, 2650}, {4300, 3300}, {4600, 3000}}, type);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(wave->CurveType(), static_cast<uint32_t>(type));
+    ASSERT_NE(Trace(*part, {{2200, 2000}, {2200, 4000}}), nullptr);
+    ASSERT_NE(Trace(*part, {{3900, 2000}, {3900, 4000}}), nullptr);
+    const std::vector<TPointF> course = wave->points;
+    TPattern before;
+    CopyFrom(before, doc.pattern);
+    const int lines = Count(part->innerLines);
+    Start(28);
+    ClickAt(At(*wave, 3100), KeyStateCtrl);
+    Run();
+    ASSERT_EQ(Count(part->innerLines), lines + 1);
+    TLine* rest = LastInList(part->innerLines);
+    for (const TLine* piece : {static_cast<const TLine*>(wave), static_cast<const TLine*>(rest)}) {
+      EXPECT_EQ(piece->CurveType(), static_cast<uint32_t>(type));
+      EXPECT_LT(FarthestOff(piece->points, course), 10.0f);
+    }
+    EXPECT_NEAR(MaxXOf(wave->points), 2200, 2);
+    EXPECT_NEAR(rest->points.front().x, 3900, 2);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    TPattern trimmed;
+    CopyFrom(trimmed, doc.pattern);
+    doc.UndoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(before, doc.pattern, {false, true}));
+    doc.RedoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(trimmed, doc.pattern, {false, true}));
+    ASSERT_EQ(doc.SaveXie(file, 0), 1);
+    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    part = LastInList(doc.pattern.first.next);
+    ASSERT_NE(part, nullptr);
+    const TPart& saved = *LastInList(trimmed.first.next);
+    for (const TLine *a = part->innerLines, *b = saved.innerLines; a != nullptr && b != nullptr; a = a->next, b = b->next) {
+      EXPECT_EQ(a->vertices, b->vertices);
+      EXPECT_EQ(a->points, b->points);
+    }
+    doc.OnGrade();
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    Clear(trimmed);
+    Clear(before);
+  }
 }
 
 // 对折 with Ctrl turns the curve's direction: its seam line, extension and allowance stay

@@ -11,6 +11,7 @@
 #include "geometry/measures.h"
 #include "geometry/smooth.h"
 #include "model/line.h"
+#include "tests/support/course.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/validate.h"
 
@@ -53,6 +54,8 @@ TEST(SplitLineAtPoint, ByWhereThePointLies) {
     b.Inner({{0, 0}, {1000, 0}, {2000, 0}}).Inner({{0, 500}, {100, 500}});
     TLine* line = b.CurrentPart().innerLines;
     TLine* after = line->next;
+    // Straight segments are divided on their control points (a spline on its course).
+    line->SetCurveType(4);
     line->colour = 0x123456;
     for (TVertex& v : line->vertices) v.flags = kVertexCorner | 7;
 
@@ -217,10 +220,10 @@ TEST(CutLinesByPolyline, TwoCrossingsMakeThreeLines) {
 
 TEST(CutLinesByPolyline, AZigZagOfEveryCurveTypeIsCutAtEveryCrossing) {
   // Five points crossed four times by a three-point blade, and by a single segment: five
-  // lines, each ending where the next starts, every crossing a shared control point, and
-  // each piece holding the zig-zag's control points between its two crossings, in order
-  // (the splines with points of the old course beside the crossings). Type 3 is left out:
-  // a piece of three points would become an arc.
+  // lines, each ending where the next starts, every crossing a shared control point; a
+  // straight piece holds the zig-zag's control points between its two crossings, in order, a
+  // spline lies on the old course. Type 3 is left out: a piece of three points would become
+  // an arc.
   const std::initializer_list<TPointF> peaks{{1500, 3700}, {2000, 2300}, {2500, 3700}, {3000, 2300}, {3500, 3700}};
   SmootherScope smooth;
   const std::vector<std::vector<TPointF>> blades{{{1000, 2920}, {2500, 3020}, {4000, 2970}},
@@ -234,6 +237,7 @@ TEST(CutLinesByPolyline, AZigZagOfEveryCurveTypeIsCutAtEveryCrossing) {
       TLine* zigzag = b.LastLine();
       zigzag->SetCurveType(type);
       Regenerate(*zigzag);
+      const std::vector<TPointF> course = zigzag->points;
       EXPECT_TRUE(CutLinesByPolyline(blade, *zigzag));
       ASSERT_EQ(Count(zigzag), 5);
       for (const TLine* l = zigzag; l != nullptr; l = l->next) {
@@ -241,12 +245,16 @@ TEST(CutLinesByPolyline, AZigZagOfEveryCurveTypeIsCutAtEveryCrossing) {
         if (type == 4) {
           EXPECT_LE(controls.size(), 3u);
         }
-        for (TPointF p : peaks) {
-          if (p.x > controls.front().x && p.x < controls.back().x) {
-            EXPECT_NE(std::find(controls.begin(), controls.end(), p), controls.end());
+        if (type == 4) {
+          for (TPointF p : peaks) {
+            if (p.x > controls.front().x && p.x < controls.back().x) {
+              EXPECT_NE(std::find(controls.begin(), controls.end(), p), controls.end());
+            }
           }
+          for (std::size_t i = 1; i < l->vertices.size(); ++i) EXPECT_LT(l->vertices[i - 1].x, l->vertices[i].x);
+        } else {
+          EXPECT_LT(FarthestOff(l->points, course), 10.0f);
         }
-        for (std::size_t i = 1; i < l->vertices.size(); ++i) EXPECT_LT(l->vertices[i - 1].x, l->vertices[i].x);
         if (l->next == nullptr) break;
         EXPECT_EQ(l->vertices.back().Pt(), l->next->vertices.front().Pt());
         EXPECT_EQ(l->points.back(), l->next->points.front());

@@ -1,0 +1,177 @@
+// Lines cut, trimmed and split keep the course they had: every piece's rendered curve lies on
+// the old rendered course, over the piece's whole length, for every curve type.
+#include "model/stretch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "geometry/measures.h"
+#include "geometry/nearest.h"
+#include "geometry/smooth.h"
+#include "model/line.h"
+#include "model/split.h"
+#include "tests/support/course.h"
+
+namespace {
+
+// What the pieces may lie off the old course: 0.1 mm.
+constexpr float kCourseHeld = 10.0f;
+
+// Control points as the curve tool leaves them: a click every 30 to 70 mm, each turning up
+// to 35 degrees from the last heading.
+std::vector<TPointF> DrawnClicks(std::mt19937& random, int count) {
+  std::uniform_real_distribution<float> step(3000.0f, 7000.0f), turn(-0.6f, 0.6f);
+  std::vector<TPointF> out{{10000.0f, 10000.0f}};
+  float heading = turn(random);
+  for (int i = 1; i < count; ++i) {
+    heading += turn(random);
+    const float d = step(random);
+    out.push_back({out.back().x + d * std::cos(heading), out.back().y + d * std::sin(heading)});
+  }
+  return out;
+}
+
+// A half vamp of 250 mm, from the throat over the instep to the toe and back under it.
+const std::vector<TPointF> kHalfVamp = {{0, 0},        {2500, 3100},  {6200, 5200},  {10500, 6100},
+                                        {14800, 5900}, {18600, 4700}, {21600, 2600}, {23300, 0}};
+
+TLine* MakeLine(std::span<const TPointF> clicks, int type) {
+  TLine* line = new TLine;
+  for (TPointF p : clicks) line->vertices.push_back(MakeVertex(p));
+  line->SetCurveType(static_cast<uint32_t>(type));
+  Regenerate(*line);
+  return line;
+}
+
+void FreeLines(TLine* line) {
+  while (line != nullptr) line = DeleteLine(line);
+}
+
+// Cuts the line by a short segment square to its course at arc length s.
+bool CutAt(TLine& line, float s) {
+  int index = 0;
+  const TPointF p = PointAtLength(line.points, s, index);
+  const TPointF a = line.points[static_cast<std::size_t>(index) - 1], b = line.points[static_cast<std::size_t>(index)];
+  const float len = Distance(a, b);
+  const TPointF n{-(b.y - a.y) / len * 300.0f, (b.x - a.x) / len * 300.0f};
+  return CutLineBySegment({p.x - n.x, p.y - n.y}, {p.x + n.x, p.y + n.y}, line);
+}
+
+std::vector<std::vector<TPointF>> Pieces(const TLine* line) {
+  std::vector<std::vector<TPointF>> out;
+  for (; line != nullptr; line = line->next) out.push_back(line->points);
+  return out;
+}
+
+float Median(std::vector<float> v) {
+  if (v.empty()) return 0.0f;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// 200 cuts for each spline type, half of them on drawn lines of 4 to 8 points, half on the
+// half vamp.
+TEST(CourseStretch, EachHalfOfARandomCutLiesOnTheOldCourse) {
+  SmootherScope smooth;
+  for (int type : {0, 1, 2}) {
+    for (bool vamp : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << (vamp ? " vamp" : " drawn"));
+      std::mt19937 random(1234u + static_cast<unsigned>(type));
+      std::vector<float> offs, gains;
+      for (int cut = 0; cut < 100; ++cut) {
+        std::uniform_int_distribution<int> count(4, 8);
+        const std::vector<TPointF> clicks = vamp ? kHalfVamp : DrawnClicks(random, count(random));
+        TLine* line = MakeLine(clicks, type);
+        const std::vector<TPointF> old = line->points;
+        const float length = PolylineLength(old);
+        std::uniform_real_distribution<float> place(600.0f, length - 600.0f);
+        const float s = place(random);
+        ASSERT_TRUE(CutAt(*line, s)) << cut;
+        ASSERT_NE(line->next, nullptr);
+        const float off = PiecesOff(Pieces(line), old);
+        offs.push_back(off);
+        EXPECT_LT(off, kCourseHeld) << "cut " << cut << " at " << s;
+        EXPECT_EQ(line->points.back(), line->next->points.front());
+        // What each half gains: its control points beyond the old ones it holds and the cut.
+        int before = 0;
+        for (TPointF p : clicks) {
+          TPointF q = p;
+          if (ArcLengthAtNearest(q, old) < s) ++before;
+        }
+        gains.push_back(static_cast<float>(static_cast<int>(line->vertices.size()) - before - 1));
+        gains.push_back(static_cast<float>(static_cast<int>(line->next->vertices.size()) -
+                                           (static_cast<int>(clicks.size()) - before) - 1));
+        FreeLines(line);
+      }
+      std::printf("type %d %s: off median %.2f worst %.2f; gain median %.0f worst %.0f\n", type,
+                  vamp ? "vamp" : "drawn", Median(offs), *std::max_element(offs.begin(), offs.end()),
+                  Median(gains), *std::max_element(gains.begin(), gains.end()));
+    }
+  }
+}
+
+// Five cuts of one line one after another, each at a random place of whichever piece holds
+// it: every piece still lies on the first course.
+TEST(CourseStretch, FiveSuccessiveCutsKeepTheFirstCourse) {
+  SmootherScope smooth;
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    std::mt19937 random(77u + static_cast<unsigned>(type));
+    for (int trial = 0; trial < 10; ++trial) {
+      TLine* line = MakeLine(trial == 0 ? kHalfVamp : DrawnClicks(random, 8), type);
+      const std::vector<TPointF> first = line->points;
+      const float length = PolylineLength(first);
+      std::uniform_real_distribution<float> place(500.0f, length - 500.0f);
+      int cuts = 0;
+      for (int k = 0; k < 5; ++k) {
+        // The piece that holds the place, and where it lies along that piece.
+        float s = place(random);
+        for (TLine* piece = line; piece != nullptr; piece = piece->next) {
+          const float l = PolylineLength(piece->points);
+          if (s < l - 200.0f) {
+            if (s > 200.0f && CutAt(*piece, s)) ++cuts;
+            break;
+          }
+          s -= l;
+        }
+      }
+      EXPECT_GE(cuts, 3);
+      EXPECT_LT(PiecesOff(Pieces(line), first), kCourseHeld) << "trial " << trial;
+      FreeLines(line);
+    }
+  }
+}
+
+// A line with a corner node and a closed loop: a cut at either side of the corner, or
+// anywhere on the loop, leaves pieces on the old course (the loop's pieces no longer close).
+TEST(CourseStretch, CutsBesideACornerAndOfALoopKeepTheCourse) {
+  SmootherScope smooth;
+  const std::vector<TPointF> bent = {{0, 0}, {4000, 2500}, {8000, 1500}, {12000, 5000}, {15000, 1000}, {19000, 2000}};
+  const std::vector<TPointF> loop = {{0, 0}, {6000, -1000}, {9000, 4000}, {5000, 8000}, {-1000, 5000}, {0, 0}};
+  for (int type : {0, 1, 2}) {
+    for (bool closed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << (closed ? " loop" : " corner"));
+      std::mt19937 random(5u + static_cast<unsigned>(type));
+      for (int cut = 0; cut < 20; ++cut) {
+        TLine* line = MakeLine(closed ? loop : bent, type);
+        if (!closed) {
+          line->vertices[3].flags |= kVertexCorner;
+          Regenerate(*line);
+        }
+        const std::vector<TPointF> old = line->points;
+        std::uniform_real_distribution<float> place(600.0f, PolylineLength(old) - 600.0f);
+        const float s = place(random);
+        ASSERT_TRUE(CutAt(*line, s)) << cut;
+        EXPECT_LT(PiecesOff(Pieces(line), old), kCourseHeld) << "cut " << cut << " at " << s;
+        FreeLines(line);
+      }
+    }
+  }
+}
+
+}  // namespace
