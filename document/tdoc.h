@@ -124,6 +124,14 @@ class TDoc : public TDocBase {
   // size the user stood on when a step last left it, else on its own current size. left is
   // the snapshot the step leaves; it keeps the size stood on.
   void CopyCurrentSnapshotKeepingSize(TUndoNode& left);
+  // The current snapshot as an undo or redo onto it would show it now (into := a copy of it
+  // on the size the live pattern stands on): what the live pattern equals while no step has
+  // changed it since.
+  void CopyCurrentSnapshotAsRestored(TPattern& into) const;
+  // The shown size moved without an undo step (the size keys, a size step of the back
+  // screen or its undo): the current snapshot keeps that size as the one stood on, so that
+  // undoing the next edit stands on it again even where the edit changed the sizes.
+  void NoteShownSize();
   // After the live pattern became a copy of snapshot: a graded pattern taken under other
   // display flags than those set now shows its sizes as they have it (TPattern::ShowSize).
   void ShowAsDisplayed(const TUndoNode& snapshot);

@@ -43,6 +43,28 @@ struct TSizeWords {
 // The display flags that choose what the graded records show.
 std::uint32_t ShownBy() { return Dat().displayFlags & (kShowAllSizes | kShowSizeMode); }
 
+// restored := a copy of snapshot standing on the size stood on (the series words and
+// graded flag of the pattern it replaces), shown as the display flags have it.
+void ShowRestored(TPattern& restored, const TUndoNode& snapshot, const TSizeWords& stood, bool stoodGraded) {
+  TSizeSeries& series = restored.series;
+  if (series.count <= 0) return;
+  const bool graded = (series.flags & kSeriesHasGraded) != 0;
+  const bool sameSizes = stood.SameSizes(TSizeWords(series));
+  int32_t shown = series.current;
+  if (sameSizes) shown = stood.current;
+  else if (snapshot.leftAtSize >= 0) shown = snapshot.leftAtSize;
+  if (shown < 0 || shown >= series.count) shown = series.current;
+  const bool moved = shown != series.current;
+  series.current = shown;
+  // What the snapshot showed of its own size: the "##" texts and the graded nest. A step
+  // that brings graded copies in or takes them out shows them as the display flags have it,
+  // and so does a snapshot taken under other display flags than those set now.
+  if (moved) RelayoutSizeNames(restored);
+  const TDat& dat = Dat();
+  if (graded && (moved || !sameSizes || !stoodGraded || snapshot.shownBy != ShownBy()))
+    ShowSize(restored, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+}
+
 }  // namespace
 
 void TDoc::ShowAsDisplayed(const TUndoNode& snapshot) {
@@ -57,26 +79,19 @@ void TDoc::CopyCurrentSnapshotKeepingSize(TUndoNode& left) {
   const bool stoodGraded = (pattern.series.flags & kSeriesHasGraded) != 0;
   if (stood.SameSizes(TSizeWords(left.pattern.series))) left.leftAtSize = stood.current;
   CopyFrom(pattern, undo.current->pattern);
-  TSizeSeries& series = pattern.series;
-  if (series.count <= 0) return;
-  const bool graded = (series.flags & kSeriesHasGraded) != 0;
-  const bool sameSizes = stood.SameSizes(TSizeWords(series));
-  int32_t shown = series.current;
-  if (sameSizes) shown = stood.current;
-  else if (undo.current->leftAtSize >= 0) shown = undo.current->leftAtSize;
-  if (shown < 0 || shown >= series.count) shown = series.current;
-  const bool moved = shown != series.current;
-  series.current = shown;
-  // What the snapshot showed of its own size: the "##" texts and the graded nest. A step
-  // that brings graded copies in or takes them out shows them as the display flags have it,
-  // and so does a snapshot taken under other display flags than those set now.
-  if (moved) RelayoutSizeNames(pattern);
-  if (graded && (moved || !sameSizes || !stoodGraded)) {
-    const TDat& dat = Dat();
-    ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
-  } else {
-    ShowAsDisplayed(*undo.current);
-  }
+  ShowRestored(pattern, *undo.current, stood, stoodGraded);
+}
+
+void TDoc::CopyCurrentSnapshotAsRestored(TPattern& into) const {
+  if (undo.current == nullptr) return;
+  CopyFrom(into, undo.current->pattern);
+  ShowRestored(into, *undo.current, TSizeWords(pattern.series), (pattern.series.flags & kSeriesHasGraded) != 0);
+}
+
+void TDoc::NoteShownSize() {
+  if (undo.head == nullptr || undo.head == undo.oldest) return;
+  if (TSizeWords(pattern.series).SameSizes(TSizeWords(undo.current->pattern.series)))
+    undo.current->leftAtSize = pattern.series.current;
 }
 
 void TDoc::RestoreUndoPictures(const TUndoNode& left) {
@@ -133,6 +148,7 @@ void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
 
 void TDoc::ClearUndoRing() {
   if (undo.head == nullptr) return;
+  ++undo.restarts;
   while (undo.head != undo.oldest) {
     undo.head = undo.head->previous;
     Clear(undo.head->pattern);

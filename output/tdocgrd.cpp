@@ -369,6 +369,7 @@ void TDocGrd::StepLayoutSize(int step) {
   dat.outputBuild = 0;
   const bool had = page.paths != nullptr;
   RebuildPageForSize();
+  NoteShownSize();
   // The front screen's "##" texts show the size the page now stands on (with 全号显示 on;
   // off, the base the lines show).
   RelayoutSizeNames(pattern);
@@ -416,8 +417,7 @@ void TDocGrd::OutputLayerAsDrawn() {
     std::vector<TPointF> outline;
     JoinRendered(part->outlineLines, outline);
     // The outline tool from the outline lines' modes, as the graded output takes it.
-    UpdateOutlineTool(*part);
-    page.AppendPath(tail, ToolTypeOfMode((part->flags & kPartOutlineToolMask) >> kPartOutlineToolShift),
+    page.AppendPath(tail, ToolTypeOfMode(OutlineToolOf(*part)),
                     kOutKindOutline);
     tail->points = std::move(outline);
     for (const TLine* l = part->innerLines; l != nullptr; l = l->next) {

@@ -585,8 +585,7 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
       skippedSizes.push_back({false, PartPosition(part), s, missing});
       continue;
     }
-    UpdateOutlineTool(part);
-    const uint32_t outlineTool = (part.flags & kPartOutlineToolMask) >> kPartOutlineToolShift;
+    const uint32_t outlineTool = OutlineToolOf(part);
     TOutNode* before = b.Tail();
 
     b.SetAxis(axis != nullptr ? std::span<const TPointF>(axis->points) : std::span<const TPointF>());
@@ -845,8 +844,7 @@ TOutNode* TDocGrd::OutputPiece(TPiece& piece, std::span<const int> sizes) {
       skippedSizes.push_back({true, piece.number, s, missing});
       continue;
     }
-    UpdateOutlineTool(piece);
-    const uint32_t outlineTool = (piece.flags & kPartOutlineToolMask) >> kPartOutlineToolShift;
+    const uint32_t outlineTool = OutlineToolOf(piece);
     TOutNode* before = b.Tail();
 
     b.SetAxis(axis != nullptr ? std::span<const TPointF>(axis->working) : std::span<const TPointF>());
