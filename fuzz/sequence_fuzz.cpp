@@ -52,6 +52,7 @@
 #include "model/file/xie.h"
 #include "model/grade.h"
 #include "model/pattern.h"
+#include "model/patternq.h"
 #include "model/propagate.h"
 #include "model/pltc.h"
 #include "platform/dialogs.h"
@@ -1034,6 +1035,21 @@ std::vector<std::string> Differences(const TPattern& held, const TPattern& live)
   return ComparePatterns(held, live, options);
 }
 
+// held shown on the size the live series stands on, when both name the same sizes: an
+// undo changes the pattern, not the size the user stands on (a size key pressed while a
+// tool held its step moved it after the state before the step was taken).
+void StandOn(TPattern& held, const TSizeSeries& live) {
+  TSizeSeries& s = held.series;
+  if (s.count <= 0 || s.current == live.current || live.current < 0 || live.current >= s.count) return;
+  if (s.count != live.count || s.base != live.base || s.smallest != live.smallest || s.largest != live.largest ||
+      s.step != live.step)
+    return;
+  s.current = live.current;
+  RelayoutSizeNames(held);
+  const TDat& dat = Dat();
+  if ((s.flags & kSeriesHasGraded) != 0) ShowSize(held, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+}
+
 // The front screen's state that its ring gives back: the pattern, the reference-line
 // groups, the pictures' places and the front setup's cut flags.
 struct TFrontCopy {
@@ -1046,7 +1062,10 @@ struct TFrontCopy {
     CopyFrom(pattern, doc.pattern);
   }
   std::vector<std::string> Differs(const TDocApp& doc) const {
-    std::vector<std::string> d = Differences(pattern, doc.pattern);
+    TPattern shown;
+    CopyFrom(shown, pattern);
+    StandOn(shown, doc.pattern.series);
+    std::vector<std::string> d = Differences(shown, doc.pattern);
     if (CopyGroups(doc.refGroups) != groups) d.push_back("the reference-line groups differ");
     if (const std::string p = PicturesDiffer(pictures, PicturePlaces(doc.pictures)); !p.empty()) d.push_back(p);
     if (doc.front.setup.cutFlags != cutFlags)
