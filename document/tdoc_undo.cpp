@@ -88,6 +88,19 @@ void TDoc::CopyCurrentSnapshotAsRestored(TPattern& into) const {
   ShowRestored(into, *undo.current, TSizeWords(pattern.series), (pattern.series.flags & kSeriesHasGraded) != 0);
 }
 
+void TDoc::AmendCurrentSnapshot() {
+  if (undo.head == nullptr || undo.head == undo.oldest) return;
+  TPattern copy;
+  CopyFrom(copy, pattern);
+  SwapPatterns(undo.current->pattern, copy);
+  undo.current->shownBy = ShownBy();
+}
+
+void TDoc::RestoreFactors() {
+  RestoreGradingFactors(pattern);
+  if (undo.head != nullptr && undo.head != undo.oldest) RestoreGradingFactors(undo.current->pattern);
+}
+
 void TDoc::NoteShownSize() {
   if (undo.head == nullptr || undo.head == undo.oldest) return;
   if (TSizeWords(pattern.series).SameSizes(TSizeWords(undo.current->pattern.series)))

@@ -293,6 +293,9 @@ struct TProgram {
     TPattern copy;
     CopyFrom(copy, start < 0 ? fixture : drawn[start]);
     SwapPatterns(doc.pattern, copy);
+    // Shown as the display has it, as an opened pattern is.
+    if ((doc.pattern.series.flags & kSeriesHasGraded) != 0)
+      ShowSize(doc.pattern, Dat().Shows(kShowAllSizes), Dat().Shows(kShowSizeMode));
     doc.pattern.modified = 0;
     doc.RestartUndoRing();
     for (PLTC& page : doc.pages) {
@@ -954,13 +957,16 @@ struct TPageCopy {
   TCutChoice cut;
   int32_t anchor = 0;
   int32_t size = 0;
+  std::array<int32_t, 5> sizes{};  // the words that tell which size an index names
   TPageCopy(const TOutNode* list, int32_t nextId, int32_t order) : nextItemId(nextId), ordered(order) {
     for (const TOutNode* n = list; n != nullptr; n = n->next) paths.push_back({n->itemId, n->flags & kPageStepFlags, n->points});
   }
   TPageCopy(const PLTC& page, const TPattern& pattern) : TPageCopy(page.paths, page.nextItemId, page.ordered) {
     cut = TCutChoice::Of(page.cut);
     anchor = page.cut.anchor;
-    size = pattern.series.current;
+    const TSizeSeries& s = pattern.series;
+    size = s.current;
+    sizes = {s.count, s.base, s.smallest, s.largest, s.step};
   }
   // What differs in now, empty when nothing does; withSettings compares what lies beside
   // the paths as well.
@@ -981,7 +987,7 @@ struct TPageCopy {
     if (!withSettings) return {};
     if (!(now.cut == cut)) return "the cut settings differ";
     if (now.anchor != anchor) return "anchor " + std::to_string(now.anchor) + " != " + std::to_string(anchor);
-    if (now.size != size) return "series current " + std::to_string(now.size) + " != " + std::to_string(size);
+    if (now.sizes == sizes && now.size != size) return "series current " + std::to_string(now.size) + " != " + std::to_string(size);
     return {};
   }
 };

@@ -153,7 +153,7 @@ bool TDocGrd::RefuseSendingPage() {
 
 bool TDocGrd::EnsureGraded() {
   if (Graded(pattern.series)) {
-    RestoreGradingFactors(pattern);
+    RestoreFactors();
     return true;
   }
   {
@@ -165,6 +165,9 @@ bool TDocGrd::EnsureGraded() {
     }
     GradePattern();
   }
+  // No undo step of its own: the snapshot the user stands on takes the grading, so that
+  // undoing the next edit does not take it away.
+  if (Graded(pattern.series)) AmendCurrentSnapshot();
   if (Graded(pattern.series)) TellFixDistsLeftOut();
   return Graded(pattern.series);
 }
@@ -260,7 +263,7 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
   while (piece != nullptr && piece->number != pieceNumber) piece = piece->next;
   if (piece == nullptr) return;
   // A graded pattern opened from a file has its output bytes again.
-  RestoreGradingFactors(pattern);
+  RestoreFactors();
   if (series.output.empty() || series.count <= 0) {
     MessageBoxKind(kBoxWarn, "鞋样尚未扩缩，没有尺码可选：请先执行鞋样扩缩。");
     return;

@@ -556,7 +556,7 @@ void TextPaths(TPathBuilder& b, const TDocGrd& doc, const TPart& part, const TBa
 TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float angle, int placement) {
   // Labels, texts and notches are placed by the base points' factors, which a graded
   // pattern opened from a file does not bring.
-  RestoreGradingFactors(pattern);
+  RestoreFactors();
   PLTC& page = CurrentPageOf();
   const TSizeSeries& series = pattern.series;
   const TDat& dat = Dat();
@@ -822,7 +822,7 @@ void PieceTextPaths(TPathBuilder& b, const TDocGrd& doc, const TPiece& piece, co
 }  // namespace
 
 TOutNode* TDocGrd::OutputPiece(TPiece& piece, std::span<const int> sizes) {
-  RestoreGradingFactors(pattern);
+  RestoreFactors();
   PLTC& page = CurrentPageOf();
   const TSizeSeries& series = pattern.series;
   const TDat& dat = Dat();
