@@ -124,6 +124,22 @@ class TDoc : public TDocBase {
   // size the user stood on when a step last left it, else on its own current size. left is
   // the snapshot the step leaves; it keeps the size stood on.
   void CopyCurrentSnapshotKeepingSize(TUndoNode& left);
+  // The current snapshot as an undo or redo onto it would show it now (into := a copy of it
+  // on the size the live pattern stands on): what the live pattern equals while no step has
+  // changed it since.
+  void CopyCurrentSnapshotAsRestored(TPattern& into) const;
+  // A change that is no undo step of its own (the grading an output makes on the way): the
+  // current snapshot takes the live pattern as it now stands, so that an undo or redo onto
+  // it gives the change back. Running out of memory leaves the snapshot as it was.
+  void AmendCurrentSnapshot();
+  // The base points' factors of a graded pattern worked out again where they are lacking
+  // (RestoreGradingFactors), in the live pattern and in the current snapshot alike: records
+  // worked out from the others, which no undo step takes back.
+  void RestoreFactors();
+  // The shown size moved without an undo step (the size keys, a size step of the back
+  // screen or its undo): the current snapshot keeps that size as the one stood on, so that
+  // undoing the next edit stands on it again even where the edit changed the sizes.
+  void NoteShownSize();
   // After the live pattern became a copy of a snapshot: a graded pattern shows its sizes as
   // the display flags have them now (TPattern::ShowSize), as a reopen shows it.
   void ShowAsDisplayed();

@@ -22,6 +22,7 @@ void TakeSizeStep(TDoc& doc, const TSizeStep& step, bool undone) {
   const int32_t size = undone ? step.sizeBefore : step.sizeAfter;
   if (size != series.current && size >= 0 && size < series.count) {
     series.current = size;
+    doc.NoteShownSize();
     RelayoutSizeNames(doc.pattern);
     const TDat& dat = Dat();
     ShowSize(doc.pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));

@@ -220,4 +220,7 @@ void TDoc::RestoreDefaultSizeSeries() {
   series.labelFlags = kept.labelFlags;
   // The size-table row of that system and class, then the base parameters.
   LoadSystemDefaults(series);
+  // Where a cleared pattern starts: its one snapshot holds the series, so that undoing the
+  // first edit keeps it.
+  RestartUndoRing();
 }

@@ -40,6 +40,27 @@ struct TSizeWords {
   }
 };
 
+// restored := a copy of snapshot standing on the size stood on (the series words of the
+// pattern it replaces), shown as the display flags have it.
+void ShowRestored(TPattern& restored, const TUndoNode& snapshot, const TSizeWords& stood) {
+  TSizeSeries& series = restored.series;
+  if (series.count <= 0) return;
+  const bool graded = (series.flags & kSeriesHasGraded) != 0;
+  const bool sameSizes = stood.SameSizes(TSizeWords(series));
+  int32_t shown = series.current;
+  if (sameSizes) shown = stood.current;
+  else if (snapshot.leftAtSize >= 0) shown = snapshot.leftAtSize;
+  if (shown < 0 || shown >= series.count) shown = series.current;
+  const bool moved = shown != series.current;
+  series.current = shown;
+  // The "##" texts of the size stood on, and the graded records shown as the display flags
+  // have them now, as a reopen shows them: a snapshot keeps what was shown when it was
+  // taken, which a record put in since may not match.
+  if (moved) RelayoutSizeNames(restored);
+  const TDat& dat = Dat();
+  if (graded) ShowSize(restored, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+}
+
 }  // namespace
 
 void TDoc::ShowAsDisplayed() {
@@ -52,20 +73,31 @@ void TDoc::CopyCurrentSnapshotKeepingSize(TUndoNode& left) {
   const TSizeWords stood(pattern.series);  // before the copy replaces them
   if (stood.SameSizes(TSizeWords(left.pattern.series))) left.leftAtSize = stood.current;
   CopyFrom(pattern, undo.current->pattern);
-  TSizeSeries& series = pattern.series;
-  if (series.count <= 0) return;
-  const bool sameSizes = stood.SameSizes(TSizeWords(series));
-  int32_t shown = series.current;
-  if (sameSizes) shown = stood.current;
-  else if (undo.current->leftAtSize >= 0) shown = undo.current->leftAtSize;
-  if (shown < 0 || shown >= series.count) shown = series.current;
-  const bool moved = shown != series.current;
-  series.current = shown;
-  // The "##" texts of the size stood on, and the graded records shown as the display flags
-  // have them now, as a reopen shows them: a snapshot keeps what was shown when it was
-  // taken, which a record put in since may not match.
-  if (moved) RelayoutSizeNames(pattern);
-  ShowAsDisplayed();
+  ShowRestored(pattern, *undo.current, stood);
+}
+
+void TDoc::CopyCurrentSnapshotAsRestored(TPattern& into) const {
+  if (undo.current == nullptr) return;
+  CopyFrom(into, undo.current->pattern);
+  ShowRestored(into, *undo.current, TSizeWords(pattern.series));
+}
+
+void TDoc::AmendCurrentSnapshot() {
+  if (undo.head == nullptr || undo.head == undo.oldest) return;
+  TPattern copy;
+  CopyFrom(copy, pattern);
+  SwapPatterns(undo.current->pattern, copy);
+}
+
+void TDoc::RestoreFactors() {
+  RestoreGradingFactors(pattern);
+  if (undo.head != nullptr && undo.head != undo.oldest) RestoreGradingFactors(undo.current->pattern);
+}
+
+void TDoc::NoteShownSize() {
+  if (undo.head == nullptr || undo.head == undo.oldest) return;
+  if (TSizeWords(pattern.series).SameSizes(TSizeWords(undo.current->pattern.series)))
+    undo.current->leftAtSize = pattern.series.current;
 }
 
 void TDoc::RestoreUndoPictures(const TUndoNode& left) {
@@ -121,6 +153,7 @@ void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
 
 void TDoc::ClearUndoRing() {
   if (undo.head == nullptr) return;
+  ++undo.restarts;
   while (undo.head != undo.oldest) {
     undo.head = undo.head->previous;
     Clear(undo.head->pattern);

@@ -31,6 +31,7 @@
 #include "model/queries.h"
 #include "model/cutsettings.h"
 #include "model/outnode.h"
+#include "model/piece.h"
 #include "model/pltc.h"
 
 namespace {
@@ -1002,8 +1003,9 @@ void TDocBase::DrawPart(const TPart& part) {
 // Pieces
 
 void TDocBase::DrawPiece(const TPiece& piece) {
-  DrawTypedPolylineScene(piece.outline,
-                         static_cast<int>((piece.flags & kPartOutlineToolMask) >> kPartOutlineToolShift));
+  // The outline tool worked out from the segments: the flag bits may be older (an undo
+  // brings back the bits a snapshot was taken with).
+  DrawTypedPolylineScene(piece.outline, static_cast<int>(OutlineToolOf(piece)));
   for (const TPieceSeg* seg = piece.outlineSegs; seg != nullptr; seg = seg->next) {
     if ((seg->flags & kSegSymAxis) == 0) continue;
     DrawTypedPolylineScene(seg->working, OutputType(seg->flags));

@@ -35,6 +35,7 @@ struct TUndoRing {
   TUndoNode* current = nullptr;
   TUndoNode* head = nullptr;  // the write head
   std::uint64_t pushes = 0;   // snapshots pushed since the ring was made
+  std::uint64_t restarts = 0;  // times the ring was emptied since it was made
 };
 
 inline constexpr int kUndoNodes = 32;

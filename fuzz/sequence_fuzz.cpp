@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -37,6 +40,9 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
+#include "document/tpic.h"
+#include "document/undo.h"
+#include "model/cutsettings.h"
 #include "tools/tdocapp.h"
 #include "geometry/bytes.h"
 #include "geometry/nearest.h"
@@ -46,6 +52,7 @@
 #include "model/file/xie.h"
 #include "model/grade.h"
 #include "model/pattern.h"
+#include "model/patternq.h"
 #include "model/propagate.h"
 #include "model/pltc.h"
 #include "platform/dialogs.h"
@@ -286,6 +293,9 @@ struct TProgram {
     TPattern copy;
     CopyFrom(copy, start < 0 ? fixture : drawn[start]);
     SwapPatterns(doc.pattern, copy);
+    // Shown as the display has it, as an opened pattern is.
+    if ((doc.pattern.series.flags & kSeriesHasGraded) != 0)
+      ShowSize(doc.pattern, Dat().Shows(kShowAllSizes), Dat().Shows(kShowSizeMode));
     doc.pattern.modified = 0;
     doc.RestartUndoRing();
     for (PLTC& page : doc.pages) {
@@ -492,6 +502,23 @@ bool PostStep(TProgram& program) {
   return true;
 }
 
+// While a page's output thread runs and nothing is queued: waits until the thread reports
+// (true), so that what its report opens (the port's failure box) takes its answer from the
+// input at the same place whenever the thread gets to it. False when no output runs.
+bool AwaitOutputs(TProgram& program) {
+  const auto running = [&program] {
+    for (const PLTC& page : program.Doc().pages)
+      if (page.outputRunning != 0) return true;
+    return false;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  while (running() && PendingCount() == 0) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) Fail("an output thread never reports");
+    std::this_thread::yield();
+  }
+  return PendingCount() != 0;
+}
+
 // A tool's own loop that waits takes the next step; past the end of the input it is sent
 // what ends every loop: the deactivation, then Esc, then the right button.
 class TFuzzMessages : public TMessageSource {
@@ -510,6 +537,7 @@ class TFuzzMessages : public TMessageSource {
       return 1;
     }
     if (drawing) Fail("a loop waits for more than the start state's drawing gives");
+    if (AwaitOutputs(program_)) return 1;
     if (PostStep(program_)) return 1;
     CMainFrame* frame = program_.app->MainFrame();
     if (frame == nullptr || ++endings_ > 64) Fail("a loop waits for input that never comes");
@@ -534,17 +562,20 @@ class TFuzzMessages : public TMessageSource {
   int endings_ = 0;
 };
 
-// Dispatches what is queued as the main loop does.
+// Dispatches what is queued as the main loop does, and what a running output reports until
+// it ends.
 void Drain(TProgram& program) {
   TMsg m;
   int guard = 0;
-  while (PeekMsg(m, false)) {
-    if (m.id == MsgQuit) continue;
-    if (m.id == MsgCommand && (m.wparam & 0xFFFF) == static_cast<unsigned>(kAboutCommand)) continue;
-    CQolmApp::DispatchCommand(m);
-    if (program.app->MainFrame() == nullptr) Fail("the main window closed");
-    if (++guard > 100000) Fail("the queue never empties");
-  }
+  do {
+    while (PeekMsg(m, false)) {
+      if (m.id == MsgQuit) continue;
+      if (m.id == MsgCommand && (m.wparam & 0xFFFF) == static_cast<unsigned>(kAboutCommand)) continue;
+      CQolmApp::DispatchCommand(m);
+      if (program.app->MainFrame() == nullptr) Fail("the main window closed");
+      if (++guard > 100000) Fail("the queue never empties");
+    }
+  } while (AwaitOutputs(program));
 }
 
 // ---- the drawn start states ----
@@ -908,47 +939,85 @@ void Check(TProgram& program, const char* when) {
 
 // ---- undo ----
 
-// A page's paths and next item id as a step left them. What is selected is no undo step,
-// the skip and send bits belong to one output, and so does the order the output puts the
-// items in (an output orders the live page, not its ring): the paths compare as a set.
+// A page's paths in their order (the cut order, the DXF export's), its next item id and
+// ordered word, and what an undo of the page's ring gives back beside them: the cut
+// settings, the page's anchor and the size the series stands on. What is selected is no
+// undo step, and the skip and send bits belong to one output.
 constexpr uint32_t kPageStepFlags = ~(kOutSelected | kOutSkip | kOutSend);
 struct TPageCopy {
   struct TPath {
     int32_t itemId;
     uint32_t flags;
     std::vector<TPointF> points;
-    auto Key() const { return std::tie(itemId, flags); }
-    bool operator<(const TPath& o) const {
-      if (Key() != o.Key()) return Key() < o.Key();
-      return std::lexicographical_compare(points.begin(), points.end(), o.points.begin(), o.points.end(),
-                                          [](TPointF a, TPointF b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    }
-    bool operator==(const TPath& o) const { return Key() == o.Key() && points == o.points; }
+    bool operator==(const TPath& o) const = default;
   };
   std::vector<TPath> paths;
   int32_t nextItemId = 0;
-  explicit TPageCopy(const PLTC& page) : nextItemId(page.nextItemId) {
-    for (const TOutNode* n = page.paths; n != nullptr; n = n->next) paths.push_back({n->itemId, n->flags & kPageStepFlags, n->points});
-    std::sort(paths.begin(), paths.end());
+  int32_t ordered = 0;
+  TCutChoice cut;
+  int32_t anchor = 0;
+  int32_t size = 0;
+  std::array<int32_t, 5> sizes{};  // the words that tell which size an index names
+  TPageCopy(const TOutNode* list, int32_t nextId, int32_t order) : nextItemId(nextId), ordered(order) {
+    for (const TOutNode* n = list; n != nullptr; n = n->next) paths.push_back({n->itemId, n->flags & kPageStepFlags, n->points});
   }
-  // What differs from the page, empty when nothing does.
-  std::string Differs(const PLTC& page) const {
-    const TPageCopy now(page);
+  TPageCopy(const PLTC& page, const TPattern& pattern) : TPageCopy(page.paths, page.nextItemId, page.ordered) {
+    cut = TCutChoice::Of(page.cut);
+    anchor = page.cut.anchor;
+    const TSizeSeries& s = pattern.series;
+    size = s.current;
+    sizes = {s.count, s.base, s.smallest, s.largest, s.step};
+  }
+  // What differs in now, empty when nothing does; withSettings compares what lies beside
+  // the paths as well.
+  std::string Differs(const TPageCopy& now, bool withSettings) const {
     if (now.nextItemId != nextItemId)
       return "next item id " + std::to_string(now.nextItemId) + " != " + std::to_string(nextItemId);
     for (std::size_t i = 0; i < std::min(paths.size(), now.paths.size()); ++i) {
       const TPath& a = now.paths[i];
       const TPath& b = paths[i];
       if (!(a == b))
-        return "path " + std::to_string(i) + " by item: flags " + std::to_string(a.flags) + " / " + std::to_string(b.flags) +
+        return "path " + std::to_string(i) + ": flags " + std::to_string(a.flags) + " / " + std::to_string(b.flags) +
                ", item " + std::to_string(a.itemId) + " / " + std::to_string(b.itemId) + ", points " +
                std::to_string(a.points.size()) + " / " + std::to_string(b.points.size());
     }
     if (now.paths.size() != paths.size())
       return std::to_string(now.paths.size()) + " paths, not " + std::to_string(paths.size());
+    if (now.ordered != ordered) return "ordered " + std::to_string(now.ordered) + " != " + std::to_string(ordered);
+    if (!withSettings) return {};
+    if (!(now.cut == cut)) return "the cut settings differ";
+    if (now.anchor != anchor) return "anchor " + std::to_string(now.anchor) + " != " + std::to_string(anchor);
+    if (now.sizes == sizes && now.size != size) return "series current " + std::to_string(now.size) + " != " + std::to_string(size);
     return {};
   }
 };
+
+// The reference-line groups as the front ring holds them, without the selection.
+struct TGroupCopy {
+  std::array<uint32_t, 2> words;
+  uint32_t colour;
+  uint32_t flags;
+  std::vector<std::vector<TPointF>> chain;
+  bool operator==(const TGroupCopy&) const = default;
+};
+std::vector<TGroupCopy> CopyGroups(const TRefGroup* list) {
+  std::vector<TGroupCopy> groups;
+  for (const TRefGroup* g = list; g != nullptr; g = g->next) {
+    TGroupCopy c{g->words, g->colour, g->flags & ~kFlagSelected, {}};
+    for (const TPolyline* p = g->chain; p != nullptr; p = p->next) c.chain.push_back(p->points);
+    groups.push_back(std::move(c));
+  }
+  return groups;
+}
+
+// Where each picture of live lies that held names too: an undo moves back no picture it
+// did not move, and brings back none that went.
+std::string PicturesDiffer(const std::vector<TPicturePlace>& held, const std::vector<TPicturePlace>& live) {
+  for (const TPicturePlace& p : live)
+    for (const TPicturePlace& h : held)
+      if (h.serial == p.serial && !(h == p)) return "picture " + std::to_string(p.serial) + " lies elsewhere";
+  return {};
+}
 
 // Snapshots kept before the current one: the undo steps the ring offers.
 int UndoDepth(const TUndoRing& ring) {
@@ -963,42 +1032,138 @@ int UndoDepth(const PLTC& page) {
   return n;
 }
 
-// What the user relies on after a step that the front ring or the current page's ring
-// records: Ctrl+Z gives back the pattern (or the page) as it was before the step, Ctrl+Y as
-// it was after. Before is where the program last stood at rest (no tool holding a step, no
-// trace points): a tool that holds records over several steps (点操作 until Esc) makes one
-// undo step of them. A step that the ring records as several (a tool's own loop that took
-// more of the input, 自动擦除 erasing each record the mouse passes) is undone and redone as
-// many times.
+// What differs between a state held and the live pattern, leaving out only what is
+// selected (no undo step) and the modified flag.
+std::vector<std::string> Differences(const TPattern& held, const TPattern& live) {
+  TCompareOptions options;
+  options.skipModified = true;
+  options.skipSelected = true;
+  return ComparePatterns(held, live, options);
+}
+
+// held shown on the size the live series stands on, when both name the same sizes: an
+// undo changes the pattern, not the size the user stands on (a size key pressed while a
+// tool held its step moved it after the state before the step was taken).
+void StandOn(TPattern& held, const TSizeSeries& live) {
+  TSizeSeries& s = held.series;
+  if (s.count <= 0 || s.current == live.current || live.current < 0 || live.current >= s.count) return;
+  if (s.count != live.count || s.base != live.base || s.smallest != live.smallest || s.largest != live.largest ||
+      s.step != live.step)
+    return;
+  s.current = live.current;
+  RelayoutSizeNames(held);
+  const TDat& dat = Dat();
+  if ((s.flags & kSeriesHasGraded) != 0) ShowSize(held, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+}
+
+// The front screen's state that its ring gives back: the pattern, the reference-line
+// groups, the pictures' places and the front setup's cut flags.
+struct TFrontCopy {
+  TPattern pattern;
+  std::vector<TGroupCopy> groups;
+  std::vector<TPicturePlace> pictures;
+  uint32_t cutFlags = 0;
+  explicit TFrontCopy(const TDocApp& doc)
+      : groups(CopyGroups(doc.refGroups)), pictures(PicturePlaces(doc.pictures)), cutFlags(doc.front.setup.cutFlags) {
+    CopyFrom(pattern, doc.pattern);
+  }
+  std::vector<std::string> Differs(const TDocApp& doc) const {
+    TPattern shown;
+    CopyFrom(shown, pattern);
+    StandOn(shown, doc.pattern.series);
+    std::vector<std::string> d = Differences(shown, doc.pattern);
+    if (CopyGroups(doc.refGroups) != groups) d.push_back("the reference-line groups differ");
+    if (const std::string p = PicturesDiffer(pictures, PicturePlaces(doc.pictures)); !p.empty()) d.push_back(p);
+    if (doc.front.setup.cutFlags != cutFlags)
+      d.push_back("cut flags " + std::to_string(doc.front.setup.cutFlags) + " != " + std::to_string(cutFlags));
+    return d;
+  }
+};
+
+// What the user relies on after each step:
+// - at rest (no tool holding a step, no trace points), the live pattern, its groups and
+//   pictures equal the front ring's current snapshot as an undo onto it would show it, and
+//   the current page equals its ring's current snapshot: a step that changes either
+//   without recording it is found at the step that made the change;
+// - after a step that the front ring or the current page's ring records: Ctrl+Z gives back
+//   the screen's state as it was before the step and Ctrl+Y as it was after, on the screen
+//   of that ring (a step that recorded on the other screen's ring is checked there). Before
+//   is where the program last stood at rest: a tool that holds records over several steps
+//   (点操作 until Esc) makes one undo step of them. A step that the ring records as several
+//   (a tool's own loop that took more of the input, 自动擦除 erasing each record the mouse
+//   passes) is undone and redone as many times. A step that restarted the front ring (a save
+//   or an open) has nothing before it to undo to: the watch settles on where it stands.
 class TUndoWatch {
  public:
   explicit TUndoWatch(TProgram& program) : program_(program) { Settle(); }
 
-  // After each step: the check when the step ended at rest and a ring recorded it, then
-  // where the program stands becomes the state before the next step.
+  // A screen is at rest when no tool of it holds a step (the other screen's tool keeps its
+  // step while parked); the rings are checked only while the screen shown is at rest too,
+  // so that the switch to the other screen interrupts nothing.
   void AfterStep(const std::string& when) {
     TDocApp& doc = program_.Doc();
     if (doc.step != 0 || doc.pointCount != 0) return;
-    if ((doc.cur.backScreen != 0) == backScreen_) {
-      if (backScreen_) CheckPage(doc, when);
-      else CheckFront(doc, when);
+    const bool back = doc.cur.backScreen != 0;
+    if (!back || doc.front.step == 0) {
+      CheckFrontAtRest(doc, when);
+      if (doc.undo.restarts == restarts_) CheckFront(doc, when);
+      SettleFront();
     }
-    Settle();
+    if (back || doc.CurrentPageOf().step == 0) {
+      CheckPageAtRest(doc, when);
+      CheckPage(doc, when);
+      SettlePage();
+    }
   }
 
  private:
   void Settle() {
+    SettleFront();
+    SettlePage();
+  }
+  void SettleFront() {
     TDocApp& doc = program_.Doc();
-    backScreen_ = doc.cur.backScreen != 0;
-    pageIndex_ = doc.cur.currentPage == 1 ? 1 : 0;
     pushes_ = doc.undo.pushes;
+    restarts_ = doc.undo.restarts;
     depth_ = UndoDepth(doc.undo);
+    front_ = std::make_unique<TFrontCopy>(doc);
+  }
+  void SettlePage() {
+    TDocApp& doc = program_.Doc();
+    pageIndex_ = doc.cur.currentPage == 1 ? 1 : 0;
     const PLTC& page = doc.CurrentPageOf();
     pageDepth_ = UndoDepth(page);
     pageWrite_ = page.writeCursor;
-    page_ = std::make_unique<TPageCopy>(page);
-    Clear(before_);
-    CopyFrom(before_, doc.pattern);
+    page_ = std::make_unique<TPageCopy>(page, doc.pattern);
+  }
+
+  static void AtRest(const std::vector<std::string>& d, const std::string& when) {
+    if (d.empty()) return;
+    std::string text = "after " + when + " the state differs from the current snapshot (a change no undo step records):";
+    for (const std::string& line : d) text += "\n  " + line;
+    Fail(text);
+  }
+
+  void CheckFrontAtRest(TDocApp& doc, const std::string& when) {
+    std::vector<std::string> d;
+    if (doc.undo.current != nullptr && doc.undo.current != doc.undo.head) {
+      TPattern restored;
+      doc.CopyCurrentSnapshotAsRestored(restored);
+      d = Differences(restored, doc.pattern);
+      if (CopyGroups(doc.undo.current->groups) != CopyGroups(doc.refGroups))
+        d.push_back("the reference-line groups differ");
+      if (const std::string p = PicturesDiffer(doc.undo.current->pictures, PicturePlaces(doc.pictures)); !p.empty())
+        d.push_back(p);
+    }
+    AtRest(d, when);
+  }
+
+  void CheckPageAtRest(TDocApp& doc, const std::string& when) {
+    const PLTC& page = doc.CurrentPageOf();
+    if (page.current == nullptr || page.current == page.writeCursor || page.IsSending()) return;
+    const TPageSnapshot& s = *page.current;
+    const std::string p = TPageCopy(s.paths, s.nextItemId, s.ordered).Differs(TPageCopy(page, doc.pattern), false);
+    if (!p.empty()) AtRest({"page: " + p}, when);
   }
 
   void Press(std::uint32_t key, int times) {
@@ -1008,34 +1173,37 @@ class TUndoWatch {
     }
   }
 
+  // The screen switched to the one whose ring is checked, and back after.
+  class TOnScreen {
+   public:
+    TOnScreen(TProgram& program, bool back) : program_(program), switched_((program.Doc().cur.backScreen != 0) != back) {
+      if (switched_) Switch();
+    }
+    ~TOnScreen() {
+      if (switched_) Switch();
+    }
+
+   private:
+    void Switch() {
+      program_.Doc().SwitchScreen();
+      Drain(program_);
+    }
+    TProgram& program_;
+    bool switched_;
+  };
+
   void CheckFront(TDocApp& doc, const std::string& when) {
     if (doc.undo.pushes == pushes_ || doc.undo.current == nullptr || doc.undo.current->next != doc.undo.head) return;
     const int depth = UndoDepth(doc.undo);
     // A full ring counts no deeper: there the pushes tell.
     const int steps = depth >= kUndoNodes - 2 ? static_cast<int>(doc.undo.pushes - pushes_) : depth - depth_;
     if (steps <= 0 || steps > depth) return;
-    TPattern after;
-    CopyFrom(after, doc.pattern);
+    const TFrontCopy after(doc);
+    TOnScreen front(program_, false);
     Press(KeyA + 25, steps);
-    Compare(Differences(before_, doc.pattern), when, "Ctrl+Z", steps, "before");
+    Compare(front_->Differs(doc), when, "Ctrl+Z", steps, "before");
     Press(KeyA + 24, steps);
-    Compare(Differences(after, doc.pattern), when, "Ctrl+Y", steps, "after");
-  }
-
-  // What differs between a state held and the live pattern, leaving out what is selected or
-  // hidden (no undo step) and the outline tool of parts and pieces, which every output works
-  // out again before it reads it.
-  static std::vector<std::string> Differences(TPattern& held, const TPattern& live) {
-    TPattern now;
-    CopyFrom(now, live);
-    for (TPattern* p : {&held, &now}) {
-      for (TPart* part = &p->first; part != nullptr; part = part->next) part->flags &= ~kPartOutlineToolMask;
-      for (TPiece* piece = p->pieces; piece != nullptr; piece = piece->next) piece->flags &= ~kPartOutlineToolMask;
-    }
-    TCompareOptions options;
-    options.skipModified = true;
-    options.skipViewFlags = true;
-    return ComparePatterns(held, now, options);
+    Compare(after.Differs(doc), when, "Ctrl+Y", steps, "after");
   }
 
   void CheckPage(TDocApp& doc, const std::string& when) {
@@ -1044,12 +1212,13 @@ class TUndoWatch {
     if (page.writeCursor == pageWrite_ || page.CanRedo() || !page.CanUndo()) return;
     const int steps = UndoDepth(page) - pageDepth_;
     if (steps <= 0) return;
-    const TPageCopy after(page);
+    const TPageCopy after(page, doc.pattern);
+    TOnScreen back(program_, true);
     Press(KeyA + 25, steps);
-    const std::string undone = page_->Differs(page);
+    const std::string undone = page_->Differs(TPageCopy(page, doc.pattern), true);
     if (!undone.empty()) Compare({undone}, when, "Ctrl+Z on the page", steps, "before");
     Press(KeyA + 24, steps);
-    const std::string redone = after.Differs(page);
+    const std::string redone = after.Differs(TPageCopy(page, doc.pattern), true);
     if (!redone.empty()) Compare({redone}, when, "Ctrl+Y on the page", steps, "after");
   }
 
@@ -1063,14 +1232,14 @@ class TUndoWatch {
   }
 
   TProgram& program_;
-  bool backScreen_ = false;
   int pageIndex_ = 0;
   std::uint64_t pushes_ = 0;
+  std::uint64_t restarts_ = 0;
   int depth_ = 0;
   int pageDepth_ = 0;
   const TPageSnapshot* pageWrite_ = nullptr;
-  TPattern before_;
   std::unique_ptr<TPageCopy> page_;
+  std::unique_ptr<TFrontCopy> front_;
 };
 
 // What the file leaves out of a pattern: the grading results (per-size increments and

@@ -209,11 +209,15 @@ void ToggleSymmetryAxis(TLine* line, TPart& part) {
   BuildMirrorHalf(line, part);
 }
 
-void UpdateOutlineTool(TPart& part) {
+uint32_t OutlineToolOf(const TPart& part) {
   uint32_t tool = 3;
   for (const TLine* l = part.outlineLines; l != nullptr; l = l->next)
     if (!IsAxis(*l)) tool = std::min(tool, l->OutputMode());
-  part.flags = (part.flags & ~kPartOutlineToolMask) | (tool << kPartOutlineToolShift);
+  return tool;
+}
+
+void UpdateOutlineTool(TPart& part) {
+  part.flags = (part.flags & ~kPartOutlineToolMask) | (OutlineToolOf(part) << kPartOutlineToolShift);
 }
 
 bool ContainsPoint(const TPart& part, TPointF p) {

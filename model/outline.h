@@ -50,8 +50,9 @@ void BuildMirrorHalf(TLine* axis, TPart& part);
 // (mode 3, bit 17 cleared, offset freed); any other outline axis is cleared.
 void ToggleSymmetryAxis(TLine* line, TPart& part);
 // Outline tool (bits 8-11) := 3 lowered to the smallest output mode of the non-axis outline
-// lines.
+// lines (OutlineToolOf).
 void UpdateOutlineTool(TPart& part);
+uint32_t OutlineToolOf(const TPart& part);
 // Winding number of p about the outward copy is not 0; a copy that does not close (outline
 // lines whose ends miss) is taken with its closing edge.
 bool ContainsPoint(const TPart& part, TPointF p);

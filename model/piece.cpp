@@ -184,11 +184,15 @@ TPiece* Clone(const TPiece& piece, int sizeCount) {
 // ---------------------------------------------------------------------------------------
 // Outline
 
-void UpdateOutlineTool(TPiece& piece) {
+uint32_t OutlineToolOf(const TPiece& piece) {
   uint32_t tool = 3;
   for (const TPieceSeg* s = piece.outlineSegs; s != nullptr; s = s->next)
     if (!IsAxis(*s)) tool = std::min(tool, s->flags & kSegOutputMask);
-  piece.flags = (piece.flags & ~kPartOutlineToolMask) | (tool << kPartOutlineToolShift);
+  return tool;
+}
+
+void UpdateOutlineTool(TPiece& piece) {
+  piece.flags = (piece.flags & ~kPartOutlineToolMask) | (OutlineToolOf(piece) << kPartOutlineToolShift);
 }
 
 namespace {

@@ -33,8 +33,9 @@ TPiece* Clone(const TPiece& piece, int sizeCount);
 // Outline
 
 // Flag bits 8-11 := the lowest output mode of the outline segments, the axis excluded
-// (3 when there is none).
+// (3 when there is none): OutlineToolOf.
 void UpdateOutlineTool(TPiece& piece);
+uint32_t OutlineToolOf(const TPiece& piece);
 // True when one of the points lies inside the outline polygon (winding number not 0); for
 // exactly two points also when their midpoint does.
 bool ContainsAnyPoint(const TPiece& piece, std::span<const TPointF> points);

@@ -3,6 +3,7 @@
 // The bands are formed from the items' boxes in sheet coordinates (y up), so the order of a
 // page does not change with the zoom of the screen it is shown on.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "geometry/polygon.h"
@@ -26,6 +27,26 @@ TBoxF ItemSheetBox(const TOutNode* list, int32_t itemId) {
     found = true;
   }
   return found ? box : TBoxF{};
+}
+
+// The words of a path that an undo step holds: what the output marks and the selection
+// leave alone.
+bool SameStep(const TOutNode& a, const TOutNode& b) {
+  constexpr uint32_t kStepFlags = ~(kOutSelected | kOutSkip | kOutSend);
+  return a.itemId == b.itemId && (a.flags & kStepFlags) == (b.flags & kStepFlags) && a.points == b.points;
+}
+
+// The live paths paired in list order with the snapshot's, sorted by the live node; none
+// when the snapshot holds other paths than the page.
+std::vector<std::pair<const TOutNode*, TOutNode*>> PairWithSnapshot(const TOutNode* live, TOutNode* held) {
+  std::vector<std::pair<const TOutNode*, TOutNode*>> pairs;
+  for (; live != nullptr && held != nullptr; live = live->next, held = held->next) {
+    if (!SameStep(*live, *held)) return {};
+    pairs.emplace_back(live, held);
+  }
+  if (live != nullptr || held != nullptr) return {};
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
 }
 
 // Moves the unplaced item with the smallest left edge (the first of equals) to start, then
@@ -81,6 +102,11 @@ TOutNode* SplitOff(TOutNode*& head, Take take) {
 
 void PLTC::OrderLayoutItems() {
   if (paths == nullptr || ordered != 0) return;
+  // The order is no edit: the current snapshot, when it holds the page as it stands, takes
+  // it too, so that an undo or redo onto it gives back the order the output used.
+  TPageSnapshot* held = current != nullptr && current != writeCursor ? current : nullptr;
+  std::vector<std::pair<const TOutNode*, TOutNode*>> pairs;
+  if (held != nullptr) pairs = PairWithSnapshot(paths, held->paths);
   // 1. Paths that go nowhere (off the sheet, or not marked at all) wait at the end.
   TOutNode* aside = nullptr;
   for (TOutNode** link = &paths; *link != nullptr;) {
@@ -129,4 +155,13 @@ void PLTC::OrderLayoutItems() {
   // 5.
   AppendOutList(paths, aside);
   ordered = 1;
+  if (pairs.empty()) return;
+  TOutNode** link = &held->paths;
+  for (const TOutNode* n = paths; n != nullptr; n = n->next) {
+    const auto at = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(n, static_cast<TOutNode*>(nullptr)));
+    *link = at->second;
+    link = &at->second->next;
+  }
+  *link = nullptr;
+  held->ordered = 1;
 }

@@ -188,7 +188,7 @@ bool TDocGrd::RefuseSendingPage() {
 
 bool TDocGrd::EnsureGraded() {
   if (Graded(pattern.series)) {
-    RestoreGradingFactors(pattern);
+    RestoreFactors();
     return true;
   }
   {
@@ -200,6 +200,9 @@ bool TDocGrd::EnsureGraded() {
     }
     GradePattern();
   }
+  // No undo step of its own: the snapshot the user stands on takes the grading, so that
+  // undoing the next edit does not take it away.
+  if (Graded(pattern.series)) AmendCurrentSnapshot();
   if (Graded(pattern.series)) TellFixDistsLeftOut();
   return Graded(pattern.series);
 }
@@ -295,7 +298,7 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
   while (piece != nullptr && piece->number != pieceNumber) piece = piece->next;
   if (piece == nullptr) return;
   // A graded pattern opened from a file has its output bytes again.
-  RestoreGradingFactors(pattern);
+  RestoreFactors();
   if (series.output.empty() || series.count <= 0) {
     MessageBoxKind(kBoxWarn, "鞋样尚未扩缩，没有尺码可选：请先执行鞋样扩缩。");
     return;
@@ -415,6 +418,7 @@ void TDocGrd::StepLayoutSize(int step) {
     ReportSkippedSizes("\n换号未执行，页面保持不变。");
     return;
   }
+  NoteShownSize();
   // The front screen's "##" texts show the size the page now stands on (with 全号显示 on;
   // off, the base the lines show).
   RelayoutSizeNames(pattern);
@@ -460,8 +464,7 @@ void TDocGrd::OutputLayerAsDrawn() {
     std::vector<TPointF> outline;
     JoinRendered(part->outlineLines, outline);
     // The outline tool from the outline lines' modes, as the graded output takes it.
-    UpdateOutlineTool(*part);
-    page.AppendPath(tail, ToolTypeOfMode((part->flags & kPartOutlineToolMask) >> kPartOutlineToolShift),
+    page.AppendPath(tail, ToolTypeOfMode(OutlineToolOf(*part)),
                     kOutKindOutline);
     tail->points = std::move(outline);
     for (const TLine* l = part->innerLines; l != nullptr; l = l->next) {

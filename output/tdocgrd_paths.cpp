@@ -556,7 +556,7 @@ void TextPaths(TPathBuilder& b, const TDocGrd& doc, const TPart& part, const TBa
 TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float angle, int placement) {
   // Labels, texts and notches are placed by the base points' factors, which a graded
   // pattern opened from a file does not bring.
-  RestoreGradingFactors(pattern);
+  RestoreFactors();
   PLTC& page = CurrentPageOf();
   const TSizeSeries& series = pattern.series;
   const TDat& dat = Dat();
@@ -585,8 +585,7 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
       skippedSizes.push_back({false, PartPosition(part), s, missing});
       continue;
     }
-    UpdateOutlineTool(part);
-    const uint32_t outlineTool = (part.flags & kPartOutlineToolMask) >> kPartOutlineToolShift;
+    const uint32_t outlineTool = OutlineToolOf(part);
     TOutNode* before = b.Tail();
 
     b.SetAxis(axis != nullptr ? std::span<const TPointF>(axis->points) : std::span<const TPointF>());
@@ -823,7 +822,7 @@ void PieceTextPaths(TPathBuilder& b, const TDocGrd& doc, const TPiece& piece, co
 }  // namespace
 
 TOutNode* TDocGrd::OutputPiece(TPiece& piece, std::span<const int> sizes) {
-  RestoreGradingFactors(pattern);
+  RestoreFactors();
   PLTC& page = CurrentPageOf();
   const TSizeSeries& series = pattern.series;
   const TDat& dat = Dat();
@@ -845,8 +844,7 @@ TOutNode* TDocGrd::OutputPiece(TPiece& piece, std::span<const int> sizes) {
       skippedSizes.push_back({true, piece.number, s, missing});
       continue;
     }
-    UpdateOutlineTool(piece);
-    const uint32_t outlineTool = (piece.flags & kPartOutlineToolMask) >> kPartOutlineToolShift;
+    const uint32_t outlineTool = OutlineToolOf(piece);
     TOutNode* before = b.Tail();
 
     b.SetAxis(axis != nullptr ? std::span<const TPointF>(axis->working) : std::span<const TPointF>());

@@ -208,6 +208,7 @@ void TDocPlot::RegradeAndCut(int sizeStep) {
   BeginSizeRun();
   const bool had = page.paths != nullptr;
   RebuildPageForSize();
+  NoteShownSize();  // the nested sizes may have moved it on
   // The replaced page is one step of its ring: Undo on the back screen brings it back,
   // and the size it was laid out for.
   CommitSizeStep(had || page.paths != nullptr, sizeBefore, page.cut.anchor);

@@ -421,6 +421,7 @@ void TPar::StepCurrentSize(int step) {
   if (!Graded(s) || s.count <= 0) return;
   if (doc->step != 0) return BeepHigh();
   CycleCurrent(s, step);
+  doc->NoteShownSize();
   RelayoutSizeNames(doc->pattern);
   const TDat& dat = Dat();
   ShowSize(doc->pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));

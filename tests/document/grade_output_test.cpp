@@ -41,6 +41,7 @@
 #include "tests/document/tool_fixture.h"
 #include "tests/model/test_font.h"
 #include "tests/support/pattern_builder.h"
+#include "tests/support/validate.h"
 
 namespace {
 
@@ -775,6 +776,26 @@ TEST_F(GradeOutputTest, TheOutputToolsTakeAClickedPartOrRefuse) {
   EXPECT_EQ(Ids(), (std::vector<int32_t>{1}));
   const TBoxF box = Box(*OfKind(1, kOutKindOutline)[0]);
   EXPECT_NEAR(box.x1 - box.x0, 4000, 1);  // the current size is the base size
+}
+
+// The output tools grade an ungraded pattern on the way without an undo step of their own:
+// the grading stays through the undo and redo of the next edit.
+TEST_F(GradeOutputTest, TheGradingAnOutputMadeOnTheWayStaysThroughUndoAndRedo) {
+  TPart& part = Square(false);
+  doc.RestartUndoRing();
+  Start(172);
+  Click({1500, 4500});
+  Run();
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  EXPECT_EQ(Snapshots(), 1);
+  AddStraightInner(part, {{2000, 3500}, {4000, 3500}});
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_TRUE(HasGradedCopies(doc.pattern)) << "undo";
+  EXPECT_EQ(doc.pattern.series.flags & kSeriesHasGraded, kSeriesHasGraded);
+  doc.RedoFrontScreen();
+  EXPECT_TRUE(HasGradedCopies(doc.pattern)) << "redo";
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 // ---------------------------------------------------------------------------------------

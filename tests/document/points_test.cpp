@@ -324,6 +324,15 @@ TEST_F(PointsTest, DefaultSizeSeriesFromTheKeptWords) {
   EXPECT_EQ(s.base, kSizeDefaults[1 * 4 + 2].base);
   EXPECT_EQ(s.step, kSizeDefaults[1 * 4 + 2].step);
   EXPECT_GT(s.baseLength, 0.0f);
+  // 清屏 clears the pattern and then sets these: the undo of the first edit keeps them.
+  const int32_t base = s.base;
+  const float length = s.baseLength;
+  SquarePart();
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.series.base, base);
+  EXPECT_EQ(doc.pattern.series.shoeClass, 2);
+  EXPECT_EQ(doc.pattern.series.baseLength, length);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "resources/correctdialog.h"
+#include "tests/document/output_wait.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/validate.h"
@@ -438,6 +439,44 @@ TEST_F(ShownSizeTest, TheSizeTextShowsWhatItShowedThroughUndoAndRedo) {
   EXPECT_EQ(Strokes(doc.pattern.first.next->texts->chain), at220);
   doc.UndoFrontScreen();
   EXPECT_EQ(Strokes(doc.pattern.first.next->texts->chain), at220) << "undo on the base";
+}
+
+// PageDown on the front screen to the next size with no cutter behind the port (the
+// failure told and answered), then 换码修正 there, which clears the grading: Ctrl+Z gives
+// back the grading standing on the size the edit was made on, not the one before PageDown.
+TEST_F(ShownSizeTest, UndoOfAnEditAtASizeTheRegradeKeyReachedStaysOnThatSize) {
+  ShowAllSizes(true);
+  GradedSquare();
+  const fs::path dir = fs::temp_directory_path() / ("qolm-shown-size-port-" + std::to_string(getpid()));
+  const std::string port = ProfileString("Ports", "LPT2", "/dev/lp1");
+  WriteProfileString("Ports", "LPT2", (dir / "none" / "lpt2").string());  // cannot be opened
+  PLTC& page = doc.pages[0];
+  page.cut.flags |= kCutDirect;
+  page.cut.portIndex = 2;
+  host.AnswerMessageBox(kIdOk);  // the port's failure
+  script.Key(W(), KeyNext);
+  Run();
+  ASSERT_TRUE(WaitOutputIdle(doc));
+  ASSERT_EQ(doc.pattern.series.current, 3);
+  ASSERT_EQ(host.boxes.size(), 1u);
+
+  Start(115);  // 修正: a click inside the part, 确定换码修正吗？ 是
+  host.AnswerMessageBox(kIdYes);
+  const TPointI at = Pixel({3000, 3000});
+  script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
+  Run();
+  doc.SetTool(0);
+  ASSERT_FALSE(HasGradedCopies(doc.pattern));
+
+  doc.UndoFrontScreen();
+  EXPECT_TRUE(HasGradedCopies(doc.pattern));
+  EXPECT_EQ(doc.pattern.series.current, 3);
+  doc.RedoFrontScreen();
+  EXPECT_FALSE(HasGradedCopies(doc.pattern));
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.series.current, 3);
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+  WriteProfileString("Ports", "LPT2", port);
 }
 
 // Undo and redo of the grading itself, standing on a size with 全号显示 on (turned on after

@@ -152,10 +152,10 @@ class Comparer {
       }
   }
 
-  // A record's flag word (a base point's mode word), without bits 28-31 when they are left
-  // out.
+  // A record's flag word (a base point's mode word), without bits 28-31 (or bit 31) when
+  // they are left out.
   void Flags(const std::string& at, uint32_t a, uint32_t b) {
-    const uint32_t mask = o_.skipViewFlags ? 0x0FFFFFFFu : 0xFFFFFFFFu;
+    const uint32_t mask = o_.skipViewFlags ? 0x0FFFFFFFu : o_.skipSelected ? 0x7FFFFFFFu : 0xFFFFFFFFu;
     Eq(at, "flags", a & mask, b & mask);
   }
 

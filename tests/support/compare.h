@@ -28,6 +28,8 @@ struct TCompareOptions {
   // Leave out bits 28-31 of the records' flag words (hidden, selected and the two beside),
   // which the pattern file's reader drops or sets.
   bool skipViewFlags = false;
+  // Leave out bit 31 alone (selected), which no undo step records.
+  bool skipSelected = false;
   // Stop after this many differences.
   int limit = 20;
 };
