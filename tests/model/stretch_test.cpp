@@ -226,4 +226,22 @@ TEST(SplitLineAtVertex, EachHalfOfABreakAtANodeLiesOnTheOldCourse) {
   }
 }
 
+// An interpolating spline through a point every 10 mm, as the tracer leaves a gentle edge:
+// its halves divided at a node hold the course, so the break keeps the control points.
+TEST(SplitLineAtVertex, ACloseTracedSplineKeepsItsDivision) {
+  SmootherScope smooth;
+  std::vector<TPointF> clicks;
+  for (int k = 0; k <= 10; ++k) {
+    const float x = 1000.0f * static_cast<float>(k);
+    clicks.push_back({x, 600.0f * std::sin(x / 4000.0f)});
+  }
+  TLine* line = MakeLine(clicks, 2);
+  const std::vector<TVertex> vertices = line->vertices;
+  TLine* second = SplitLineAtVertex(*line, 4);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(line->vertices, std::vector<TVertex>(vertices.begin(), vertices.begin() + 5));
+  EXPECT_EQ(second->vertices, std::vector<TVertex>(vertices.begin() + 4, vertices.end()));
+  FreeLines(line);
+}
+
 }  // namespace
