@@ -1185,7 +1185,7 @@ TLine* SplitAtVertexKeepingRecords(TPart& part, TLine& line, int index, TPiece*&
   if (index <= 0 || index >= n - 1) return nullptr;
   const std::vector<TPointF> old = line.points;
   TLine* following = line.next;
-  TLine* second = SplitAt(index, line);
+  TLine* second = SplitLineAtVertex(line, index);
   if (second == nullptr) return nullptr;
   FinishSplit(part, line, old, ChainUntil(&line, following), pieces);
   return second;

@@ -138,8 +138,8 @@ std::vector<TChamfer*> CopyChamfersOnto(const TChamfer* chamfers, std::span<cons
 // half, or nullptr when the line was not divided (its end may have moved onto p, as
 // SplitLineAtPoint moves it; the line is then propagated).
 TLine* SplitLineKeepingRecords(TPart& part, TLine& line, int index, TPointF p, TPiece*& pieces);
-// The same at control point index (SplitAt): nullptr, nothing changed, for index <= 0 or
-// index >= count - 1.
+// The same at control point index (SplitLineAtVertex): nullptr, nothing changed, for
+// index <= 0 or index >= count - 1.
 TLine* SplitAtVertexKeepingRecords(TPart& part, TLine& line, int index, TPiece*& pieces);
 // CutLineBySegment keeping the records: the line is cut at the first place where segment
 // a-b crosses it (never at its own ends); true when it was divided.

@@ -57,7 +57,44 @@ bool SplitOnCourse(TLine& line, TLine*& second, std::span<const TPointF> course,
   return true;
 }
 
+// Whether the halves of the line divided at control point index, each rendered on its own,
+// lie within kStretchHold of the old course's stretches on either side of arc length s.
+bool DivisionHolds(const TLine& line, int index, std::span<const TPointF> course, float s) {
+  const std::vector<TVertex>& v = line.vertices;
+  const float length = PolylineLength(course);
+  const std::vector<TVertex> halves[2] = {{v.begin(), v.begin() + index + 1}, {v.begin() + index, v.end()}};
+  for (int h = 0; h < 2; ++h) {
+    TLine half;
+    half.vertices = halves[h];
+    half.SetCurveType(line.CurveType());
+    std::vector<TPointF> stretch;
+    if (SubPolyline(h == 0 ? 0.0f : s, h == 0 ? s : length, stretch, course) < 2) return false;
+    if (!(CourseDeviation(LineCourse(half), stretch) <= kStretchHold)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+TLine* SplitLineAtVertex(TLine& line, int index) {
+  const int n = static_cast<int>(line.vertices.size());
+  if (index <= 0 || index >= n - 1) return nullptr;
+  if (SplitsOnCourse(line)) {
+    const std::vector<TPointF> course = CourseOf(line);
+    TPointF at = line.vertices[static_cast<std::size_t>(index)].Pt();
+    const float s = course.size() >= 2 ? ArcLengthAtNearest(at, course) : 0.0f;
+    const TSmooth& smooth = Smoother();
+    if (course.size() >= 2 && !smooth.PointsNear(at, course.front()) && !smooth.PointsNear(at, course.back()) &&
+        !DivisionHolds(line, index, course, s)) {
+      TLine* second = nullptr;
+      if (SplitOnCourse(line, second, course, s, at)) {
+        line.flags |= kLineChanged;
+        return second;
+      }
+    }
+  }
+  return SplitAt(index, line);
+}
 
 void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p) {
   second = nullptr;

@@ -15,6 +15,13 @@
 // away from its course's ends is split where its course passes nearest to p, each half its
 // stretch of the old course (model/stretch.h). Rendered points are not rebuilt.
 void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p);
+// Splits `line` at control point index (0 < index < count-1) into line and a new second half
+// linked after it, which it returns; nullptr, nothing changed, otherwise. A line whose halves
+// divided at the node still run on its course (straight lines, an interpolating spline that
+// holds) keeps that division; a spline whose node lies off its course, or whose halves would
+// leave it, and an arc of three points are split where the course passes nearest to the node,
+// each half its stretch of the old course, the halves meeting there. Marks line changed.
+TLine* SplitLineAtVertex(TLine& line, int index);
 // Cuts the line at the first place where segment a-b crosses its rendered points (not at the
 // line's own first or last point, nor within the point tolerance of them, where no second
 // half would be left), each half its stretch of the old course (model/stretch.h).

@@ -555,6 +555,11 @@ void TDocZom::BreakOrJoinAtNode() {
     if (second == nullptr) return;
     line->flags |= kLineChanged;
     second->flags |= kLineChanged;
+    // A curve split on its course may end its first half after more or fewer nodes: the
+    // current node stays at the break.
+    node = Count(*line) - 1;
+    SetCurrent(line, node);
+    SetRange(node, node);
     ForgetLinesGone(before, *part);
     for (TLineRef* ref = LineList(); ref != nullptr; ref = ref->next) {
       if (ref->line != line) continue;

@@ -571,6 +571,93 @@ TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
   }
 }
 
+// 点操作, Enter at a node of a wavy curve of every spline type: the line breaks where its
+// course passes nearest to the node, the halves meet there and lie on the old course over
+// their whole length, the current node stays at the break and the new half is listed. Esc
+// commits one snapshot; undo and redo give back both states, a reopen the halves; graded,
+// the halves meet at every size.
+TEST_F(KeptRecordsTest, BreakAtANodeOfEveryCurveTypeKeepsTheCourseOfTheHalves) {
+  TTempProgramFolder folder;
+  const std::string file = folder.File("node.XIE");
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    ClearDrawing();
+    part = TraceSquare();
+    ASSERT_NE(part, nullptr);
+    const TPointF node{3100, 3450};
+    TLine* wave = Trace(*part, {{1400, 3000}, {1900, 3500}, {2500, 2600}, node, {3700, 2650}, {4300, 3300}, {4600, 3000}}, type);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(wave->CurveType(), static_cast<uint32_t>(type));
+    ASSERT_EQ(wave->vertices[3].Pt(), node);
+    const std::vector<TPointF> course = wave->points;
+    TPointF nearest = node;
+    NearestOnPolyline(nearest, course);
+    TPattern before;
+    CopyFrom(before, doc.pattern);
+    const int snapshots = Snapshots();
+    // Every line chosen by a rubber band; a click on the control segment after the node
+    // picks it.
+    Start(35);
+    script.Drag(W(), 'L', {40, 40}, {560, 560});
+    Run();
+    ASSERT_EQ(doc.step, 1);
+    SetRoundView(doc, kHeight);
+    ClickAt({3250, 3250});
+    Run();
+    ASSERT_EQ(doc.step, 2);
+    ASSERT_EQ(reinterpret_cast<const TLine*>(doc.temps.Word(1)), wave);
+    ASSERT_EQ(doc.picks[0].filter, 3u);
+    const int listed = CountList(reinterpret_cast<const TLineRef*>(doc.temps.Word(0)));
+    script.Key(W(), KeyReturn);
+    Run();
+    ASSERT_NE(wave->next, nullptr);
+    EXPECT_EQ(CountList(reinterpret_cast<const TLineRef*>(doc.temps.Word(0))), listed + 1);
+    EXPECT_EQ(doc.picks[0].filter, static_cast<uint32_t>(wave->vertices.size() - 1));
+    script.Key(W(), KeyEscape);
+    Run();
+    EXPECT_EQ(doc.step, 0);
+    ASSERT_EQ(Snapshots(), snapshots + 1);
+    const TLine& first = *wave;
+    const TLine& second = *wave->next;
+    EXPECT_EQ(first.points.back(), second.points.front());
+    EXPECT_LT(Distance(first.points.back(), nearest), 1.0f);
+    if (type == 2) EXPECT_LT(Distance(first.points.back(), node), 1.0f);
+    for (const TLine* half : {&first, &second}) EXPECT_EQ(half->CurveType(), static_cast<uint32_t>(type));
+    EXPECT_LT(PiecesOff({first.points, second.points}, course), 10.0f);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    TPattern broken;
+    CopyFrom(broken, doc.pattern);
+    doc.UndoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(before, doc.pattern, {false, true}));
+    doc.RedoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(broken, doc.pattern, {false, true}));
+    ASSERT_EQ(doc.SaveXie(file, 0), 1);
+    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    part = LastInList(doc.pattern.first.next);
+    ASSERT_NE(part, nullptr);
+    const TPart& saved = *LastInList(broken.first.next);
+    ASSERT_EQ(Count(part->innerLines), Count(saved.innerLines));
+    for (const TLine *a = part->innerLines, *b = saved.innerLines; a != nullptr; a = a->next, b = b->next) {
+      EXPECT_EQ(a->vertices, b->vertices);
+      EXPECT_EQ(a->points, b->points);
+    }
+    // Graded, the halves meet at every size.
+    doc.OnGrade();
+    const TLine* half = LastInList(part->innerLines);
+    ASSERT_NE(half, nullptr);
+    const TLine* head = part->innerLines;
+    while (head != nullptr && head->next != half) head = head->next;
+    ASSERT_NE(head, nullptr);
+    int sizes = 0;
+    for (const TLine *a = head->graded, *b = half->graded; a != nullptr && b != nullptr; a = a->graded, b = b->graded, ++sizes)
+      EXPECT_LT(Distance(a->points.back(), b->points.front()), 1.0f);
+    EXPECT_GT(sizes, 1);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    Clear(broken);
+    Clear(before);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // 拆分
 

@@ -174,4 +174,74 @@ TEST(CourseStretch, CutsBesideACornerAndOfALoopKeepTheCourse) {
   }
 }
 
+// A break at each inner node of drawn lines and of the half vamp: the halves meet where the
+// old course passes nearest to the node and lie on the old course over their whole length.
+// A line that passes through its nodes (straight segments, an arc of three points, an
+// interpolating spline whose halves hold) breaks at the node itself; straight segments keep
+// their control points as they stand.
+TEST(SplitLineAtVertex, EachHalfOfABreakAtANodeLiesOnTheOldCourse) {
+  SmootherScope smooth;
+  std::mt19937 random(4321u);
+  std::vector<std::vector<TPointF>> lines{kHalfVamp};
+  for (int k = 0; k < 12; ++k) lines.push_back(DrawnClicks(random, 4 + k % 5));
+  const std::vector<TPointF> arc = {{0, 0}, {5000, 2000}, {10000, 0}};
+  for (int type : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(type);
+    std::vector<float> offs, gains;
+    int kept = 0, breaks = 0;
+    for (const std::vector<TPointF>& clicks : type == 3 ? std::vector<std::vector<TPointF>>{arc} : lines) {
+      for (int node = 1; node + 1 < static_cast<int>(clicks.size()); ++node) {
+        TLine* line = MakeLine(clicks, type);
+        const std::vector<TPointF> old = line->points;
+        const std::vector<TVertex> vertices = line->vertices;
+        TLine* second = SplitLineAtVertex(*line, node);
+        ASSERT_NE(second, nullptr) << node;
+        ASSERT_EQ(line->next, second);
+        Regenerate(*line);
+        Regenerate(*second);
+        ++breaks;
+        EXPECT_EQ(line->CurveType(), static_cast<uint32_t>(type));
+        EXPECT_EQ(line->points.back(), second->points.front());
+        TPointF nearest = clicks[static_cast<std::size_t>(node)];
+        NearestOnPolyline(nearest, old);
+        EXPECT_LT(Distance(line->points.back(), nearest), 1.0f) << node;
+        const float off = PiecesOff(Pieces(line), old);
+        offs.push_back(off);
+        EXPECT_LT(off, kCourseHeld) << "node " << node;
+        const bool atNode = line->vertices.size() == static_cast<std::size_t>(node) + 1 &&
+                            std::equal(line->vertices.begin(), line->vertices.end(), vertices.begin()) &&
+                            std::equal(second->vertices.begin(), second->vertices.end(), vertices.begin() + node);
+        if (atNode) ++kept;
+        // What the halves gain: their control points beyond the old ones on their side.
+        gains.push_back(static_cast<float>(line->vertices.size()) - static_cast<float>(node + 1));
+        gains.push_back(static_cast<float>(second->vertices.size()) - static_cast<float>(clicks.size() - node));
+        if (type == 4) EXPECT_TRUE(atNode) << node;
+        if (type == 2 || type == 3) EXPECT_LT(Distance(line->points.back(), clicks[static_cast<std::size_t>(node)]), kCourseHeld);
+        FreeLines(line);
+      }
+    }
+    std::printf("type %d: %d breaks at nodes, %d kept the division; off median %.2f worst %.2f; gain median %.0f worst %.0f\n",
+                type, breaks, kept, Median(offs), *std::max_element(offs.begin(), offs.end()), Median(gains),
+                *std::max_element(gains.begin(), gains.end()));
+  }
+}
+
+// An interpolating spline through a point every 10 mm, as the tracer leaves a gentle edge:
+// its halves divided at a node hold the course, so the break keeps the control points.
+TEST(SplitLineAtVertex, ACloseTracedSplineKeepsItsDivision) {
+  SmootherScope smooth;
+  std::vector<TPointF> clicks;
+  for (int k = 0; k <= 10; ++k) {
+    const float x = 1000.0f * static_cast<float>(k);
+    clicks.push_back({x, 600.0f * std::sin(x / 4000.0f)});
+  }
+  TLine* line = MakeLine(clicks, 2);
+  const std::vector<TVertex> vertices = line->vertices;
+  TLine* second = SplitLineAtVertex(*line, 4);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(line->vertices, std::vector<TVertex>(vertices.begin(), vertices.begin() + 5));
+  EXPECT_EQ(second->vertices, std::vector<TVertex>(vertices.begin() + 4, vertices.end()));
+  FreeLines(line);
+}
+
 }  // namespace
