@@ -140,6 +140,11 @@ class TDoc : public TDocBase {
   // screen or its undo): the current snapshot keeps that size as the one stood on, so that
   // undoing the next edit stands on it again even where the edit changed the sizes.
   void NoteShownSize();
+  // The auxiliary display switched (TPattern::ShowAuxiliary): the live pattern and every
+  // kept snapshot show the auxiliary records so, as it is a view and no undo step, and an
+  // undo or redo shows them as the display flag says. Records hidden one by one stay
+  // hidden in each snapshot until the switch shows all of them, as in the live pattern.
+  void ShowAuxiliaryKept(bool show);
   // After the live pattern became a copy of a snapshot: a graded pattern shows its sizes as
   // the display flags have them now (TPattern::ShowSize), as a reopen shows it.
   void ShowAsDisplayed();

@@ -105,7 +105,7 @@ void TDoc1::ToggleAllSizes() {
 void TDoc1::ToggleAuxiliaryDisplay() {
   TDat& dat = Dat();
   dat.displayFlags ^= kShowAuxiliary;
-  ShowAuxiliary(pattern, dat.Shows(kShowAuxiliary));
+  ShowAuxiliaryKept(dat.Shows(kShowAuxiliary));
   RedrawScene();
   Present();
   Shell().DrawAuxIcon();

@@ -100,6 +100,12 @@ void TDoc::NoteShownSize() {
     undo.current->leftAtSize = pattern.series.current;
 }
 
+void TDoc::ShowAuxiliaryKept(bool show) {
+  ShowAuxiliary(pattern, show);
+  if (undo.oldest == nullptr) return;
+  for (TUndoNode* n = undo.oldest; n != undo.head; n = n->next) ShowAuxiliary(n->pattern, show);
+}
+
 void TDoc::RestoreUndoPictures(const TUndoNode& left) {
   RestorePicturePlaces(pictures, left.pictures, undo.current->pictures);
 }

@@ -476,6 +476,7 @@ bool PostStep(TProgram& program) {
     }
     case 6: {  // a menu command the menu offers now
       const int id = program.commands[(gInput.Byte() | (gInput.Byte() << 8)) % program.commands.size()];
+      if (trace) std::fprintf(stderr, "  command %d%s\n", id, IsMenuCommandEnabled(frame.Handle(), id) ? "" : " (not offered)");
       if (!IsMenuCommandEnabled(frame.Handle(), id)) break;
       TMsg m;
       m.win = frame.Handle();

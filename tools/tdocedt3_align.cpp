@@ -372,7 +372,7 @@ void TDocEdt3::RestoreView(int flags) {
         marked = true;
       }
       dat.displayFlags |= kShowAuxiliary;
-      ShowAuxiliary(pattern, true);
+      ShowAuxiliaryKept(true);
       Shell().DrawAuxIcon();
       dat.displayFlags &= ~kShowAllSizes;
       Shell().DrawAllSizesIcon();

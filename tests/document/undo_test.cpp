@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "document/globals.h"
+#include "document/tdat.h"
 #include "tools/tdocapp.h"
 #include "geometry/list.h"
 #include "model/copy.h"
@@ -264,6 +266,50 @@ TEST_F(UndoTest, AnEditMarksThePatternModifiedButALoadDoesNot) {
 
   doc.UndoFrontScreen();  // back to the state as loaded
   EXPECT_EQ(doc.pattern.modified, 0);
+}
+
+// The auxiliary display is a view, no undo step: switched off, then an edit, its undo and
+// redo show the size labels, notches and base points as the display has them now, the
+// snapshots from before the switch included.
+TEST_F(UndoTest, UndoAndRedoShowTheAuxiliaryRecordsAsTheDisplayHasThem) {
+  TDat& dat = Dat();
+  const uint32_t flags = dat.displayFlags;
+  dat.displayFlags |= kShowAuxiliary;
+  EveryKind fixture;
+  CopyFrom(doc.pattern, fixture.pattern);
+  doc.RestartUndoRing();
+  TPart& part = doc.pattern.first;
+  const auto auxiliaryHidden = [&] {
+    const auto Hidden = [](uint32_t f) { return (f & kFlagHidden) != 0; };
+    std::vector<bool> hidden;
+    for (const TSizeLabel* s = part.sizeLabels; s != nullptr; s = s->next) hidden.push_back(Hidden(s->flags));
+    for (const TNotch* n = part.notches; n != nullptr; n = n->next) hidden.push_back(Hidden(n->flags));
+    for (const TBasePoint* b = part.basePoints; b != nullptr; b = b->next) hidden.push_back(Hidden(b->mode));
+    return hidden;
+  };
+  const std::vector<bool> shown(auxiliaryHidden().size(), false), hidden(shown.size(), true);
+  ASSERT_EQ(shown.size(), 4u);  // a size label, a notch, two base points
+  ASSERT_EQ(auxiliaryHidden(), shown);
+
+  doc.ToggleAuxiliaryDisplay();  // 辅助显示 off
+  EXPECT_EQ(auxiliaryHidden(), hidden);
+  part.stitchMarks->flags |= kFlagSelected;
+  doc.DeleteSelected(&part);  // the Delete key: an edit
+  ASSERT_EQ(part.stitchMarks, nullptr);
+
+  doc.UndoFrontScreen();
+  ASSERT_NE(part.stitchMarks, nullptr);
+  EXPECT_EQ(auxiliaryHidden(), hidden);
+
+  doc.ToggleAuxiliaryDisplay();  // on again
+  EXPECT_EQ(auxiliaryHidden(), shown);
+  doc.RedoFrontScreen();
+  EXPECT_EQ(part.stitchMarks, nullptr);
+  EXPECT_EQ(auxiliaryHidden(), shown);
+  doc.UndoFrontScreen();
+  EXPECT_EQ(auxiliaryHidden(), shown);
+  EXPECT_EQ(LastTone(), kLow);
+  dat.displayFlags = flags;
 }
 
 }  // namespace
