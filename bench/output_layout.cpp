@@ -38,6 +38,12 @@ int Layout(PLTC& page) {
   return page.PackItems(records, {kW, kH}, nullptr);
 }
 
+// page's paths := a fresh copy of from's (each round starts from the same page).
+void Refill(PLTC& page, const PLTC& from) {
+  FreeOutNodeList(page.paths);
+  page.paths = TOutNode::CopyList(from.paths);
+}
+
 // The area of each item's outline, by item id.
 std::unordered_map<int32_t, double> ItemAreas(const PLTC& page) {
   std::unordered_map<int32_t, double> areas;
@@ -83,8 +89,7 @@ void BM_AutoLayout(benchmark::State& state) {
   Paired(
       state,
       [&] {
-        FreeOutNodeList(page.paths);
-        page.paths = TOutNode::CopyList(master.paths);
+        Refill(page, master);
         benchmark::DoNotOptimize(Layout(page));
       },
       [&] { bl = PlaceBottomLeft(boxes, kW, kH); });
@@ -121,13 +126,11 @@ void BM_AutoLayoutAgainstGuillotine(benchmark::State& state) {
   Paired(
       state,
       [&] {
-        FreeOutNodeList(page.paths);
-        page.paths = TOutNode::CopyList(master.paths);
+        Refill(page, master);
         benchmark::DoNotOptimize(Layout(page));
       },
       [&] {
-        FreeOutNodeList(ref.paths);
-        ref.paths = TOutNode::CopyList(master.paths);
+        Refill(ref, master);
         std::vector<TItemBox> records;
         ref.VisibleItemRecords(records);
         ref.OrientItems(records, nullptr);
@@ -162,13 +165,11 @@ void BM_AutoLayoutRoundTables(benchmark::State& state) {
   Paired(
       state,
       [&] {
-        FreeOutNodeList(page.paths);
-        page.paths = TOutNode::CopyList(withTables.paths);
+        Refill(page, withTables);
         benchmark::DoNotOptimize(Layout(page));
       },
       [&] {
-        FreeOutNodeList(ref.paths);
-        ref.paths = TOutNode::CopyList(master.paths);
+        Refill(ref, master);
         benchmark::DoNotOptimize(Layout(ref));
       });
   int sheets = 0, sheetsRef = 0;
@@ -215,8 +216,7 @@ void BM_PushApartOnSheet(benchmark::State& state) {
   auto pushAll = [&](bool bounded) {
     int none = 0;
     for (const TDrop& d : drops) {
-      FreeOutNodeList(page.paths);
-      page.paths = TOutNode::CopyList(master.paths);
+      Refill(page, master);
       page.MoveItem(d.id, d.offset.x, d.offset.y);
       TPointF v = d.offset;
       none += TOutNode::PushApart(page.paths, d.id, v, bounded ? &d.sheet : nullptr) < 0 ? 1 : 0;
