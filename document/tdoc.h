@@ -145,6 +145,9 @@ class TDoc : public TDocBase {
   // undo or redo shows them as the display flag says. Records hidden one by one stay
   // hidden in each snapshot until the switch shows all of them, as in the live pattern.
   void ShowAuxiliaryKept(bool show);
+  // Every hidden part of the layer shown again (TPattern::UnhideLayer) in the live pattern
+  // and every kept snapshot alike: a view, no undo step, as the auxiliary display above.
+  void UnhideLayerKept(int layer);
   // After the live pattern became a copy of a snapshot: a graded pattern shows its sizes as
   // the display flags have them now (TPattern::ShowSize), as a reopen shows it.
   void ShowAsDisplayed();

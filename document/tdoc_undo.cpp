@@ -106,6 +106,12 @@ void TDoc::ShowAuxiliaryKept(bool show) {
   for (TUndoNode* n = undo.oldest; n != undo.head; n = n->next) ShowAuxiliary(n->pattern, show);
 }
 
+void TDoc::UnhideLayerKept(int layer) {
+  UnhideLayer(pattern, layer);
+  if (undo.oldest == nullptr) return;
+  for (TUndoNode* n = undo.oldest; n != undo.head; n = n->next) UnhideLayer(n->pattern, layer);
+}
+
 void TDoc::RestoreUndoPictures(const TUndoNode& left) {
   RestorePicturePlaces(pictures, left.pictures, undo.current->pictures);
 }

@@ -431,6 +431,8 @@ void TDocEdt3::DeleteOnLButtonDown(uint32_t flags) {
 // ---------------------------------------------------------------------------------------
 // Hide
 
+// Hiding is a view and no undo step: the current snapshot takes the hidden bits, so that
+// undoing the next edit still shows what was hidden before it.
 void TDocEdt3::HideOnLButtonDown(uint32_t flags) {
   pick.filter = kHideScenePick;
   const int sceneKind = HitTest();
@@ -465,12 +467,14 @@ void TDocEdt3::HideOnLButtonDown(uint32_t flags) {
     if (!Selected(*objectFlags)) {
       if (kind == kPickInnerLine && (flags & kAlt) != 0) {
         if (HideLinesOfColour(pattern, static_cast<TLine*>(pick.object)->colour)) {
+          AmendCurrentSnapshot();
           RedrawScene();
           Present();
         }
         return;
       }
       *objectFlags ^= kFlagHidden;
+      AmendCurrentSnapshot();
       if (!Hidden(*objectFlags)) {
         switch (kind) {
           case kKindStitchMark: DrawStitchMark(*static_cast<TDZ*>(pick.object)); break;
@@ -492,6 +496,7 @@ void TDocEdt3::HideOnLButtonDown(uint32_t flags) {
       changed = HideSelected(first);
     }
     if (changed) {
+      AmendCurrentSnapshot();
       RedrawScene();
       Present();
     }
@@ -505,6 +510,7 @@ void TDocEdt3::HideOnLButtonDown(uint32_t flags) {
   }
   if ((flags & kShift) == 0) {
     part->flags ^= kFlagHidden;
+    AmendCurrentSnapshot();
     if (!Hidden(part->flags)) DrawPart(*part);
     else RedrawScene();
     Present();
@@ -524,6 +530,7 @@ void TDocEdt3::HideOnLButtonDown(uint32_t flags) {
     changed = UnhideLayer(pattern, layer);
   }
   if (changed) {
+    AmendCurrentSnapshot();
     RedrawScene();
     Present();
   }

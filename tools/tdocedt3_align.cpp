@@ -379,7 +379,7 @@ void TDocEdt3::RestoreView(int flags) {
       ShowSize(pattern, false, dat.Shows(kShowSizeMode));
       if (marked) Shell().PaintBottomStrip();
     } else {
-      UnhideLayer(pattern, layer);
+      UnhideLayerKept(layer);
     }
   }
   if ((flags & 1) != 0) {

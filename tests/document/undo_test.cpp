@@ -313,3 +313,45 @@ TEST_F(UndoTest, UndoAndRedoShowTheAuxiliaryRecordsAsTheDisplayHasThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hiding a part and showing the layer again (恢复) are views, no undo step: the next edit's
+// undo and redo show the part as the user left it, the snapshots from before included.
+TEST_F(UndoTest, UndoAndRedoKeepThePartsAsHiddenOrShown) {
+  TDat& dat = Dat();
+  const int layer = dat.currentLayer;
+  dat.currentLayer = 0;
+  EveryKind fixture(0);
+  CopyFrom(doc.pattern, fixture.pattern);
+  doc.RestartUndoRing();
+  const auto shoe = [&]() -> TPart& { return *doc.pattern.first.next; };
+  const auto hidden = [&] { return (shoe().flags & kFlagHidden) != 0; };
+  ASSERT_FALSE(hidden());
+
+  doc.cur.world = {500, 500};
+  doc.HideOnLButtonDown(0);  // 隐藏 on the part
+  ASSERT_TRUE(hidden());
+  shoe().stitchMarks->flags |= kFlagSelected;
+  doc.DeleteSelected(&shoe());  // an edit
+  ASSERT_EQ(shoe().stitchMarks, nullptr);
+
+  doc.UndoFrontScreen();
+  ASSERT_NE(shoe().stitchMarks, nullptr);
+  EXPECT_TRUE(hidden());
+  doc.RedoFrontScreen();
+  EXPECT_EQ(shoe().stitchMarks, nullptr);
+  EXPECT_TRUE(hidden());
+
+  doc.RestoreView(3);  // 恢复
+  EXPECT_FALSE(hidden());
+  doc.UndoFrontScreen();
+  ASSERT_NE(shoe().stitchMarks, nullptr);
+  EXPECT_FALSE(hidden());
+  doc.RedoFrontScreen();
+  EXPECT_FALSE(hidden());
+  EXPECT_EQ(LastTone(), kMid);
+  dat.currentLayer = layer;
+}
+
+}  // namespace
