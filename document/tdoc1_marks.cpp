@@ -29,16 +29,6 @@ TPointF TDoc1::BasePlaceOf(const TPart& part, const TBasePoint* basePoint, TPoin
   return p;
 }
 
-namespace {
-
-// The graded records shown as the display has the sizes (the caller draws the scene).
-void ShowPutInCopies(TDoc1& doc) {
-  const TDat& dat = Dat();
-  ShowSize(doc.pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
-}
-
-}  // namespace
-
 TDZ* TDoc1::PutStitchMark(TPart& part, TPointF p, TBasePoint* basePoint, bool cut, float diameter) {
   return PutStitchMarkAtBase(part, BasePlaceOf(part, basePoint, p), basePoint, cut, diameter, {});
 }
@@ -47,7 +37,7 @@ TDZ* TDoc1::PutStitchMarkAtBase(TPart& part, TPointF base, TBasePoint* basePoint
                                 std::span<const TPointF> places) {
   TDZ* mark = NewStitchMarkAt(part.stitchMarks, base, basePoint, cut, diameter);
   if (PutInGraded(part) && GradeStitchMark(part, *mark, pattern.series.count, places)) {
-    ShowPutInCopies(*this);
+    ShowAsDisplayed();
     RedrawScene();
   } else {
     DrawStitchMark(*mark);
@@ -60,7 +50,7 @@ TMotif* TDoc1::PutMotif(TPart& part, TPointF p, TBasePoint* basePoint, bool cut,
   MoveChain(shape, {base.x - p.x, base.y - p.y});
   TMotif* motif = NewMotifAt(part.motifs, base, basePoint, cut, shape);
   if (PutInGraded(part) && GradeMotif(part, *motif, pattern.series.count)) {
-    ShowPutInCopies(*this);
+    ShowAsDisplayed();
     RedrawScene();
   } else {
     DrawMotif(*motif);
@@ -76,6 +66,6 @@ bool TDoc1::GradePutInRecords(TPart& part) {
     if (m->graded == nullptr && m->basePoint != nullptr) any = GradeStitchMark(part, *m, count) || any;
   for (TMotif* m = part.motifs; m != nullptr; m = m->next)
     if (m->graded == nullptr && m->basePoint != nullptr) any = GradeMotif(part, *m, count) || any;
-  if (any) ShowPutInCopies(*this);
+  if (any) ShowAsDisplayed();
   return any;
 }

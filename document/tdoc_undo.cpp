@@ -40,12 +40,18 @@ struct TSizeWords {
   }
 };
 
+// A graded pattern's records shown as the display flags have the sizes now.
+void ShowSizesAsDisplayed(TPattern& p) {
+  if ((p.series.flags & kSeriesHasGraded) == 0 || p.series.count <= 0) return;
+  const TDat& dat = Dat();
+  ShowSize(p, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+}
+
 // restored := a copy of snapshot standing on the size stood on (the series words of the
 // pattern it replaces), shown as the display flags have it.
 void ShowRestored(TPattern& restored, const TUndoNode& snapshot, const TSizeWords& stood) {
   TSizeSeries& series = restored.series;
   if (series.count <= 0) return;
-  const bool graded = (series.flags & kSeriesHasGraded) != 0;
   const bool sameSizes = stood.SameSizes(TSizeWords(series));
   int32_t shown = series.current;
   if (sameSizes) shown = stood.current;
@@ -57,17 +63,12 @@ void ShowRestored(TPattern& restored, const TUndoNode& snapshot, const TSizeWord
   // have them now, as a reopen shows them: a snapshot keeps what was shown when it was
   // taken, which a record put in since may not match.
   if (moved) RelayoutSizeNames(restored);
-  const TDat& dat = Dat();
-  if (graded) ShowSize(restored, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+  ShowSizesAsDisplayed(restored);
 }
 
 }  // namespace
 
-void TDoc::ShowAsDisplayed() {
-  if ((pattern.series.flags & kSeriesHasGraded) == 0 || pattern.series.count <= 0) return;
-  const TDat& dat = Dat();
-  ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
-}
+void TDoc::ShowAsDisplayed() { ShowSizesAsDisplayed(pattern); }
 
 void TDoc::CopyCurrentSnapshotKeepingSize(TUndoNode& left) {
   const TSizeWords stood(pattern.series);  // before the copy replaces them

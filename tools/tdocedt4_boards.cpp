@@ -328,12 +328,6 @@ void ClipAuxiliaryLines(TPart& part, const std::vector<std::vector<TPointF>>& po
   }
 }
 
-// The graded copies shown as the display has them (after the board tools graded a part).
-void ShowSizeAsDisplayed(TPattern& pattern) {
-  const TDat& dat = Dat();
-  ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -454,7 +448,7 @@ int TDocEdt4::SeparateBoards(TPart& first, TPart& cutting) {
   Rebuild(first, pattern.series, pattern.pieces, kGlyph);
   for (TPart* part = first.next; part != after->next; part = part->next)
     Rebuild(*part, pattern.series, pattern.pieces, kGlyph);
-  if (graded) ShowSizeAsDisplayed(pattern);
+  if (graded) ShowAsDisplayed();
   return 1;
 }
 
@@ -570,7 +564,7 @@ int TDocEdt4::StackBoards(TPart& target) {
   // a graded pattern the part is graded again in the same step, at every size.
   const bool graded = GradeLikePattern(pattern.series, target);
   Rebuild(target, pattern.series, pattern.pieces, kGlyph);
-  if (graded) ShowSizeAsDisplayed(pattern);
+  if (graded) ShowAsDisplayed();
   CommitEdit();
   return 1;
 }
