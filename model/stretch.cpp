@@ -641,10 +641,6 @@ std::vector<TPointF> LineCourse(const TLine& line) {
   return course;
 }
 
-std::vector<TVertex> LineStretch(const TLine& line, float from, float to) {
-  return CourseStretch(line.vertices, line.CurveType(), LineCourse(line), from, to);
-}
-
 int LineStretchBetween(const TLine& line, TPointF p1, TPointF p2, std::vector<TVertex>& out) {
   const std::vector<TPointF> course = LineCourse(line);
   TPointF a = p1, b = p2;

@@ -32,8 +32,6 @@ std::vector<TVertex> CourseStretch(std::span<const TVertex> vertices, uint32_t t
 // The line's rendered course: its points, or the smoother's curve of its control points when
 // it holds none.
 std::vector<TPointF> LineCourse(const TLine& line);
-// The same for a line, its rendered points as the course.
-std::vector<TVertex> LineStretch(const TLine& line, float from, float to);
 // out = the stretch of the line between the places of its rendered course nearest to p1 and
 // p2, in the line's direction, its ends moved onto p1 and p2 (an arc about a centre keeps its
 // centre and radius). Returns the count; 0 and an empty out when nothing lies between.
