@@ -148,6 +148,11 @@ class TDoc : public TDocBase {
   // Every hidden part of the layer shown again (TPattern::UnhideLayer) in the live pattern
   // and every kept snapshot alike: a view, no undo step, as the auxiliary display above.
   void UnhideLayerKept(int layer);
+  // A reference-line group hidden or shown by the hide tool: the current snapshot takes the
+  // groups' hidden bits, so that undoing the next edit leaves the group as the user left it.
+  void AmendCurrentGroups();
+  // Every reference-line group shown again (恢复) in the live list and every kept snapshot.
+  void ShowGroupsKept();
   // After the live pattern became a copy of a snapshot: a graded pattern shows its sizes as
   // the display flags have them now (TPattern::ShowSize), as a reopen shows it.
   void ShowAsDisplayed();

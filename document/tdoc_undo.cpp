@@ -113,6 +113,20 @@ void TDoc::UnhideLayerKept(int layer) {
   for (TUndoNode* n = undo.oldest; n != undo.head; n = n->next) UnhideLayer(n->pattern, layer);
 }
 
+void TDoc::AmendCurrentGroups() {
+  if (undo.head == nullptr || undo.head == undo.oldest) return;
+  TRefGroup* copy = CopyGroups(refGroups);
+  FreeRefGroupList(undo.current->groups);
+  undo.current->groups = copy;
+}
+
+void TDoc::ShowGroupsKept() {
+  for (TRefGroup* g = refGroups; g != nullptr; g = g->next) g->flags &= ~kFlagHidden;
+  if (undo.oldest == nullptr) return;
+  for (TUndoNode* n = undo.oldest; n != undo.head; n = n->next)
+    for (TRefGroup* g = n->groups; g != nullptr; g = g->next) g->flags &= ~kFlagHidden;
+}
+
 void TDoc::RestoreUndoPictures(const TUndoNode& left) {
   RestorePicturePlaces(pictures, left.pictures, undo.current->pictures);
 }

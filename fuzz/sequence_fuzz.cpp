@@ -278,7 +278,7 @@ struct TProgram {
 
   // Every input starts alike: the front screen with the fixture (or the drawn start state
   // start, from 0) and its one snapshot, the page of three items with its one, the settings
-  // as at start, no tool running.
+  // as at start, the data folder empty, no tool running.
   void Reset(int start = -1) {
     TMsg m;
     while (PeekMsg(m, false)) {
@@ -286,6 +286,10 @@ struct TProgram {
     TDocApp& doc = Doc();
     if (doc.cur.backScreen != 0) doc.SwitchScreen();
     Dat() = settings;
+    // The data folder empty again: a file one input saved must not open in the next.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "data", ec))
+      std::filesystem::remove_all(entry.path(), ec);
     doc.ClearPatternState(nullptr);
     FreeRefGroupList(doc.refGroups);
     doc.pick.group = nullptr;

@@ -398,10 +398,10 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, std::string& refused)
     // The file keeps graded copies but not the base points' factors: they are worked out
     // again here, so that every tool acts on the opened pattern as on the one saved.
     RestoreGradingFactors(pattern);
-    // Graded copies that a merge brought or made show as the opened pattern's do: the
-    // display after an open shows the base (AfterPatternOpened turns 全号显示 off).
-    if (merge != 0 && (pattern.series.flags & kSeriesHasGraded) != 0 && pattern.series.count > 0)
-      ShowSize(pattern, false, false);
+    // The graded copies show as the display after an open has them, the base alone
+    // (AfterPatternOpened turns 全号显示 off), whatever the file kept of their hidden bits;
+    // those a merge brought or made show as the document's own.
+    if ((pattern.series.flags & kSeriesHasGraded) != 0 && pattern.series.count > 0) ShowSize(pattern, false, false);
     CopySnapshotInto(first);
     AfterPatternOpened(loaded.layer);
   } catch (const std::bad_alloc&) {

@@ -438,6 +438,7 @@ void TDocEdt3::HideOnLButtonDown(uint32_t flags) {
   const int sceneKind = HitTest();
   if (sceneKind == kPickRefGroup && pick.group != nullptr) {
     pick.group->flags ^= kFlagHidden;
+    AmendCurrentGroups();
     RedrawScene();
     Present();
     return;

@@ -361,7 +361,7 @@ void TDocEdt3::RestoreView(int flags) {
   TDat& dat = Dat();
   const int layer = dat.currentLayer;
   if ((flags & 2) != 0) {
-    for (TRefGroup* g = refGroups; g != nullptr; g = g->next) g->flags &= ~kFlagHidden;
+    ShowGroupsKept();
     for (TPIC* p = pictures; p != nullptr; p = p->next) p->flags &= ~kPictureHidden;
     if (layer == 3) {
       bool marked = false;

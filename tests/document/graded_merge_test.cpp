@@ -380,6 +380,34 @@ TEST_F(GradedMergeTest, APieceOfOneLineStacksWithABoardOverItsEdgeAndKeepsItsWid
 
 // A pattern with a line taken out by 取线 (Ctrl) into the loose-lines part reopens on the
 // layer of its part, not on the loose lines' layer 3.
+// A graded pattern saved with its graded copies, 全号显示 on or off, opens showing its base
+// size alone, as the display after an open has it, and as its one snapshot has it: an undo
+// onto that snapshot shows the graded copies as the live pattern does.
+TEST_F(GradedMergeTest, AReopenedGradedPatternShowsItsBaseAsItsSnapshotDoes) {
+  ASSERT_NE(DrawSquare(), nullptr);
+  SetSizesAndGrade(235, 265, 5, 250);
+  for (bool allSizes : {false, true}) {
+    SCOPED_TRACE(allSizes ? "saved with every size shown" : "saved with one size shown");
+    if (allSizes) Dat().displayFlags |= kShowAllSizes;
+    doc.ShowAsDisplayed();
+    const std::string path = File("graded.XIE");
+    ASSERT_TRUE(Save(path, true));
+    ASSERT_EQ(doc.OpenXie(path, 0), 1);
+    EXPECT_FALSE(Dat().Shows(kShowAllSizes));
+    int shown = 0;
+    for (const TLine* l = doc.pattern.first.next->outlineLines; l != nullptr; l = l->next) {
+      EXPECT_EQ(l->flags & kFlagHidden, 0u);
+      for (const TLine* c = l->graded; c != nullptr; c = c->graded) shown += (c->flags & kFlagHidden) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 0);
+    TPattern restored;
+    doc.CopyCurrentSnapshotAsRestored(restored);
+    TCompareOptions options;
+    options.skipModified = true;
+    for (const std::string& t : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << t;
+  }
+}
+
 TEST_F(GradedMergeTest, AReopenedPatternShowsTheLowestLayerWithAPart) {
   ASSERT_NE(DrawSquare(), nullptr);
   Start(169);

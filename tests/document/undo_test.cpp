@@ -354,4 +354,37 @@ TEST_F(UndoTest, UndoAndRedoKeepThePartsAsHiddenOrShown) {
   dat.currentLayer = layer;
 }
 
+// A reference line hidden by the hide tool stays hidden through the next edit's undo, and
+// 恢复 shows it in the snapshots too.
+TEST_F(UndoTest, UndoAndRedoKeepAReferenceLineAsHiddenOrShown) {
+  EveryKind fixture(0);
+  CopyFrom(doc.pattern, fixture.pattern);
+  doc.RestartUndoRing();
+  doc.cur.lastMouse = {40, 30};
+  doc.FreeLineOnLButtonDown(0x4u);  // Shift: a reference line across the view
+  ASSERT_NE(doc.refGroups, nullptr);
+  const auto hidden = [&] { return doc.refGroups != nullptr && (doc.refGroups->flags & kFlagHidden) != 0; };
+  const TPolyline& chain = *doc.refGroups->chain;
+  doc.cur.world = {(chain.points.front().x + chain.points.back().x) / 2, (chain.points.front().y + chain.points.back().y) / 2};
+  doc.HideOnLButtonDown(0);
+  ASSERT_TRUE(hidden());
+  TPart& shoe = *doc.pattern.first.next;
+  shoe.stitchMarks->flags |= kFlagSelected;
+  doc.DeleteSelected(&shoe);  // an edit
+
+  doc.UndoFrontScreen();
+  ASSERT_NE(doc.pattern.first.next->stitchMarks, nullptr);
+  EXPECT_TRUE(hidden());
+  doc.RedoFrontScreen();
+  EXPECT_TRUE(hidden());
+
+  doc.RestoreView(2);  // 恢复
+  EXPECT_FALSE(hidden());
+  doc.UndoFrontScreen();
+  ASSERT_NE(doc.refGroups, nullptr);
+  EXPECT_FALSE(hidden());
+  doc.RedoFrontScreen();
+  EXPECT_FALSE(hidden());
+}
+
 }  // namespace
