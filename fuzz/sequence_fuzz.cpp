@@ -1062,19 +1062,26 @@ void StandOn(TPattern& held, const TSizeSeries& live) {
 }
 
 // The front screen's state that its ring gives back: the pattern, the reference-line
-// groups, the pictures' places and the front setup's cut flags.
+// groups, the pictures' places and the front setup's cut flags. The auxiliary display is a
+// view that every kept snapshot follows (辅助显示 pressed while a tool held its step): the
+// pattern is compared as the display has it now.
 struct TFrontCopy {
   TPattern pattern;
   std::vector<TGroupCopy> groups;
   std::vector<TPicturePlace> pictures;
   uint32_t cutFlags = 0;
+  bool auxiliaryShown = false;
   explicit TFrontCopy(const TDocApp& doc)
-      : groups(CopyGroups(doc.refGroups)), pictures(PicturePlaces(doc.pictures)), cutFlags(doc.front.setup.cutFlags) {
+      : groups(CopyGroups(doc.refGroups)),
+        pictures(PicturePlaces(doc.pictures)),
+        cutFlags(doc.front.setup.cutFlags),
+        auxiliaryShown(Dat().Shows(kShowAuxiliary)) {
     CopyFrom(pattern, doc.pattern);
   }
   std::vector<std::string> Differs(const TDocApp& doc) const {
     TPattern shown;
     CopyFrom(shown, pattern);
+    if (Dat().Shows(kShowAuxiliary) != auxiliaryShown) ShowAuxiliary(shown, !auxiliaryShown);
     StandOn(shown, doc.pattern.series);
     std::vector<std::string> d = Differences(shown, doc.pattern);
     if (CopyGroups(doc.refGroups) != groups) d.push_back("the reference-line groups differ");
