@@ -1078,13 +1078,25 @@ struct TFrontCopy {
         auxiliaryShown(Dat().Shows(kShowAuxiliary)) {
     CopyFrom(pattern, doc.pattern);
   }
-  std::vector<std::string> Differs(const TDocApp& doc) const {
+  // kept: the snapshot this copy equalled when it was taken, while the ring still holds it.
+  // 恢复 shows the hidden parts and reference lines in every kept snapshot (pressed while a
+  // tool held its step): their hidden bits are compared as that snapshot has them now.
+  std::vector<std::string> Differs(const TDocApp& doc, const TUndoNode* kept = nullptr) const {
     TPattern shown;
     CopyFrom(shown, pattern);
     if (Dat().Shows(kShowAuxiliary) != auxiliaryShown) ShowAuxiliary(shown, !auxiliaryShown);
+    std::vector<TGroupCopy> held = groups;
+    if (kept != nullptr) {
+      TPart* p = shown.first.next;
+      for (const TPart* k = kept->pattern.first.next; p != nullptr && k != nullptr; p = p->next, k = k->next)
+        p->flags = (p->flags & ~kFlagHidden) | (k->flags & kFlagHidden);
+      std::size_t i = 0;
+      for (const TRefGroup* g = kept->groups; g != nullptr && i < held.size(); g = g->next, ++i)
+        held[i].flags = (held[i].flags & ~kFlagHidden) | (g->flags & kFlagHidden);
+    }
     StandOn(shown, doc.pattern.series);
     std::vector<std::string> d = Differences(shown, doc.pattern);
-    if (CopyGroups(doc.refGroups) != groups) d.push_back("the reference-line groups differ");
+    if (CopyGroups(doc.refGroups) != held) d.push_back("the reference-line groups differ");
     if (const std::string p = PicturesDiffer(pictures, PicturePlaces(doc.pictures)); !p.empty()) d.push_back(p);
     if (doc.front.setup.cutFlags != cutFlags)
       d.push_back("cut flags " + std::to_string(doc.front.setup.cutFlags) + " != " + std::to_string(cutFlags));
@@ -1138,6 +1150,7 @@ class TUndoWatch {
     pushes_ = doc.undo.pushes;
     restarts_ = doc.undo.restarts;
     depth_ = UndoDepth(doc.undo);
+    frontNode_ = doc.undo.current != doc.undo.head ? doc.undo.current : nullptr;
     front_ = std::make_unique<TFrontCopy>(doc);
   }
   void SettlePage() {
@@ -1213,7 +1226,10 @@ class TUndoWatch {
     const TFrontCopy after(doc);
     TOnScreen front(program_, false);
     Press(KeyA + 25, steps);
-    Compare(front_->Differs(doc), when, "Ctrl+Z", steps, "before");
+    // The snapshot stood on before the step is the one the undo comes back to, unless the
+    // ring has since written over it.
+    const TUndoNode* kept = doc.undo.pushes - pushes_ < static_cast<std::uint64_t>(kUndoNodes - 1) ? frontNode_ : nullptr;
+    Compare(front_->Differs(doc, kept), when, "Ctrl+Z", steps, "before");
     Press(KeyA + 24, steps);
     Compare(after.Differs(doc), when, "Ctrl+Y", steps, "after");
   }
@@ -1252,6 +1268,7 @@ class TUndoWatch {
   const TPageSnapshot* pageWrite_ = nullptr;
   std::unique_ptr<TPageCopy> page_;
   std::unique_ptr<TFrontCopy> front_;
+  const TUndoNode* frontNode_ = nullptr;
 };
 
 // What the file leaves out of a pattern: the grading results (per-size increments and
