@@ -503,7 +503,7 @@ TEST_F(TraceTest, ATracedPartKeepsItsBasePointThroughSaveAndOpen) {
   for (const bool graded : {false, true}) {
     SCOPED_TRACE(graded ? "graded" : "not graded");
     if (graded) {
-      Grade(doc.pattern);
+      ASSERT_EQ(doc.GradePattern(), 1);  // graded and shown as the display has it
       doc.pattern.series.flags |= kSeriesSaveGraded;
       ASSERT_FALSE(GradedPoints(doc.pattern).empty());
     }
