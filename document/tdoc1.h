@@ -272,6 +272,12 @@ class TDoc1 : public TDoc {
   void EndCutSetup(bool kept);
   // Apply of the options dialog: label flags, line style/width/curve type, slot corners.
   void ApplyOptionsToPattern(uint32_t labelFlags);
+  // OK of the options dialog: label flags that differ from the series' are taken as Apply
+  // takes them, the size labels laid out again, as one undo step.
+  void TakeLabelFlags(uint32_t labelFlags);
+  // The series' label flags := labelFlags, every size label laid out again; false when
+  // they were already so.
+  bool SetLabelFlags(uint32_t labelFlags);
   // The two halves of NewPattern: the question (1 when the pattern may go; the modified
   // flag stays until it is cleared) and the clearing itself.
   int AskDiscardPattern();

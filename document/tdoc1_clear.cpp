@@ -309,30 +309,40 @@ void TDoc1::EndCutSetup(bool kept) {
   }
 }
 
+bool TDoc1::SetLabelFlags(uint32_t labelFlags) {
+  TSizeSeries& series = pattern.series;
+  if (labelFlags == series.labelFlags) return false;
+  series.labelFlags = labelFlags;
+  const std::string name = SizedName(series);
+  TFont& font = StrokeFont();
+  for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
+    for (TSizeLabel* label = p->sizeLabels; label != nullptr; label = label->next) {
+      FreeChain(label->chain);
+      font.width = label->charWidth;
+      font.height = label->charHeight;
+      font.vertical = 0;
+      TPointF extent;
+      label->chain = font.TextToChain(name, extent);
+      const TPointF at{label->x, label->y};
+      MoveChain(label->chain, at);
+      RotateChain(label->chain, at, label->angle);
+    }
+  }
+  return true;
+}
+
+void TDoc1::TakeLabelFlags(uint32_t labelFlags) {
+  if (!SetLabelFlags(labelFlags)) return;
+  if (cur.backScreen == 0) {
+    RedrawScene();
+    Present();
+  }
+  PushUndo();
+}
+
 void TDoc1::ApplyOptionsToPattern(uint32_t labelFlags) {
   const TDat& dat = Dat();
-  bool changed = false;
-  TSizeSeries& series = pattern.series;
-
-  if (labelFlags != series.labelFlags) {
-    series.labelFlags = labelFlags;
-    const std::string name = SizedName(series);
-    TFont& font = StrokeFont();
-    for (TPart* p = &pattern.first; p != nullptr; p = p->next) {
-      for (TSizeLabel* label = p->sizeLabels; label != nullptr; label = label->next) {
-        FreeChain(label->chain);
-        font.width = label->charWidth;
-        font.height = label->charHeight;
-        font.vertical = 0;
-        TPointF extent;
-        label->chain = font.TextToChain(name, extent);
-        const TPointF at{label->x, label->y};
-        MoveChain(label->chain, at);
-        RotateChain(label->chain, at, label->angle);
-      }
-    }
-    changed = true;
-  }
+  bool changed = SetLabelFlags(labelFlags);
 
   const uint32_t style = (static_cast<uint32_t>(dat.defaultLineStyle) & 0x3u) << kLineStyleShift;
   const uint32_t width = static_cast<uint32_t>(dat.defaultLineWidth) & 0xFu;

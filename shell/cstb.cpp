@@ -305,7 +305,7 @@ void CStb::OnOptions() {
   dlg.labelFlags = doc->pattern.series.labelFlags;
   dlg.apply = [doc](uint32_t labelFlags) { doc->ApplyOptionsToPattern(labelFlags); };
   if (RunDialog(dlg) != kIdOk) return;
-  doc->pattern.series.labelFlags = dlg.labelFlags;
+  doc->TakeLabelFlags(dlg.labelFlags);
 }
 
 void CStb::OnAdvanced() {

@@ -28,6 +28,8 @@
 #include "resources/outdialogs.h"
 #include "resources/qolm_resources.h"
 #include "resources/setdialogs.h"
+#include "model/copy.h"
+#include "tests/model/every_kind_fixture.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/test_dialog_host.h"
@@ -494,6 +496,41 @@ namespace {
 
 // The size series changed in 本码参数 is one undo step of its own; an OK that changes
 // nothing pushes none.
+// 选项's OK with other label flags lays the size labels out again, as its Apply does, as one
+// undo step; an OK with the same flags pushes none.
+TEST_F(SettingsCommands, OptionsOkWithOtherLabelFlagsIsOneUndoStep) {
+  const TResourceSet* previousResources = SetResources(&QolmResources());
+  EveryKind fixture;
+  CopyFrom(doc->pattern, fixture.pattern);
+  RelayoutSizeNames(doc->pattern);  // as an opened pattern shows them
+  doc->RestartUndoRing();
+  const uint32_t flags = doc->pattern.series.labelFlags;
+  const auto labelPoints = [&] {
+    const TSizeLabel* label = doc->pattern.first.sizeLabels;
+    std::vector<TPointF> points;
+    for (const TPolyline* c = label != nullptr ? label->chain : nullptr; c != nullptr; c = c->next)
+      points.insert(points.end(), c->points.begin(), c->points.end());
+    return points;
+  };
+  const std::vector<TPointF> before = labelPoints();
+  ASSERT_FALSE(before.empty());
+  const uint64_t pushes = doc->undo.pushes;
+  bar.answerDialog = [flags](TDialog& d) {
+    if (auto* opt = dynamic_cast<COpt*>(&d)) opt->labelFlags = flags ^ kLabelHash;
+    return kIdOk;
+  };
+  bar.OnCommand(kCmdOptions);
+  EXPECT_EQ(doc->pattern.series.labelFlags, flags ^ kLabelHash);
+  EXPECT_NE(labelPoints(), before);
+  EXPECT_EQ(doc->undo.pushes, pushes + 1);
+  bar.OnCommand(kCmdOptions);
+  EXPECT_EQ(doc->undo.pushes, pushes + 1) << "nothing changed: no new step";
+  doc->UndoFrontScreen();
+  EXPECT_EQ(doc->pattern.series.labelFlags, flags);
+  EXPECT_EQ(labelPoints(), before);
+  SetResources(previousResources);
+}
+
 TEST_F(SettingsCommands, AChangedSizeSeriesIsOneUndoStep) {
   TToneRecorder tones;
   const TResourceSet* previousResources = SetResources(&QolmResources());
