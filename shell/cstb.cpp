@@ -247,8 +247,12 @@ void CStb::OnTargetParams() {
   if (doc == nullptr) return;
   bool countCreated = true;
   bool allDefaults = false;
+  TSizeSeries& series = doc->pattern.series;
+  const std::vector<TPointF> targets = series.targets;
+  const int32_t count = series.count;
+  const int32_t current = series.current;
   {
-    CDstPrm dlg(doc->pattern.series);
+    CDstPrm dlg(series);
     if (RunDialog(dlg) != kIdOk) return;
     countCreated = dlg.countCreated;
     allDefaults = dlg.allDefaults;
@@ -257,6 +261,9 @@ void CStb::OnTargetParams() {
     if (allDefaults) GradingEmpty(doc->pattern);
     Shell().DrawCurrentSize();
   }
+  // Changed targets are an edit of their own, as a changed series is: an undo of a later
+  // edit must not take them away.
+  if (series.targets != targets || series.count != count || series.current != current) doc->PushUndo();
 }
 
 void CStb::OnOutputSelection() {

@@ -494,8 +494,8 @@ TEST_F(SettingsCommands, ValuesWrittenBackAfterOk) {
 
 namespace {
 
-// The size series changed in 本码参数 is one undo step of its own; an OK that changes
-// nothing pushes none.
+// The size series changed in 本码参数, or its targets in 目标参数, is one undo step of its
+// own; an OK that changes nothing pushes none.
 // 选项's OK with other label flags lays the size labels out again, as its Apply does, as one
 // undo step; an OK with the same flags pushes none.
 TEST_F(SettingsCommands, OptionsOkWithOtherLabelFlagsIsOneUndoStep) {
@@ -553,6 +553,22 @@ TEST_F(SettingsCommands, AChangedSizeSeriesIsOneUndoStep) {
   bar.answerDialog = [](TDialog&) { return kIdOk; };
   bar.OnCommand(kCmdBaseSize);
   EXPECT_EQ(nodes(), before + 1) << "nothing changed: no new step";
+
+  // 目标参数 likewise: the targets its OK stored are one step, and an undo takes them back.
+  const uint64_t pushes = doc->undo.pushes;
+  bar.answerDialog = [this](TDialog&) {
+    doc->pattern.series.targets.assign(3, TPointF{7, 4});
+    return kIdOk;
+  };
+  bar.OnCommand(kCmdTargetParams);
+  EXPECT_EQ(doc->undo.pushes, pushes + 1);
+  doc->UndoFrontScreen();
+  EXPECT_TRUE(doc->pattern.series.targets.empty());
+  doc->RedoFrontScreen();
+  EXPECT_EQ(doc->pattern.series.targets.size(), 3u);
+  bar.answerDialog = [](TDialog&) { return kIdOk; };
+  bar.OnCommand(kCmdTargetParams);
+  EXPECT_EQ(doc->undo.pushes, pushes + 1) << "nothing changed: no new step";
   SetResources(previousResources);
 }
 
