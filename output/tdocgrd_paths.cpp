@@ -565,6 +565,7 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
     if ((l->flags & kLineSymAxis) != 0) axis = l;
   // A part without outline lines (the loose-lines part) has nothing to cut.
   if (part.outlineLines == nullptr) return nullptr;
+  const TLine* const head = part.outlineLines;
   const int set = OutputSetOf(part.Layer(), series.flags);
   TPathBuilder b(page, set);
   const TPointF sheet = page.cut.SheetSize();
@@ -675,6 +676,9 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
   TOutNode* first = b.AppendToPage();
   if (angle != 0) page.cursor.y += lastHeight;
   RebuildForOutput(part);
+  // The outline at a size starts its list at the symmetry axis, and the list stays so: the
+  // current snapshot takes that order, which no undo step gives back.
+  if (part.outlineLines != head) AmendCurrentSnapshot();
   return first;
 }
 

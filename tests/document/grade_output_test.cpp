@@ -18,6 +18,7 @@
 #include "tools/tdocapp.h"
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
+#include "geometry/list.h"
 #include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/features.h"
@@ -796,6 +797,37 @@ TEST_F(GradeOutputTest, TheGradingAnOutputMadeOnTheWayStaysThroughUndoAndRedo) {
   doc.RedoFrontScreen();
   EXPECT_TRUE(HasGradedCopies(doc.pattern)) << "redo";
   EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
+// An output at a size starts the outline list of a part at its symmetry axis (对称控制 on
+// an outline line), and the list stays so: undoing the next edit gives that order back.
+TEST_F(GradeOutputTest, TheOutlineOrderAnOutputLeftStaysThroughUndo) {
+  TPart& part = Square(false);
+  doc.RestartUndoRing();
+  Start(144);
+  Click({1000, 3000});  // the closing line x = 1000 becomes the axis
+  Run();
+  doc.SetTool(0);
+  const auto order = [&] {
+    std::vector<TPointF> starts;
+    for (const TLine* l = doc.pattern.first.next->outlineLines; l != nullptr; l = l->next)
+      starts.push_back(l->points.front());
+    return starts;
+  };
+  const TLine* axis = LastInList(part.outlineLines);
+  ASSERT_NE(axis->flags & kLineSymAxis, 0u);
+  Start(172);
+  Click({1500, 4500});
+  Run();
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  ASSERT_EQ(part.outlineLines, axis);  // the list starts at the axis
+  const std::vector<TPointF> output = order();
+  AddStraightInner(part, {{2000, 3500}, {4000, 3500}});
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(order(), output);
+  doc.RedoFrontScreen();
+  EXPECT_EQ(order(), output);
 }
 
 // ---------------------------------------------------------------------------------------
