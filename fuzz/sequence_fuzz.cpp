@@ -1095,6 +1095,11 @@ struct TFrontCopy {
         held[i].flags = (held[i].flags & ~kFlagHidden) | (g->flags & kFlagHidden);
     }
     StandOn(shown, doc.pattern.series);
+    // The sizes shown as the display has them now (全号显示 pressed while a tool held its
+    // step), as an undo shows them.
+    const TDat& dat = Dat();
+    if ((shown.series.flags & kSeriesHasGraded) != 0 && shown.series.count > 0)
+      ShowSize(shown, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
     std::vector<std::string> d = Differences(shown, doc.pattern);
     if (CopyGroups(doc.refGroups) != held) d.push_back("the reference-line groups differ");
     if (const std::string p = PicturesDiffer(pictures, PicturePlaces(doc.pictures)); !p.empty()) d.push_back(p);
