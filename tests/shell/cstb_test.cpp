@@ -499,6 +499,7 @@ namespace {
 // 选项's OK with other label flags lays the size labels out again, as its Apply does, as one
 // undo step; an OK with the same flags pushes none.
 TEST_F(SettingsCommands, OptionsOkWithOtherLabelFlagsIsOneUndoStep) {
+  TToneRecorder tones;  // the undo's tone
   const TResourceSet* previousResources = SetResources(&QolmResources());
   EveryKind fixture;
   CopyFrom(doc->pattern, fixture.pattern);
