@@ -40,6 +40,9 @@ struct TSizeWords {
   }
 };
 
+// The display flags that decide which sizes of a graded pattern are shown.
+std::uint32_t SizeDisplay() { return Dat().displayFlags & (kShowAllSizes | kShowSizeMode); }
+
 // A graded pattern's records shown as the display flags have the sizes now.
 void ShowSizesAsDisplayed(TPattern& p) {
   if ((p.series.flags & kSeriesHasGraded) == 0 || p.series.count <= 0) return;
@@ -60,10 +63,10 @@ void ShowRestored(TPattern& restored, const TUndoNode& snapshot, const TSizeWord
   const bool moved = shown != series.current;
   series.current = shown;
   // The "##" texts of the size stood on, and the graded records shown as the display flags
-  // have them now, as a reopen shows them: a snapshot keeps what was shown when it was
-  // taken, which a record put in since may not match.
+  // have them now when the size or the display changed since the snapshot was taken: the
+  // snapshot keeps what was shown then, and the records the user hid since.
   if (moved) RelayoutSizeNames(restored);
-  ShowSizesAsDisplayed(restored);
+  if (moved || snapshot.shownWith != SizeDisplay()) ShowSizesAsDisplayed(restored);
 }
 
 }  // namespace
@@ -88,6 +91,7 @@ void TDoc::AmendCurrentSnapshot() {
   TPattern copy;
   CopyFrom(copy, pattern);
   SwapPatterns(undo.current->pattern, copy);
+  undo.current->shownWith = SizeDisplay();
 }
 
 void TDoc::RestoreFactors() {
@@ -168,6 +172,7 @@ void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   undo.head->groups = CopyGroups(refGroups);
   undo.head->pictures = PicturePlaces(pictures);
   undo.head->leftAtSize = -1;
+  undo.head->shownWith = SizeDisplay();
   undo.head->cutStep = {};
   undo.current = undo.head;
   undo.head = undo.head->next;
@@ -221,6 +226,7 @@ void TDoc::CopySnapshotInto(TUndoNode& node) const {
   FreeRefGroupList(node.groups);
   node.groups = groups;
   node.pictures = PicturePlaces(pictures);
+  node.shownWith = SizeDisplay();
 }
 
 void TDoc::RestartUndoRingWith(TUndoNode& node) {
@@ -230,6 +236,7 @@ void TDoc::RestartUndoRingWith(TUndoNode& node) {
   std::swap(undo.oldest->groups, node.groups);
   std::swap(undo.oldest->pictures, node.pictures);
   undo.oldest->leftAtSize = -1;
+  undo.oldest->shownWith = node.shownWith;
   undo.oldest->cutStep = {};
   undo.current = undo.oldest;
   undo.head = undo.oldest->next;

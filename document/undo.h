@@ -17,6 +17,10 @@ struct TUndoNode {
   std::vector<TPicturePlace> pictures;  // where the pictures lay (their pixels are not copied)
   // The size index the user last stood on when an undo or redo left this snapshot; -1 none.
   std::int32_t leftAtSize = -1;
+  // The size display (全号显示, 号码显示) the snapshot's records were shown with; a restore
+  // shows them anew only when the display has changed since, so that what the user hid
+  // (隐藏, 基点线) stays hidden.
+  std::uint32_t shownWith = 0;
   // The front setup's cut flags that the step changed together with the output modes they
   // gave (the cut setup's 应用), if any.
   TCutStep cutStep;

@@ -1071,11 +1071,14 @@ struct TFrontCopy {
   std::vector<TPicturePlace> pictures;
   uint32_t cutFlags = 0;
   bool auxiliaryShown = false;
+  static constexpr uint32_t kSizeDisplay = kShowAllSizes | kShowSizeMode;
+  uint32_t sizeDisplay = 0;
   explicit TFrontCopy(const TDocApp& doc)
       : groups(CopyGroups(doc.refGroups)),
         pictures(PicturePlaces(doc.pictures)),
         cutFlags(doc.front.setup.cutFlags),
-        auxiliaryShown(Dat().Shows(kShowAuxiliary)) {
+        auxiliaryShown(Dat().Shows(kShowAuxiliary)),
+        sizeDisplay(Dat().displayFlags & kSizeDisplay) {
     CopyFrom(pattern, doc.pattern);
   }
   // kept: the snapshot this copy equalled when it was taken, while the ring still holds it.
@@ -1095,10 +1098,11 @@ struct TFrontCopy {
         held[i].flags = (held[i].flags & ~kFlagHidden) | (g->flags & kFlagHidden);
     }
     StandOn(shown, doc.pattern.series);
-    // The sizes shown as the display has them now (全号显示 pressed while a tool held its
-    // step), as an undo shows them.
+    // The sizes shown as the display has them now when it changed since (全号显示 pressed
+    // while a tool held its step), as an undo shows them.
     const TDat& dat = Dat();
-    if ((shown.series.flags & kSeriesHasGraded) != 0 && shown.series.count > 0)
+    if ((dat.displayFlags & kSizeDisplay) != sizeDisplay && (shown.series.flags & kSeriesHasGraded) != 0 &&
+        shown.series.count > 0)
       ShowSize(shown, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
     std::vector<std::string> d = Differences(shown, doc.pattern);
     if (CopyGroups(doc.refGroups) != held) d.push_back("the reference-line groups differ");

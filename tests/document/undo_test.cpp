@@ -357,30 +357,34 @@ TEST_F(UndoTest, UndoAndRedoKeepThePartsAsHiddenOrShown) {
 // 基点线 shows only the records that hang on the clicked base point (Shift: hides them), a
 // view and no undo step: the next edit's undo and redo show them as the user left them.
 TEST_F(UndoTest, UndoAndRedoKeepTheRecordsAsBasePointLinesLeftThem) {
-  EveryKind fixture(0);
-  CopyFrom(doc.pattern, fixture.pattern);
-  doc.RestartUndoRing();
-  const auto shoe = [&]() -> TPart& { return *doc.pattern.first.next; };
-  const auto hidden = [&] {
-    std::vector<bool> h;
-    for (const TLine* l = shoe().outlineLines; l != nullptr; l = l->next) h.push_back((l->flags & kFlagHidden) != 0);
-    for (const TDZ* m = shoe().stitchMarks; m != nullptr; m = m->next) h.push_back((m->flags & kFlagHidden) != 0);
-    return h;
-  };
-  const std::vector<bool> shown = hidden();
-  ASSERT_EQ(std::count(shown.begin(), shown.end(), true), 0);
-  const TBasePoint& root = *shoe().basePoints;
-  doc.cur.world = {root.x, root.y};
-  doc.BasePointLinesOnLButtonDown(0x4u);  // Shift: those on the base point hidden
-  const std::vector<bool> left = hidden();
-  ASSERT_NE(left, shown);
-  shoe().innerLines->flags |= kFlagSelected;
-  doc.DeleteSelected(&shoe());  // an edit
+  for (const bool graded : {false, true}) {
+    SCOPED_TRACE(graded ? "graded" : "not graded");
+    EveryKind fixture(0);
+    CopyFrom(doc.pattern, fixture.pattern);
+    if (graded) ASSERT_EQ(doc.GradePattern(), 1);  // shown as the display has the sizes
+    doc.RestartUndoRing();
+    const auto shoe = [&]() -> TPart& { return *doc.pattern.first.next; };
+    const auto hidden = [&] {
+      std::vector<bool> h;
+      for (const TLine* l = shoe().outlineLines; l != nullptr; l = l->next) h.push_back((l->flags & kFlagHidden) != 0);
+      for (const TDZ* m = shoe().stitchMarks; m != nullptr; m = m->next) h.push_back((m->flags & kFlagHidden) != 0);
+      return h;
+    };
+    const std::vector<bool> shown = hidden();
+    ASSERT_EQ(std::count(shown.begin(), shown.end(), true), 0);
+    const TBasePoint& root = *shoe().basePoints;
+    doc.cur.world = {root.x, root.y};
+    doc.BasePointLinesOnLButtonDown(0x4u);  // Shift: those on the base point hidden
+    const std::vector<bool> left = hidden();
+    ASSERT_NE(left, shown);
+    shoe().innerLines->flags |= kFlagSelected;
+    doc.DeleteSelected(&shoe());  // an edit
 
-  doc.UndoFrontScreen();
-  EXPECT_EQ(hidden(), left);
-  doc.RedoFrontScreen();
-  EXPECT_EQ(hidden(), left);
+    doc.UndoFrontScreen();
+    EXPECT_EQ(hidden(), left);
+    doc.RedoFrontScreen();
+    EXPECT_EQ(hidden(), left);
+  }
 }
 
 // A reference line hidden by the hide tool stays hidden through the next edit's undo, and
