@@ -7,6 +7,7 @@
 // the nodes from the head up to oldest are empty. So at most 31 snapshots are kept and at
 // most 30 undo steps are possible. With all three equal the ring is empty.
 #include <utility>
+#include <vector>
 
 #include "document/globals.h"
 #include "document/shellhooks.h"
@@ -50,6 +51,27 @@ void ShowSizesAsDisplayed(TPattern& p) {
   ShowSize(p, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
 }
 
+// ShowSizesAsDisplayed that unhides nothing the pattern hides: what the user hid (隐藏,
+// 基点线) stays hidden, and a record shown that the display hides is hidden.
+void HideAsDisplayed(TPattern& p) {
+  std::vector<uint32_t*> hidden;
+  const auto note = [&hidden](auto* list) {
+    for (auto* r = list; r != nullptr; r = r->next)
+      if ((r->flags & kFlagHidden) != 0) hidden.push_back(&r->flags);
+  };
+  for (TPart* part = &p.first; part != nullptr; part = part->next) {
+    note(part->outlineLines);
+    note(part->innerLines);
+    note(part->gradedLines);
+    note(part->stitchMarks);
+    note(part->gradedStitchMarks);
+    note(part->motifs);
+    note(part->gradedMotifs);
+  }
+  ShowSizesAsDisplayed(p);
+  for (uint32_t* flags : hidden) *flags |= kFlagHidden;
+}
+
 // restored := a copy of snapshot standing on the size stood on (the series words of the
 // pattern it replaces), shown as the display flags have it.
 void ShowRestored(TPattern& restored, const TUndoNode& snapshot, const TSizeWords& stood) {
@@ -63,10 +85,12 @@ void ShowRestored(TPattern& restored, const TUndoNode& snapshot, const TSizeWord
   const bool moved = shown != series.current;
   series.current = shown;
   // The "##" texts of the size stood on, and the graded records shown as the display flags
-  // have them now when the size or the display changed since the snapshot was taken: the
-  // snapshot keeps what was shown then, and the records the user hid since.
+  // have them now, as a reopen shows them: a snapshot keeps what was shown when it was
+  // taken, which a record put in since may not match. Unless the size or the display
+  // changed since, the records the user hid in it stay hidden.
   if (moved) RelayoutSizeNames(restored);
   if (moved || snapshot.shownWith != SizeDisplay()) ShowSizesAsDisplayed(restored);
+  else HideAsDisplayed(restored);
 }
 
 }  // namespace
