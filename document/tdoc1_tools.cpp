@@ -208,7 +208,9 @@ void TDoc1::CancelStep() {
         ResetToolTemporaries();
         return;
       }
-      if (CommitChangedLines(pattern, layer)) PushUndo();
+      // Every line the step changed, though the layer shown or a part's hidden bit changed
+      // while it ran: none is left unbuilt and out of the undo step.
+      if (CommitChangedLines(pattern, -1)) PushUndo();
       cur.cursor = CursorOfState(35);
       SetCursorShape(cur.cursor);
       RestoreSavedZoom();

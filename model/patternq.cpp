@@ -356,7 +356,7 @@ bool ApplyCutFlags(TPattern& pattern, int layer, uint32_t flags) {
 bool CommitChangedLines(TPattern& pattern, int layer) {
   bool any = false;
   ForEachPart(pattern, [&](TPart& p) {
-    if (!VisibleOfLayer(p, layer)) return;
+    if (layer >= 0 && !VisibleOfLayer(p, layer)) return;
     for (TLine* list : {p.gradedLines, p.outlineLines, p.innerLines}) {
       for (TLine* l = list; l != nullptr; l = l->next) {
         if ((l->flags & kLineChanged) == 0) continue;

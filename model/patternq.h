@@ -135,8 +135,9 @@ float LayerArea(const TPattern& pattern, int layer, int size = -1);
 // ApplyCutFlags on every visible part of the layer, for layer 3 on every piece too; when any
 // output mode changed the modified flag is 1 and the result true.
 bool ApplyCutFlags(TPattern& pattern, int layer, uint32_t flags);
-// Every graded, outline and inner line of the visible parts of the layer that carries the
-// changed flag: flag cleared, LineChanged with the pieces. True when any line was changed.
+// Every graded, outline and inner line of the visible parts of the layer (-1: of every
+// part) that carries the changed flag: flag cleared, LineChanged with the pieces. True when
+// any line was changed.
 bool CommitChangedLines(TPattern& pattern, int layer);
 // The first part's inner lines, stitch marks, size labels, motifs, texts and base-point
 // origins moved by offset, and the size labels and texts of every piece.

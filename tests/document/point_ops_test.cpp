@@ -118,6 +118,28 @@ TEST_F(PointOpsTest, DraggingANodeCommitsOnceWhenTheStepEnds) {
   EXPECT_TRUE(tones.tones.empty());
 }
 
+// The layer shown changed while the step ran (a layer key): Esc still rebuilds and records
+// the lines the step changed, as one snapshot.
+TEST_F(PointOpsTest, ALayerSwitchedMidStepLeavesNoChangedLineBehind) {
+  TPart& part = Square();
+  ChooseAll();
+  const TPointI m = NodeMouse({5000, 1000});
+  script.Press(W(), 'L', m.x, m.y).Move(W(), m.x + 10, m.y - 5).Move(W(), m.x + 20, m.y - 10).Release(W(), 'L', m.x + 20, m.y - 10);
+  Run();
+  ASSERT_EQ(doc.step, 1);
+  const TLine& first = *part.outlineLines;
+  ASSERT_NE(first.flags & kLineChanged, 0u);
+  Dat().currentLayer = 3;  // as the layer key leaves it
+  script.Key(W(), KeyEscape);
+  Run();
+  EXPECT_EQ(doc.step, 0);
+  EXPECT_EQ(first.flags & kLineChanged, 0u);
+  EXPECT_EQ(Snapshots(), 1);
+  EXPECT_TRUE(std::find(part.outline.begin(), part.outline.end(), first.points.back()) != part.outline.end());
+  Dat().currentLayer = 0;
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
 TEST_F(PointOpsTest, NodeKeysStepMoveInsertDeleteAndBreak) {
   Square();
   ChooseAll();

@@ -465,6 +465,10 @@ TEST(PatternWideChanges, CommitChangedLinesRebuildsFlaggedLines) {
   EXPECT_FALSE(part.outline.empty());
   EXPECT_NE(hidden.outlineLines->flags & kLineChanged, 0u);
   EXPECT_FALSE(CommitChangedLines(pattern, 0));
+  // -1: every part's, hidden or of another layer.
+  EXPECT_TRUE(CommitChangedLines(pattern, -1));
+  EXPECT_EQ(hidden.outlineLines->flags & kLineChanged, 0u);
+  EXPECT_FALSE(CommitChangedLines(pattern, -1));
   EXPECT_TRUE(PatternIsValid(pattern));
 }
 
