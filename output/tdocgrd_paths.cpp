@@ -566,6 +566,10 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
   // A part without outline lines (the loose-lines part) has nothing to cut.
   if (part.outlineLines == nullptr) return nullptr;
   const TLine* const head = part.outlineLines;
+  // The lines' offsets as they stand: the rebuild after the sizes makes them anew.
+  std::vector<std::vector<TPointF>> offsets;
+  for (const TLine* list : {part.outlineLines, part.innerLines})
+    for (const TLine* l = list; l != nullptr; l = l->next) offsets.push_back(l->offset);
   const int set = OutputSetOf(part.Layer(), series.flags);
   TPathBuilder b(page, set);
   const TPointF sheet = page.cut.SheetSize();
@@ -676,9 +680,15 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
   TOutNode* first = b.AppendToPage();
   if (angle != 0) page.cursor.y += lastHeight;
   RebuildForOutput(part);
-  // The outline at a size starts its list at the symmetry axis, and the list stays so: the
-  // current snapshot takes that order, which no undo step gives back.
-  if (part.outlineLines != head) AmendCurrentSnapshot();
+  // The outline at a size starts its list at the symmetry axis, and the list stays so; the
+  // rebuild may have made offsets that were missing: the current snapshot takes what no
+  // undo step gives back.
+  bool rebuilt = part.outlineLines != head;
+  std::size_t n = 0;
+  for (const TLine* list : {part.outlineLines, part.innerLines})
+    for (const TLine* l = list; l != nullptr && !rebuilt; l = l->next, ++n)
+      rebuilt = n >= offsets.size() || l->offset != offsets[n];
+  if (rebuilt) AmendCurrentSnapshot();
   return first;
 }
 

@@ -96,14 +96,6 @@ bool HasZones(const TFixDist& r) { return !LeftOutOfGrading(r); }
 void Rebuild(TShared& s) { RebuildGuide(s); }
 void Rebuild(TFixDist& r) { RebuildGuide(r); }
 
-// The part's symmetry axis is one outline line at most: toggles line's flag and clears any
-// other's.
-void ToggleSymmetryAxis(TPart& part, TLine& line) {
-  const bool set = (line.flags & kLineSymAxis) == 0;
-  for (TLine* l = part.outlineLines; l; l = l->next) l->flags &= ~kLineSymAxis;
-  if (set) line.flags |= kLineSymAxis;
-}
-
 }  // namespace
 
 TDocCtrl::TDocCtrl() = default;
@@ -690,7 +682,8 @@ void TDocCtrl::SymmetryControlOnLButtonDown(uint32_t) {
       return;
     }
     if (IsOutlineLine(part, &line)) {
-      ToggleSymmetryAxis(part, line);
+      // The part's axis, or no more (any other axis cleared), with its mirrored half.
+      ToggleSymmetryAxis(&line, part);
       BuildSeamOutline(part);
       RedrawScene();
       Present();

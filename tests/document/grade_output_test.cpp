@@ -19,6 +19,7 @@
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "geometry/list.h"
+#include "tests/support/compare.h"
 #include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/features.h"
@@ -828,6 +829,37 @@ TEST_F(GradeOutputTest, TheOutlineOrderAnOutputLeftStaysThroughUndo) {
   EXPECT_EQ(order(), output);
   doc.RedoFrontScreen();
   EXPECT_EQ(order(), output);
+}
+
+// 对称控制 on an outline line builds the axis's mirrored half as an output's rebuild does,
+// and takes it away again; an output after it leaves the pattern as its snapshot shows it.
+TEST_F(GradeOutputTest, TheAxisOfSymmetryControlIsBuiltAsAnOutputBuildsIt) {
+  TPart& part = Square(false);
+  doc.RestartUndoRing();
+  const auto toggle = [&] {
+    Start(144);
+    Click({1000, 3000});  // the closing line
+    Run();
+    doc.SetTool(0);
+  };
+  toggle();
+  TLine* axis = LastInList(part.outlineLines);
+  ASSERT_NE(axis->flags & kLineSymAxis, 0u);
+  EXPECT_EQ(axis->OutputMode(), kOutHalfCut);
+  ASSERT_FALSE(axis->offset.empty());
+  Start(172);
+  Click({1500, 4500});
+  Run();
+  doc.SetTool(0);
+  TPattern restored;
+  doc.CopyCurrentSnapshotAsRestored(restored);
+  TCompareOptions options;
+  options.skipModified = true;
+  options.skipSelected = true;
+  for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << d;
+  toggle();  // no axis any more
+  EXPECT_EQ(axis->flags & kLineSymAxis, 0u);
+  EXPECT_EQ(axis->OutputMode(), kOutFullCut);
 }
 
 // ---------------------------------------------------------------------------------------
