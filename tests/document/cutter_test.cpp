@@ -109,10 +109,10 @@ class TFifoCutter {
     return ::poll(&in, 1, 10000) == 1 && (in.revents & POLLIN) != 0;
   }
   // Waits until what is there holds, looking every millisecond; false when it did not
-  // within ten seconds.
+  // within two minutes (a hang: a loaded machine takes seconds).
   template <class F>
   static bool WaitUntil(F&& there) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!there()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -8,9 +8,10 @@
 #include "tools/tdocapp.h"
 #include "platform/messages.h"
 
-// True once neither page has a worker; false when one still runs after ten seconds.
+// True once neither page has a worker; false when one still runs after two minutes (a
+// hang: a loaded machine takes seconds).
 inline bool WaitOutputIdle(TDocApp& doc) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (doc.OutputWorkerAlive(0) || doc.OutputWorkerAlive(1)) {
     TMsg m;
     if (PendingCount() > 0 && PeekMsg(m, false)) {

@@ -252,7 +252,7 @@ TEST_F(OutputDialogs, TheDirectTestPageGoesToThePagesOwnPortFromAWorker) {
     auto& m = dynamic_cast<CMachine&>(d);
     d.UserClick(kMachineTestPage);
     EXPECT_FALSE(d.IsItemEnabled(kMachineTestPage));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (m.TestPageRunning() && std::chrono::steady_clock::now() < deadline) {
       TMsg msg;
       if (PendingCount() > 0 && PeekMsg(msg, false)) DispatchMsg(msg);
@@ -277,7 +277,7 @@ TEST_F(OutputDialogs, TheDirectTestPageGoesToThePagesOwnPortFromAWorker) {
   RunDialog(lpt1, [&](TDialog& d) {
     auto& m = dynamic_cast<CMachine&>(d);
     d.UserClick(kMachineTestPage);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while ((m.TestPageRunning() || host.boxes.empty()) && std::chrono::steady_clock::now() < deadline) {
       TMsg msg;
       if (PendingCount() > 0 && PeekMsg(msg, false)) DispatchMsg(msg);
