@@ -1091,8 +1091,15 @@ struct TFrontCopy {
     std::vector<TGroupCopy> held = groups;
     if (kept != nullptr) {
       TPart* p = shown.first.next;
-      for (const TPart* k = kept->pattern.first.next; p != nullptr && k != nullptr; p = p->next, k = k->next)
+      for (const TPart* k = kept->pattern.first.next; p != nullptr && k != nullptr; p = p->next, k = k->next) {
         p->flags = (p->flags & ~kFlagHidden) | (k->flags & kFlagHidden);
+        // The grading factors an output worked out on the way go into that snapshot too.
+        TBasePoint* b = p->basePoints;
+        for (const TBasePoint* c = k->basePoints; b != nullptr && c != nullptr; b = b->next, c = c->next) {
+          b->factors = c->factors;
+          b->displacements = c->displacements;
+        }
+      }
       std::size_t i = 0;
       for (const TRefGroup* g = kept->groups; g != nullptr && i < held.size(); g = g->next, ++i)
         held[i].flags = (held[i].flags & ~kFlagHidden) | (g->flags & kFlagHidden);
