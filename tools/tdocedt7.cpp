@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "tools/dartdlgs_values.h"
 #include "document/globals.h"
+#include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "geometry/intersect.h"
 #include "geometry/measures.h"
@@ -33,6 +35,7 @@ constexpr uint32_t kCtrl = 0x8u;
 constexpr int kFoldLinePen = 8;
 constexpr float kFoldReach = 500.0f;        // the fold line's lengthening at each end
 constexpr uint32_t kHalfCut = 2;
+constexpr int kPanePrompt = 3;
 
 const auto kGlyph = [](TBasePoint& b) { BuildGlyph(b); };
 
@@ -171,6 +174,16 @@ TLine* SplitOutlineAt(TPart& part, TPointF p, TPiece*& pieces) {
 
 void FreeChain(TLine*& chain) { FreeLineList(chain); }
 
+// A fold that finds no room for its strips on the side it folds says so.
+void SayNoRoom() { Shell().SetPaneText(kPanePrompt, "加裥深度超出部位这一边，不能加裥！"); }
+
+// Where a crossing lies along the walked line: its segment, then the distance from the
+// segment's start.
+std::pair<int, float> AlongLine(const std::vector<TVertex>& walked, const TLineCross& c) {
+  const std::size_t i = static_cast<std::size_t>(std::clamp(c.i, 1, static_cast<int>(walked.size()) - 1));
+  return {c.i, Distance(walked[i - 1].Pt(), {c.x, c.y})};
+}
+
 }  // namespace
 
 int ClickedHalfIndex(std::span<const TPointF> points, TPointF p) {
@@ -229,6 +242,7 @@ void TDocEdt7::FoldOutlinePleat(TPart& part, TLine& fold, int hitIndex, bool ask
   TLine* chain2 = nullptr;
   if (FoldPleat(start, &fold, part, fold, hitIndex, dat.pleatUpper, dat.pleatLower, chain1, chain2) == 0) {
     Present();
+    SayNoRoom();
     BeepHigh();
     return;
   }
@@ -274,6 +288,10 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
     BeepLow();
     return;
   }
+  // Crossing 0 is the one met first along the fold line: the crossings of one segment come
+  // in the outline's order, and the side the preview names must not hang on where the
+  // outline starts or which way it runs.
+  if (AlongLine(fold.vertices, pair[1]) < AlongLine(fold.vertices, pair[0])) std::swap(pair[0], pair[1]);
   // 3. The dialog.
   if (ask) {
     HighlightLine(fold);
@@ -324,11 +342,13 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
   if ((side == 1 || both) &&
       FoldPleat(h, g, part, fold, index, dat.pleatUpper, dat.pleatLower, firstChain1, firstChain2) == 0) {
     refuse({});
+    SayNoRoom();
     return;
   }
   if ((side == 0 || both) &&
       FoldPleat(g, h, part, fold, index, dat.pleatLower, dat.pleatUpper, secondChain1, secondChain2) == 0) {
     refuse({firstChain1, firstChain2, nullptr, nullptr});
+    SayNoRoom();
     return;
   }
   // 7.
