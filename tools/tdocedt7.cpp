@@ -174,6 +174,23 @@ TLine* SplitOutlineAt(TPart& part, TPointF p, TPiece*& pieces) {
 
 void FreeChain(TLine*& chain) { FreeLineList(chain); }
 
+// The index of the run point farthest from the chord between the run's ends: it tells the
+// run's side of the chord, where the point after the start can lie a hair across the chord
+// as a cut curve sets off.
+std::size_t FarthestFromChord(std::span<const TPointF> run) {
+  const TPointF a = run.front(), b = run.back();
+  std::size_t far = 1;
+  float best = -1;
+  for (std::size_t k = 1; k + 1 < run.size(); ++k) {
+    const float d = std::fabs((b.x - a.x) * (run[k].y - a.y) - (b.y - a.y) * (run[k].x - a.x));
+    if (d > best) {
+      best = d;
+      far = k;
+    }
+  }
+  return far;
+}
+
 // A fold that finds no room for its strips on the side it folds says so.
 void SayNoRoom() { Shell().SetPaneText(kPanePrompt, "加裥深度超出部位这一边，不能加裥！"); }
 
@@ -416,7 +433,7 @@ int TDocEdt7::FoldPleat(TLine* start, TLine* stop, TPart& part, TLine& fold, int
   // 2-3. The depths at A and B and the pleat line through C and U.
   float dA = depth1, dB = depth2;
   if (2 * hitIndex >= static_cast<int>(fold.points.size())) std::swap(dA, dB);
-  if (IsLeftOf(b, a, open[1]) != 0) {
+  if (IsLeftOf(b, a, open[FarthestFromChord(open)]) != 0) {
     dA = -dA;
     dB = -dB;
   }

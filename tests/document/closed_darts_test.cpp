@@ -340,3 +340,44 @@ TEST_F(ClosedDartsTest, AFixedDartOnAClosedCurveOpensItWhereTheCentreLineCrosses
 }
 
 }  // namespace
+
+namespace {
+
+// 加裥 on an octagon drawn as one closed 曲线 line of each curve type, both ways round: the
+// named side moves 6 mm (twice the 3 mm depth) away from the fold line, the other stays.
+TEST_F(ClosedDartsTest, APleatOnAClosedCurveMovesTheNamedSide) {
+  std::vector<TPointF> octagon = {Mm(10, 30), Mm(17, 15), Mm(30, 10), Mm(43, 15),
+                                  Mm(50, 30), Mm(43, 45), Mm(30, 50), Mm(17, 45)};
+  for (bool reversed : {false, true}) {
+    for (int type : {0, 1, 2}) {
+      for (int side : {0, 1}) {
+        SCOPED_TRACE("curve type " + std::to_string(type) + (reversed ? ", clockwise" : "") + ", side " +
+                     std::to_string(side));
+        std::vector<TPointF> clicks = octagon;
+        if (reversed) std::reverse(clicks.begin() + 1, clicks.end());
+        TPart* part = Draw(clicks, 0, type);
+        ASSERT_NE(part, nullptr);
+        const std::vector<TPointF> drawn = part->outlineLines->points;
+        float x0 = 1e9f, x1 = -1e9f;
+        for (TPointF p : drawn) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        ASSERT_TRUE(DrawInner(*part, Mm(32, 2), Mm(32, 58)));
+        Dat().pleatUpper = Dat().pleatLower = 300;
+        Dat().pleatState = side;
+        const int snapshots = Snapshots();
+        Start(193);
+        ClickAt(Mm(32, 30), KeyStateCtrl);
+        Run();
+        doc.SetTool(0);
+        float m0 = 1e9f, m1 = -1e9f;
+        for (TPointF p : Ring(OnlyPart()->outlineLines)) m0 = std::min(m0, p.x), m1 = std::max(m1, p.x);
+        EXPECT_NEAR(m0, side == 1 ? x0 - 600 : x0, 5);
+        EXPECT_NEAR(m1, side == 0 ? x1 + 600 : x1, 5);
+        EXPECT_EQ(Snapshots(), snapshots + 1);
+        EXPECT_TRUE(tones.tones.empty());
+        EXPECT_TRUE(PatternIsValid(doc.pattern));
+      }
+    }
+  }
+}
+
+}  // namespace
