@@ -1134,20 +1134,23 @@ class TFromCodePage {
  public:
   explicit TFromCodePage(const char* page) : converter_("UTF-32LE", page) {}
   // The length of the character at text[i] (1 to 4 bytes) and its code points (a few
-  // characters decompose into two); 0 for a byte that starts none.
+  // characters decompose into two); 0 for a byte that starts none. A combining mark that
+  // follows (a byte above 0x7F, as the tone marks of Vietnamese) is taken with it when the
+  // code page joins the two into one character.
   std::size_t Next(std::string_view text, std::size_t i, char32_t (&codes)[4], std::size_t& count) {
     for (std::size_t n = 1; n <= 4 && i + n <= text.size(); ++n) {
-      char buffer[16];
-      std::size_t written = 0;
       bool incomplete = false;
-      if (converter_.Convert(text.substr(i, n), buffer, sizeof buffer, written, &incomplete)) {
-        count = written / 4;
-        for (std::size_t k = 0; k < count; ++k) {
-          char32_t code = 0;
-          for (int b = 3; b >= 0; --b) code = code << 8 | static_cast<unsigned char>(buffer[4 * k + b]);
-          codes[k] = code;
+      if (Decode(text.substr(i, n), codes, count, &incomplete)) {
+        if (count == 0) return 0;
+        char32_t joined[4];
+        std::size_t joinedCount = 0;
+        if (i + n < text.size() && static_cast<unsigned char>(text[i + n]) >= 0x80 &&
+            Decode(text.substr(i, n + 1), joined, joinedCount) && joinedCount > 0 && joinedCount <= count) {
+          std::copy(joined, joined + joinedCount, codes);
+          count = joinedCount;
+          return n + 1;
         }
-        return count > 0 ? n : 0;
+        return n;
       }
       if (!incomplete) return 0;
     }
@@ -1155,6 +1158,20 @@ class TFromCodePage {
   }
 
  private:
+  // The code points of bytes taken whole; false as TConverter::Convert.
+  bool Decode(std::string_view bytes, char32_t (&codes)[4], std::size_t& count, bool* incomplete = nullptr) {
+    char buffer[16];
+    std::size_t written = 0;
+    if (!converter_.Convert(bytes, buffer, sizeof buffer, written, incomplete)) return false;
+    count = written / 4;
+    for (std::size_t k = 0; k < count; ++k) {
+      char32_t code = 0;
+      for (int b = 3; b >= 0; --b) code = code << 8 | static_cast<unsigned char>(buffer[4 * k + b]);
+      codes[k] = code;
+    }
+    return true;
+  }
+
   TConverter converter_;
 };
 
@@ -1304,15 +1321,23 @@ std::string DxfTextToGbk(std::string_view text, std::string_view coding, bool mt
     }
     if (!utf8) {
       // The code page's bytes: ASCII as it stands (the codes of MTEXT and %% are ASCII),
-      // any other character, a double-byte one whole, by its code points.
-      if (static_cast<unsigned char>(c) < 0x80) {
+      // any other character, a double-byte one whole, by its code points. A letter and the
+      // mark after it that the code page joins are one character.
+      const bool high = static_cast<unsigned char>(c) >= 0x80;
+      const bool marked = !high && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80;
+      if (decoder == nullptr && (high || marked)) decoder = std::make_unique<TFromCodePage>(page.c_str());
+      char32_t codes[4];
+      std::size_t count = 0;
+      if (!high) {
+        if (marked && decoder->Next(text, i, codes, count) == 2) {
+          for (std::size_t k = 0; k < count; ++k) appendCode(codes[k]);
+          i += 2;
+          continue;
+        }
         out += c;
         ++i;
         continue;
       }
-      if (decoder == nullptr) decoder = std::make_unique<TFromCodePage>(page.c_str());
-      char32_t codes[4];
-      std::size_t count = 0;
       const std::size_t n = decoder->Next(text, i, codes, count);
       if (n == 0) {
         ++lost;
