@@ -1,12 +1,16 @@
-// DXF texts whose characters the code page writes in one byte ("€") or as a letter and its
-// tone mark. The files are ezdxf's (make_placed_fixtures.py).
+// DXF drawings read where they are drawn: arcs and bulges of blocks sampled at the size an
+// INSERT gives them, arcs of no radius and the characters of a block's texts counted at
+// each placement, and texts whose characters the code page writes in one byte ("€") or as
+// a letter and its tone mark. The files are ezdxf's (make_placed_fixtures.py).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "geometry/arcs.h"
 #include "geometry/chain.h"
 #include "geometry/font.h"
 #include "io/dxffile.h"
@@ -46,6 +50,108 @@ struct TRead {
 // One TEXT of the bytes given, 5 mm high at the origin, in a drawing that names no code page.
 std::string TextDrawing(const std::string& gbk) {
   return "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n 10\n0\n 20\n0\n 40\n5\n  1\n" + gbk + "\n  0\nENDSEC\n  0\nEOF\n";
+}
+
+// ---- arcs and bulges of blocks, at the size they are placed ----
+
+// A true arc where it is drawn (0.01 mm): centre, radius, start and sweep in radians.
+struct TTrueArc {
+  const char* what;
+  double cx, cy, r, from, sweep;
+};
+
+// The arc through a to b of a bulge (counter-clockwise for a positive one).
+TTrueArc BulgeArc(const char* what, double ax, double ay, double bx, double by, double bulge) {
+  const double k = (1 - bulge * bulge) / (4 * bulge);
+  const double cx = (ax + bx) / 2 - k * (by - ay), cy = (ay + by) / 2 + k * (bx - ax);
+  return {what, cx, cy, std::hypot(ax - cx, ay - cy), std::atan2(ay - cy, ax - cx), 4 * std::atan(bulge)};
+}
+
+// The path has as many points as the reader gives the same arc drawn at the top, from its
+// start to its end, each on the circle, and strays from the arc between them no more than
+// the reader's chord rule allows there.
+void ExpectTrueTo(const TPolyline& path, const TTrueArc& arc) {
+  SCOPED_TRACE(arc.what);
+  const int steps = ArcSteps(static_cast<float>(arc.sweep), static_cast<float>(arc.r), 0.0f);
+  ASSERT_EQ(path.count(), steps + 1);
+  const double allowed = arc.r * (1 - std::cos(arc.sweep / steps / 2)) + 0.05;
+  EXPECT_NEAR(path.points.front().x, arc.cx + arc.r * std::cos(arc.from), 0.05);
+  EXPECT_NEAR(path.points.front().y, arc.cy + arc.r * std::sin(arc.from), 0.05);
+  EXPECT_NEAR(path.points.back().x, arc.cx + arc.r * std::cos(arc.from + arc.sweep), 0.05);
+  EXPECT_NEAR(path.points.back().y, arc.cy + arc.r * std::sin(arc.from + arc.sweep), 0.05);
+  double worst = 0;
+  for (std::size_t k = 0; k < path.points.size(); ++k) {
+    const TPointF p = path.points[k];
+    worst = std::max(worst, std::fabs(std::hypot(p.x - arc.cx, p.y - arc.cy) - arc.r));
+    if (k == 0) continue;
+    const TPointF q = path.points[k - 1];
+    worst = std::max(worst, arc.r - std::hypot((p.x + q.x) / 2 - arc.cx, (p.y + q.y) / 2 - arc.cy));
+  }
+  EXPECT_LE(worst, allowed);
+}
+
+// Blocks drawn in metres, in inches and at twice the size, placed at x 1000, x 25.4 turned
+// 30 degrees, and x 0.5: each ARC and bulge comes in as true to the placed arc as the same
+// arc drawn outside a block, point for point as the file's own copies of them at the top.
+TEST(DxfPlaced, ArcsAndBulgesOfBlocksAreSampledAtThePlacedSize) {
+  TRead read(Fixture("arcs_in_scaled_blocks.dxf"));
+  ASSERT_EQ(read.result, TExchangeRead::kRead);
+  ASSERT_EQ(read.paths.size(), 14u);
+  const double pi = std::acos(-1.0), turn = 30 * pi / 180;
+  const double inch = 2540, c = std::cos(turn), s = std::sin(turn);
+  const TTrueArc arcs[] = {
+      {"ARC of radius 0.05 at x 1000", 0, 0, 5000, 0, pi},
+      BulgeArc("bulge 0.5 of chord 0.1 at x 1000", 10000, 0, 20000, 0, 0.5),
+      BulgeArc("bulge 1 of chord 0.005 at x 1000", 30000, 0, 30500, 0, 1),
+      {"ARC of radius 1 at x 25.4 turned", 0, 50000, inch, turn, pi},
+      BulgeArc("bulge 0.3 of chord 2 at x 25.4 turned", 2 * inch * c, 50000 + 2 * inch * s, 4 * inch * c,
+               50000 + 4 * inch * s, 0.3),
+      {"ARC of radius 100 at x 0.5", 0, 100000, 5000, 0, pi},
+      BulgeArc("bulge 0.5 of chord 200 at x 0.5", 10000, 100000, 20000, 100000, 0.5),
+  };
+  constexpr std::size_t kPlaced = std::size(arcs);
+  for (std::size_t i = 0; i < kPlaced; ++i) {
+    ExpectTrueTo(*read.paths[i], arcs[i]);
+    const TPolyline& top = *read.paths[kPlaced + i];
+    ASSERT_EQ(read.paths[i]->count(), top.count()) << arcs[i].what;
+    for (int k = 0; k < top.count(); ++k) {
+      EXPECT_NEAR(read.paths[i]->points[k].x, top.points[k].x, 0.05) << arcs[i].what << k;
+      EXPECT_NEAR(read.paths[i]->points[k].y, top.points[k].y, 0.05) << arcs[i].what << k;
+    }
+  }
+}
+
+// ---- what is counted at each placement ----
+
+// An ARC of radius 0 or less is the one point at its centre: left out and counted with the
+// paths of one point, at each placement of its block; a drawing of nothing else is empty.
+TEST(DxfPlaced, ArcsOfNoRadiusAreCountedAsOnePoint) {
+  TRead alone(Fixture("no_radius_arcs.dxf"));
+  EXPECT_EQ(alone.result, TExchangeRead::kEmpty);
+  ASSERT_EQ(alone.report.leftOut.size(), 1u);
+  EXPECT_EQ(alone.report.leftOut[0].name, "ARC");
+  EXPECT_TRUE(alone.report.leftOut[0].onePoint);
+  EXPECT_EQ(alone.report.leftOut[0].count, 2u);
+
+  TRead placed(Fixture("placed_texts_and_points.dxf"));
+  ASSERT_EQ(placed.result, TExchangeRead::kRead);
+  ASSERT_EQ(placed.report.leftOut.size(), 1u);
+  EXPECT_EQ(placed.report.leftOut[0].name, "ARC");
+  EXPECT_TRUE(placed.report.leftOut[0].onePoint);
+  EXPECT_EQ(placed.report.leftOut[0].count, 3u);
+}
+
+// A block's TEXT "A한é" placed three times (twice at the top, once through another block):
+// the character GBK lacks and the one the font does not draw are told three times each.
+TEST(DxfPlaced, CharactersOfABlocksTextsAreCountedAtEachPlacement) {
+  TRead read(Fixture("placed_texts_and_points.dxf"));
+  ASSERT_EQ(read.result, TExchangeRead::kRead);
+  EXPECT_EQ(read.report.lostCharacters, 3u);
+  EXPECT_EQ(read.report.undrawnCharacters, 3u);
+  // Each placement draws the A.
+  TRead one(TextDrawing("A"));
+  ASSERT_FALSE(one.paths.empty());
+  EXPECT_EQ(read.paths.size(), 3 * one.paths.size());
 }
 
 // ---- characters of one byte and of a letter and its mark ----
