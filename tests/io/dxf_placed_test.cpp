@@ -126,19 +126,23 @@ TEST(DxfPlaced, ArcsAndBulgesOfBlocksAreSampledAtThePlacedSize) {
 // An ARC of radius 0 or less is the one point at its centre: left out and counted with the
 // paths of one point, at each placement of its block; a drawing of nothing else is empty.
 TEST(DxfPlaced, ArcsOfNoRadiusAreCountedAsOnePoint) {
-  TRead alone(Fixture("no_radius_arcs.dxf"));
-  EXPECT_EQ(alone.result, TExchangeRead::kEmpty);
-  ASSERT_EQ(alone.report.leftOut.size(), 1u);
-  EXPECT_EQ(alone.report.leftOut[0].name, "ARC");
-  EXPECT_TRUE(alone.report.leftOut[0].onePoint);
-  EXPECT_EQ(alone.report.leftOut[0].count, 2u);
-
-  TRead placed(Fixture("placed_texts_and_points.dxf"));
-  ASSERT_EQ(placed.result, TExchangeRead::kRead);
-  ASSERT_EQ(placed.report.leftOut.size(), 1u);
-  EXPECT_EQ(placed.report.leftOut[0].name, "ARC");
-  EXPECT_TRUE(placed.report.leftOut[0].onePoint);
-  EXPECT_EQ(placed.report.leftOut[0].count, 3u);
+  const struct {
+    const char* file;
+    TExchangeRead result;
+    std::size_t count;
+  } rows[] = {
+      {"no_radius_arcs.dxf", TExchangeRead::kEmpty, 2},  // radius 0 and -1, nothing else
+      {"placed_texts_and_points.dxf", TExchangeRead::kRead, 3},  // in a block placed three times
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    TRead read(Fixture(r.file));
+    EXPECT_EQ(read.result, r.result);
+    ASSERT_EQ(read.report.leftOut.size(), 1u);
+    EXPECT_EQ(read.report.leftOut[0].name, "ARC");
+    EXPECT_TRUE(read.report.leftOut[0].onePoint);
+    EXPECT_EQ(read.report.leftOut[0].count, r.count);
+  }
 }
 
 // A block's TEXT "A한é" placed three times (twice at the top, once through another block):

@@ -23,6 +23,8 @@ import unicodedata
 
 import ezdxf
 
+from make_fixtures import save
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Each block's arcs in its own units: the ARC's centre, radius and angles, then polylines
@@ -101,23 +103,18 @@ def tones():
     return doc
 
 
-def save(doc, name):
-    path = os.path.join(HERE, name)
-    doc.saveas(path)
-    with open(path, "rb") as f:
-        data = f.read().replace(b"\r\n", b"\n")
-    with open(path, "wb") as f:
-        f.write(data)
-
-
 def main():
     ezdxf.options.write_fixed_meta_data_for_testing = True
-    save(arcs_in_scaled_blocks(), "arcs_in_scaled_blocks.dxf")
-    save(placed_texts_and_points(), "placed_texts_and_points.dxf")
-    save(no_radius_arcs(), "no_radius_arcs.dxf")
-    save(euro("R2007"), "euro_r2007.dxf")
-    save(euro("R12"), "euro_r12.dxf")
-    save(tones(), "tones_ansi_1258.dxf")
+    drawings = {
+        "arcs_in_scaled_blocks.dxf": arcs_in_scaled_blocks,
+        "placed_texts_and_points.dxf": placed_texts_and_points,
+        "no_radius_arcs.dxf": no_radius_arcs,
+        "euro_r2007.dxf": lambda: euro("R2007"),
+        "euro_r12.dxf": lambda: euro("R12"),
+        "tones_ansi_1258.dxf": tones,
+    }
+    for name, make in drawings.items():
+        save(make(), name)
     return 0
 
 
