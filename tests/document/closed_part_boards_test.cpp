@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "geometry/list.h"
 #include "geometry/polygon.h"
-#include "model/frontstate.h"
 #include "model/part.h"
 #include "model/series.h"
 #include "model/stretch.h"
-#include "tests/document/shape_fixture.h"
+#include "tests/document/closed_line_fixture.h"
 #include "tests/support/course.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/validate.h"
@@ -24,11 +22,6 @@
 namespace {
 
 using ClipperLib::Paths;
-
-// The octagon's clicks (40 mm across) and the square's, counter-clockwise.
-const std::vector<TPointF> kOctagon = {{1000, 3000}, {1700, 1500}, {3000, 1000}, {4300, 1500},
-                                       {5000, 3000}, {4300, 4500}, {3000, 5000}, {1700, 4500}};
-const std::vector<TPointF> kSquare = {{1000, 1000}, {5000, 1000}, {5000, 5000}, {1000, 5000}};
 
 ClipperLib::Path ToPath(const std::vector<TPointF>& points) {
   ClipperLib::Path path;
@@ -75,49 +68,8 @@ const TBoard kBoards[] = {
     {"over the lower left corner", {2100, 200}, {300, 1600}, {300, 1000}},
 };
 
-struct TDrawn {
-  const char* name;
-  int kind;  // 0 曲线, 1 直线
-  int type;  // the curve type of 曲线
-  const std::vector<TPointF>* clicks;
-};
-const TDrawn kDrawn[] = {
-    {"曲线 type 0", 0, 0, &kOctagon},
-    {"曲线 type 1", 0, 1, &kOctagon},
-    {"曲线 type 2", 0, 2, &kOctagon},
-    {"直线", 1, 0, &kSquare},
-};
-
-class ClosedPartBoardsTest : public ShapeToolsFixture {
+class ClosedPartBoardsTest : public ClosedLineFixture {
  protected:
-  void SetUp() override {
-    ShapeToolsFixture::SetUp();
-    savedType_ = Dat().traceCurveType;
-    savedKind_ = Dat().inputKind;
-    InitOutputSetup(doc.front.setup);  // the program's buttons: point, back, finish, close
-  }
-  void TearDown() override {
-    Dat().traceCurveType = savedType_;
-    Dat().inputKind = savedKind_;
-    ShapeToolsFixture::TearDown();
-  }
-
-  // The part drawn with the input tool as one closed line through the clicks (reversed: the
-  // other way round), closed by the right button on the first.
-  TPart* DrawClosed(const TDrawn& drawn, bool reversed) {
-    std::vector<TPointF> clicks = *drawn.clicks;
-    if (reversed) std::reverse(clicks.begin() + 1, clicks.end());
-    Dat().inputKind = drawn.kind;
-    Dat().traceCurveType = drawn.type;
-    Start(1);
-    for (TPointF c : clicks) ClickAt(c);
-    const TPointI close = Px(clicks.front());
-    script.Click(W(), 'R', close.x, close.y);
-    Run();
-    doc.SetTool(0);
-    TPart* part = LastInList(doc.pattern.first.next);
-    return part != nullptr && Count(part->outlineLines) == 1 ? part : nullptr;
-  }
   TPart* DrawRect(TPointF a, TPointF b) {
     Start(9);
     ClickAt(a);
@@ -134,7 +86,7 @@ class ClosedPartBoardsTest : public ShapeToolsFixture {
     return q;
   }
   // The drawn part, and the board drawn after it: the course as drawn and the board's ring.
-  void Prepare(const TDrawn& drawn, bool reversed, const TBoard& board) {
+  void Prepare(const TClosedDrawing& drawn, bool reversed, const TBoard& board) {
     ClearDrawing();
     part_ = DrawClosed(drawn, reversed);
     ASSERT_NE(part_, nullptr);
@@ -190,14 +142,10 @@ class ClosedPartBoardsTest : public ShapeToolsFixture {
   std::vector<TPointF> course_;
   std::vector<TPointF> ring_;
   int snapshots_ = 0;
-
- private:
-  int savedType_ = 0;
-  int savedKind_ = 0;
 };
 
 TEST_F(ClosedPartBoardsTest, CutAndStackKeepTheDrawnCourseAwayFromTheBoard) {
-  for (const TDrawn& drawn : kDrawn)
+  for (const TClosedDrawing& drawn : kClosedDrawings)
     for (bool reversed : {false, true})
       for (const TBoard& board : kBoards)
         for (bool cut : {true, false}) {
@@ -217,7 +165,7 @@ TEST_F(ClosedPartBoardsTest, CutAndStackKeepTheDrawnCourseAwayFromTheBoard) {
 TEST_F(ClosedPartBoardsTest, ACutOfATypeOneCurvePartHoldsAcrossUndoRedoReopenAndGrading) {
   for (bool cut : {true, false}) {
     SCOPED_TRACE(cut ? "分板" : "叠板");
-    ASSERT_NO_FATAL_FAILURE(Prepare(kDrawn[1], false, kBoards[0]));
+    ASSERT_NO_FATAL_FAILURE(Prepare(kClosedDrawings[1], false, kBoards[0]));
     const std::vector<TVertex> drawnVertices = part_->outlineLines->vertices;
     if (cut) Cut(kBoards[0]);
     else Stack(kBoards[0]);
