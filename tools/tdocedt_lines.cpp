@@ -141,7 +141,7 @@ std::vector<std::vector<TVertex>> StretchOverClosingPoint(const TLine& line, flo
 TLine* AppendOffsetCopy(TLine*& list, const TLine& line, std::vector<TVertex> vertices, float distance) {
   TLine* copy = CloneAttributes(line);
   copy->vertices = std::move(vertices);
-  OffsetVertexCurve(copy->vertices, distance);
+  OffsetVertexCurve(copy->vertices, distance, static_cast<int>(line.CurveType()));
   Regenerate(*copy);
   AppendLine(list, copy);
   return copy;
@@ -171,7 +171,7 @@ TLine* TDocEdt::OffsetLineCopy(const TLine& line, TLine*& list, float distance) 
   TLine* copy = CloneAttributes(line);
   copy->flags &= ~(kLineAuxiliary | kLineCentre);
   copy->vertices = line.vertices;
-  OffsetVertexCurve(copy->vertices, distance);
+  OffsetVertexCurve(copy->vertices, distance, static_cast<int>(line.CurveType()));
   Regenerate(*copy);
   AppendLine(list, copy);
   return copy;

@@ -218,4 +218,27 @@ TEST_F(ClosedLineOffsetTest, AnEqualAllowanceOverTheStartNodeTakesTheStretchDrag
   Dat().currentLayer = 0;
 }
 
+// Ctrl copies the whole line and Shift offsets it in place: the copy and the line keep the
+// spacing from the course as drawn all round, at the nodes too.
+TEST_F(ClosedLineOffsetTest, TheWholeClosedLineOffsetKeepsTheSpacingAtItsNodes) {
+  for (const TClosedDrawing& drawn : kClosedDrawings)
+    for (bool reversed : {false, true})
+      for (uint32_t keys : {KeyStateCtrl, KeyStateShift}) {
+        SCOPED_TRACE(std::string(drawn.name) + (reversed ? ", clockwise" : ", counter-clockwise") +
+                     (keys == KeyStateCtrl ? ", Ctrl" : ", Shift"));
+        ASSERT_NO_FATAL_FAILURE(Prepare(drawn, reversed));
+        Dat().equalDistance = kSpacing;
+        Start(26);
+        ClickAt(At(length_ / 3), keys);
+        Run();
+        ReleaseKeys();
+        doc.SetTool(0);
+        const TLine* offset = keys == KeyStateCtrl ? part_->innerLines : part_->outlineLines;
+        ASSERT_NE(offset, nullptr);
+        EXPECT_LT(OffSpacing(*offset), kHeld);
+        EXPECT_EQ(Snapshots(), snapshots_ + 1);
+        EXPECT_TRUE(PatternIsValid(doc.pattern));
+      }
+}
+
 }  // namespace
