@@ -4,11 +4,14 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "geometry/list.h"
 #include "model/frontstate.h"
+#include "model/series.h"
 #include "tests/document/shape_fixture.h"
+#include "tests/support/platform/fakes.h"
 
 // The octagon's clicks and the square's, counter-clockwise from the left (the square from
 // its lower left corner).
@@ -59,6 +62,22 @@ class ClosedLineFixture : public ShapeToolsFixture {
     doc.SetTool(0);
     TPart* part = LastInList(doc.pattern.first.next);
     return part != nullptr && Count(part->outlineLines) == 1 ? part : nullptr;
+  }
+
+  // The pattern saved and opened again, at the fixture's view.
+  void SaveAndReopen() {
+    TTempProgramFolder folder;
+    const std::string file = folder.File("closed.XIE");
+    ASSERT_EQ(doc.SaveXie(file, 0), 1);
+    Clear(doc.pattern);
+    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    SetRoundView(doc, kHeight);
+  }
+  // Sizes 235 to 265 by 5 about 250 with real steps, and 鞋样扩缩.
+  void GradeAtRealSteps() {
+    PatternBuilder(doc.pattern).Steps(250, 250, 10, 5).Sizes(235, 265, 5, 250);
+    doc.OnGrade();
+    EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
   }
 
  private:

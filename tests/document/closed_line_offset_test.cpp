@@ -12,11 +12,9 @@
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "model/features.h"
-#include "model/series.h"
 #include "resources/rowdialogs.h"
 #include "tests/document/closed_line_fixture.h"
 #include "tests/support/course.h"
-#include "tests/support/platform/fakes.h"
 #include "tests/support/validate.h"
 
 namespace {
@@ -153,19 +151,12 @@ TEST_F(ClosedLineOffsetTest, TheCopyOverTheStartNodeHoldsAcrossUndoRedoReopenAnd
   ASSERT_EQ(Count(doc.pattern.first.next->innerLines), 1);
   ExpectStretchCopy(*doc.pattern.first.next->innerLines);
 
-  TTempProgramFolder folder;
-  const std::string file = folder.File("offset.XIE");
-  ASSERT_EQ(doc.SaveXie(file, 0), 1);
-  Clear(doc.pattern);
-  ASSERT_EQ(doc.OpenXie(file, 0), 1);
-  SetRoundView(doc, kHeight);
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
   ASSERT_NE(doc.pattern.first.next, nullptr);
   ASSERT_EQ(Count(doc.pattern.first.next->innerLines), 1);
   ExpectStretchCopy(*doc.pattern.first.next->innerLines);
 
-  PatternBuilder(doc.pattern).Steps(250, 250, 10, 5).Sizes(235, 265, 5, 250);
-  doc.OnGrade();
-  EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+  GradeAtRealSteps();
   EXPECT_NE(doc.pattern.first.next->innerLines->graded, nullptr);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
 }

@@ -12,11 +12,9 @@
 
 #include "geometry/polygon.h"
 #include "model/part.h"
-#include "model/series.h"
 #include "model/stretch.h"
 #include "tests/document/closed_line_fixture.h"
 #include "tests/support/course.h"
-#include "tests/support/platform/fakes.h"
 #include "tests/support/validate.h"
 
 namespace {
@@ -180,18 +178,11 @@ TEST_F(ClosedPartBoardsTest, ACutOfATypeOneCurvePartHoldsAcrossUndoRedoReopenAnd
     doc.RedoFrontScreen();
     ExpectOutline(cut);
 
-    TTempProgramFolder folder;
-    const std::string file = folder.File("boards.XIE");
-    ASSERT_EQ(doc.SaveXie(file, 0), 1);
-    Clear(doc.pattern);
-    ASSERT_EQ(doc.OpenXie(file, 0), 1);
-    SetRoundView(doc, kHeight);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
     ExpectOutline(cut);
     EXPECT_LT(CourseDeviation(Joined(doc.pattern.first.next->outlineLines), made), 1.0f);
 
-    PatternBuilder(doc.pattern).Steps(250, 250, 10, 5).Sizes(235, 265, 5, 250);
-    doc.OnGrade();
-    EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
+    GradeAtRealSteps();
     for (const TLine* l = doc.pattern.first.next->outlineLines; l != nullptr; l = l->next)
       EXPECT_NE(l->graded, nullptr);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
