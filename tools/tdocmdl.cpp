@@ -508,14 +508,8 @@ void ShowStretch(TDocMdl& doc, std::span<const TPointF> line, float s, float e, 
 
 // The stretch of a closed line from s on over its closing point to e into out.points,
 // shown as ShowStretch shows one.
-void ShowWrappedStretch(TDocMdl& doc, std::span<const TPointF> line, float s, float e, float length,
-                        TDraggedStretch& out) {
-  std::vector<TPointF> head;
-  SubPolyline(s, length, out.points, line);
-  SubPolyline(0.0f, e, head, line);
-  const auto from = out.points.empty() || head.empty() ? head.begin() : head.begin() + 1;
-  out.points.insert(out.points.end(), from, head.end());
-  if (out.points.size() < 2) return;
+void ShowWrappedStretch(TDocMdl& doc, std::span<const TPointF> line, float s, float e, TDraggedStretch& out) {
+  if (WrappedSubPolyline(s, e, out.points, line) < 2) return;
   doc.BeginRubberBand();
   doc.buffers.work.SelectPen(Dat().PenAt(kPenHighlight));
   doc.DrawPolylineWork(out.points);
@@ -567,8 +561,7 @@ int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TDraggedStretc
   out.startPoint = sp;
   out.endPoint = sp;
   float s = s0, e = s0;
-  // Times the end went over a closed line's closing point: forward counts up, back down.
-  int crossings = 0;
+  TClosingCrossings crossings;
 
   for (;;) {
     TMsg m;
@@ -584,26 +577,24 @@ int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TDraggedStretc
         e = FollowStretchEnd(line, length, s, e, Ctrl(m), ep, i, pos);
         if (Ctrl(m)) {
           // The end stops at the closing point rather than pass the start.
-          if (crossings != 0) e = crossings > 0 ? length : 0.0f;
-          crossings = 0;
-        } else if (closed && std::fabs(e - previous) > length / 2) {
-          // Between two moves the cursor went over the closing point, not half round.
-          crossings += e < previous ? 1 : -1;
+          if (crossings.count != 0) e = crossings.count > 0 ? length : 0.0f;
+          crossings.count = 0;
+        } else if (closed) {
+          crossings.Follow(previous, e, length);
         }
         out.side = IsLeftOfPolylineAt(i, line, cur.world);
         out.distance = Distance(cur.world, ep);
         // When Ctrl stopped the end at an end of the line, the end point goes there too.
         out.endPoint = e == pos ? ep : (e == length ? line.back() : line.front());
-        const bool wraps = crossings == 1 ? e < s : crossings == -1 ? e > s : false;
-        if (wraps) ShowWrappedStretch(*this, line, std::max(s, e), std::min(s, e), length, out);
+        if (crossings.Wraps(s, e)) ShowWrappedStretch(*this, line, std::max(s, e), std::min(s, e), out);
         else ShowStretch(*this, line, std::min(s, e), std::max(s, e), out);
         break;
       }
       case MsgLButtonUp: {
         // Once over the closing point the stretch runs on over it; twice, or back past the
         // start, it is the whole line.
-        const bool round = std::abs(crossings) >= 2 || (crossings == 1 && e >= s) || (crossings == -1 && e <= s);
-        const bool wraps = crossings != 0 && !round;
+        const bool round = crossings.Round(s, e);
+        const bool wraps = crossings.Wraps(s, e);
         const float covered = wraps ? length - std::fabs(e - s) : std::fabs(e - s);
         if (round || covered < kWholeLineStretch) {
           out.points.assign(line.begin(), line.end());
