@@ -846,8 +846,9 @@ TEST_F(PutInAtAGradedSizeTest, EachRouteGradesWhatItPutsIn) {
   }
 }
 
-// The measuring tool's Ctrl drag puts in a line at the base without copies, which a reopen
-// hides where the graded nest is shown: an undo and a redo show it as the reopen does.
+// The measuring tool's Ctrl drag at a graded size puts in a line as the marks are put in: at
+// the base place, with a copy in every size, the shown size's where it was drawn. Two undos
+// and two redos show it there as it was shown when drawn, and so do a reopen and a grading.
 TEST_F(PutInAtAGradedSizeTest, UndoAndRedoShowWhatAReopenShows) {
   SquareGradedByCommand();
   ShowAt(kShown);
@@ -858,14 +859,52 @@ TEST_F(PutInAtAGradedSizeTest, UndoAndRedoShowWhatAReopenShows) {
   MoveWithoutKeys();
   doc.SetTool(0);
   ASSERT_EQ(CountList(doc.pattern.first.next->innerLines), 1);
+  const TLine* drawnCopy = CopyAt(*doc.pattern.first.next->innerLines, kShown);
+  ASSERT_NE(drawnCopy, nullptr);
+  const std::vector<TPointF> drawn = drawnCopy->points;
+  ASSERT_EQ(drawn.size(), 2u);
+  const TPointF from = doc.PixelToWorld(press), to = doc.PixelToWorld(release);
+  EXPECT_NEAR(drawn.front().x, from.x, 1);
+  EXPECT_NEAR(drawn.front().y, from.y, 1);
+  EXPECT_NEAR(drawn.back().x, to.x, 1);
+  EXPECT_NEAR(drawn.back().y, to.y, 1);
+  const auto expectShownAsDrawn = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ShowAt(kShown);
+    const TPart& part = *doc.pattern.first.next;
+    ASSERT_EQ(CountList(part.innerLines), 1);
+    const TLine& line = *part.innerLines;
+    EXPECT_NE(line.flags & kFlagHidden, 0u) << "the base is not the shown size";
+    int copies = 0;
+    for (const TLine* c = line.graded; c != nullptr; c = c->graded, ++copies)
+      EXPECT_EQ((c->flags & kFlagHidden) == 0, copies == kShown) << copies;
+    EXPECT_EQ(copies, 5);
+    const TLine* shown = CopyAt(line, kShown);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->points.size(), drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_NEAR(shown->points[i].x, drawn[i].x, 0.5f);
+      EXPECT_NEAR(shown->points[i].y, drawn[i].y, 0.5f);
+    }
+    ExpectShownAsAReopenShows(when);
+  };
+  expectShownAsDrawn("drawn");
   doc.UndoFrontScreen();
   doc.UndoFrontScreen();
   doc.RedoFrontScreen();
   ExpectShownAsAReopenShows("redo of the grading");
   doc.RedoFrontScreen();
-  ExpectShownAsAReopenShows("redo of the line");
+  expectShownAsDrawn("two undos and two redos");
   doc.UndoFrontScreen();
+  EXPECT_EQ(CountList(doc.pattern.first.next->innerLines), 0);
   ExpectShownAsAReopenShows("undo of the line");
+  doc.RedoFrontScreen();
+  ASSERT_TRUE(SaveAndReopen(true));
+  expectShownAsDrawn("reopened");
+  host.AnswerMessageBox(kIdYes);  // the graded copies there go
+  doc.OnGrade();
+  expectShownAsDrawn("graded again");
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 }  // namespace
