@@ -29,6 +29,7 @@
 #include "model/text.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "resources/attrdialogs.h"
 #include "resources/correctdialog.h"
 #include "tests/document/output_wait.h"
 #include "tests/document/tool_fixture.h"
@@ -844,6 +845,51 @@ TEST_F(PutInAtAGradedSizeTest, EachRouteGradesWhatItPutsIn) {
     Check(route, placed, "reopened without the grading, graded");
     EXPECT_TRUE(PatternIsValid(doc.pattern));
   }
+}
+
+// 属性 clicked where a 定针 traced at a graded size shows opens its dialog; 更新 there makes it
+// a motif of the current cell in its place at every size, one undo step, kept through a redo,
+// a reopen and a grading.
+TEST_F(PutInAtAGradedSizeTest, TheAttributeToolPicksAMarkWhereItShows) {
+  TCircleCellShell cell;
+  SquareGradedByCommand();
+  ShowAt(kShown);
+  const std::vector<TPointF> placed = Traced();
+  MoveWithoutKeys();
+  ASSERT_EQ(CountList(doc.pattern.first.next->stitchMarks), 1);
+  const int snapshots = Snapshots();
+  host.dialogs.clear();
+  tones.tones.clear();
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSelect(kAtrChoice, 2);  // 更新: the current cell's motif
+    d.UserClick(kIdOk);
+  });
+  Start(30);
+  const TPointI at = Pixel(placed[0]);
+  script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
+  Run();
+  doc.SetTool(0);
+  ASSERT_EQ(host.dialogs.size(), 1u) << "no dialog for the mark shown";
+  EXPECT_EQ(host.dialogs.back(), kPtnAtrTemplateId);
+  EXPECT_TRUE(tones.tones.empty());
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  const TPart& part = *doc.pattern.first.next;
+  EXPECT_EQ(CountList(part.stitchMarks), 0);
+  const Route motif{"更新", true, nullptr};
+  Check(motif, placed, "made a motif");
+  doc.UndoFrontScreen();
+  EXPECT_EQ(CountList(doc.pattern.first.next->stitchMarks), 1);
+  EXPECT_EQ(CountList(doc.pattern.first.next->motifs), 0);
+  doc.RedoFrontScreen();
+  ShowAt(kShown);
+  Check(motif, placed, "redo");
+  ASSERT_TRUE(SaveAndReopen(true));
+  ShowAt(kShown);
+  Check(motif, placed, "reopened");
+  host.AnswerMessageBox(kIdYes);
+  doc.OnGrade();
+  ShowAt(kShown);
+  Check(motif, placed, "graded again");
 }
 
 // The measuring tool's Ctrl drag at a graded size puts in a line as the marks are put in: at
