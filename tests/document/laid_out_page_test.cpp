@@ -564,6 +564,31 @@ TEST_F(LaidOutPageTest, TheReportWrapsItsTablesIntoTheFreeRoomOfTheSheetsInUse) 
   }
 }
 
+// 排位 of a page it has laid out already moves nothing: no undo step, and the saved page stays
+// unmodified.
+TEST_F(LaidOutPageTest, ALayoutThatMovesNothingIsNoStep) {
+  TTempProgramFolder folder;
+  Parts({Rect(0, 0, 15000, 10000), Rect(20000, 0, 15000, 10000), Rect(0, 15000, 15000, 10000)}, 340, false);
+  OutputAndLayOut();
+  // 排位 again until a further one would give the same places (the second one does).
+  int runs = 0;
+  for (uint32_t sum = 0; sum != PlacementSum(page()) && runs < 5; ++runs) {
+    sum = PlacementSum(page());
+    doc.AutoLayout();
+  }
+  ASSERT_LT(runs, 5);
+  ASSERT_EQ(doc.SaveOut(folder.File("laid.out"), 0), 1);
+  ASSERT_EQ(page().modified, 0);
+  const int steps = PageSteps();
+  const uint32_t placed = PlacementSum(page());
+  doc.AutoLayout();
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(PlacementSum(page()), placed);
+  EXPECT_EQ(PageSteps(), steps);
+  EXPECT_EQ(page().modified, 0);
+  EXPECT_FALSE(page().CanUndo());
+}
+
 // Grade, 提取, 全号输出, 排位, the pattern and the page saved and opened again: a pattern saved
 // without 扩缩保存 comes back without graded copies, so the panel's size step on the back
 // screen cannot build the parts. It says which parts and sizes, sounds the refusal tone and
