@@ -13,6 +13,7 @@
 #include "document/tdat.h"
 #include "geometry/bytes.h"
 #include "geometry/polygon.h"
+#include "io/dxffile.h"
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/pattern.h"
@@ -587,6 +588,23 @@ TEST_F(LaidOutPageTest, ALayoutThatMovesNothingIsNoStep) {
   EXPECT_EQ(PageSteps(), steps);
   EXPECT_EQ(page().modified, 0);
   EXPECT_FALSE(page().CanUndo());
+}
+
+// A laid-out page saved and opened again keeps its paths in their order: its DXF is the same,
+// byte for byte, before the cut orders the page and after.
+TEST_F(LaidOutPageTest, ASavedPageKeepsThePathsOrderForItsDxf) {
+  TTempProgramFolder folder;
+  ShoeParts();
+  OutputAndLayOut();
+  for (const bool cutOrder : {false, true}) {
+    SCOPED_TRACE(cutOrder ? "ordered for the cut" : "as laid out");
+    if (cutOrder) page().OrderLayoutItems();
+    const std::string before = WriteDxfPolylines(page().paths);
+    const std::string path = folder.File("laid.out");
+    ASSERT_EQ(doc.SaveOut(path, 0), 1);
+    ASSERT_EQ(doc.OpenOut(path), 1);
+    EXPECT_TRUE(WriteDxfPolylines(page().paths) == before);
+  }
 }
 
 // Grade, 提取, 全号输出, 排位, the pattern and the page saved and opened again: a pattern saved
