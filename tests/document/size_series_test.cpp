@@ -61,6 +61,18 @@ class SizeSeriesTest : public ShapeToolsFixture {
       selector.Step(1);
     }
   }
+  // 统一 女鞋 chosen with its selectors, the last's values typed in: 楦底样 and 楦跖围 230,
+  // 长码差 and 宽码差 5 and 3.5 at its half sizes.
+  void WomensShoes() {
+    Card([](CCard& c) {
+      Choose(c.system_, 0);
+      Choose(c.class_, 2);
+      c.UserSetText(kCardLastLength, "230");
+      c.UserSetText(kCardLastGirth, "230");
+      c.UserSetText(kCardLengthGrade, "5");
+      c.UserSetText(kCardWidthGrade, "3.5");
+    });
+  }
   TRange Range() const {
     const TSizeSeries& s = doc.pattern.series;
     return {s.smallest, s.largest, s.step, s.base};
@@ -176,10 +188,7 @@ TEST_F(SizeSeriesTest, AnOkWithoutAChangeLeavesTheSeriesAsTheHalfSizeSwitchLeftI
 // 统一 女鞋 at whole sizes: the square graded after an OK without a change is the square
 // graded before it, at every size.
 TEST_F(SizeSeriesTest, GradingAfterAnOkWithoutAChangeCutsTheSameSizes) {
-  Card([](CCard& c) {
-    Choose(c.system_, 0);
-    Choose(c.class_, 2);
-  });
+  WomensShoes();
   ASSERT_EQ(Range(), (TRange{225, 250, 5, 235}));
   Card([](CCard& c) { c.half_.Step(1); });
   EXPECT_EQ(Range(), (TRange{225, 245, 10, 235}));
@@ -191,6 +200,7 @@ TEST_F(SizeSeriesTest, GradingAfterAnOkWithoutAChangeCutsTheSameSizes) {
   std::vector<float> widths;
   for (int k = 0; k < count; ++k) widths.push_back(WidthAt(*part, k));
   EXPECT_NEAR(widths[1], 4000.0f, 0.5f) << "the base size is the square itself";
+  EXPECT_GT(widths[2], widths[1] + 10);
 
   host.AnswerMessageBox(kIdYes);
   doc.ClearGrading(1);
@@ -199,6 +209,100 @@ TEST_F(SizeSeriesTest, GradingAfterAnOkWithoutAChangeCutsTheSameSizes) {
   Grade();
   ASSERT_EQ(doc.pattern.series.count, count);
   for (int k = 0; k < count; ++k) EXPECT_NEAR(WidthAt(*part, k), widths[static_cast<std::size_t>(k)], 0.5f) << k;
+}
+
+// ---------------------------------------------------------------------------------------
+// A fixed base point when the range changes
+
+// The square's top edge with a second base point fixed to the base size by 固定基点 (tool
+// 116): graded, the top edge keeps the base length at every size. Sizes added below and
+// above, and the base moved, in 本码参数 after 清除扩缩: graded again, the top edge still
+// keeps it and the bottom edge is the square's at the base size. Undo, redo and a reopen
+// with and without the graded copies keep it.
+TEST_F(SizeSeriesTest, AFixedBasePointKeepsItsEdgeAtTheBaseLengthWhenTheRangeChanges) {
+  WomensShoes();
+  ASSERT_EQ(Range(), (TRange{225, 250, 5, 235}));
+  TPart* part = DrawSquare();
+  ASSERT_NE(part, nullptr);
+  Grade();
+  // The second base point, Ctrl+click with the base-point input kind.
+  Dat().inputKind = 5;
+  Start(1);
+  ClickAt({3000, 4500}, KeyStateCtrl);
+  Run();
+  doc.SetTool(0);
+  ASSERT_EQ(CountList(part->basePoints), 2);
+  TBasePoint* second = part->basePoints->next;
+  // 固定基点: the point, yes to the question, then the top edge; the right button ends it.
+  Start(116);
+  host.AnswerMessageBox(kIdYes);
+  ClickAt({second->x, second->y});
+  ClickAt({3000, 5000});
+  script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
+  Run();
+  doc.SetTool(0);
+  const TLine* top = part->outlineLines->next->next;
+  const TLine* bottom = part->outlineLines;
+  ASSERT_EQ(top->basePoint, second);
+  auto expectFixed = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const TSizeSeries& s = doc.pattern.series;
+    ASSERT_NE(s.flags & kSeriesHasGraded, 0u);
+    ASSERT_EQ(s.count, SizeCount(s));
+    const int base = BaseIndex(s);
+    for (int k = 0; k < s.count; ++k) {
+      const TLine* copy = GradedCopyAt(*top, k);
+      ASSERT_NE(copy, nullptr);
+      TBoxF box;
+      BoundingBox(box, copy->points);
+      EXPECT_NEAR(box.x1 - box.x0, 4000.0f, 0.5f) << "size " << SizeAt(s, k);
+    }
+    TBoxF box;
+    BoundingBox(box, GradedCopyAt(*bottom, base)->points);
+    EXPECT_NEAR(box.x1 - box.x0, 4000.0f, 0.5f) << "the bottom edge at the base size";
+    BoundingBox(box, GradedCopyAt(*bottom, s.count - 1)->points);
+    EXPECT_GT(box.x1 - box.x0, 4010.0f) << "the bottom edge at the largest size";
+  };
+  Grade();
+  expectFixed("graded");
+
+  struct Change {
+    const char* name;
+    std::function<void(CCard&)> step;
+    TRange want;
+  } changes[] = {
+      {"two sizes below", [](CCard& c) { c.smallest_.Step(0), c.smallest_.Step(0); }, {215, 250, 5, 235}},
+      {"two sizes above", [](CCard& c) { c.largest_.Step(1), c.largest_.Step(1); }, {215, 260, 5, 235}},
+      {"the base one up", [](CCard& c) { c.base_.Step(1); }, {215, 260, 5, 240}},
+      {"the lowest size off", [](CCard& c) { c.smallest_.Step(1); }, {220, 260, 5, 240}},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    host.AnswerMessageBox(kIdYes);
+    doc.ClearGrading(1);
+    const TRange before = Range();
+    Card(c.step);
+    ASSERT_EQ(Range(), c.want);
+    Grade();
+    expectFixed("graded again");
+    doc.UndoFrontScreen();
+    doc.UndoFrontScreen();
+    EXPECT_EQ(Range(), before);
+    doc.RedoFrontScreen();
+    doc.RedoFrontScreen();
+    part = LastInList(doc.pattern.first.next);
+    top = part->outlineLines->next->next;
+    bottom = part->outlineLines;
+    expectFixed("undone and redone");
+  }
+  for (const bool keep : {true, false}) {
+    SaveAndReopen(keep);
+    part = LastInList(doc.pattern.first.next);
+    top = part->outlineLines->next->next;
+    bottom = part->outlineLines;
+    if (!keep) Grade();
+    expectFixed(keep ? "reopened with the graded copies" : "reopened and graded");
+  }
 }
 
 }  // namespace
