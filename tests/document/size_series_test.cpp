@@ -13,6 +13,8 @@
 #include "dialogs/sizedlgs.h"
 #include "geometry/list.h"
 #include "geometry/polygon.h"
+#include "model/grade.h"
+#include "model/outnode.h"
 #include "model/kindcopy.h"
 #include "model/series.h"
 #include "resources/sizedialogs.h"
@@ -104,6 +106,34 @@ class SizeSeriesTest : public ShapeToolsFixture {
     TBoxF box;
     BoundingBox(box, ring);
     return box.x1 - box.x0;
+  }
+  // 选号输出 with every size chosen, the stale-grading question answered when given (0: no
+  // question expected). The widths of the outline paths put out, item by item.
+  std::vector<float> OutputEverySize(int answer) {
+    doc.CurrentPageOf().FreePaths();
+    doc.CurrentPageOf().cut.Reset();
+    host.boxes.clear();
+    if (answer != 0) host.AnswerMessageBox(answer);
+    if (answer != kIdCancel)
+      host.OnNextDialog([](TDialog& d) {
+        d.UserClick(kPartSlctToggle);  // all chosen when none was, else none
+        if (static_cast<CPartSlct&>(d).Cell(0)->index != 0) d.UserClick(kPartSlctToggle);
+        d.UserClick(kIdOk);
+      });
+    doc.OnOutputSizes();
+    std::vector<float> widths;
+    for (const TOutNode* n = doc.CurrentPageOf().paths; n != nullptr; n = n->next) {
+      if (n->Kind() != kOutKindOutline) continue;
+      TBoxF b;
+      BoundingBox(b, n->points);
+      widths.push_back(b.x1 - b.x0);
+    }
+    return widths;
+  }
+  bool Asked() const {
+    for (const auto& b : host.boxes)
+      if (b.buttons == BoxYesNoCancel) return true;
+    return false;
   }
   void SaveAndReopen(bool keepGrading) {
     const std::string path = File("sizes.XIE");
@@ -303,6 +333,100 @@ TEST_F(SizeSeriesTest, AFixedBasePointKeepsItsEdgeAtTheBaseLengthWhenTheRangeCha
     if (!keep) Grade();
     expectFixed(keep ? "reopened with the graded copies" : "reopened and graded");
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Output after the base changed
+
+// A 点操作 drag of the square's corner (5000, 5000) to (5200, 5200) on a graded pattern: the
+// base lines are no longer what was graded, and 选号输出 asks before it cuts. 取消 outputs
+// nothing, 否 cuts the sizes as graded, 是 grades again first, keeping what was edited at a
+// graded size on a line whose base did not change. That edit alone asks nothing. Undo,
+// redo and a reopen with the graded copies bring the question back with the stale copies;
+// a reopen without them grades anew and asks nothing.
+TEST_F(SizeSeriesTest, OutputAfterTheBaseChangedAsksBeforeCutting) {
+  WomensShoes();
+  TPart* part = DrawSquare();
+  ASSERT_NE(part, nullptr);
+  Grade();
+  const int count = doc.pattern.series.count, base = BaseIndex(doc.pattern.series);
+  ASSERT_EQ(count, 6);
+  // An edit at the largest size: the bottom edge's copy there 1 mm lower, as an edit at that
+  // size leaves it, one undo step.
+  auto bottomAtLargest = [&] {
+    const TPart* p = LastInList(doc.pattern.first.next);
+    return GradedCopyAt(*p->outlineLines, count - 1);
+  };
+  {
+    TLine* copy = const_cast<TLine*>(bottomAtLargest());
+    for (TVertex& v : copy->vertices) v.y -= 100;
+    Regenerate(*copy);
+    doc.PushUndo();
+  }
+  const float edited = bottomAtLargest()->vertices[0].y;
+  std::vector<float> graded = OutputEverySize(0);
+  EXPECT_FALSE(Asked()) << "an edit at a graded size is no change of the base";
+  ASSERT_EQ(graded.size(), static_cast<std::size_t>(count));
+  EXPECT_NEAR(graded[static_cast<std::size_t>(base)], 4000.0f, 0.5f);
+  SaveAndReopen(true);
+  EXPECT_TRUE(OutputEverySize(0) == graded) << "reopened with the edit";
+  EXPECT_FALSE(Asked());
+
+  // 点操作: every line chosen, the corner dragged 2 mm out both ways, the right button ends.
+  part = LastInList(doc.pattern.first.next);
+  Start(35);
+  script.Drag(W(), 'L', {40, 40}, {560, 560});
+  Run();
+  ASSERT_EQ(doc.step, 1);
+  SetRoundView(doc, kHeight);
+  const TPointI m{Px({5000, 5000}).x + 8, Px({5000, 5000}).y + 8};
+  script.Press(W(), 'L', m.x, m.y).Move(W(), m.x + 10, m.y - 10).Move(W(), m.x + 20, m.y - 20).Release(W(), 'L', m.x + 20, m.y - 20);
+  script.Click(W(), 'R', 300, 300);
+  Run();
+  doc.SetTool(0);
+  ASSERT_NEAR(WidthAt(*part, -1), 4200.0f, 0.5f);
+  ASSERT_TRUE(BaseChangedSinceGrading(doc.pattern));
+
+  EXPECT_TRUE(OutputEverySize(kIdCancel).empty());
+  EXPECT_TRUE(Asked());
+  EXPECT_TRUE(OutputEverySize(kIdNo) == graded) << "output as graded";
+  EXPECT_TRUE(Asked());
+
+  // Undo and redo of the drag, and a reopen with the stale copies, ask again.
+  doc.UndoFrontScreen();
+  EXPECT_TRUE(OutputEverySize(0) == graded);
+  EXPECT_FALSE(Asked());
+  doc.RedoFrontScreen();
+  EXPECT_TRUE(OutputEverySize(kIdNo) == graded);
+  EXPECT_TRUE(Asked());
+  SaveAndReopen(true);
+  EXPECT_TRUE(OutputEverySize(kIdNo) == graded);
+  EXPECT_TRUE(Asked());
+
+  // 是: graded again, the edit at the largest size kept; then nothing more to ask.
+  const int before = Snapshots();
+  const std::vector<float> regraded = OutputEverySize(kIdYes);
+  EXPECT_TRUE(Asked());
+  EXPECT_EQ(Snapshots(), before + 1) << "the regrade is one undo step";
+  ASSERT_EQ(regraded.size(), static_cast<std::size_t>(count));
+  EXPECT_NEAR(regraded[static_cast<std::size_t>(base)], 4200.0f, 0.5f);
+  for (std::size_t k = 1; k < regraded.size(); ++k) EXPECT_GT(regraded[k], regraded[k - 1] + 10) << k;
+  EXPECT_FLOAT_EQ(bottomAtLargest()->vertices[0].y, edited) << "the edit at a graded size stays";
+  EXPECT_TRUE(OutputEverySize(0) == regraded);
+  EXPECT_FALSE(Asked());
+  doc.UndoFrontScreen();
+  EXPECT_TRUE(BaseChangedSinceGrading(doc.pattern));
+  doc.RedoFrontScreen();
+  EXPECT_FALSE(BaseChangedSinceGrading(doc.pattern));
+  EXPECT_FLOAT_EQ(bottomAtLargest()->vertices[0].y, edited);
+
+  // Without the graded copies a reopened pattern is graded anew from its base: no question.
+  doc.UndoFrontScreen();
+  SaveAndReopen(false);
+  const std::vector<float> fresh = OutputEverySize(0);
+  EXPECT_FALSE(Asked());
+  ASSERT_EQ(fresh.size(), static_cast<std::size_t>(count));
+  EXPECT_NEAR(fresh[static_cast<std::size_t>(base)], 4200.0f, 0.5f);
 }
 
 }  // namespace
