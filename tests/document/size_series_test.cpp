@@ -429,4 +429,74 @@ TEST_F(SizeSeriesTest, OutputAfterTheBaseChangedAsksBeforeCutting) {
   EXPECT_NEAR(fresh[static_cast<std::size_t>(base)], 4200.0f, 0.5f);
 }
 
+// ---------------------------------------------------------------------------------------
+// A notch at a larger size
+
+// With every size shown at the largest size, a 牙尖 clicked on the shown outline's right
+// edge, outside the base outline, is put on: at the base place that the size carries to the
+// click, on the base outline's edge, and cut at every size. A click beside every part is
+// refused with a word. Undo, redo and a reopen with and without the graded copies keep it.
+TEST_F(SizeSeriesTest, ANotchIsPutOnAtALargerSizeWhereTheShownOutlineRuns) {
+  WomensShoes();
+  TPart* part = DrawSquare();
+  ASSERT_NE(part, nullptr);
+  Grade();
+  const int count = doc.pattern.series.count;
+  Dat().displayFlags |= kShowAllSizes;
+  {
+    DocScope scope(doc);
+    while (doc.pattern.series.current != count - 1) doc.par.StepCurrentSize(1);
+  }
+  std::vector<TPointF> ring;
+  JoinRenderedAtSize(part->outlineLines, count - 1, ring);
+  TBoxF shown;
+  BoundingBox(shown, ring);
+  ASSERT_GT(shown.x1, 5000.0f + 110.0f) << "the right edge shown lies outside the base outline";
+  const TPointF click{shown.x1, (shown.y0 + shown.y1) / 2};
+
+  Dat().inputKind = 6;
+  Start(1);
+  ClickAt({7000, 3000});  // beside every part
+  Run();
+  EXPECT_EQ(part->notches, nullptr);
+  EXPECT_EQ(Tones(500), 1);
+  ASSERT_FALSE(shell.Pane(3).empty());
+  EXPECT_NE(shell.Pane(3).back().find("没有部位"), std::string::npos);
+  const int before = Snapshots();
+  tones.tones.clear();
+  ClickAt(click);
+  Run();
+  doc.SetTool(0);
+  ASSERT_EQ(CountList(part->notches), 1);
+  EXPECT_EQ(Tones(500), 0);
+  EXPECT_EQ(Snapshots(), before + 1);
+  const TPointF place{part->notches->x, part->notches->y};
+  EXPECT_NEAR(place.x, 5000.0f, 1.0f) << "on the base outline's right edge";
+  const TPointF clicked = P(Px(click).x, Px(click).y);  // the click's pixel
+  const TPointF at = GradedAlongAxis(*part->basePoints, count - 1, place);
+  EXPECT_NEAR(at.x, clicked.x, 1.0f);
+  EXPECT_NEAR(at.y, clicked.y, 1.0f);
+
+  auto notchPaths = [&] {
+    Dat().displayFlags &= ~kShowAllSizes;
+    OutputEverySize(0);
+    int n = 0;
+    for (const TOutNode* p = doc.CurrentPageOf().paths; p != nullptr; p = p->next) n += p->Kind() == kOutKindNotch;
+    return n;
+  };
+  EXPECT_EQ(notchPaths(), count);
+  doc.UndoFrontScreen();
+  EXPECT_EQ(LastInList(doc.pattern.first.next)->notches, nullptr);
+  doc.RedoFrontScreen();
+  ASSERT_EQ(CountList(LastInList(doc.pattern.first.next)->notches), 1);
+  for (const bool keep : {true, false}) {
+    SaveAndReopen(keep);
+    const TPart* reopened = LastInList(doc.pattern.first.next);
+    ASSERT_EQ(CountList(reopened->notches), 1);
+    EXPECT_NEAR(reopened->notches->x, place.x, 0.01f);
+    EXPECT_NEAR(reopened->notches->y, place.y, 0.01f);
+    EXPECT_EQ(notchPaths(), count);
+  }
+}
+
 }  // namespace
