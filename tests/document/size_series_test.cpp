@@ -15,6 +15,7 @@
 #include "geometry/polygon.h"
 #include "model/grade.h"
 #include "model/outnode.h"
+#include "document/tpar.h"
 #include "model/kindcopy.h"
 #include "model/series.h"
 #include "resources/sizedialogs.h"
@@ -496,6 +497,101 @@ TEST_F(SizeSeriesTest, ANotchIsPutOnAtALargerSizeWhereTheShownOutlineRuns) {
     EXPECT_NEAR(reopened->notches->x, place.x, 0.01f);
     EXPECT_NEAR(reopened->notches->y, place.y, 0.01f);
     EXPECT_EQ(notchPaths(), count);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The size limit
+
+// One limit, 29 sizes, on every route that changes the range: in 本码参数 the 半号 switch,
+// the base-size counter and the range counters, on the parameter panel its step, base-size
+// and range fields. A change past it is refused with the refusal tone and a word, or moves
+// the other end of the range along with the word; what is kept goes through undo and redo.
+TEST_F(SizeSeriesTest, TheSizeLimitHoldsOnEveryRoute) {
+  ASSERT_NE(DrawSquare(), nullptr);
+  Card([](CCard& c) {
+    Choose(c.system_, 1);  // 中国鞋号 童鞋: whole sizes 220 to 360
+    Choose(c.class_, 1);
+  });
+  ASSERT_EQ(Range()[2], 10);
+  auto panel = [&](const TRectI& field, int step) {
+    DocScope scope(doc);
+    doc.par.OnClick(step, (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+  };
+  // A whole-size range set with the counters, click by click, narrowing first.
+  auto range = [&](int smallest, int largest, int base) {
+    Card([=](CCard& c) {
+      while (c.largest_.value > largest) c.largest_.Step(0);
+      while (c.smallest_.value < smallest) c.smallest_.Step(1);
+      while (c.smallest_.value > smallest) c.smallest_.Step(0);
+      while (c.largest_.value < largest) c.largest_.Step(1);
+      while (c.base_.value < base) c.base_.Step(1);
+      while (c.base_.value > base) c.base_.Step(0);
+    });
+  };
+  auto word = [&] {
+    const std::vector<std::string> p = shell.Pane(3);
+    return !p.empty() && p.back().find("29") != std::string::npos;
+  };
+
+  // Refused: the refusal tone and the word, nothing changed.
+  struct Route {
+    const char* name;
+    TRange start;
+    std::function<void()> change;
+  } refused[] = {
+      {"本码参数 半号 on at 29 whole sizes", {20, 300, 10, 160}, [&] { Card([](CCard& c) { c.half_.Step(1); }); }},
+      {"本码参数 base past the largest at 29 sizes", {20, 300, 10, 300}, [&] { Card([](CCard& c) { c.base_.Step(1); }); }},
+      {"panel 半号 on at 29 whole sizes", {20, 300, 10, 160}, [&] { panel(TPar::kStepRect, 1); }},
+      // The panel moves the base of an empty pattern only.
+      {"panel base past the largest at 29 sizes", {20, 300, 10, 300}, [&] {
+         ClearDrawing();
+         panel(TPar::kBaseSizeRect, 1);
+       }},
+  };
+  for (const Route& r : refused) {
+    SCOPED_TRACE(r.name);
+    range(r.start[0], r.start[1], r.start[3]);
+    ASSERT_EQ(Range(), r.start);
+    ASSERT_EQ(SizeCount(doc.pattern.series), 29);
+    tones.tones.clear();
+    shell.panes.clear();
+    r.change();
+    EXPECT_EQ(Range(), r.start);
+    EXPECT_EQ(Tones(500), 1);
+    EXPECT_TRUE(word());
+  }
+
+  // The range moves the other end along, with the word and without the refusal tone.
+  struct Moved {
+    const char* name;
+    std::function<void()> change;
+    TRange want;
+    bool undoStep;
+  } moved[] = {
+      {"本码参数 smallest down", [&] { Card([](CCard& c) { c.smallest_.Step(0); }); }, {20, 300, 10, 160}, true},
+      {"本码参数 largest up", [&] { Card([](CCard& c) { c.largest_.Step(1); }); }, {40, 320, 10, 160}, true},
+      {"panel smallest down", [&] { panel(TPar::kSmallestRect, -1); }, {20, 300, 10, 160}, false},
+      {"panel largest up", [&] { panel(TPar::kLargestRect, 1); }, {40, 320, 10, 160}, false},
+  };
+  for (const Moved& m : moved) {
+    SCOPED_TRACE(m.name);
+    range(30, 310, 160);
+    const TRange before = Range();
+    ASSERT_EQ(before, (TRange{30, 310, 10, 160}));
+    tones.tones.clear();
+    shell.panes.clear();
+    m.change();
+    EXPECT_EQ(Range(), m.want);
+    EXPECT_EQ(SizeCount(doc.pattern.series), 29);
+    EXPECT_EQ(Tones(500), 0);
+    EXPECT_TRUE(word());
+    if (m.undoStep) {
+      doc.UndoFrontScreen();
+      EXPECT_EQ(Range(), before);
+      doc.RedoFrontScreen();
+      EXPECT_EQ(Range(), m.want);
+    }
   }
 }
 
