@@ -1,10 +1,8 @@
 // Sizes that stay put: 本码参数 driven through its own selectors and counters, squares drawn
 // with the input tool and graded by 鞋样扩缩, each case through undo, redo and a save and
 // reopen with and without the graded copies.
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -20,32 +18,21 @@
 #include "model/series.h"
 #include "resources/sizedialogs.h"
 #include "shell/cstb.h"
-#include "tests/document/shape_fixture.h"
+#include "tests/document/graded_drawing_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 using TRange = std::array<int, 4>;  // smallest, largest, step, base
 
-class SizeSeriesTest : public ShapeToolsFixture {
+class SizeSeriesTest : public GradedDrawingFixture {
  protected:
+  SizeSeriesTest() : GradedDrawingFixture("qolm-size-series") {}
   void SetUp() override {
-    ShapeToolsFixture::SetUp();
-    InitOutputSetup(doc.front.setup);
-    PrepareSizeOutput();
+    GradedDrawingFixture::SetUp();
     RegisterCanvasClass("TBTN");
     RegisterCanvasClass("TDIALOG");
-    Dat().displayFlags &= ~kShowAllSizes;
-    dir_ = fs::temp_directory_path() / ("qolm-size-series-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
   }
-  void TearDown() override {
-    ReleaseKeys();
-    fs::remove_all(dir_);
-    ShapeToolsFixture::TearDown();
-  }
-  std::string File(const char* name) const { return (dir_ / name).string(); }
 
   // 本码参数 from the status bar: the step on the dialog, then OK.
   void Card(const std::function<void(CCard&)>& step) {
@@ -80,19 +67,6 @@ class SizeSeriesTest : public ShapeToolsFixture {
     const TSizeSeries& s = doc.pattern.series;
     return {s.smallest, s.largest, s.step, s.base};
   }
-  // A closed outline drawn with the straight input, one outline line from each corner to
-  // the next (Shift ends a line), closed by the right button.
-  TPart* Draw(std::initializer_list<TPointF> corners) {
-    Dat().inputKind = 1;
-    Start(1);
-    for (const TPointF* c = corners.begin(); c != corners.end(); ++c) ClickAt(*c, c == corners.begin() ? 0 : KeyStateShift);
-    const TPointI close = Px(*(corners.end() - 1));
-    script.Click(W(), 'R', close.x, close.y);
-    Run();
-    doc.SetTool(0);
-    TPart* part = LastInList(doc.pattern.first.next);
-    return part != nullptr && CountList(part->outlineLines) == static_cast<int>(corners.size()) ? part : nullptr;
-  }
   // The 40 mm square (1000, 1000)-(5000, 5000).
   TPart* DrawSquare() { return Draw({{1000, 1000}, {5000, 1000}, {5000, 5000}, {1000, 5000}}); }
   void Grade() {
@@ -122,14 +96,7 @@ class SizeSeriesTest : public ShapeToolsFixture {
         d.UserClick(kIdOk);
       });
     doc.OnOutputSizes();
-    std::vector<float> widths;
-    for (const TOutNode* n = doc.CurrentPageOf().paths; n != nullptr; n = n->next) {
-      if (n->Kind() != kOutKindOutline) continue;
-      TBoxF b;
-      BoundingBox(b, n->points);
-      widths.push_back(b.x1 - b.x0);
-    }
-    return widths;
+    return OutlineWidths();
   }
   bool Asked() const {
     for (const auto& b : host.boxes)
@@ -144,9 +111,6 @@ class SizeSeriesTest : public ShapeToolsFixture {
     ASSERT_EQ(doc.OpenXie(path, 0), 1);
     SetRoundView(doc, kHeight);
   }
-
- private:
-  fs::path dir_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -211,7 +175,7 @@ TEST_F(SizeSeriesTest, AnOkWithoutAChangeLeavesTheSeriesAsTheHalfSizeSwitchLeftI
           EXPECT_EQ(Range(), switched) << "reopened, OK without a change";
         }
       }
-      if (Range()[2] == defaults[2]) EXPECT_EQ(Range()[3], defaults[3]);
+      EXPECT_EQ(Range()[3], defaults[3]) << "the base stays the base";
     }
   }
 }
