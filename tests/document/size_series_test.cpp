@@ -14,6 +14,7 @@
 #include "model/grade.h"
 #include "model/outnode.h"
 #include "document/tpar.h"
+#include "resources/correctdialog.h"
 #include "model/kindcopy.h"
 #include "model/series.h"
 #include "resources/sizedialogs.h"
@@ -392,6 +393,49 @@ TEST_F(SizeSeriesTest, OutputAfterTheBaseChangedAsksBeforeCutting) {
   EXPECT_FALSE(Asked());
   ASSERT_EQ(fresh.size(), static_cast<std::size_t>(count));
   EXPECT_NEAR(fresh[static_cast<std::size_t>(base)], 4200.0f, 0.5f);
+}
+
+// 原样修正 of the whole pattern (a click on nothing, 样长 +10) changes the base lines alone:
+// Ctrl+选号输出, every size of every layer, asks as well; 取消 cuts nothing, 是 cuts the
+// sizes graded from the corrected lines.
+TEST_F(SizeSeriesTest, OutputOfEverySizeAfterAWholePatternCorrectionAsksToo) {
+  WomensShoes();
+  TPart* part = DrawSquare();
+  ASSERT_NE(part, nullptr);
+  Grade();
+  const int base = BaseIndex(doc.pattern.series);
+  Start(115);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kCorrectValue1, "10");
+    d.UserSetText(kCorrectValue2, "0");
+    d.UserClick(kIdOk);
+  });
+  script.Move(W(), 700, 550).Click(W(), 'L', 700, 550);
+  Run();
+  doc.SetTool(0);
+  const float corrected = WidthAt(*part, -1);
+  ASSERT_GT(corrected, 4050.0f);
+  ASSERT_TRUE(BaseChangedSinceGrading(doc.pattern));
+  // Ctrl held as the command reads it.
+  auto everySize = [&](int answer) {
+    doc.CurrentPageOf().FreePaths();
+    host.boxes.clear();
+    host.AnswerMessageBox(answer);
+    TMsg held;
+    held.keyState = KeyStateCtrl;
+    PostRecord(held);
+    for (TMsg m; PeekMsg(m, false) && m.keyState != KeyStateCtrl;) DispatchMsg(m);
+    doc.OnOutputSizes();
+    ReleaseKeys();
+    return OutlineWidths();
+  };
+  EXPECT_TRUE(everySize(kIdCancel).empty());
+  EXPECT_TRUE(Asked());
+  const std::vector<float> widths = everySize(kIdYes);
+  EXPECT_TRUE(Asked());
+  ASSERT_EQ(widths.size(), static_cast<std::size_t>(doc.pattern.series.count));
+  EXPECT_NEAR(widths[static_cast<std::size_t>(base)], corrected, 0.5f);
+  EXPECT_FALSE(BaseChangedSinceGrading(doc.pattern));
 }
 
 // ---------------------------------------------------------------------------------------
