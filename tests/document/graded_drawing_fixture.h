@@ -47,6 +47,16 @@ class GradedDrawingFixture : public ShapeToolsFixture {
     TPart* part = LastInList(doc.pattern.first.next);
     return part != nullptr && CountList(part->outlineLines) == static_cast<int>(corners.size()) ? part : nullptr;
   }
+  // 提取 round the four sides of the square (1000, 1000)-(5000, 5000), finished with the
+  // right button.
+  void ExtractSquare() {
+    Start(112);
+    for (TPointF side : {TPointF{2500, 1000}, TPointF{5000, 2500}, TPointF{2500, 5000}, TPointF{1000, 2500}})
+      ClickAt(side);
+    script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
+    Run();
+    doc.SetTool(0);
+  }
   // The widths of the outline paths put out on the current page, item by item.
   std::vector<float> OutlineWidths() {
     std::vector<float> widths;

@@ -66,15 +66,6 @@ class GradedMergeTest : public GradedDrawingFixture {
     doc.OnGrade();
     ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
   }
-  // 提取 round the four sides of the square, finished with the right button.
-  void ExtractSquare() {
-    Start(112);
-    for (TPointF side : {TPointF{2500, 1000}, TPointF{5000, 2500}, TPointF{2500, 5000}, TPointF{1000, 2500}})
-      ClickAt(side);
-    script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
-    Run();
-    doc.SetTool(0);
-  }
   bool Save(const std::string& path, bool keepGrading) {
     if (keepGrading) doc.pattern.series.flags |= kSeriesSaveGraded;
     else doc.pattern.series.flags &= ~kSeriesSaveGraded;

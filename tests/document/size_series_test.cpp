@@ -15,6 +15,7 @@
 #include "model/outnode.h"
 #include "document/tpar.h"
 #include "resources/correctdialog.h"
+#include "resources/rowdialogs.h"
 #include "model/kindcopy.h"
 #include "model/series.h"
 #include "resources/sizedialogs.h"
@@ -98,6 +99,20 @@ class SizeSeriesTest : public GradedDrawingFixture {
       });
     doc.OnOutputSizes();
     return OutlineWidths();
+  }
+  // 点操作: every line chosen, the square's corner (5000, 5000) dragged 2 mm out both ways,
+  // the right button ends.
+  void DragCorner() {
+    Start(35);
+    script.Drag(W(), 'L', {40, 40}, {560, 560});
+    Run();
+    ASSERT_EQ(doc.step, 1);
+    SetRoundView(doc, kHeight);
+    const TPointI m{Px({5000, 5000}).x + 8, Px({5000, 5000}).y + 8};
+    script.Press(W(), 'L', m.x, m.y).Move(W(), m.x + 10, m.y - 10).Move(W(), m.x + 20, m.y - 20).Release(W(), 'L', m.x + 20, m.y - 20);
+    script.Click(W(), 'R', 300, 300);
+    Run();
+    doc.SetTool(0);
   }
   bool Asked() const {
     for (const auto& b : host.boxes)
@@ -338,18 +353,8 @@ TEST_F(SizeSeriesTest, OutputAfterTheBaseChangedAsksBeforeCutting) {
   EXPECT_TRUE(OutputEverySize(0) == graded) << "reopened with the edit";
   EXPECT_FALSE(Asked());
 
-  // 点操作: every line chosen, the corner dragged 2 mm out both ways, the right button ends.
   part = LastInList(doc.pattern.first.next);
-  Start(35);
-  script.Drag(W(), 'L', {40, 40}, {560, 560});
-  Run();
-  ASSERT_EQ(doc.step, 1);
-  SetRoundView(doc, kHeight);
-  const TPointI m{Px({5000, 5000}).x + 8, Px({5000, 5000}).y + 8};
-  script.Press(W(), 'L', m.x, m.y).Move(W(), m.x + 10, m.y - 10).Move(W(), m.x + 20, m.y - 20).Release(W(), 'L', m.x + 20, m.y - 20);
-  script.Click(W(), 'R', 300, 300);
-  Run();
-  doc.SetTool(0);
+  DragCorner();
   ASSERT_NEAR(WidthAt(*part, -1), 4200.0f, 0.5f);
   ASSERT_TRUE(BaseChangedSinceGrading(doc.pattern));
 
@@ -393,6 +398,32 @@ TEST_F(SizeSeriesTest, OutputAfterTheBaseChangedAsksBeforeCutting) {
   EXPECT_FALSE(Asked());
   ASSERT_EQ(fresh.size(), static_cast<std::size_t>(count));
   EXPECT_NEAR(fresh[static_cast<std::size_t>(base)], 4200.0f, 0.5f);
+}
+
+// 全号输出 of a piece from the bottom strip asks the same after the base lines changed.
+TEST_F(SizeSeriesTest, EverySizeOfAPieceAsksAfterTheBaseChanged) {
+  RegisterCanvasClass(kRowControlClass);
+  Dat().extractionMode = 0;  // 提取 puts the piece into the strip
+  WomensShoes();
+  ASSERT_NE(DrawSquare(), nullptr);
+  ExtractSquare();
+  ASSERT_NE(doc.pattern.pieces, nullptr);
+  Grade();
+  DragCorner();
+  ASSERT_TRUE(BaseChangedSinceGrading(doc.pattern));
+  auto pieceSizes = [&](int answer) {
+    doc.CurrentPageOf().FreePaths();
+    host.boxes.clear();
+    host.AnswerMessageBox(answer);
+    doc.OutputPieceAllSizes(doc.pattern.pieces);
+    return OutlineWidths();
+  };
+  EXPECT_TRUE(pieceSizes(kIdCancel).empty());
+  EXPECT_TRUE(Asked());
+  const std::vector<float> widths = pieceSizes(kIdYes);
+  EXPECT_TRUE(Asked());
+  EXPECT_EQ(widths.size(), static_cast<std::size_t>(doc.pattern.series.count));
+  EXPECT_FALSE(BaseChangedSinceGrading(doc.pattern));
 }
 
 // 原样修正 of the whole pattern (a click on nothing, 样长 +10) changes the base lines alone:
