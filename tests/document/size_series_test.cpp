@@ -69,6 +69,13 @@ class SizeSeriesTest : public GradedDrawingFixture {
     const TSizeSeries& s = doc.pattern.series;
     return {s.smallest, s.largest, s.step, s.base};
   }
+  // 统一 女鞋 with the 40 mm square drawn and graded by 鞋样扩缩.
+  TPart* GradedSquare() {
+    WomensShoes();
+    TPart* part = DrawSquare();
+    if (part != nullptr) Grade();
+    return part;
+  }
   // The 40 mm square (1000, 1000)-(5000, 5000).
   TPart* DrawSquare() { return Draw({{1000, 1000}, {5000, 1000}, {5000, 5000}, {1000, 5000}}); }
   void Grade() {
@@ -326,10 +333,8 @@ TEST_F(SizeSeriesTest, AFixedBasePointKeepsItsEdgeAtTheBaseLengthWhenTheRangeCha
 // redo and a reopen with the graded copies bring the question back with the stale copies;
 // a reopen without them grades anew and asks nothing.
 TEST_F(SizeSeriesTest, OutputAfterTheBaseChangedAsksBeforeCutting) {
-  WomensShoes();
-  TPart* part = DrawSquare();
+  TPart* part = GradedSquare();
   ASSERT_NE(part, nullptr);
-  Grade();
   const int count = doc.pattern.series.count, base = BaseIndex(doc.pattern.series);
   ASSERT_EQ(count, 6);
   // An edit at the largest size: the bottom edge's copy there 1 mm lower, as an edit at that
@@ -430,10 +435,8 @@ TEST_F(SizeSeriesTest, EverySizeOfAPieceAsksAfterTheBaseChanged) {
 // Ctrl+选号输出, every size of every layer, asks as well; 取消 cuts nothing, 是 cuts the
 // sizes graded from the corrected lines.
 TEST_F(SizeSeriesTest, OutputOfEverySizeAfterAWholePatternCorrectionAsksToo) {
-  WomensShoes();
-  TPart* part = DrawSquare();
+  TPart* part = GradedSquare();
   ASSERT_NE(part, nullptr);
-  Grade();
   const int base = BaseIndex(doc.pattern.series);
   Start(115);
   host.OnNextDialog([](TDialog& d) {
@@ -477,10 +480,8 @@ TEST_F(SizeSeriesTest, OutputOfEverySizeAfterAWholePatternCorrectionAsksToo) {
 // click, on the base outline's edge, and cut at every size. A click beside every part is
 // refused with a word. Undo, redo and a reopen with and without the graded copies keep it.
 TEST_F(SizeSeriesTest, ANotchIsPutOnAtALargerSizeWhereTheShownOutlineRuns) {
-  WomensShoes();
-  TPart* part = DrawSquare();
+  TPart* part = GradedSquare();
   ASSERT_NE(part, nullptr);
-  Grade();
   const int count = doc.pattern.series.count;
   Dat().displayFlags |= kShowAllSizes;
   {
