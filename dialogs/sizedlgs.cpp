@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogs/runvalues.h"
+#include "document/sizelimit.h"
 #include "model/series.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
@@ -124,7 +125,6 @@ const std::array<TItemEntry, 9> kFittings{{{"一型", 10}, {"一型半", 15}, {"
 const std::array<TItemEntry, 2> kHalves{{{"√", 5}, {"", 10}}};
 constexpr int kSizeMinimum = 10;
 constexpr int kSizeMaximum = 995;
-constexpr int kMostSizes = 30;
 
 // The copy of template 133, its four value edits read-only while the base values come from
 // the size system.
@@ -149,11 +149,6 @@ void SelectValue(CDdlb& c, int value) {
 int ValueOf(const CDdlb& c) {
   return c.index >= 0 && static_cast<std::size_t>(c.index) < c.items.size() ? c.items[static_cast<std::size_t>(c.index)].value
                                                                              : 0;
-}
-int OnGrid(int value, int minimum, int step) {
-  if (step <= 0) return value;
-  const int m = (value - minimum) % step;
-  return value - (m < 0 ? m + step : m);
 }
 std::string TwoDecimals(float v) {
   char text[32];
@@ -182,7 +177,9 @@ int CCard::OnInitDialog() {
     c.minimum = kSizeMinimum;
     c.maximum = kSizeMaximum;
     c.step = step;
-    c.value = std::clamp(OnGrid(value, kSizeMinimum, step), kSizeMinimum, kSizeMaximum);
+    // The values as they stand: an OK without a change leaves the series as it was, the
+    // whole sizes counted from the base included.
+    c.value = std::clamp(value, kSizeMinimum, kSizeMaximum);
     if (c.AttachToDialog(*this, id) != 0) c.Repaint();
   };
   auto spinner = [&](CIntCtrl& c, int id, int value, int minimum, int maximum, int digits) {
@@ -270,6 +267,18 @@ void CCard::OnValueChanged(int id) {
       break;
     case kCardBase:
     case kCardFitting:
+      if (id == kCardBase) {
+        // A base off the range's grid is a size of its own.
+        TSizeSeries moved;
+        CopySeriesValues(copy, moved);
+        moved.base = base_.value;
+        if (PastSizeLimit(moved) && !PastSizeLimit(copy)) {
+          base_.value = copy.base;
+          base_.Repaint();
+          TellSizeLimit();
+          break;
+        }
+      }
       copy.base = base_.value;
       copy.fitting = ValueOf(fitting_);
       if (ComputeIncrements(copy)) ShowBaseValues();
@@ -277,9 +286,10 @@ void CCard::OnValueChanged(int id) {
     case kCardSmallest:
       copy.smallest = smallest_.value;
       if (copy.largest >= copy.smallest) {
-        if (SizeCount(copy) >= kMostSizes) {
+        if (PastSizeLimit(copy)) {
           stepCounter(largest_, 0);
           copy.largest = largest_.value;
+          TellSizeLimit(true);
         }
       } else {
         stepCounter(smallest_, 0);
@@ -291,18 +301,31 @@ void CCard::OnValueChanged(int id) {
       if (copy.largest < copy.smallest) {
         stepCounter(largest_, 1);
         copy.largest = largest_.value;
-      } else if (SizeCount(copy) >= kMostSizes) {
+      } else if (PastSizeLimit(copy)) {
         stepCounter(smallest_, 1);
         copy.smallest = smallest_.value;
+        TellSizeLimit(true);
       }
       break;
     case kCardHalf: {
-      copy.step = ValueOf(half_);
-      const float factor = copy.step == 5 ? 0.5f : 2.0f;
-      copy.lengthStep *= factor;
-      copy.widthStep *= factor;
+      // Half sizes halve the grades; whole sizes double them and put the range on the
+      // whole-size grid counted from the base, shown in the counters at once. Half sizes
+      // past the size limit are refused.
+      const int step = ValueOf(half_);
+      if (step == copy.step) break;
+      if ((copy.step == 5 || copy.step == 10) && !ToggleHalfSizes(copy)) {
+        SelectValue(half_, copy.step);
+        half_.Repaint();
+        TellSizeLimit();
+        break;
+      }
+      copy.step = step;
       ShowBaseValues();
       for (CInteger* c : {&base_, &smallest_, &largest_}) c->step = copy.step;
+      smallest_.value = copy.smallest;
+      largest_.value = copy.largest;
+      smallest_.Repaint();
+      largest_.Repaint();
       break;
     }
     default:

@@ -145,6 +145,7 @@ class TFuzzDialogs : public TDialogHost, public TPopupChooser {
     const bool first = gInput.Byte() % 2 == 0;
     if (buttons == BoxYesNo) return first ? kIdYes : kIdNo;
     if (buttons == BoxOkCancel) return first ? kIdOk : kIdCancel;
+    if (buttons == BoxYesNoCancel) return first ? kIdYes : gInput.Byte() % 2 == 0 ? kIdNo : kIdCancel;
     return kIdOk;
   }
   // Mostly cancelled; else the file "fuzz" of the asked extension in the input's folder

@@ -91,3 +91,32 @@ int SizeGroupsValid(int count, std::span<const uint8_t> table) {
   }
   return 1;
 }
+
+namespace {
+
+// Runs numbered 1, 2, ... in order (after 127 again from 1), marks kept.
+void RenumberRuns(std::vector<uint8_t>& table) {
+  uint8_t g = 0, last = 0;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const uint8_t old = Group(table[i]);
+    if (i == 0 || old != last) g = NextGroup(g);
+    last = old;
+    table[i] = static_cast<uint8_t>((table[i] & kSizeGroupMark) | g);
+  }
+}
+
+}  // namespace
+
+void ShiftSizeGroups(std::vector<uint8_t>& table, int below) {
+  if (table.empty() || below == 0) return;
+  if (below < 0) {
+    const std::size_t drop = std::min(table.size(), static_cast<std::size_t>(-static_cast<long long>(below)));
+    table.erase(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(drop));
+  } else {
+    const int n = static_cast<int>(std::min<std::size_t>(table.size(), kSizeGroupNumber * 256));
+    std::reverse(table.begin(), table.end());
+    ResizeSizeGroups(table, n, n + below);
+    std::reverse(table.begin(), table.end());
+  }
+  RenumberRuns(table);
+}

@@ -18,6 +18,13 @@ inline constexpr uint8_t kSizeGroupNumber = 0x7F;
 // last group number used (0 for a freed table).
 uint8_t ResizeSizeGroups(std::vector<uint8_t>& table, int oldCount, int newCount);
 
+// Moves the table's sizes by below places: below > 0 puts that many new sizes in front,
+// filled by continuing the pattern of the first group backwards (the mirror of
+// ResizeSizeGroups); below < 0 drops that many sizes from the front. The groups are then
+// numbered again from 1 in order, so that no two runs share a number. The table keeps its
+// other sizes as they were, marks included; nothing for an empty table or below 0.
+void ShiftSizeGroups(std::vector<uint8_t>& table, int below);
+
 // 1 when the first count entries form groups that each have exactly one marked size and
 // none has group 0; 0 for a table shorter than count (a missing one) or any violation.
 // count 0 is valid.

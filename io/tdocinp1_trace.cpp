@@ -117,8 +117,20 @@ void EndTrace(TDocInp1& doc) {
 TPart* PartForKindButton(TDocInp1& doc, int code) {
   const auto& b = doc.front.setup.buttons;
   if (code != b[0] && code != b[1]) return nullptr;
-  TPart* part = doc.FindPartAt(doc.cur.world, 0);
-  if (part == nullptr) BeepHigh();
+  // At a graded size the canvas shows the parts' outlines of that size: they find the part.
+  TPart* part = nullptr;
+  if (const int size = doc.PutInSize(); size >= 0) {
+    const int layer = Dat().currentLayer;
+    for (TPart* p = &doc.pattern.first; p != nullptr && part == nullptr; p = p->next)
+      if (p->Layer() == layer && (p->flags & kFlagHidden) == 0 && !(doc.trace.active != 0 && doc.trace.part == p) &&
+          doc.PutInGraded(*p) && ContainsPointAtSize(*p, size, doc.cur.world))
+        part = p;
+  }
+  if (part == nullptr) part = doc.FindPartAt(doc.cur.world, 0);
+  if (part == nullptr) {
+    BeepHigh();
+    Shell().SetPaneText(3, "这里没有部位：请点在部位的外线之内或线上");
+  }
   return part;
 }
 
@@ -569,7 +581,9 @@ void TDocInp1::NotchButton(int code) {
     BeepMid();
     TDat& dat = Dat();
     const bool cut = (front.setup.cutFlags & kCutMarks) != 0;
-    TNotch* notch = NewNotchAt(cur.world, *part, cut, dat.markDepth, dat.markAngle);
+    // Put in at a graded size, the notch stands at the base place that the size carries to
+    // the point clicked.
+    TNotch* notch = NewNotchAt(BasePlaceOf(*part, part->basePoints, cur.world), *part, cut, dat.markDepth, dat.markAngle);
     dat.currentColour = kNotchColour;
     if (notch != nullptr) DrawNotch(*notch);
     Present();

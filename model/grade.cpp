@@ -753,3 +753,88 @@ void ShowSize(TPattern& pattern, bool useCurrent, bool onlyFree) {
   if (anySelected) return;
   for (TPart* p = &pattern.first; p != nullptr; p = p->next) ShowSize(code, *p);
 }
+
+// ---------------------------------------------------------------------------------------
+// Copies left behind by an edit of the base
+
+namespace {
+
+constexpr float kSameAsBase = 1.0f;  // 0.01 mm: the base-size copy is the element
+
+bool Near(float ax, float ay, float bx, float by) {
+  return std::fabs(ax - bx) <= kSameAsBase && std::fabs(ay - by) <= kSameAsBase;
+}
+
+// The copy at size index k of an element's copy chain, or none.
+template <class T>
+const T* CopyAt(const T& element, int k) {
+  const T* copy = element.graded;
+  for (int i = 0; i < k && copy != nullptr; ++i) copy = copy->graded;
+  return k >= 0 ? copy : nullptr;
+}
+
+bool LineIsItsBaseCopy(const TLine& line, int base) {
+  const TLine* copy = CopyAt(line, base);
+  if (copy == nullptr || copy->vertices.size() != line.vertices.size()) return false;
+  for (std::size_t i = 0; i < line.vertices.size(); ++i)
+    if (!Near(line.vertices[i].x, line.vertices[i].y, copy->vertices[i].x, copy->vertices[i].y)) return false;
+  return true;
+}
+
+template <class T>
+bool AtItsBaseCopy(const T& element, int base) {
+  const T* copy = CopyAt(element, base);
+  return copy != nullptr && Near(element.x, element.y, copy->x, copy->y);
+}
+
+}  // namespace
+
+bool BaseChangedSinceGrading(const TPattern& pattern) {
+  const TSizeSeries& s = pattern.series;
+  if ((s.flags & kSeriesHasGraded) == 0 || s.count <= 0 || !HasGradedCopies(pattern)) return false;
+  const int base = BaseIndex(s);
+  for (const TPart* part = &pattern.first; part != nullptr; part = part->next) {
+    if (part->basePoints == nullptr) continue;
+    for (const TLine* list : {part->outlineLines, part->innerLines})
+      for (const TLine* l = list; l != nullptr; l = l->next)
+        if (l->basePoint != nullptr && !LineIsItsBaseCopy(*l, base)) return true;
+    for (const TDZ* m = part->stitchMarks; m != nullptr; m = m->next)
+      if (m->basePoint != nullptr && !AtItsBaseCopy(*m, base)) return true;
+    for (const TMotif* m = part->motifs; m != nullptr; m = m->next)
+      if (m->basePoint != nullptr && !AtItsBaseCopy(*m, base)) return true;
+  }
+  return false;
+}
+
+void TSizeEditsKeeper::Keep(const TPattern& pattern) {
+  kept_.clear();
+  const TSizeSeries& s = pattern.series;
+  if ((s.flags & kSeriesHasGraded) == 0 || s.count <= 0) return;
+  const int base = BaseIndex(s);
+  for (const TPart* part = &pattern.first; part != nullptr; part = part->next)
+    for (TLine* list : {part->outlineLines, part->innerLines})
+      for (TLine* l = list; l != nullptr; l = l->next) {
+        if (l->basePoint == nullptr || !LineIsItsBaseCopy(*l, base)) continue;
+        TKept k{l, {}};
+        for (const TLine* c = l->graded; c != nullptr; c = c->graded) k.copies.push_back(c->vertices);
+        kept_.push_back(std::move(k));
+      }
+}
+
+void TSizeEditsKeeper::PutBack() {
+  for (TKept& k : kept_) {
+    std::size_t n = 0;
+    for (const TLine* c = k.line->graded; c != nullptr; c = c->graded) ++n;
+    if (n != k.copies.size()) continue;
+    std::size_t i = 0;
+    for (TLine* c = k.line->graded; c != nullptr; c = c->graded, ++i) {
+      if (c->vertices.size() == k.copies[i].size() &&
+          std::equal(c->vertices.begin(), c->vertices.end(), k.copies[i].begin(),
+                     [](const TVertex& a, const TVertex& b) { return a.x == b.x && a.y == b.y; }))
+        continue;
+      c->vertices = std::move(k.copies[i]);
+      Regenerate(*c);
+    }
+  }
+  kept_.clear();
+}

@@ -172,3 +172,29 @@ Node* AppendMirroredOutNodes(const Node* list, TPointF p, Node* tail, float angl
 // output (flag 0x100000) show it and the parts show nothing; without such pieces every
 // part's lines, stitch marks and motifs show it.
 void ShowSize(TPattern& pattern, bool useCurrent, bool onlyFree);
+
+// ---------------------------------------------------------------------------------------
+// Copies left behind by an edit of the base
+
+// True when a graded pattern's base changed since it was graded: a line, stitch mark or
+// motif bound to a base point whose copy at the base size is no longer where it stands
+// (within 0.01 mm), or that has no copies at all. Copies edited at the other sizes do not
+// count; nor does a pattern without graded copies.
+bool BaseChangedSinceGrading(const TPattern& pattern);
+
+// The graded copies of every line whose copy at the base size still is the line, kept
+// across a regrade so that what was edited at the other sizes stays: Keep before Grade,
+// PutBack after (each kept copy's control points given back and the copy regenerated,
+// where the line has as many copies as before).
+class TSizeEditsKeeper {
+ public:
+  void Keep(const TPattern& pattern);
+  void PutBack();
+
+ private:
+  struct TKept {
+    TLine* line;
+    std::vector<std::vector<TVertex>> copies;
+  };
+  std::vector<TKept> kept_;
+};

@@ -230,6 +230,14 @@ bool ContainsPoint(const TPart& part, TPointF p) {
   return WindingNumber(closed, p) != 0;
 }
 
+bool ContainsPointAtSize(const TPart& part, int k, TPointF p) {
+  if (k < 0) return ContainsPoint(part, p);
+  std::vector<TPointF> ring;
+  if (JoinRenderedAtSize(part.outlineLines, k, ring) <= 0 || ring.size() < 2) return false;
+  if (!PtEqual(ring.front(), ring.back())) ring.push_back(ring.front());
+  return WindingNumber(OutwardCopy(ring, IsCounterClockwise(ring) != 0), p) != 0;
+}
+
 bool PointInSelectedPart(const TPart* parts, TPointF p, const TLine* line) {
   for (const TPart* part = parts; part != nullptr; part = part->next) {
     if (Hidden(part->flags) || !Selected(part->flags)) continue;

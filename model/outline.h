@@ -56,6 +56,10 @@ uint32_t OutlineToolOf(const TPart& part);
 // Winding number of p about the outward copy is not 0; a copy that does not close (outline
 // lines whose ends miss) is taken with its closing edge.
 bool ContainsPoint(const TPart& part, TPointF p);
+// The same for the outline the part has at size index k: its outline lines' graded copies
+// of that size joined (a line without that copy taken itself), with the outward copy's
+// 1 mm; k < 0 is ContainsPoint.
+bool ContainsPointAtSize(const TPart& part, int k, TPointF p);
 // p lies inside the outline of a visible, selected part of the list that does not hold line
 // among its outline lines.
 bool PointInSelectedPart(const TPart* parts, TPointF p, const TLine* line);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "geometry/list.h"
 #include "geometry/sizegroups.h"
+#include "model/basepoint.h"
 #include "model/part.h"
 #include "model/series.h"
 
@@ -201,6 +203,108 @@ void ClearFixedDistRules(TPattern& p) {
   ForEachPart(p, [](TPart& part) { FreeList(part.fixDists); });
 }
 
+namespace {
+
+// The sizes of a series with that count, in index order.
+std::vector<int> SizesOf(const TSizeSeries& series, int count) {
+  TSizeSeries s;
+  CopySeriesValues(series, s);
+  s.count = count;
+  std::vector<int> sizes;
+  for (int i = 0; i < count; ++i) sizes.push_back(SizeAt(s, i));
+  return sizes;
+}
+
+// By how many places the old sizes moved in the new series (new[j + d] == old[j] for every
+// old size j that both hold, the new sizes beyond the old ones only at the two ends); none
+// when they do not sit in the new series as one run.
+std::optional<int> SizeShift(const std::vector<int>& old, const std::vector<int>& now) {
+  if (old.empty() || now.empty()) return std::nullopt;
+  int d = 0;
+  const auto atNew = std::find(now.begin(), now.end(), old.front());
+  const auto atOld = std::find(old.begin(), old.end(), now.front());
+  if (atNew != now.end()) d = static_cast<int>(atNew - now.begin());
+  else if (atOld != old.end()) d = -static_cast<int>(atOld - old.begin());
+  else return std::nullopt;
+  const int n = static_cast<int>(old.size()), m = static_cast<int>(now.size());
+  for (int j = 0; j < n; ++j)
+    if (j + d >= 0 && j + d < m && now[static_cast<std::size_t>(j + d)] != old[static_cast<std::size_t>(j)])
+      return std::nullopt;
+  return d;
+}
+
+// A base point fixed to the base size: one group, its one mark on the base index.
+bool FixedToBase(const TBasePoint& point, int count, int base) {
+  if (static_cast<int>(point.sharing.size()) != count || !IsFixed(point, count)) return false;
+  for (int i = 0; i < count; ++i)
+    if (((point.sharing[static_cast<std::size_t>(i)] & kSizeGroupMark) != 0) != (i == base)) return false;
+  return true;
+}
+
+struct TSizeMove {
+  int oldCount = 0, oldBase = 0;
+  std::optional<int> shift;
+};
+
+TSizeMove SizeMoveOf(const TSizeSeries& before, const TSizeSeries& now) {
+  TSizeMove m;
+  m.oldCount = std::max(before.count, 0);
+  TSizeSeries old;
+  CopySeriesValues(before, old);
+  m.oldBase = BaseIndex(old);
+  m.shift = SizeShift(SizesOf(before, m.oldCount), SizesOf(now, SizeCount(now)));
+  return m;
+}
+
+}  // namespace
+
+bool SizeChangeKeepsSharing(const TPattern& p, const TSizeSeries& before) {
+  const TSizeMove m = SizeMoveOf(before, p.series);
+  if (m.shift.has_value()) return true;
+  bool keeps = true;
+  ForEachPart(p, [&](const TPart& part) {
+    ForEachInList(part.basePoints, [&](const TBasePoint* bp) {
+      if (!bp->sharing.empty() && !FixedToBase(*bp, m.oldCount, m.oldBase)) keeps = false;
+    });
+  });
+  return keeps;
+}
+
+void ResizeSizeArrays(TPattern& p, const TSizeSeries& before) {
+  TSizeSeries& s = p.series;
+  const TSizeMove m = SizeMoveOf(before, s);
+  const int count = SizeCount(s);
+  if (count == m.oldCount && m.shift == 0) {
+    TSizeSeries now;
+    CopySeriesValues(s, now);
+    now.count = count;
+    if (BaseIndex(now) == m.oldBase) return;
+  }
+  // A table follows its sizes when they moved as one run, else it is resized in place.
+  auto follow = [&](std::vector<uint8_t>& table) {
+    if (table.empty()) return;
+    if (m.shift.has_value()) ShiftSizeGroups(table, *m.shift);
+    ResizeGroups(table, count);
+  };
+  s.count = count;
+  s.current = BaseIndex(s);
+  ForEachPart(p, [&](TPart& part) {
+    follow(part.perSize);
+    ForEachInList(part.basePoints, [&](TBasePoint* bp) {
+      // A point fixed to the base size stays fixed to it, wherever the base now stands.
+      if (FixedToBase(*bp, m.oldCount, m.oldBase)) Fix(s, *bp);
+      else follow(bp->sharing);
+    });
+  });
+  ForEachInList(p.pieces, [&](TPiece* piece) { follow(piece->perSize); });
+  if (m.shift.has_value() && !s.output.empty()) {
+    const int d = *m.shift;
+    if (d > 0) s.output.insert(s.output.begin(), static_cast<std::size_t>(d), 0);
+    else s.output.erase(s.output.begin(), s.output.begin() + std::min<std::ptrdiff_t>(-d, std::ssize(s.output)));
+  }
+  FreeSizedResults(p);
+}
+
 void ResizeSizeArrays(TPattern& p) {
   TSizeSeries& s = p.series;
   const int count = SizeCount(s);
@@ -209,15 +313,23 @@ void ResizeSizeArrays(TPattern& p) {
   s.current = BaseIndex(s);
   ForEachPart(p, [&](TPart& part) {
     ResizeGroups(part.perSize, count);
+    ForEachInList(part.basePoints, [&](TBasePoint* bp) { ResizeGroups(bp->sharing, count); });
+  });
+  ForEachInList(p.pieces, [&](TPiece* piece) { ResizeGroups(piece->perSize, count); });
+  FreeSizedResults(p);
+}
+
+void FreeSizedResults(TPattern& p) {
+  TSizeSeries& s = p.series;
+  const int count = s.count;
+  ForEachPart(p, [&](TPart& part) {
     ForEachInList(part.basePoints, [&](TBasePoint* bp) {
-      ResizeGroups(bp->sharing, count);
       Free(bp->factors);
       Free(bp->displacements);
       Free(bp->targets);
     });
     ForEachInList(part.fixDists, [](TFixDist* fd) { Free(fd->note); });
   });
-  ForEachInList(p.pieces, [&](TPiece* piece) { ResizeGroups(piece->perSize, count); });
   // The series' own arrays follow the new count as well: increments are rebuilt by the next
   // grading, target pairs are per size like the base points' ones, and the output choice
   // keeps its entries with the new sizes unselected.

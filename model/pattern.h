@@ -71,3 +71,17 @@ void ClearFixedDistRules(TPattern& pattern);
 // notes are freed; the series' increments and target pairs are freed and its output bytes
 // resized (new sizes not selected), so that no per-size array keeps the old count.
 void ResizeSizeArrays(TPattern& pattern);
+// The same after a change of the series from before (its values and stored count): when the
+// old sizes sit in the new series as one run, every per-size table moves with its sizes
+// (ShiftSizeGroups) before it is resized, so that each mark stays on its size; a base point
+// fixed to the base size is fixed again to the base index. Also when only the base index
+// moved.
+void ResizeSizeArrays(TPattern& pattern, const TSizeSeries& before);
+// False when that change would leave sharing codes on the wrong sizes: the old sizes do not
+// sit in the new series as one run, and a base point holds codes other than a fix to the
+// base size.
+bool SizeChangeKeepsSharing(const TPattern& pattern, const TSizeSeries& before);
+// Frees what was worked out per size for the old count: every base point's factors,
+// displacements and target pairs, every fixed-distance rule's notes, the series'
+// increments and target pairs; resizes the series' output bytes to the count.
+void FreeSizedResults(TPattern& pattern);

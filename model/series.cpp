@@ -16,8 +16,6 @@ constexpr uint32_t kSeriesClearedByClear = 0x3C0000u;
 
 constexpr int32_t kLowestSmallest = 10;  // a smallest size must stay above 9
 constexpr int32_t kHighestLargest = 990;
-constexpr int kShiftMovesBoth = 30;      // a range wider than this moves as a whole
-constexpr int kMaxHalfSizeCount = 15;    // more sizes than this stay whole sizes
 
 int32_t ClampToInt(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -158,17 +156,43 @@ bool ParamsEmpty(const TSizeSeries& s) {
 // ---------------------------------------------------------------------------------------
 // Range and step
 
-void ToggleHalfSizes(TSizeSeries& s) {
+bool ToggleHalfSizes(TSizeSeries& s) {
   if (s.step == 5) {
     s.step = 10;
     s.lengthStep = s.lengthStep * 2.0f;
     s.widthStep = s.widthStep * 2.0f;
-  } else if (s.step == 10) {
-    if (SizeCount(s) > kMaxHalfSizeCount) return;
-    s.step = 5;
-    s.lengthStep = s.lengthStep / 2.0f;
-    s.widthStep = s.widthStep / 2.0f;
+    PutRangeOnBaseGrid(s);
+    return true;
   }
+  if (s.step != 10) return false;
+  TSizeSeries halves;
+  halves.smallest = s.smallest;
+  halves.largest = s.largest;
+  halves.base = s.base;
+  halves.step = 5;
+  if (SizeCount(halves) > kMostSizes) return false;
+  s.step = 5;
+  s.lengthStep = s.lengthStep / 2.0f;
+  s.widthStep = s.widthStep / 2.0f;
+  return true;
+}
+
+namespace {
+
+// Floor and ceiling of a / b for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+}  // namespace
+
+void PutRangeOnBaseGrid(TSizeSeries& s) {
+  if (s.step <= 0) return;
+  const int64_t base = s.base, step = s.step;
+  int64_t smallest = base + CeilDiv(s.smallest - base, step) * step;
+  if (smallest < kLowestSmallest) smallest += CeilDiv(kLowestSmallest - smallest, step) * step;
+  const int64_t largest = std::max(smallest, base + FloorDiv(s.largest - base, step) * step);
+  s.smallest = ClampToInt(smallest);
+  s.largest = ClampToInt(largest);
 }
 
 void ShiftSmallest(TSizeSeries& s, int n, bool force) {
@@ -176,7 +200,7 @@ void ShiftSmallest(TSizeSeries& s, int n, bool force) {
   const int64_t smallest = s.smallest + moved;
   if (smallest < kLowestSmallest || smallest > s.largest) return;
   s.smallest = static_cast<int32_t>(smallest);
-  if (force || SizeCount(s) > kShiftMovesBoth) s.largest = ClampToInt(s.largest + moved);
+  if (force || SizeCount(s) > kMostSizes) s.largest = ClampToInt(s.largest + moved);
 }
 
 void ShiftLargest(TSizeSeries& s, int n, bool force) {
@@ -184,7 +208,7 @@ void ShiftLargest(TSizeSeries& s, int n, bool force) {
   const int64_t largest = s.largest + moved;
   if (largest < s.smallest || largest > kHighestLargest) return;
   s.largest = static_cast<int32_t>(largest);
-  if (force || SizeCount(s) > kShiftMovesBoth) s.smallest = ClampToInt(s.smallest + moved);
+  if (force || SizeCount(s) > kMostSizes) s.smallest = ClampToInt(s.smallest + moved);
 }
 
 // ---------------------------------------------------------------------------------------

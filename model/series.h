@@ -17,6 +17,9 @@
 // The most sizes a series may have. The range the program lets a pattern maker set (sizes
 // 10 to 990, half sizes) has under 200; anything beyond is a damaged series.
 inline constexpr int kMaxSizeCount = 1000;
+// The most sizes the pattern maker may give a range (本码参数, the parameter panel): every
+// change that would make more is refused or moves the other end along. A file may hold more.
+inline constexpr int kMostSizes = 29;
 
 // Label flags: bits 0-6 the style (1 plain, 2 half sizes ".5", other values half sizes "|"),
 // bit 7 "#" after every label.
@@ -73,14 +76,22 @@ bool ParamsEmpty(const TSizeSeries& series);
 // ---------------------------------------------------------------------------------------
 // Range and step
 
-// Step 5 becomes 10 with both step values doubled; step 10 becomes 5 with both halved,
-// unless the size count at step 10 exceeds 15. Other steps are left.
-void ToggleHalfSizes(TSizeSeries& series);
+// Step 5 becomes 10 with both step values doubled and the range put on the whole-size grid
+// counted from the base (PutRangeOnBaseGrid); step 10 becomes 5 with both halved, unless
+// the half sizes would be more than kMostSizes. Other steps are left. False when nothing
+// changed.
+bool ToggleHalfSizes(TSizeSeries& series);
+// The smallest raised to the first size base + n*step at or above it, the largest lowered
+// to the last one at or below it (never below the new smallest), so that the base lies on
+// the range's grid; a smallest that would fall below 10 goes one step up. Base and step
+// stay; nothing for a step of 0 or below.
+void PutRangeOnBaseGrid(TSizeSeries& series);
 // smallest += n*step; undone unless the new smallest is above 9 and not above the largest.
-// When kept and (force or the size count is now above 30), the largest moves as well.
+// When kept and (force or the size count is now above kMostSizes), the largest moves as
+// well.
 void ShiftSmallest(TSizeSeries& series, int n, bool force);
 // largest += n*step; undone below the smallest or above 990. When kept and (force or the
-// size count is now above 30), the smallest moves as well.
+// size count is now above kMostSizes), the smallest moves as well.
 void ShiftLargest(TSizeSeries& series, int n, bool force);
 
 // ---------------------------------------------------------------------------------------

@@ -20,7 +20,9 @@
 #include "model/patternq.h"
 #include "model/series.h"
 #include "platform/feedback.h"
+#include "platform/dialogs.h"
 #include "platform/message_box.h"
+#include "platform/resources.h"
 #include "platform/windows.h"
 
 TDocGrd::TDocGrd() = default;
@@ -207,6 +209,38 @@ bool TDocGrd::EnsureGraded() {
   return Graded(pattern.series);
 }
 
+bool TDocGrd::AskAboutStaleGrading() {
+  if (!BaseChangedSinceGrading(pattern)) return true;
+  const int answer = ShowMessageBox(
+      "基样在鞋样扩缩之后改过，各号还是改动之前的扩缩结果。\n"
+      "是：重新扩缩后输出（基样没有改的线，在各号中的改动保留）\n"
+      "否：按现有的扩缩结果输出\n"
+      "取消：不输出",
+      LoadString(kBoxAsk), BoxYesNoCancel, BoxIconQuestion);
+  if (answer == kIdYes) {
+    RegradeKeepingSizeEdits();
+    return Graded(pattern.series);
+  }
+  return answer == kIdNo;
+}
+
+void TDocGrd::RegradeKeepingSizeEdits() {
+  TSizeEditsKeeper kept;
+  kept.Keep(pattern);
+  {
+    TBusyCursor busy;
+    if (backupTimer == 0) WriteBackup();
+    GradePattern();
+    kept.PutBack();
+    if (cur.backScreen == 0) {
+      RedrawScene();
+      Present();
+    }
+    PushUndo();
+  }
+  TellFixDistsLeftOut();
+}
+
 // ---------------------------------------------------------------------------------------
 // Size output
 
@@ -222,6 +256,7 @@ void TDocGrd::OnOutputSizes() {
   const bool all = IsCtrlDown() != 0;
   if (RefuseSendingPage()) return;
   BeginSizeRun();
+  if (!AskAboutStaleGrading()) return;
   if (!EnsureGraded()) {
     MessageBoxKind(kBoxWarn, "鞋样不能扩缩，没有尺码可输出：请先为部位设置基点。");
     return;
@@ -297,6 +332,7 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
   TPiece* piece = pattern.pieces;
   while (piece != nullptr && piece->number != pieceNumber) piece = piece->next;
   if (piece == nullptr) return;
+  if (!AskAboutStaleGrading()) return;
   // A graded pattern opened from a file has its output bytes again.
   RestoreFactors();
   if (series.output.empty() || series.count <= 0) {
@@ -336,6 +372,7 @@ void TDocGrd::OutputPieceAllSizes(TPiece* piece) {
     MessageBoxKind(kBoxInform, "第 " + std::to_string(piece->number) + ", 分片外轮廓线有问题，需重新提取！");
     return;
   }
+  if (!AskAboutStaleGrading()) return;
   {
     TBusyCursor busy;
     if (cur.backScreen == 0) HighlightOnWindow(piece->outline, kPenFlash);

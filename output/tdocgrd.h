@@ -123,6 +123,13 @@ class TDocGrd : public TDocFil {
   // Grades the pattern when it is not graded yet (all-sizes display switched off first);
   // true when it is graded afterwards.
   bool EnsureGraded();
+  // Before sizes are output: when the base changed since the last grading, asks whether to
+  // grade again (what was edited at the other sizes kept), output the sizes as graded, or
+  // output nothing. False: nothing is to be output.
+  bool AskAboutStaleGrading();
+  // 鞋样扩缩 again as one undo step, the copies of lines whose base did not change kept as
+  // they were (edits made at their sizes stay).
+  void RegradeKeepingSizeEdits();
   // The part's outline highlighted and the pattern graded; false, after the refusal tone
   // and the warning, when it cannot be graded.
   bool HighlightAndGrade(const TPart& part);

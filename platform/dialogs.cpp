@@ -637,6 +637,11 @@ class TQtHost : public TDialogHost {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
       box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    } else if (buttons == BoxYesNoCancel) {
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+      box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+      box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
     } else if (buttons == BoxOkCancel) {
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
       box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));

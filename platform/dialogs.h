@@ -225,7 +225,7 @@ class TDialog {
   int focus_ = 0;
 };
 
-enum TBoxButtons : int { BoxOk = 0, BoxOkCancel = 1, BoxYesNo = 4 };
+enum TBoxButtons : int { BoxOk = 0, BoxOkCancel = 1, BoxYesNoCancel = 3, BoxYesNo = 4 };
 enum TBoxIcon : int { BoxIconNone = 0, BoxIconQuestion = 1, BoxIconWarning = 2, BoxIconInformation = 3 };
 
 struct TFileDialogCheck {

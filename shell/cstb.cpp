@@ -227,7 +227,17 @@ void CStb::OnBaseSize() {
   CopySeriesValues(pattern.series, before);
   CCard dlg(pattern.series, HasTargetParams(pattern) ? 1 : 0, HasFixedDistNotes(pattern) ? 1 : 0);
   if (RunDialog(dlg) != kIdOk) return;
-  if (pattern.series.count > 0) ResizeSizeArrays(pattern);
+  if (pattern.series.count > 0 && !SizeChangeKeepsSharing(pattern, before)) {
+    // The sharing codes are made for the sizes as they were: the range stays.
+    TSizeSeries& s = pattern.series;
+    s.smallest = before.smallest;
+    s.largest = before.largest;
+    s.base = before.base;
+    s.step = before.step;
+    BeepHigh();
+    Shell().SetPaneText(3, "基点的共用说明是按原来的尺码定的：号码范围没有改动，请先清除共用说明");
+  }
+  if (pattern.series.count > 0) ResizeSizeArrays(pattern, before);
   // A changed series is an edit of its own: an undo takes it back and no more.
   if (!SameSeriesValues(before, pattern.series)) {
     // The size labels and the "##" texts show the new base size and name.

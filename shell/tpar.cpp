@@ -4,6 +4,7 @@
 
 #include "document/globals.h"
 #include "document/shellhooks.h"
+#include "document/sizelimit.h"
 #include "document/tdat.h"
 #include "tools/tdocapp.h"
 #include "model/grade.h"
@@ -330,7 +331,7 @@ void TPar::ToggleStep() {
   if (doc == nullptr) return;
   TSizeSeries& s = doc->pattern.series;
   if (Graded(s) || s.count != 0) return BeepHigh();
-  ToggleHalfSizes(s);
+  if (!ToggleHalfSizes(s)) return TellSizeLimit();
   DrawSizeFields();
 }
 
@@ -351,6 +352,11 @@ void TPar::StepBaseSize(int step) {
   long base = static_cast<long>(s.base) + static_cast<long>(step) * s.step;
   if (base > kLargestBase) base = kLargestBase;
   if (base < kSmallestBase) base = kSmallestBase;
+  // A base off the range's grid is a size of its own.
+  TSizeSeries moved;
+  CopySeriesValues(s, moved);
+  moved.base = static_cast<int32_t>(base);
+  if (PastSizeLimit(moved) && !PastSizeLimit(s)) return TellSizeLimit();
   s.base = static_cast<int32_t>(base);
   DrawSizeFields();
   if (ComputeIncrements(s) && HasTargetParams(pattern)) BuildStepIncrements(s);
@@ -364,7 +370,9 @@ void TPar::StepSmallest(int step) {
   TSizeSeries& s = doc->pattern.series;
   if (Graded(s)) return BeepHigh();
   if (HasTargetParams(doc->pattern) || HasFixedDistNotes(doc->pattern)) return BeepLow();
+  const int32_t smallest = s.smallest, largest = s.largest;
   ShiftSmallest(s, step, s.count > 0);
+  if (s.count <= 0 && s.smallest != smallest && s.largest != largest) TellSizeLimit(true);
   DrawSizeFields();
   DrawCurrentSize();
 }
@@ -375,7 +383,9 @@ void TPar::StepLargest(int step) {
   TSizeSeries& s = doc->pattern.series;
   if (Graded(s)) return BeepHigh();
   if (HasTargetParams(doc->pattern) || HasFixedDistNotes(doc->pattern)) return BeepLow();
+  const int32_t smallest = s.smallest, largest = s.largest;
   ShiftLargest(s, step, s.count > 0);
+  if (s.count <= 0 && s.smallest != smallest && s.largest != largest) TellSizeLimit(true);
   DrawSizeFields();
   DrawCurrentSize();
 }

@@ -21,33 +21,22 @@
 #include "model/series.h"
 #include "resources/rowdialogs.h"
 #include "resources/sizedialogs.h"
-#include "tests/document/shape_fixture.h"
+#include "tests/document/graded_drawing_fixture.h"
 #include "tests/support/compare.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kSizes = 7;  // 235 to 265 by half sizes
 
-class GradedMergeTest : public ShapeToolsFixture {
+class GradedMergeTest : public GradedDrawingFixture {
  protected:
+  GradedMergeTest() : GradedDrawingFixture("qolm-graded-merge") {}
   void SetUp() override {
-    ShapeToolsFixture::SetUp();
-    InitOutputSetup(doc.front.setup);  // the program's trace buttons and cut flags
-    PrepareSizeOutput();
+    GradedDrawingFixture::SetUp();
     RegisterCanvasClass(kRowControlClass);
     Dat().extractionMode = 0;  // 提取 puts the piece into the strip
-    Dat().displayFlags &= ~kShowAllSizes;
-    dir_ = fs::temp_directory_path() / ("qolm-graded-merge-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
   }
-  void TearDown() override {
-    ReleaseKeys();
-    fs::remove_all(dir_);
-    ShapeToolsFixture::TearDown();
-  }
-  std::string File(const char* name) const { return (dir_ / name).string(); }
 
   // The next dialog: the step, then OK.
   void Answer(const std::function<void(TDialog&)>& step) {
@@ -55,19 +44,6 @@ class GradedMergeTest : public ShapeToolsFixture {
       step(d);
       if (d.IsRunning()) d.UserClick(kIdOk);
     });
-  }
-  // A closed outline drawn with the straight input, one outline line from each corner to
-  // the next (Shift ends a line), closed by the right button.
-  TPart* Draw(std::initializer_list<TPointF> corners) {
-    Dat().inputKind = 1;
-    Start(1);
-    for (const TPointF* c = corners.begin(); c != corners.end(); ++c) ClickAt(*c, c == corners.begin() ? 0 : KeyStateShift);
-    const TPointI close = Px(*(corners.end() - 1));
-    script.Click(W(), 'R', close.x, close.y);
-    Run();
-    doc.SetTool(0);
-    TPart* part = LastInList(doc.pattern.first.next);
-    return part != nullptr && CountList(part->outlineLines) == static_cast<int>(corners.size()) ? part : nullptr;
   }
   // The view as the fixture sets it (an open may fit the view to the pattern).
   void RoundView() { SetRoundView(doc, kHeight); }
@@ -90,15 +66,6 @@ class GradedMergeTest : public ShapeToolsFixture {
     doc.OnGrade();
     ASSERT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
   }
-  // 提取 round the four sides of the square, finished with the right button.
-  void ExtractSquare() {
-    Start(112);
-    for (TPointF side : {TPointF{2500, 1000}, TPointF{5000, 2500}, TPointF{2500, 5000}, TPointF{1000, 2500}})
-      ClickAt(side);
-    script.Click(W(), 'R', Px({3000, 3000}).x, Px({3000, 3000}).y);
-    Run();
-    doc.SetTool(0);
-  }
   bool Save(const std::string& path, bool keepGrading) {
     if (keepGrading) doc.pattern.series.flags |= kSeriesSaveGraded;
     else doc.pattern.series.flags &= ~kSeriesSaveGraded;
@@ -118,17 +85,6 @@ class GradedMergeTest : public ShapeToolsFixture {
     std::vector<std::string> texts;
     for (const auto& b : host.boxes) texts.push_back(b.text);
     return texts;
-  }
-  // The widths of the outline paths put out, item by item.
-  std::vector<float> OutlineWidths() {
-    std::vector<float> widths;
-    for (const TOutNode* n = doc.CurrentPageOf().paths; n != nullptr; n = n->next) {
-      if (n->Kind() != kOutKindOutline) continue;
-      TBoxF b;
-      BoundingBox(b, n->points);
-      widths.push_back(b.x1 - b.x0);
-    }
-    return widths;
   }
   // 全号输出 on the layer (3: the pieces) puts out every size, none skipped, each outline
   // wider than the size's before; the layer is back at 0 afterwards.
@@ -156,9 +112,6 @@ class GradedMergeTest : public ShapeToolsFixture {
       for (const TLine* c = l->graded; c != nullptr; c = c->graded) out.push_back(c->points);
     return out;
   }
-
- private:
-  fs::path dir_;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -26,6 +26,8 @@
 
 namespace {
 
+int ValueOfHalf(CCard& dlg) { return dlg.half_.items[static_cast<std::size_t>(dlg.half_.index)].value; }
+
 class SizeDialogs : public TDialogTest {
  protected:
   void SetUp() override {
@@ -35,6 +37,7 @@ class SizeDialogs : public TDialogTest {
   void Series(int smallest, int largest, int step, int base) {
     series.smallest = smallest;
     series.largest = largest;
+  series.base = base;
     series.step = step;
     series.base = base;
     series.count = 0;
@@ -137,6 +140,21 @@ TEST_F(SizeDialogs, HalfSizesHalveTheGradesAndTheRangeStaysBelowThirtySizes) {
   series.count = 0;  // not graded: nothing locked
   series.lengthStep = 10;
   series.widthStep = 6;
+  {
+    // 半号 on would make 57 sizes: refused, the grades stay.
+    TToneRecorder tones;
+    CCard dlg(series, 0, 0);
+    Run(dlg, [&](TDialog& d) {
+      dlg.half_.Step(1);
+      EXPECT_EQ(dlg.copy.step, 10);
+      EXPECT_EQ(ValueOfHalf(dlg), 10);
+      EXPECT_EQ(d.ItemText(kCardLengthGrade), "10.00");
+    });
+    EXPECT_EQ(tones.tones, (std::vector<std::pair<int, int>>{{500, 80}}));
+  }
+  const int largest = series.largest, base = series.base;
+  series.largest = 240;  // 15 sizes: 29 half sizes
+  series.base = 200;
   CCard dlg(series, 0, 0);
   Run(dlg, [&](TDialog& d) {
     // 半号 on: step 5, both grades halved.
@@ -145,6 +163,8 @@ TEST_F(SizeDialogs, HalfSizesHalveTheGradesAndTheRangeStaysBelowThirtySizes) {
     EXPECT_EQ(d.ItemText(kCardLengthGrade), "5.00");
     EXPECT_EQ(d.ItemText(kCardWidthGrade), "3.00");
   });
+  series.largest = largest;
+  series.base = base;
   // Typed text reaches the copy with every change; Cancel leaves the series as it was.
   EXPECT_EQ(series.step, 10);
   EXPECT_EQ(series.lengthStep, 10);
