@@ -9,13 +9,9 @@
 
 #include "platform/types.h"
 
+// InjectDrag is a move with the button held.
 enum TInjectKind : int {
-  InjectPress = 0,
-  InjectRelease = 1,
-  InjectDoubleClick = 2,
-  InjectMove = 3,
-  InjectLeave = 4,
-  InjectDrag = 5,  // a move with the button held
+  InjectPress = 0, InjectRelease = 1, InjectDoubleClick = 2, InjectMove = 3, InjectLeave = 4, InjectDrag = 5
 };
 // button 'L', 'R' or 'M'; keyState KeyState* modifier bits. The event goes to the window's
 // client widget through Qt, which queues the translated message.

@@ -11,8 +11,10 @@
 #include "model/pattern.h"
 #include "platform/draw.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "platform/testing.h"
 #include "platform/windows.h"
+#include "resources/qolm_resources.h"
 #include "shell/mainframe.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/platform/fakes.h"
@@ -79,6 +81,30 @@ class PointDragAppTest : public TAppTest {
 
   TToneRecorder tones_;
 };
+
+// The tool's cursor is a magnifier whose hot spot, the pixel a press picks about, is the
+// centre of its lens: the lens's light rim lies as far from it each way along its row and
+// its column.
+TEST(PointOpCursor, TheHotSpotIsTheCentreOfTheLens) {
+  const TResourceSet* old = SetResources(&QolmResources());
+  const TImageResource* cursor = FindCursor(513);
+  ASSERT_NE(cursor, nullptr);
+  TBitmap image;
+  ASSERT_EQ(image.LoadFile(cursor->path), 1);
+  const int hx = cursor->hotX, hy = cursor->hotY;
+  auto light = [&](int x, int y) { return (image.Pixel(x, y) & 0xFF) > 0x80; };
+  // The distance to the first light pixel from the hot spot in a direction.
+  auto rim = [&](int dx, int dy) {
+    for (int k = 1; k < 16; ++k)
+      if (light(hx + k * dx, hy + k * dy)) return k;
+    return -1;
+  };
+  EXPECT_GT(rim(1, 0), 3);
+  EXPECT_EQ(rim(1, 0), rim(-1, 0));
+  EXPECT_EQ(rim(0, 1), rim(0, -1));
+  EXPECT_EQ(rim(1, 0), rim(0, 1));
+  SetResources(old);
+}
 
 // The button goes down on the corner's own pixel, the mouse moves 20 pixels right and 10 up
 // with it held, and the button comes up: the corner has moved by those pixels, with the snap
