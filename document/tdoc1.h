@@ -238,6 +238,10 @@ class TDoc1 : public TDoc {
   // lines made a motif): every one that names a base point and has no graded copies gets
   // them, shown as the display has the sizes. True when any did; the caller redraws.
   bool GradePutInRecords(TPart& part);
+  // A line the user drew into part, on a graded pattern: its control points at the base place
+  // that the grading carries to where they were drawn at the shown size, and a copy in every
+  // size, shown as the display has them, as the marks put in are. Whether it was graded.
+  bool PutLineInGraded(TPart& part, TLine& line);
 
   // ---- clearing, closing and pattern-wide commands ----
   // (tdoc1_clear.cpp)

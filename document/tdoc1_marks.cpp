@@ -7,6 +7,7 @@
 #include "document/tdoc1.h"
 #include "geometry/transform.h"
 #include "model/grade.h"
+#include "model/line.h"
 #include "model/pattern.h"
 #include "model/series.h"
 #include "model/stitchmark.h"
@@ -68,4 +69,19 @@ bool TDoc1::GradePutInRecords(TPart& part) {
     if (m->graded == nullptr && m->basePoint != nullptr) any = GradeMotif(part, *m, count) || any;
   if (any) ShowAsDisplayed();
   return any;
+}
+
+bool TDoc1::PutLineInGraded(TPart& part, TLine& line) {
+  if (line.basePoint == nullptr || line.graded != nullptr || !PutInGraded(part)) return false;
+  if (PutInSize() >= 0) {
+    for (TVertex& v : line.vertices) {
+      const TPointF p = BasePlaceOf(part, line.basePoint, v.Pt());
+      v.x = p.x;
+      v.y = p.y;
+    }
+    Regenerate(line);
+  }
+  if (!GradeLine(part, line, pattern.series.count)) return false;
+  ShowAsDisplayed();
+  return true;
 }

@@ -105,6 +105,9 @@ int TDoc::HitTestParts(const TBoxF& box) {
       if (graded)
         if (TDZ* m = PickInRect(part.gradedStitchMarks, kFlagHidden, box))
           return found(kKindStitchMark, m);
+      // With the graded nest shown a mark is seen, and picked, as its shown copy.
+      if (shownCopies && (mask & kFlagHidden) != 0)
+        if (TDZ* m = PickByShownCopy(part.stitchMarks, box, mask)) return found(kKindStitchMark, m);
     }
     if ((filter & kHitPointRows) != 0)
       for (TPointRow* r = part.pointRows; r != nullptr; r = r->next) {
@@ -129,6 +132,8 @@ int TDoc::HitTestParts(const TBoxF& box) {
       if (TMotif* m = PickInRect(part.motifs, mask, box)) return found(kKindMotif, m);
       if (graded)
         if (TMotif* m = PickInRect(part.gradedMotifs, kFlagHidden, box)) return found(kKindMotif, m);
+      if (shownCopies && (mask & kFlagHidden) != 0)
+        if (TMotif* m = PickByShownCopy(part.motifs, box, mask)) return found(kKindMotif, m);
     }
     if ((filter & kHitTexts) != 0)
       if (TText* t = PickInRect(part.texts, mask, box)) return found(kKindText, t);

@@ -172,6 +172,11 @@ std::size_t TFont::UndrawnCharacters(std::string_view text) const {
   std::size_t undrawn = 0;
   for (std::size_t i = 0; i < text.size() && text[i] != '\0';) {
     const uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == kGbkEuro) {
+      ++i;
+      ++undrawn;
+      continue;
+    }
     if (c >= 0x80) {
       if (i + 1 >= text.size() || text[i + 1] == '\0') return undrawn + 1;
       const uint8_t trail = static_cast<uint8_t>(text[i + 1]);
@@ -236,6 +241,12 @@ TPolyline* TFont::TextToChain(std::string_view text, TPointF& extent, std::size_
       return nullptr;
     }
     const uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == kGbkEuro) {
+      // GBK's one-byte euro: no glyph of its own, the room of a letter.
+      ++i;
+      drawGlyph(-1, w / 2, 0.9f * h);
+      continue;
+    }
     if (c >= 0x80) {
       // A lead byte at the very end has no trail byte: it draws nothing.
       if (i + 1 >= text.size() || text[i + 1] == '\0') break;

@@ -27,6 +27,9 @@ inline constexpr int32_t kFirstHanziEntry = 128;
 inline constexpr int32_t kHanziRowLength = 94;
 inline constexpr std::size_t kFontSettingsSize = 20;
 inline constexpr const char* kFontFileName = "korvex.fnt";
+// The one byte GBK gives the euro sign: a character of its own, never a lead byte (those
+// are 0x81 to 0xFE), so the byte after it is a character too.
+inline constexpr uint8_t kGbkEuro = 0x80;
 
 // The index entry of a GB2312 character (may be negative for the symbol rows).
 inline int32_t HanziEntry(uint8_t lead, uint8_t trail) {
@@ -83,7 +86,8 @@ class TFont {
   // "|" in horizontal text the half sign. Returns none for an empty result; extent gets
   // the width and height of the laid-out text ((0, 0) without font data). A double-byte
   // character before the hanzi rows (lead below 0xB0) takes no room; one from a hanzi row
-  // with a trail byte outside 0xA1-0xFE (GBK only) has no glyph but takes its room.
+  // with a trail byte outside 0xA1-0xFE (GBK only) has no glyph but takes its room, as
+  // the one-byte euro (kGbkEuro) takes a letter's.
   TPolyline* TextToChain(std::string_view text, TPointF& extent) const;
   // The same, laid out only while the strokes hold at most maxPoints points: past that the
   // layout stops, none is returned, extent is (0, 0) and over is set.
@@ -91,8 +95,8 @@ class TFont {
 
   // The characters of a text that TextToChain lays out as nothing, the font having no
   // strokes for them (the GB2312 symbol rows, GBK's own characters, a glyph missing from
-  // the file); the line break ";" and the blank are not counted. A lead byte at the very
-  // end is one.
+  // the file, the one-byte euro); the line break ";" and the blank are not counted. A lead
+  // byte at the very end is one.
   std::size_t UndrawnCharacters(std::string_view text) const;
 
   // A single horizontal line for ASCII labels (digits, "-", "." and "|") with the current

@@ -310,6 +310,16 @@ int SubPolyline(float from, float to, std::vector<TPointF>& out, std::span<const
   return static_cast<int>(out.size());
 }
 
+int WrappedSubPolyline(float from, float to, std::vector<TPointF>& out, std::span<const TPointF> points) {
+  std::vector<TPointF> head;
+  SubPolyline(from, PolylineLength(points), out, points);
+  SubPolyline(0.0f, to, head, points);
+  // The line's start point ends the first part already.
+  const auto rest = out.empty() || head.empty() ? head.begin() : head.begin() + 1;
+  out.insert(out.end(), rest, head.end());
+  return static_cast<int>(out.size());
+}
+
 TPolyline* SplitByFractions(std::span<const TPointF> points, float a, float b, float c, float d) {
   float length = PolylineLength(points);
   std::vector<TPointF> part;

@@ -61,6 +61,29 @@ void MatchSegmentLength(TPointF a1, TPointF a2, TPointF& b1, TPointF b2);
 // ends and the polyline's own points between them. Returns its count; 0 and an empty out
 // when fewer than two points result.
 int SubPolyline(float from, float to, std::vector<TPointF>& out, std::span<const TPointF> points);
+// out = the stretch of a closed polyline from arc length from on over its closing point to
+// arc length to (from > to): its end, then on from its start. Returns its count.
+int WrappedSubPolyline(float from, float to, std::vector<TPointF>& out, std::span<const TPointF> points);
+
+// A drag's end going along a closed polyline: the times it went over the closing point,
+// forward counting up and back down.
+struct TClosingCrossings {
+  int count = 0;
+  // The end moved from previous to end on a line of that length: a move of more than half
+  // the length went over the closing point, not half round the line.
+  void Follow(float previous, float end, float length) {
+    if (previous - end > length / 2) ++count;
+    else if (end - previous > length / 2) --count;
+  }
+  // The drag from start to end went once round or more, or back past its start: the whole
+  // line.
+  bool Round(float start, float end) const {
+    return count >= 2 || count <= -2 || (count == 1 && end >= start) || (count == -1 && end <= start);
+  }
+  // Over the closing point once: the stretch runs on over it.
+  bool Wraps(float start, float end) const { return count != 0 && !Round(start, end); }
+};
+
 // A chain of exactly three nodes: the stretches a·L..b·L, b·L..c·L and c·L..d·L. The first
 // stays empty unless b > a, the third unless c < d.
 TPolyline* SplitByFractions(std::span<const TPointF> points, float a, float b, float c, float d);

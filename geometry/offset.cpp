@@ -461,10 +461,11 @@ void OffsetPolyline(std::vector<TPointF>& points, float d, int removeLoops) {
   OffsetPolylineVar(distances, points, removeLoops);
 }
 
-void OffsetVertexCurve(std::vector<TVertex>& vertices, float d) {
-  std::vector<TPointF> pts(vertices.size());
-  for (std::size_t k = 0; k < vertices.size(); ++k) pts[k] = vertices[k].Pt();
-  OffsetPolyline(pts, d, 0);
+namespace {
+
+// The control points shifted to pts (one per vertex) become the vertices: loops cut, the
+// corner bit kept on the corners found again, other flags 0.
+void TakeShiftedVertices(std::vector<TVertex>& vertices, std::vector<TPointF>& pts) {
   // The shifted corner vertices, sorted, to find the corners again after loops are cut.
   std::vector<TPointF> corners;
   for (std::size_t k = 0; k < vertices.size(); ++k) {
@@ -488,6 +489,38 @@ void OffsetVertexCurve(std::vector<TVertex>& vertices, float d) {
     result[k] = MakeVertex(pts[k], corner ? kVertexCorner : 0u);
   }
   vertices.swap(result);
+}
+
+}  // namespace
+
+void OffsetVertexCurve(std::vector<TVertex>& vertices, float d) {
+  std::vector<TPointF> pts(vertices.size());
+  for (std::size_t k = 0; k < vertices.size(); ++k) pts[k] = vertices[k].Pt();
+  OffsetPolyline(pts, d, 0);
+  TakeShiftedVertices(vertices, pts);
+}
+
+void OffsetVertexCurve(std::vector<TVertex>& vertices, float d, int curveType) {
+  std::vector<TPointF> pts(vertices.size());
+  for (std::size_t k = 0; k < vertices.size(); ++k) pts[k] = vertices[k].Pt();
+  OffsetPolyline(pts, d, 0);
+  const std::size_t n = pts.size();
+  if ((curveType == 0 || curveType == 2) && n >= 3) {
+    // The curve runs through (or close by) its smooth nodes with the tangent of the two
+    // chords' bisector: such a node moves the spacing along the bisector, not to where the
+    // shifted chords meet (farther by 1 / cos of half the turn there).
+    const bool closed = PtEqual(pts.front(), pts.back()) != 0;
+    const float reach = std::fabs(d);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (vertices[k].IsCorner() || (!closed && (k == 0 || k + 1 == n))) continue;
+      const TPointF v = vertices[k].Pt();
+      const float moved = Distance(v, pts[k]);
+      if (!(moved > reach)) continue;
+      const float f = reach / moved;
+      pts[k] = {v.x + (pts[k].x - v.x) * f, v.y + (pts[k].y - v.y) * f};
+    }
+  }
+  TakeShiftedVertices(vertices, pts);
 }
 
 void RemoveOffsetLoops(std::vector<TPointF>& points) {

@@ -46,6 +46,11 @@ void OffsetPolyline(std::vector<TPointF>& points, float d, int removeLoops);
 // words become 0 except the corner bit, kept per vertex when no point was removed, else on
 // every result point that equals a shifted corner vertex exactly.
 void OffsetVertexCurve(std::vector<TVertex>& vertices, float d);
+// As above for the control points of a curve of that type. A spline that runs through its
+// control points (type 2) or close by them (type 0) moves each smooth node d along the
+// bisector of its chords, so that the curve keeps the spacing at its nodes as between them;
+// corners, open ends and other types shift as above.
+void OffsetVertexCurve(std::vector<TVertex>& vertices, float d, int curveType);
 
 // Cuts the self-intersection loops out of a polyline: where segment i - 1 -> i touches a
 // later, non-adjacent segment, the points between are dropped and point i is replaced by a

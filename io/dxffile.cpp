@@ -35,6 +35,8 @@ constexpr double kDefaultTextHeight = 5.0;
 // What one INSERT kept in a block costs of the point budget: its record is about the size
 // of that many points, so a block of millions of inserts is bounded like one of points.
 constexpr std::size_t kInsertPoints = 8;
+// What one arc or bulged polyline kept in a block costs besides its vertices, likewise.
+constexpr std::size_t kCurvePoints = 16;
 // POLYLINE flags: closed, 3-D polyline, polygon mesh, polyface mesh; VERTEX flag of a
 // spline's frame control point (not on the line).
 constexpr long long kPolyClosed = 1, kPoly3d = 8, kPolyMesh = 16, kPolyFace = 64, kVertexFrame = 16;
@@ -138,6 +140,31 @@ struct TExtrusion {
   double x = 0, y = 0, z = 1;
 };
 
+// The most a plane map stretches a length: its largest singular value (0 for a map that is
+// no number). An arc drawn by the map strays from its chords by at most that many times
+// what it strays where it is defined.
+double Stretch(const TPlace& m) {
+  const double largest = std::max({std::fabs(m.a), std::fabs(m.b), std::fabs(m.c), std::fabs(m.d)});
+  if (!(largest > 0) || !std::isfinite(largest)) return largest > 0 ? largest : 0;
+  const double a = m.a / largest, b = m.b / largest, c = m.c / largest, d = m.d / largest;
+  const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+  return largest * std::sqrt((sum + std::sqrt(std::max(sum * sum - 4 * det * det, 0.0))) / 2);
+}
+
+// An ARC, or a 2-D POLYLINE with bulges, in its own plane: kept so in a block, and sampled
+// where it is drawn, at the size it has there.
+struct TCurve {
+  TPlace plane;  // its own plane to the coordinates it stands in
+  // An ARC: centre and radius (0.01 mm), start angle and counter-clockwise sweep (radians).
+  bool arc = false;
+  double cx = 0, cy = 0, radius = 0, from = 0, sweep = 0;
+  // A polyline: its vertices and the bulge of the segment after each; a closed one has the
+  // segment from the last vertex back to the first.
+  std::vector<TPointF> vertices;
+  std::vector<double> bulges;
+  bool closed = false;
+};
+
 // Counts of entities by name, at most kMaxDxfLeftOutNames names and one entry for the rest.
 class TTally {
  public:
@@ -170,6 +197,7 @@ struct TItem {
   int insert = -1;
   const char* name = nullptr;  // the DXF name of the entity the points are of
   bool opens = false;          // the first path of its entity
+  std::unique_ptr<TCurve> curve{};  // instead of points: an arc sampled at each placement
 };
 
 // An INSERT: the block it places (an index in the reader's blocks), the placement of its
@@ -194,6 +222,7 @@ struct TBlock {
   bool placing = false;   // being measured: an INSERT of it now inserts it into itself
   bool measured = false;
   std::size_t dashes = 0;  // cut from its own dashed polylines
+  std::size_t lost = 0, undrawn = 0;  // characters of its own texts, told at each placement
   std::size_t totalPoints = 0, totalPlacements = 0, totalDashes = 0, height = 0;  // Measure
   std::vector<TItem> items;
   std::vector<TInsert> inserts;
@@ -522,6 +551,20 @@ class TDxfReader {
   void Put(const char* name, std::vector<TPointF> points) {
     if (!points.empty()) Put(name, NewPolyline(std::move(points)));
   }
+  // An arc or bulged polyline: sampled at once at the top, kept as it is in a block.
+  void Put(const char* name, std::unique_ptr<TCurve> curve) {
+    if (block_ == nullptr) {
+      std::vector<TPointF> points;
+      if (Sample(*curve, TPlace{}, Room(), points)) Put(name, std::move(points));
+      return;
+    }
+    Keep(kCurvePoints + 2 * curve->vertices.size());
+    TItem item;
+    item.name = name;
+    item.opens = true;
+    item.curve = std::move(curve);
+    block_->items.push_back(std::move(item));
+  }
   void Keep(std::size_t points) {
     kept_ += points;
     if (kept_ > options_.maxPoints) Refuse(TExchangeRefusal::kTooManyPoints);
@@ -587,8 +630,10 @@ class TDxfReader {
       }
     });
     if (!ok() || options_.font == nullptr) return more;
-    const std::string gbk = DxfTextToGbk(mtext ? chunks + text : text, utf8_ ? kDxfUtf8 : codePage_, mtext,
-                                              report_.lostCharacters);
+    // Characters not drawn are told where the text is drawn: a block's at each placement.
+    std::size_t& lost = block_ != nullptr ? block_->lost : report_.lostCharacters;
+    std::size_t& undrawn = block_ != nullptr ? block_->undrawn : report_.undrawnCharacters;
+    const std::string gbk = DxfTextToGbk(mtext ? chunks + text : text, utf8_ ? kDxfUtf8 : codePage_, mtext, lost);
     const std::string shown = mtext ? DxfMTextPlain(gbk, false) : DxfSpecialCharacters(gbk);
     if (shown.empty()) return more;
     TFont& font = *options_.font;
@@ -602,7 +647,7 @@ class TDxfReader {
     // refused before its strokes fill the memory.
     bool over = false;
     TPolyline* strokes = font.TextToChain(shown, extent, Room(), over);
-    if (!over) report_.undrawnCharacters += font.UndrawnCharacters(shown);
+    if (!over) undrawn += font.UndrawnCharacters(shown);
     font.width = width;
     font.height = fontHeight;
     font.vertical = vertical;
@@ -642,7 +687,15 @@ class TDxfReader {
         default: break;
       }
     });
-    if (!ok() || !(radius > 0)) return more;
+    if (!ok()) return more;
+    // In the arc's own plane: an extrusion of (0, 0, -1) mirrors it about x = 0.
+    const TPlace plane = OwnPlane(normal.x, normal.y, normal.z, z);
+    if (!(radius > 0)) {
+      // An arc of no radius is its centre: a path of one point, left out and counted so.
+      std::vector<TPointF> centrePoint{centre};
+      if (Map(plane, centrePoint)) Put("ARC", std::move(centrePoint));
+      return more;
+    }
     // Counter-clockwise from start to end, more than nothing and at most one turn: an arc
     // from 350 to 10 degrees sweeps 20, one from 90 to 90 the whole circle. Each angle is
     // brought within one turn first (fmod is exact): the difference of the angles as read
@@ -651,11 +704,12 @@ class TDxfReader {
     double sweep = std::fmod(std::fmod(end, 360.0) - from, 360.0);
     if (sweep <= 0) sweep += 360.0;
     if (!(sweep > 0 && sweep <= 360.0)) return more;  // no sweep: no arc
-    std::vector<TPointF> points;
-    ArcFromAngles(points, centre, radius, static_cast<float>(from * kDegree),
-                  static_cast<float>((from + sweep) * kDegree), 0.0f);
-    // In the arc's own plane: an extrusion of (0, 0, -1) mirrors it about x = 0.
-    if (Map(OwnPlane(normal.x, normal.y, normal.z, z), points)) Put("ARC", std::move(points));
+    auto arc = std::make_unique<TCurve>();
+    arc->plane = plane;
+    arc->arc = true;
+    arc->cx = centre.x, arc->cy = centre.y, arc->radius = radius;
+    arc->from = from * kDegree, arc->sweep = sweep * kDegree;
+    Put("ARC", std::move(arc));
     return more;
   }
 
@@ -674,24 +728,33 @@ class TDxfReader {
     return more;
   }
 
-  // Appends to out the arc from its last point to b of the bulge (the tangent of a quarter
-  // of its sweep, positive counter-clockwise) after the first point, sampled as ARCs are.
-  // A bulge whose arc strays from its chord by less than kArcTolerance (a bulge of 0, and
-  // the float noise of a straight segment) is the chord, b alone. The arc is worked out in
-  // doubles: a flat arc's centre lies far out (a bulge of 0.004 on 200 mm is a radius of
-  // 12.5 m), and only the points it gives must lie within the range. False, refusing the
-  // file, when one does not.
-  bool AppendBulge(std::vector<TPointF>& out, TPointF b, double bulge) {
-    const TPointF a = out.back();
+  // Appends to out the point (x, y) of a curve's own plane drawn by m; false, refusing the
+  // file, when it lands beyond the range.
+  bool Draw(const TPlace& m, double x, double y, std::vector<TPointF>& out) {
+    const double wx = m.a * x + m.b * y + m.e, wy = m.c * x + m.d * y + m.f;
+    if (!CoordinateFits(wx) || !CoordinateFits(wy)) {
+      Refuse(TExchangeRefusal::kOutOfRange);
+      return false;
+    }
+    out.push_back({static_cast<float>(wx), static_cast<float>(wy)});
+    return true;
+  }
+
+  // Appends to out, drawn by m (which stretches lengths stretch times at most), the arc
+  // from a to b of the bulge (the tangent of a quarter of its sweep, positive
+  // counter-clockwise) after a, sampled as ARCs are at the size it is drawn. A bulge whose
+  // arc strays from its chord by less than kArcTolerance where it is drawn (a bulge of 0,
+  // and the float noise of a straight segment) is the chord, b alone. The arc is worked
+  // out in doubles: a flat arc's centre lies far out (a bulge of 0.004 on 200 mm is a
+  // radius of 12.5 m), and only the points it gives must lie within the range. False,
+  // refusing the file, when one does not.
+  bool AppendBulge(std::vector<TPointF>& out, const TPlace& m, double stretch, TPointF a, TPointF b, double bulge) {
     const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     const double dx = bx - ax, dy = by - ay;
     // The arc's farthest point from its chord is |bulge| times half the chord away, on the
     // chord's right for a counter-clockwise arc.
     const double sagitta = std::fabs(bulge) * std::hypot(dx, dy) / 2;
-    if (!(sagitta >= kArcTolerance)) {
-      out.push_back(b);
-      return true;
-    }
+    if (!(sagitta * stretch >= kArcTolerance)) return Draw(m, bx, by, out);
     const double mx = (ax + bx) / 2, my = (ay + by) / 2;
     if (!CoordinateFits(mx + bulge / 2 * dy) || !CoordinateFits(my - bulge / 2 * dx)) {
       Refuse(TExchangeRefusal::kOutOfRange);
@@ -705,17 +768,48 @@ class TDxfReader {
     const double radius = std::hypot(ax - cx, ay - cy);
     const double from = std::atan2(ay - cy, ax - cx);
     const double sweep = 4 * std::atan(bulge);
-    const int n = ArcSteps(static_cast<float>(sweep), static_cast<float>(radius), 0.0f);
+    const int n = ArcSteps(static_cast<float>(sweep), static_cast<float>(radius * stretch), 0.0f);
     for (int i = 1; i < n; ++i) {
       const double angle = from + sweep * i / n;
-      const double x = cx + radius * std::cos(angle), y = cy + radius * std::sin(angle);
-      if (!CoordinateFits(x) || !CoordinateFits(y)) {
-        Refuse(TExchangeRefusal::kOutOfRange);
+      if (!Draw(m, cx + radius * std::cos(angle), cy + radius * std::sin(angle), out)) return false;
+    }
+    return Draw(m, bx, by, out);
+  }
+
+  // The points of a curve drawn by place (after its own plane), sampled at the size it is
+  // drawn there, to the same chord error as at the top: an arc's steps (ArcSteps) are those
+  // of its radius times the most the map stretches a length. At most room points; false,
+  // refusing the file, past that or when a point lands beyond the range.
+  bool Sample(const TCurve& curve, const TPlace& place, std::size_t room, std::vector<TPointF>& out) {
+    const TPlace m = Compose(place, curve.plane);
+    const double stretch = Stretch(m);
+    out.clear();
+    if (curve.arc) {
+      const int n = ArcSteps(static_cast<float>(curve.sweep), static_cast<float>(curve.radius * stretch), 0.0f);
+      if (static_cast<std::size_t>(n) + 1 > room) {
+        Refuse(TExchangeRefusal::kTooManyPoints);
         return false;
       }
-      out.push_back({static_cast<float>(x), static_cast<float>(y)});
+      for (int k = 0; k <= n; ++k) {
+        const double angle = curve.from + curve.sweep * k / n;
+        if (!Draw(m, curve.cx + curve.radius * std::cos(angle), curve.cy + curve.radius * std::sin(angle), out))
+          return false;
+      }
+      return true;
     }
-    out.push_back(b);
+    const std::vector<TPointF>& v = curve.vertices;
+    if (v.empty()) return true;
+    if (!Draw(m, v[0].x, v[0].y, out)) return false;
+    // A closed polyline gets its first point once more, at the end of the closing segment
+    // (an arc by the last vertex's bulge).
+    const std::size_t segments = curve.closed ? v.size() : v.size() - 1;
+    for (std::size_t i = 1; i <= segments; ++i) {
+      if (!AppendBulge(out, m, stretch, v[i - 1], v[i % v.size()], curve.bulges[i - 1])) return false;
+      if (out.size() > room) {
+        Refuse(TExchangeRefusal::kTooManyPoints);
+        return false;
+      }
+    }
     return true;
   }
 
@@ -761,16 +855,19 @@ class TDxfReader {
       return more;
     }
     if (!ok() || vertices.empty()) return more;
-    std::vector<TPointF> points{vertices.front()};
-    const std::size_t room = Room();
-    for (std::size_t i = 1; i <= vertices.size() && ok(); ++i) {
-      if (i == vertices.size() && (flags & kPolyClosed) == 0) break;
-      // A closed polyline gets its first point once more, at the end of the closing
-      // segment (an arc by the last vertex's bulge).
-      if (!AppendBulge(points, vertices[i % vertices.size()], bulges[i - 1])) return more;
-      if (points.size() > room) Refuse(TExchangeRefusal::kTooManyPoints);
+    auto curve = std::make_unique<TCurve>();
+    if (flat) curve->plane = OwnPlane(normal.x, normal.y, normal.z, z);
+    curve->closed = (flags & kPolyClosed) != 0;
+    const bool bulged = std::any_of(bulges.begin(), bulges.end(), [](double b) { return b != 0; });
+    curve->vertices = std::move(vertices);
+    curve->bulges = std::move(bulges);
+    // A block's arcs are sampled where it is placed; dashes are cut at the block's size.
+    if (bulged && !dashed && block_ != nullptr) {
+      Put("POLYLINE", std::move(curve));
+      return more;
     }
-    if (!ok() || (flat && !Map(OwnPlane(normal.x, normal.y, normal.z, z), points))) return more;
+    std::vector<TPointF> points;
+    if (!Sample(*curve, TPlace{}, Room(), points)) return more;
     if (!dashed || DxfOnePoint(points)) {
       Put("POLYLINE", std::move(points));
       return more;
@@ -931,7 +1028,7 @@ class TDxfReader {
     block.placing = true;
     for (const TItem& item : block.items) {
       if (item.insert < 0) {
-        points = std::min(points + item.points.size(), options_.maxPoints + 1);
+        points = std::min(points + LeastPoints(item), options_.maxPoints + 1);
         continue;
       }
       const TInsert& insert = block.inserts[static_cast<std::size_t>(item.insert)];
@@ -956,10 +1053,19 @@ class TDxfReader {
     return true;
   }
 
+  // The fewest points an item draws: an arc's depend on the size it is drawn (Sample
+  // checks them against what is left where it is drawn).
+  static std::size_t LeastPoints(const TItem& item) {
+    if (item.curve == nullptr) return item.points.size();
+    return item.curve->arc ? 2 : item.curve->vertices.size() + (item.curve->closed ? 1 : 0);
+  }
+
   // Draws a measured block by place: what it draws and its inserts' blocks, and counts its
-  // left-out entities once more.
+  // left-out entities and characters once more.
   void PlaceBlock(const TBlock& block, const TPlace& place) {
     tally_.Add(block.tally);
+    report_.lostCharacters += block.lost;
+    report_.undrawnCharacters += block.undrawn;
     // The placed paths of one entity, emitted together.
     TListBuilder<TPolyline> entity;
     const char* name = nullptr;
@@ -971,8 +1077,13 @@ class TDxfReader {
         continue;
       }
       name = item.name;
-      std::vector<TPointF> points(item.points.size());
-      if (!Map(place, item.points, points)) break;
+      std::vector<TPointF> points;
+      if (item.curve != nullptr) {
+        if (!Sample(*item.curve, place, PointsLeft(), points)) break;
+      } else {
+        points.resize(item.points.size());
+        if (!Map(place, item.points, points)) break;
+      }
       entity.Add(NewPolyline(std::move(points)));
     }
     if (ok()) Emit(name, entity.Take());
@@ -1134,20 +1245,23 @@ class TFromCodePage {
  public:
   explicit TFromCodePage(const char* page) : converter_("UTF-32LE", page) {}
   // The length of the character at text[i] (1 to 4 bytes) and its code points (a few
-  // characters decompose into two); 0 for a byte that starts none.
+  // characters decompose into two); 0 for a byte that starts none. A combining mark that
+  // follows (a byte above 0x7F, as the tone marks of Vietnamese) is taken with it when the
+  // code page joins the two into one character.
   std::size_t Next(std::string_view text, std::size_t i, char32_t (&codes)[4], std::size_t& count) {
     for (std::size_t n = 1; n <= 4 && i + n <= text.size(); ++n) {
-      char buffer[16];
-      std::size_t written = 0;
       bool incomplete = false;
-      if (converter_.Convert(text.substr(i, n), buffer, sizeof buffer, written, &incomplete)) {
-        count = written / 4;
-        for (std::size_t k = 0; k < count; ++k) {
-          char32_t code = 0;
-          for (int b = 3; b >= 0; --b) code = code << 8 | static_cast<unsigned char>(buffer[4 * k + b]);
-          codes[k] = code;
+      if (Decode(text.substr(i, n), codes, count, &incomplete)) {
+        if (count == 0) return 0;
+        char32_t joined[4];
+        std::size_t joinedCount = 0;
+        if (i + n < text.size() && static_cast<unsigned char>(text[i + n]) >= 0x80 &&
+            Decode(text.substr(i, n + 1), joined, joinedCount) && joinedCount > 0 && joinedCount <= count) {
+          std::copy(joined, joined + joinedCount, codes);
+          count = joinedCount;
+          return n + 1;
         }
-        return count > 0 ? n : 0;
+        return n;
       }
       if (!incomplete) return 0;
     }
@@ -1155,6 +1269,20 @@ class TFromCodePage {
   }
 
  private:
+  // The code points of bytes taken whole; false as TConverter::Convert.
+  bool Decode(std::string_view bytes, char32_t (&codes)[4], std::size_t& count, bool* incomplete = nullptr) {
+    char buffer[16];
+    std::size_t written = 0;
+    if (!converter_.Convert(bytes, buffer, sizeof buffer, written, incomplete)) return false;
+    count = written / 4;
+    for (std::size_t k = 0; k < count; ++k) {
+      char32_t code = 0;
+      for (int b = 3; b >= 0; --b) code = code << 8 | static_cast<unsigned char>(buffer[4 * k + b]);
+      codes[k] = code;
+    }
+    return true;
+  }
+
   TConverter converter_;
 };
 
@@ -1304,15 +1432,23 @@ std::string DxfTextToGbk(std::string_view text, std::string_view coding, bool mt
     }
     if (!utf8) {
       // The code page's bytes: ASCII as it stands (the codes of MTEXT and %% are ASCII),
-      // any other character, a double-byte one whole, by its code points.
-      if (static_cast<unsigned char>(c) < 0x80) {
+      // any other character, a double-byte one whole, by its code points. A letter and the
+      // mark after it that the code page joins are one character.
+      const bool high = static_cast<unsigned char>(c) >= 0x80;
+      const bool marked = !high && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80;
+      if (decoder == nullptr && (high || marked)) decoder = std::make_unique<TFromCodePage>(page.c_str());
+      char32_t codes[4];
+      std::size_t count = 0;
+      if (!high) {
+        if (marked && decoder->Next(text, i, codes, count) == 2) {
+          for (std::size_t k = 0; k < count; ++k) appendCode(codes[k]);
+          i += 2;
+          continue;
+        }
         out += c;
         ++i;
         continue;
       }
-      if (decoder == nullptr) decoder = std::make_unique<TFromCodePage>(page.c_str());
-      char32_t codes[4];
-      std::size_t count = 0;
       const std::size_t n = decoder->Next(text, i, codes, count);
       if (n == 0) {
         ++lost;

@@ -11,8 +11,10 @@
 // z dropped; an INSERT's placement is taken likewise within its plane. Every other entity
 // is skipped to the next group 0 and counted by its DXF name (TDxfReport), and so is a LINE,
 // ARC, POLYLINE or text that reads as one point where it is drawn (DxfOnePoint: a knife or
-// pen would only go down there). Texts are laid out in GBK (DxfTextToGbk), in the code
-// page the header names before AC1021.
+// pen would only go down there; an ARC of radius 0 or less is the point at its centre).
+// Arcs and bulges are sampled at the size they are drawn: a block's at each placement,
+// after the INSERT's scale. Texts are laid out in GBK (DxfTextToGbk), in the code page the
+// header names before AC1021.
 //
 // It is bounded: numbers are read in the C locale and must be finite, and every point
 // (placed text strokes, arc points and corrected points included) within
@@ -85,8 +87,10 @@ enum class TDxfFault {
 struct TDxfReport {
   std::vector<TDxfLeftOut> leftOut;  // in the order first met
   int insUnits = -1;                 // the header's $INSUNITS; -1 when it has none
-  std::size_t lostCharacters = 0;    // characters of the texts that GBK cannot hold
-  std::size_t undrawnCharacters = 0; // characters GBK holds that the stroke font does not draw
+  // Characters of the texts (a block's once per placement): those GBK cannot hold, and those
+  // GBK holds that the stroke font does not draw.
+  std::size_t lostCharacters = 0;
+  std::size_t undrawnCharacters = 0;
   TDxfFault fault = TDxfFault::kNone;
   std::size_t line = 0;              // the line of a fault of kCode to kTooLarge or kMisplaced (from 1)
   std::string text;                  // that line's text, or the block's name

@@ -33,6 +33,8 @@
 #include "model/pattern.h"
 #include "model/patternq.h"
 #include "model/piece.h"
+#include "model/propagate.h"
+#include "model/rebase.h"
 #include "model/series.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
@@ -136,6 +138,20 @@ std::string SizesText(const TSizeSeries& s) {
   else if (s.step == 10) text += "整号";
   else text += "号差 " + std::to_string(s.step);
   return text;
+}
+
+// Why parts drawn at another base size cannot join: both base sizes named.
+std::string OtherBaseText(const TSizeSeries& read, const TSizeSeries& own) {
+  const std::string base = std::to_string(read.base), ownBase = std::to_string(own.base);
+  return "不能合入：它的部位按基本码 " + base + " 画成，当前鞋样的基本码是 " + ownBase +
+         "，它的扩缩（" + SizesText(read) + "）不能把部位准确换到 " + ownBase + "。";
+}
+
+// Whether any part has a base point: only such parts grade, and so depend on the base.
+bool AnyBasePoint(const TPattern& p) {
+  for (const TPart* part = &p.first; part != nullptr; part = part->next)
+    if (part->basePoints != nullptr) return true;
+  return false;
 }
 
 }  // namespace
@@ -307,10 +323,26 @@ int TDocFil::ApplyLoadedXie(TLoadedXie& loaded, int merge, std::string& refused)
       if (SameRange(read.series, own) && own.count == 0)
         refused = "不能合入：它已按 " + SizesText(own) +
                   " 扩缩，当前鞋样还没有扩缩：请先扩缩当前鞋样（鞋样扩缩）。";
+      else if (SameRange(read.series, own) && read.series.base != own.base)
+        refused = OtherBaseText(read.series, own);
       else
         refused = "不能合入：它的号数（" + SizesText(read.series) + "）与当前鞋样（" +
                   SizesText(own) + "）不同。";
       return 0;
+    }
+    // Parts drawn at another base size take the shape their own grading gives them at the
+    // document's base (the file's graded copies of that size, or its series applied): they
+    // are never graded from a base they were not drawn at.
+    if (read.series.base != pattern.series.base && AnyBasePoint(read)) {
+      if (!BringToSize(read, counted, pattern.series.base)) {
+        BeepHigh();
+        refused = OtherBaseText(read.series, pattern.series);
+        return 0;
+      }
+      // Copies made here by the file's series stand for its sizes: the document keeps them
+      // only where it is graded at the same sizes.
+      if (!copies && (pattern.series.count == 0 || !SameRange(read.series, pattern.series)))
+        for (TPart* p = &read.first; p != nullptr; p = p->next) ClearGraded(*p);
     }
     // Piece numbers past the largest the file can store would collide.
     if (!RaiseMergedPieceNumbers(read, pattern)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "io/textdlgs_values.h"
@@ -160,13 +161,20 @@ void TDocInp1::SeamWidthOnLButtonDown(uint32_t) {
       width *= sign;
       const float length = PolylineLength(line.points);
       if (firstPart) {
-        TSeamAllow* a = NewSeamAllow(part->seamAllows);
-        a->line = &line;
-        a->from = length > 0 ? stretch.start / length : 0.0f;
-        a->to = length > 0 ? stretch.end / length : 1.0f;
-        a->positions = {0.0f, 1.0f};
-        a->widths = {width, width};
-        Rebuild(*a);
+        const float from = length > 0 ? stretch.start / length : 0.0f;
+        const float to = length > 0 ? stretch.end / length : 1.0f;
+        // A stretch over a closed line's closing point is an allowance on each side of it.
+        std::vector<std::pair<float, float>> ranges{{from, to}};
+        if (stretch.wraps) ranges = {{from, 1.0f}, {0.0f, to}};
+        for (auto [a0, a1] : ranges) {
+          TSeamAllow* a = NewSeamAllow(part->seamAllows);
+          a->line = &line;
+          a->from = a0;
+          a->to = a1;
+          a->positions = {0.0f, 1.0f};
+          a->widths = {width, width};
+          Rebuild(*a);
+        }
       } else {
         line.offsetDist = width;
         RebuildOffset(line);

@@ -280,6 +280,16 @@ bool GradeStitchMark(TPart& part, TDZ& mark, int count, std::span<const TPointF>
   return true;
 }
 
+bool GradeLine(TPart& part, TLine& line, int count) {
+  TLine* copies = GradedCopiesOf(part, line, count, {});
+  if (copies == nullptr) return false;
+  for (TLine* c = copies; c != nullptr; c = c->graded) Regenerate(*c);
+  line.graded = copies;
+  TLine* tail = nullptr;
+  AppendChain(part.gradedLines, tail, copies);
+  return true;
+}
+
 bool GradeMotif(TPart& part, TMotif& motif, int count) {
   TMotif* copies = GradedCopiesOf(part, motif, count, {});
   if (copies == nullptr) return false;

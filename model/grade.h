@@ -72,6 +72,10 @@ bool UngradeAlongAxis(const TBasePoint& root, const TBasePoint& point, int size,
 // as GradePart grades it (copy k at places[k] when count places are given), appended to the
 // part's graded stitch marks; false when the part or the mark has no base point.
 bool GradeStitchMark(TPart& part, TDZ& mark, int count, std::span<const TPointF> places = {});
+// The count graded copies of a line added to a graded part, bound to its base point as
+// GradePart grades it, rendered and appended to the part's graded lines; false when the part
+// or the line has no base point.
+bool GradeLine(TPart& part, TLine& line, int count);
 // The same for a motif added to a graded part, each copy with the motif's shape moved to
 // its anchor, into the graded motifs.
 bool GradeMotif(TPart& part, TMotif& motif, int count);

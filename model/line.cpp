@@ -382,7 +382,7 @@ bool Offset(TLine& line, float distance) {
   OffsetPolyline(points, distance, 1);
   if (points.empty() && !line.vertices.empty()) return false;
   // As the offset copy is made: the corners stay corners, so the curve keeps its course.
-  OffsetVertexCurve(line.vertices, distance);
+  OffsetVertexCurve(line.vertices, distance, static_cast<int>(line.CurveType()));
   Regenerate(line);
   return true;
 }

@@ -123,9 +123,9 @@ void Move(TPointF v, TLine& line);
 void MirrorAboutLine(TPointF a, TLine& line, TPointF b);
 // Scales the control points about origin by factors in the frame turned by angle.
 void ScaleAboutBase(TPointF origin, TLine& line, float angle, TPointF factors);
-// Control points := their polyline offset by distance as OffsetVertexCurve makes it (loops
-// removed, corner marks kept, other flags 0); regenerated. False, the line unchanged, when an
-// inset consumes a closed line.
+// Control points := their polyline offset by distance as OffsetVertexCurve makes it for the
+// line's curve type (loops removed, corner marks kept, other flags 0); regenerated. False,
+// the line unchanged, when an inset consumes a closed line.
 bool Offset(TLine& line, float distance);
 // Moves the first and last control points 100 beyond (outward) or short of the rendered
 // ends; an end whose first rendered segment is null or too short to trim is left. True when

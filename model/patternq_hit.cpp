@@ -68,6 +68,10 @@ void HitPart(TPart& part, const TBoxF& box, uint32_t filter, uint32_t mask, Hits
     if (graded)
       for (TDZ* m = part.gradedStitchMarks; m != nullptr; m = m->next)
         if (!Hidden(m->flags) && HitsRect(box, *m)) hits.Add(kKindStitchMark, m, part);
+    // A mark the size display hides is seen as its shown copy.
+    if (!graded && (filter & kHitShownCopies) != 0 && (mask & kFlagHidden) != 0)
+      for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next)
+        if (ShownCopyTouches(*m, box, mask)) hits.Add(kKindStitchMark, m, part);
   }
   if ((filter & kHitPointRows) != 0)
     for (TPointRow* r = part.pointRows; r != nullptr; r = r->next) {
@@ -96,6 +100,9 @@ void HitPart(TPart& part, const TBoxF& box, uint32_t filter, uint32_t mask, Hits
     if (graded)
       for (TMotif* m = part.gradedMotifs; m != nullptr; m = m->next)
         if (!Hidden(m->flags) && hit(*m)) hits.Add(kKindMotif, m, part);
+    if (!graded && (filter & kHitShownCopies) != 0 && (mask & kFlagHidden) != 0)
+      for (TMotif* m = part.motifs; m != nullptr; m = m->next)
+        if (ShownCopyTouches(*m, box, mask)) hits.Add(kKindMotif, m, part);
   }
   if ((filter & kHitTexts) != 0)
     for (TText* t = part.texts; t != nullptr; t = t->next)

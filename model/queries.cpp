@@ -264,6 +264,38 @@ TLine* PickByShownCopy(int& index, TLine* lines, const TBoxF& box, uint32_t mask
   return best;
 }
 
+namespace {
+
+template <class T, class Hit>
+bool CopyTouches(const T& r, uint32_t mask, const Hit& hit) {
+  if (!Hidden(r.flags) || (r.flags & mask & ~kFlagHidden) != 0) return false;
+  for (const T* c = r.graded; c != nullptr; c = c->graded)
+    if (!Hidden(c->flags) && hit(*c)) return true;
+  return false;
+}
+
+template <class T>
+T* FirstByShownCopy(T* list, const TBoxF& box, uint32_t mask) {
+  for (T* r = list; r != nullptr; r = r->next)
+    if (ShownCopyTouches(*r, box, mask)) return r;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ShownCopyTouches(const TDZ& mark, const TBoxF& box, uint32_t mask) {
+  return CopyTouches(mark, mask, [&](const TDZ& m) { return HitsRect(box, m); });
+}
+
+bool ShownCopyTouches(const TMotif& motif, const TBoxF& box, uint32_t mask) {
+  return CopyTouches(motif, mask,
+                     [&](const TMotif& m) { return ChainTouches(m.chain, box) || PtInRectF({m.x, m.y}, box); });
+}
+
+TDZ* PickByShownCopy(TDZ* marks, const TBoxF& box, uint32_t mask) { return FirstByShownCopy(marks, box, mask); }
+
+TMotif* PickByShownCopy(TMotif* motifs, const TBoxF& box, uint32_t mask) { return FirstByShownCopy(motifs, box, mask); }
+
 TDZ* PickInRect(TDZ* marks, uint32_t mask, const TBoxF& box) {
   for (TDZ* m = marks; m != nullptr; m = m->next)
     if ((m->flags & mask) == 0 && HitsRect(box, *m)) return m;

@@ -78,6 +78,13 @@ bool SeenByShownCopies(const TLine& line, uint32_t mask);
 // copy touches the box (the size display shows that copy in the line's place), the one
 // whose copy passes nearest the box centre; index as ShownCopyInRect.
 TLine* PickByShownCopy(int& index, TLine* lines, const TBoxF& box, uint32_t mask);
+// Whether the stitch mark (motif) is hidden, has no bit of mask (hidden aside) and a shown
+// graded copy of it touches the box: the size display shows that copy in its place.
+bool ShownCopyTouches(const TDZ& mark, const TBoxF& box, uint32_t mask);
+bool ShownCopyTouches(const TMotif& motif, const TBoxF& box, uint32_t mask);
+// The first of the list for which ShownCopyTouches holds.
+TDZ* PickByShownCopy(TDZ* marks, const TBoxF& box, uint32_t mask);
+TMotif* PickByShownCopy(TMotif* motifs, const TBoxF& box, uint32_t mask);
 TDZ* PickInRect(TDZ* marks, uint32_t mask, const TBoxF& box);
 TSizeLabel* PickInRect(TSizeLabel* labels, const TBoxF& box);
 TNotch* PickInRect(TNotch* notches, const TBoxF& box);

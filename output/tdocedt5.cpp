@@ -155,6 +155,17 @@ void TDocEdt5::ShowCutOrder() {
   dc.SetTransparent(oldTransparent);
   dc.SetBackColour(oldBack);
 }
+namespace {
+
+// Whether two path lists hold the same paths in the same order: points, flags and items.
+bool SamePaths(const TOutNode* a, const TOutNode* b) {
+  for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
+    if (a->points != b->points || a->flags != b->flags || a->itemId != b->itemId) return false;
+  return a == nullptr && b == nullptr;
+}
+
+}  // namespace
+
 void TDocEdt5::AutoLayout() {
   PLTC& page = CurrentPageOf();
   if (page.IsSending()) {
@@ -188,7 +199,8 @@ void TDocEdt5::AutoLayout() {
   if (!cancelled) unplaced = SelectUnplacedItems(page, records);
   RedrawBackScreen();
   Present();
-  if (!cancelled) page.PushSnapshot();
+  // A layout that moves nothing (the page laid out already) is no step and no change.
+  if (!cancelled && !SamePaths(before.node.next, page.paths)) page.PushSnapshot();
   if (!unplaced.empty()) {
     BeepHigh();
     MessageBoxKind(kBoxWarn, UnplacedItemsText(unplaced, page.cut.SheetSize()));

@@ -48,6 +48,9 @@ std::string Format(const char* format, auto... values) {
 }
 
 double Ratio(double a, double b) { return b != 0 && std::isfinite(a / b) ? a / b : 0.0; }
+// Pieces per sheet: the covered area is whole copies' areas, so the count is whole; the float
+// sums only add noise to it.
+double WholeCount(double covered, double pieceArea) { return std::round(Ratio(covered, pieceArea)); }
 
 bool InBox(TPointF p, const TBoxF& b) { return p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1; }
 
@@ -197,7 +200,7 @@ int TDocRng::KnifeLayoutPreview(const TOutNode& outline, TPointF centre, float& 
     FreeChain(chain);
     EndRubberBand();
     const double sheetArea = static_cast<double>(record.sheetWidth) * record.sheetHeight;
-    shell.SetPaneText(3, Format("片数:%f  利用率:%f%%  片数/双:%d  用量/双:%f  %dx%d", Ratio(covered, c.pieceArea),
+    shell.SetPaneText(3, Format("片数:%f  利用率:%f%%  片数/双:%d  用量/双:%f  %dx%d", WholeCount(covered, c.pieceArea),
                                 Ratio(covered, sheetArea) * 100, pieces, Ratio(pieces * static_cast<double>(c.pieceArea), covered),
                                 record.rows, record.perRow));
   };
@@ -388,7 +391,7 @@ void TDocRng::MaterialUseOnLButtonDown(uint32_t) {
   font.height = W / 60;
   font.vertical = 0;
   const std::string text = Utf8ToGbk(Format("规格:%.2fx%.2f(平米);片数:%f  利用率:%f%%  片数/双:%d   用量/双:%f", W / 100000.0,
-                                            H / 100000.0, Ratio(covered, pieceArea),
+                                            H / 100000.0, WholeCount(covered, pieceArea),
                                             Ratio(covered, static_cast<double>(W) * H) * 100, pieces,
                                             Ratio(pieces * static_cast<double>(pieceArea), covered)));
   TPointF extent;

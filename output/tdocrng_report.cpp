@@ -27,6 +27,7 @@ constexpr float kTableAdvance = 10200;  // the next table 2 mm to the right
 constexpr float kTextSize = 300;        // 3 mm characters
 constexpr float kTextRaise = 50;
 constexpr int kRowsPerTable = 10;
+constexpr float kGap = kTableAdvance - kTableWidth;  // 2 mm round every table
 
 std::string Format(const char* format, auto... values) {
   char buf[256];
@@ -35,48 +36,108 @@ std::string Format(const char* format, auto... values) {
 }
 
 // The lowest y at or above 0 at which a row of tables from x over width meets none of the
-// boxes (sorted by their lower edge), 2 mm clear of those below it.
+// boxes (sorted by their lower edge), 2 mm clear of those below and above it.
 float LowestClearRow(std::span<const TBoxF> boxes, float x, float width) {
   float y = 0;
   for (const TBoxF& b : boxes) {
     if (!(b.x0 < x + width && b.x1 > x)) continue;
     // The boxes passed lie below the row from here on; the first above it ends the search.
-    if (!(b.y0 < y + kTableHeight)) break;
-    if (b.y1 > y) y = b.y1 + (kTableAdvance - kTableWidth);
+    if (!(b.y0 < y + kTableHeight + kGap)) break;
+    if (b.y1 > y) y = b.y1 + kGap;
   }
   return y;
 }
 
-// The origin for a report of that many tables: the lowest place on the first sheet, at its
-// left edge, where the tables cover no piece and no drawn note (an earlier report's tables,
-// a material-use figure), 2 mm clear of them; when the sheet holds no such place, the same
-// on the next sheet to the right, and so on. On an empty page a further report so stands
-// above the one before.
-TPointF ReportOrigin(const PLTC& page, int tables) {
+// The boxes that tables must keep clear of: the pieces' paths and the drawn notes (an
+// earlier report's tables, a material-use figure); right := the right edge of the pieces.
+std::vector<TBoxF> BoxesInWay(const PLTC& page, float& right) {
   std::vector<TBoxF> inWay;
-  page.NoteItemBoxes(inWay);
+  right = 0;
   const std::unordered_set<int32_t> pieces = page.PieceItemIds();
   for (const TOutNode* n = page.paths; n != nullptr; n = n->next) {
     if (n->points.empty() || !pieces.contains(n->itemId)) continue;
     inWay.emplace_back();
     BoundingBox(inWay.back(), n->points);
+    right = std::max(right, inWay.back().x1);
   }
-  std::sort(inWay.begin(), inWay.end(), [](const TBoxF& a, const TBoxF& b) { return a.y0 < b.y0; });
-  const float width = kTableAdvance * static_cast<float>(tables) - (kTableAdvance - kTableWidth);
-  const TPointF sheet = page.cut.SheetSize();
+  page.NoteItemBoxes(inWay);
+  return inWay;
+}
+
+bool ByLowerEdge(const TBoxF& a, const TBoxF& b) { return a.y0 < b.y0; }
+bool ByUpperEdgeDown(const TBoxF& a, const TBoxF& b) { return a.y1 > b.y1; }
+
+// The highest y at which a table from x to x + kTableWidth, its top at most at top, meets
+// none of the boxes (sorted by their upper edge, downwards), 2 mm clear of them; -1 when it
+// would have to go below 0.
+float HighestClearRow(std::span<const TBoxF> boxes, float x, float top) {
+  float y = top - kTableHeight;
+  for (const TBoxF& b : boxes) {
+    if (!(b.x0 < x + kTableWidth + kGap && b.x1 > x - kGap)) continue;
+    // The boxes passed lie above the table from here on; the first below it ends the search.
+    if (!(b.y1 + kGap > y)) break;
+    if (b.y0 < y + kTableHeight + kGap) y = b.y0 - kGap - kTableHeight;
+  }
+  return y >= 0 ? y : -1;
+}
+
+// The origins of that many tables, each 2 mm clear of the pieces, the drawn notes and the
+// tables placed before it, in columns that fit across a sheet (sheets side by side from
+// x = 0), so that the tables wrap into rows no wider than a sheet. They go into the free room
+// of the sheets the pieces use first, from the last of them back (the room a packed page leaves is
+// there), each at the highest free place, where it leaves the room below whole for a later
+// 排位; then onto sheets of their own, in rows from the bottom. Where no table fits a sheet
+// the tables stand in one row at the lowest clear place from x = 0.
+std::vector<TPointF> ReportOrigins(const PLTC& page, int tables) {
   float right = 0;
-  for (const TBoxF& b : inWay) right = std::max(right, b.x1);
-  // Past the right of everything every row is clear: the search ends there.
-  const bool columns = std::isfinite(sheet.x) && std::isfinite(sheet.y) && sheet.x > 0 && sheet.y > 0 &&
-                       std::isfinite(right) && right / sheet.x < 1e6f;
-  if (!columns) {
-    const float y = LowestClearRow(inWay, 0, width);
-    return {0, std::isfinite(y) ? y : 0};
+  std::vector<TBoxF> inWay = BoxesInWay(page, right);
+  std::vector<TPointF> origins;
+  const TPointF sheet = page.cut.SheetSize();
+  const int columns = std::isfinite(sheet.x) && sheet.x > 0 ? static_cast<int>((sheet.x + kGap) / kTableAdvance) : 0;
+  const bool sheets = columns > 0 && std::isfinite(sheet.y) && sheet.y >= kTableHeight && std::isfinite(right) &&
+                      right / sheet.x < 1e6f;
+  if (!sheets) {
+    std::sort(inWay.begin(), inWay.end(), ByLowerEdge);
+    const float width = kTableAdvance * static_cast<float>(tables) - kGap;
+    float y = LowestClearRow(inWay, 0, width);
+    if (!std::isfinite(y)) y = 0;
+    for (int t = 0; t < tables; ++t) origins.push_back({kTableAdvance * static_cast<float>(t), y});
+    return origins;
   }
-  for (float x = 0;; x += sheet.x) {
-    const float y = LowestClearRow(inWay, x, width);
-    if (y + kTableHeight <= sheet.y || x >= right) return {x, y};
+  const int inUse = static_cast<int>(std::ceil(right / sheet.x));
+  // Tables are all alike and the room only shrinks: a sheet without room for one has none
+  // for the next, so each sheet is searched until it is full, then the next one in order.
+  std::vector<TBoxF> onSheet;
+  for (int order = 0; static_cast<int>(origins.size()) < tables; ++order) {
+    const bool used = order < inUse;
+    const int at = used ? inUse - 1 - order : order;
+    const float x0 = sheet.x * static_cast<float>(at), x1 = x0 + sheet.x;
+    onSheet.clear();
+    for (const TBoxF& b : inWay)
+      if (b.x0 < x1 && b.x1 > x0) onSheet.push_back(b);
+    const auto sortBy = used ? ByUpperEdgeDown : ByLowerEdge;
+    std::sort(onSheet.begin(), onSheet.end(), sortBy);
+    while (static_cast<int>(origins.size()) < tables) {
+      bool found = false;
+      TPointF best{x0, 0};
+      for (int c = 0; c < columns; ++c) {
+        const float x = x0 + kTableAdvance * static_cast<float>(c);
+        if (used) {
+          const float y = HighestClearRow(onSheet, x, sheet.y);
+          if (y >= 0 && (!found || y > best.y)) best = {x, y}, found = true;
+        } else {
+          const float y = LowestClearRow(onSheet, x - kGap, kTableWidth + 2 * kGap);
+          if (y + kTableHeight <= sheet.y && (!found || y < best.y)) best = {x, y}, found = true;
+        }
+      }
+      // A sheet of its own always takes a table (it is as high as one and a column wide).
+      if (!found && (used || !onSheet.empty())) break;
+      origins.push_back(best);
+      const TBoxF box{best.x, best.y, best.x + kTableWidth, best.y + kTableHeight};
+      onSheet.insert(std::upper_bound(onSheet.begin(), onSheet.end(), box, sortBy), box);
+    }
   }
+  return origins;
 }
 
 const TKnifeLayout* FindKnifeLayout(const PLTC& page, int32_t itemId) {
@@ -161,7 +222,8 @@ void TDocRng::OnMaterialReport() {
   TBusyCursor busy;
   std::vector<int32_t> ids;
   page.AllItemIds(ids);
-  TPointF origin = ReportOrigin(page, static_cast<int>(ids.size()) / kRowsPerTable + 1);
+  const std::vector<TPointF> origins = ReportOrigins(page, static_cast<int>(ids.size()) / kRowsPerTable + 1);
+  TPointF origin{};
   float total = 0;
   TOutListHead head;  // frees what was built if memory runs out
   TOutNode* tail = &head.node;
@@ -171,13 +233,20 @@ void TDocRng::OnMaterialReport() {
   auto nextTable = [&] {
     if (page.nextItemId < INT32_MAX) ++page.nextItemId;
   };
+  // Each table starts at its own place.
+  auto placeTable = [&](std::size_t row) {
+    const std::size_t table = row / kRowsPerTable;
+    if (row % kRowsPerTable == 0 && table < origins.size()) origin = origins[table];
+  };
   for (std::size_t i = 0; i < ids.size(); ++i) {
     TOutNode* before = tail;
+    placeTable(i);
     ReportRow(origin, static_cast<int>(i), ids[i], total, tail);
     drawNew(before);
     if ((i + 1) % kRowsPerTable == 0) nextTable();
   }
   TOutNode* before = tail;
+  placeTable(ids.size());
   ReportRow(origin, static_cast<int>(ids.size()), -1, total, tail);
   drawNew(before);
   // The last table is an item of its own too: the next new item must not join it.

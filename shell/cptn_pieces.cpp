@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/globals.h"
+#include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "tools/tdocapp.h"
 #include "model/painter.h"
@@ -413,6 +414,10 @@ void CPtn::PieceContextMenu(TPointI p) {
   TDocApp* doc = Doc();
   TPiece* piece = PieceAt(currentPosition_);
   if (doc == nullptr || piece == nullptr) return;
+  // The size outputs need the graded copies (a pattern reopened without them has none): the
+  // status bar says why they are greyed.
+  if ((PieceMenuItemState(kCmdOutputSizes) & MenuUpdateEnabled) == 0)
+    Shell().SetPaneText(3, " 选号输出、全号输出要先做鞋样扩缩");
   // The strip answers the item states (PieceMenuItemState) while the menu shows.
   const int command =
       TrackPopup(kStripMenuId, kPieceMenuSubmenu, ClientToScreen(Handle(), TPointI{p.x + 10, p.y}), Handle());

@@ -83,11 +83,10 @@ struct TDragged {
   float Length() const { return count == 2 ? (to[0] - from[0]) + (to[1] - from[1]) : to[0] - from[0]; }
 };
 
-TDragged DraggedStretch(float start, float end, float length, int crossings) {
+TDragged DraggedStretch(float start, float end, float length, TClosingCrossings crossings) {
   TDragged d;
-  const bool whole = std::abs(crossings) >= 2 || (crossings == 1 && end >= start) ||
-                     (crossings == -1 && end <= start);
-  if (crossings == 0 || whole) {
+  const bool whole = crossings.Round(start, end);
+  if (crossings.count == 0 || whole) {
     d.from[0] = whole ? 0.0f : std::min(start, end);
     d.to[0] = whole ? length : std::max(start, end);
     d.count = 1;
@@ -251,20 +250,19 @@ void TDocAsg::ExtractOnMouseMove(uint32_t flags) {
   const float start = WordFloat(temps.Word(kWStart));
   const float previous = WordFloat(temps.Word(kWEnd));
   const float length = WordFloat(temps.Word(kWLength));
-  int crossings = WordInt(temps.Word(kWCrossings));
+  TClosingCrossings crossings{WordInt(temps.Word(kWCrossings))};
   float end = PositionOn(points, cur.world);
   if ((flags & kCtrl) != 0) {
     // Keep the direction: on a closed line the stretch stops at the line's end point.
-    if (crossings != 0) end = crossings > 0 ? length : 0.0f;
+    if (crossings.count != 0) end = crossings.count > 0 ? length : 0.0f;
     else if (start < previous && end < start) end = length;
     else if (start > previous && end > start) end = 0;
-    crossings = 0;
-  } else if (IsClosedPolyline(points) && std::fabs(end - previous) > length / 2) {
-    // Between two moves the cursor went over the closing point, not half round the line.
-    crossings += end < previous ? 1 : -1;
+    crossings.count = 0;
+  } else if (IsClosedPolyline(points)) {
+    crossings.Follow(previous, end, length);
   }
   temps.Word(kWEnd) = FloatWord(end);
-  temps.Word(kWCrossings) = IntWord(crossings);
+  temps.Word(kWCrossings) = IntWord(crossings.count);
   auto* preview = WordArray<TPointF>(temps.Word(kWPreview));
   if (preview == nullptr) {
     auto block = std::make_unique<TToolArray<TPointF>>();
@@ -274,12 +272,7 @@ void TDocAsg::ExtractOnMouseMove(uint32_t flags) {
   const TDragged dragged = DraggedStretch(start, end, length, crossings);
   if (dragged.count == 2) {
     // Over the closing point: the stretch at the line's end, then on from its start.
-    std::vector<TPointF> head;
-    SubPolyline(dragged.from[1], dragged.to[1], preview->items, points);
-    SubPolyline(dragged.from[0], dragged.to[0], head, points);
-    // The line's start point ends the first part already.
-    const auto from = preview->items.empty() || head.empty() ? head.begin() : head.begin() + 1;
-    preview->items.insert(preview->items.end(), from, head.end());
+    WrappedSubPolyline(dragged.from[1], dragged.to[0], preview->items, points);
   } else {
     SubPolyline(dragged.from[0], dragged.to[0], preview->items, points);
   }
@@ -299,7 +292,7 @@ void TDocAsg::ExtractOnLButtonUp() {
   const float start = WordFloat(temps.Word(kWStart));
   const float end = WordFloat(temps.Word(kWEnd));
   const float length = WordFloat(temps.Word(kWLength));
-  const TDragged dragged = DraggedStretch(start, end, length, WordInt(temps.Word(kWCrossings)));
+  const TDragged dragged = DraggedStretch(start, end, length, TClosingCrossings{WordInt(temps.Word(kWCrossings))});
   TPieceSeg*& segs = ExtractSegs();
   const int style = Dat().defaultLineStyle;
 

@@ -195,7 +195,8 @@ int TDocEdt::DragMeasure(TPointF& from, TPointF& to) {
     const TPointF pts[2] = {pressWorld, release};
     SetPointBuffer(pts);
     TLine* line = AddInnerLine(*part, 4);
-    DrawLine(*line);
+    if (PutLineInGraded(*part, *line)) RedrawScene();
+    else DrawLine(*line);
     BeepMid();
   } else {
     const bool cut = (front.setup.cutFlags & kCutStitchMarks) != 0;

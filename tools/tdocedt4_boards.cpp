@@ -32,6 +32,7 @@
 #include "model/part.h"
 #include "model/patternq.h"
 #include "model/propagate.h"
+#include "model/stretch.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
@@ -74,11 +75,14 @@ bool HasLine(const TLine* list, const TLine* line) {
   return false;
 }
 
-// One kept stretch of an outline line, in the direction the chain walks it.
+// One kept stretch of an outline line, in the direction the chain walks it; from..to are
+// its arc lengths along the source's rendered course (from <= to).
 struct TBoardPiece {
   std::vector<TPointF> points;
   bool reversed = false;
   const TLine* source = nullptr;
+  float from = 0.0f;
+  float to = 0.0f;
 };
 
 using TBoardChain = std::vector<TBoardPiece>;
@@ -149,8 +153,9 @@ struct TMadeLine {
 
 // One new line per piece, added to lines, with its source's attributes (its extensions only
 // at the source's own ends) and the given base point. A piece that is its source's whole
-// line takes the source's control points; any other piece gets its own points simplified by
-// the smoother. Each line is made running its source's way and regenerated; made receives
+// line takes the source's control points; any other piece gets the control points of the
+// stretch of the source's course it covers (its own points simplified by the smoother only
+// when no stretch can be made). Each line is made running its source's way and regenerated; made receives
 // it with its stretch (CarryBoardRecords turns it round afterwards where the chain runs it
 // backwards).
 void ChainToLines(const TBoardChain& chain, TBasePoint* basePoint, std::vector<TMadeLine>& made,
@@ -170,10 +175,23 @@ void ChainToLines(const TBoardChain& chain, TBasePoint* basePoint, std::vector<T
     if (whole) {
       line->vertices = source.vertices;
     } else {
-      stretch = StretchOfPoints(all, points, line);
-      SimplifyPolyline(points, 1, static_cast<float>(smoother.maxChord) * 100.0f,
-                       static_cast<float>(smoother.deviation) * 100.0f);
-      for (TPointF p : points) line->vertices.push_back({p.x, p.y, 0});
+      const float length = PolylineLength(all);
+      if (length > 0.0f) {
+        stretch.from = std::clamp(piece.from / length, 0.0f, 1.0f);
+        stretch.to = std::clamp(piece.to / length, stretch.from, 1.0f);
+      }
+      // The stretch keeps the source's course; its ends lie on the crossings the chain
+      // joins at (an arc about a centre keeps its own).
+      line->vertices = CourseStretch(source.vertices, source.CurveType(), all, piece.from, piece.to);
+      if (line->vertices.size() >= 2 && source.CurveType() != 5) {
+        line->vertices.front() = MakeVertex(points.front(), line->vertices.front().flags);
+        line->vertices.back() = MakeVertex(points.back(), line->vertices.back().flags);
+      } else if (line->vertices.size() < 2) {
+        line->vertices.clear();
+        SimplifyPolyline(points, 1, static_cast<float>(smoother.maxChord) * 100.0f,
+                         static_cast<float>(smoother.deviation) * 100.0f);
+        for (TPointF p : points) line->vertices.push_back({p.x, p.y, 0});
+      }
     }
     CopyLineAttributes(source, *line, EndsHeld(stretch));
     line->basePoint = basePoint;
@@ -189,11 +207,28 @@ std::vector<TBoardPiece> KeptPieces(ContourNode* outlines, Keep&& keep) {
   const TListBuilder<ContourNode> nodes(outlines);
   SplitChainsAtCrossings(nodes.Head());
   std::vector<TBoardPiece> kept;
+  // The pieces of one source follow each other in the list, in order along it: each
+  // piece's place on the source is the length of those before it.
+  const void* current = nullptr;
+  float walked = 0.0f;
   for (const ContourNode* n = nodes.Head(); n != nullptr; n = n->next) {
     const auto* source = static_cast<const TLine*>(n->source.record);
+    if (source != current) {
+      current = source;
+      walked = 0.0f;
+    }
+    const float length = PolylineLength(n->points);
+    float from = walked, to = walked + length;
+    walked = to;
     if (source == nullptr || n->points.size() < 2) continue;
+    if (n->reversed != 0) {
+      const float total = PolylineLength(source->points);
+      from = std::max(0.0f, total - to);
+      to = std::max(from, total - (to - length));
+    }
     int index = 0;
-    if (keep(*source, MidLengthPoint(n->points, index))) kept.push_back({n->points, n->reversed != 0, source});
+    if (keep(*source, MidLengthPoint(n->points, index)))
+      kept.push_back({n->points, n->reversed != 0, source, from, to});
   }
   return kept;
 }

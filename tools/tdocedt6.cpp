@@ -55,6 +55,20 @@ bool SplitsInTwo(const std::vector<TVertex>& v, int index, TPointF p) {
   return true;
 }
 
+// The place on the line's course nearest to its control point k: the node a user clicked.
+TPointF NodeOnCourse(const TLine& line, std::size_t k) {
+  TPointF p = line.vertices[k].Pt();
+  if (line.points.size() >= 2) NearestOnPolyline(p, line.points);
+  return p;
+}
+
+// Splits the line at p when p lies inside it; the second piece, or null.
+TLine* SplitInside(TPart& part, TLine& line, TPointF p, TPiece*& pieces) {
+  const int index = VertexInsertIndex(line.vertices, p);
+  if (!SplitsInTwo(line.vertices, index, p)) return nullptr;
+  return SplitLineKeepingRecords(part, line, index, p, pieces);
+}
+
 }  // namespace
 
 TDocEdt6::TDocEdt6() = default;
@@ -130,8 +144,18 @@ int TDocEdt6::BuildDart(TPart& part, TLine& cutLine, TLine& centreLine, float wi
   if (!(length > 0.0f) || !std::isfinite(width)) return 0;
   const float ratio = width / (2.0f * length);
   if (!(ratio >= -1.0f && ratio <= 1.0f)) return 0;
-  const TPointF f{cutLine.vertices.front().x, cutLine.vertices.front().y};
-  const TPointF e{cutLine.vertices.back().x, cutLine.vertices.back().y};
+  // A closed line has one point for both ends: its edge at X runs between the nodes either
+  // side of X, and only that edge opens.
+  const int index = VertexInsertIndex(cutLine.vertices, x);
+  if (!SplitsInTwo(cutLine.vertices, index, x)) return 0;
+  const std::vector<TVertex>& cv = cutLine.vertices;
+  const bool closed = cv.size() > 2 && PtEqual(cv.front().Pt(), cv.back().Pt()) != 0;
+  const std::size_t at = static_cast<std::size_t>(index);
+  const TSmooth& smooth = Smoother();
+  const TPointF f = closed ? NodeOnCourse(cutLine, smooth.PointsNear(x, cv[at - 1].Pt()) && at > 1 ? at - 2 : at - 1)
+                           : cv.front().Pt();
+  const TPointF e = closed ? NodeOnCourse(cutLine, smooth.PointsNear(x, cv[at].Pt()) && at + 1 < cv.size() ? at + 1 : at)
+                           : cv.back().Pt();
   float alpha = std::asin(ratio);
   if (IsLeftOf(t, x, e) != 0) alpha = -alpha;
 
@@ -144,14 +168,17 @@ int TDocEdt6::BuildDart(TPart& part, TLine& cutLine, TLine& centreLine, float wi
     default: k1 = Plus(t, Turned(d, alpha)); k2 = Plus(t, Turned(d, -alpha)); break;
   }
 
-  // 5. The halves, fitted onto their new chords. A crossing that would leave one half
-  // empty is refused before anything changes.
-  const int index = VertexInsertIndex(cutLine.vertices, x);
-  if (!SplitsInTwo(cutLine.vertices, index, x)) return 0;
-  // The halves keep the cut line's attributes and what stands on them.
+  // 5. The halves, fitted onto their new chords (a crossing that would leave one half empty
+  // was refused before anything changed). The halves keep the cut line's attributes and what
+  // stands on them.
   TLine* first = &cutLine;
   TLine* second = SplitLineKeepingRecords(part, cutLine, index, x, pattern.pieces);
   if (second == nullptr) return 0;
+  if (closed) {
+    // The rest of the ring keeps its course: the edge's halves become lines of their own.
+    if (TLine* edge = SplitInside(part, *first, f, pattern.pieces)) first = edge;
+    SplitInside(part, *second, e, pattern.pieces);
+  }
   {
     RotationSaver keep;
     FitVerticesToChord(first->vertices, f, k1, 0.0f);

@@ -10,6 +10,7 @@
 
 #include "tools/dartdlgs_values.h"
 #include "document/globals.h"
+#include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "geometry/intersect.h"
 #include "geometry/list.h"
@@ -36,6 +37,7 @@ constexpr uint32_t kCtrl = 0x8u;
 constexpr int kFoldLinePen = 8;
 constexpr float kFoldReach = 500.0f;        // the fold line's lengthening at each end
 constexpr uint32_t kHalfCut = 2;
+constexpr int kPanePrompt = 3;
 
 const auto kGlyph = [](TBasePoint& b) { BuildGlyph(b); };
 
@@ -172,6 +174,33 @@ TLine* SplitOutlineAt(TPart& part, TPointF p, TPiece*& pieces) {
   return nullptr;
 }
 
+// The index of the run point farthest from the chord between the run's ends: it tells the
+// run's side of the chord, where the point after the start can lie a hair across the chord
+// as a cut curve sets off.
+std::size_t FarthestFromChord(std::span<const TPointF> run) {
+  const TPointF a = run.front(), b = run.back();
+  std::size_t far = 1;
+  float best = -1;
+  for (std::size_t k = 1; k + 1 < run.size(); ++k) {
+    const float d = std::fabs((b.x - a.x) * (run[k].y - a.y) - (b.y - a.y) * (run[k].x - a.x));
+    if (d > best) {
+      best = d;
+      far = k;
+    }
+  }
+  return far;
+}
+
+// A fold that finds no room for its strips on the side it folds says so.
+void SayNoRoom() { Shell().SetPaneText(kPanePrompt, "加裥深度超出部位这一边，不能加裥！"); }
+
+// Where a crossing lies along the walked line: its segment, then the distance from the
+// segment's start.
+std::pair<int, float> AlongLine(const std::vector<TVertex>& walked, const TLineCross& c) {
+  const std::size_t i = static_cast<std::size_t>(std::clamp(c.i, 1, static_cast<int>(walked.size()) - 1));
+  return {c.i, Distance(walked[i - 1].Pt(), {c.x, c.y})};
+}
+
 }  // namespace
 
 int ClickedHalfIndex(std::span<const TPointF> points, TPointF p) {
@@ -230,6 +259,7 @@ void TDocEdt7::FoldOutlinePleat(TPart& part, TLine& fold, int hitIndex, bool ask
   TLine* chain2 = nullptr;
   if (FoldPleat(start, &fold, part, fold, hitIndex, dat.pleatUpper, dat.pleatLower, chain1, chain2) == 0) {
     Present();
+    SayNoRoom();
     BeepHigh();
     return;
   }
@@ -275,6 +305,10 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
     BeepLow();
     return;
   }
+  // Crossing 0 is the one met first along the fold line: the crossings of one segment come
+  // in the outline's order, and the side the preview names must not hang on where the
+  // outline starts or which way it runs.
+  if (AlongLine(fold.vertices, pair[1]) < AlongLine(fold.vertices, pair[0])) std::swap(pair[0], pair[1]);
   // 3. The dialog.
   if (ask) {
     HighlightLine(fold);
@@ -326,11 +360,13 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
   if ((side == 1 || both) &&
       FoldPleat(h, g, part, fold, index, dat.pleatUpper, dat.pleatLower, firstChain1, firstChain2) == 0) {
     refuse();
+    SayNoRoom();
     return;
   }
   if ((side == 0 || both) &&
       FoldPleat(g, h, part, fold, index, dat.pleatLower, dat.pleatUpper, secondChain1, secondChain2) == 0) {
     refuse();
+    SayNoRoom();
     return;
   }
   // 7.
@@ -399,7 +435,7 @@ int TDocEdt7::FoldPleat(TLine* start, TLine* stop, TPart& part, TLine& fold, int
   // 2-3. The depths at A and B and the pleat line through C and U.
   float dA = depth1, dB = depth2;
   if (2 * hitIndex >= static_cast<int>(fold.points.size())) std::swap(dA, dB);
-  if (IsLeftOf(b, a, open[1]) != 0) {
+  if (IsLeftOf(b, a, open[FarthestFromChord(open)]) != 0) {
     dA = -dA;
     dB = -dB;
   }

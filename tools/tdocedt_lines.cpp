@@ -112,6 +112,41 @@ bool IsOpen(const TLine& line) {
   return std::fabs(a.x - b.x) > 1e-8f || std::fabs(a.y - b.y) > 1e-8f;
 }
 
+// The control points of the stretch of a closed line from arc length from of its course on
+// over its closing point to arc length to: the stretch to the closing point and the one on
+// from it, meeting there at a corner so that each keeps the course. Lines whose stretches
+// cannot be joined into one (arcs) give the two as they are.
+std::vector<std::vector<TVertex>> StretchOverClosingPoint(const TLine& line, float from, float to) {
+  const std::vector<TPointF> course = LineCourse(line);
+  const float length = PolylineLength(course);
+  const uint32_t type = line.CurveType();
+  std::vector<TVertex> tail = CourseStretch(line.vertices, type, course, from, length);
+  std::vector<TVertex> head = CourseStretch(line.vertices, type, course, 0.0f, to);
+  std::vector<std::vector<TVertex>> out;
+  if (type <= 2 || type == 4) {
+    if (tail.size() >= 2 && head.size() >= 2) {
+      tail.back().flags |= kVertexCorner;
+      tail.insert(tail.end(), head.begin() + 1, head.end());
+      out.push_back(std::move(tail));
+      return out;
+    }
+  }
+  for (std::vector<TVertex>* v : {&tail, &head})
+    if (v->size() >= 2) out.push_back(std::move(*v));
+  return out;
+}
+
+// A line with line's attributes on the control points offset by distance, regenerated and
+// appended to list.
+TLine* AppendOffsetCopy(TLine*& list, const TLine& line, std::vector<TVertex> vertices, float distance) {
+  TLine* copy = CloneAttributes(line);
+  copy->vertices = std::move(vertices);
+  OffsetVertexCurve(copy->vertices, distance, static_cast<int>(line.CurveType()));
+  Regenerate(*copy);
+  AppendLine(list, copy);
+  return copy;
+}
+
 }  // namespace
 
 int TDocEdt::PickEditLine(TPickSlot& slot) {
@@ -136,7 +171,7 @@ TLine* TDocEdt::OffsetLineCopy(const TLine& line, TLine*& list, float distance) 
   TLine* copy = CloneAttributes(line);
   copy->flags &= ~(kLineAuxiliary | kLineCentre);
   copy->vertices = line.vertices;
-  OffsetVertexCurve(copy->vertices, distance);
+  OffsetVertexCurve(copy->vertices, distance, static_cast<int>(line.CurveType()));
   Regenerate(*copy);
   AppendLine(list, copy);
   return copy;
@@ -145,12 +180,7 @@ TLine* TDocEdt::OffsetLineCopy(const TLine& line, TLine*& list, float distance) 
 TLine* TDocEdt::OffsetSegmentCopy(TLine*& list, TPointF from, float distance, TPointF to, const TLine& line) {
   std::vector<TVertex> stretch;
   if (LineStretchBetween(line, from, to, stretch) < 2) return nullptr;
-  TLine* copy = CloneAttributes(line);
-  copy->vertices = std::move(stretch);
-  OffsetVertexCurve(copy->vertices, distance);
-  Regenerate(*copy);
-  AppendLine(list, copy);
-  return copy;
+  return AppendOffsetCopy(list, line, std::move(stretch), distance);
 }
 
 void TDocEdt::OffsetOnLButtonDown(uint32_t flags) {
@@ -215,14 +245,26 @@ void TDocEdt::OffsetOnLButtonDown(uint32_t flags) {
     Present();
     return;
   }
+  // A stretch over a closed line's closing point is copied as it was dragged.
+  const std::vector<std::vector<TVertex>> over =
+      result == 2 && stretch.wraps ? StretchOverClosingPoint(line, stretch.start, stretch.end)
+                                   : std::vector<std::vector<TVertex>>{};
   int made = 0;
   for (int k = 1; k <= count; ++k) {
     const float d = sign * spacing * static_cast<float>(k);
-    TLine* copy = result == 1 ? OffsetLineCopy(line, part.innerLines, d)
-                              : OffsetSegmentCopy(part.innerLines, stretch.startPoint, d, stretch.endPoint, line);
-    if (copy == nullptr) continue;
-    DrawLine(*copy);
-    ++made;
+    std::vector<TLine*> copies;
+    if (result == 1) {
+      copies.push_back(OffsetLineCopy(line, part.innerLines, d));
+    } else if (!stretch.wraps) {
+      copies.push_back(OffsetSegmentCopy(part.innerLines, stretch.startPoint, d, stretch.endPoint, line));
+    } else {
+      for (const std::vector<TVertex>& vertices : over) copies.push_back(AppendOffsetCopy(part.innerLines, line, vertices, d));
+    }
+    for (TLine* copy : copies) {
+      if (copy == nullptr) continue;
+      DrawLine(*copy);
+      ++made;
+    }
   }
   Present();
   if (made > 0) PushUndo();

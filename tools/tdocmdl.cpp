@@ -506,6 +506,16 @@ void ShowStretch(TDocMdl& doc, std::span<const TPointF> line, float s, float e, 
   doc.EndRubberBand();
 }
 
+// The stretch of a closed line from s on over its closing point to e into out.points,
+// shown as ShowStretch shows one.
+void ShowWrappedStretch(TDocMdl& doc, std::span<const TPointF> line, float s, float e, TDraggedStretch& out) {
+  if (WrappedSubPolyline(s, e, out.points, line) < 2) return;
+  doc.BeginRubberBand();
+  doc.buffers.work.SelectPen(Dat().PenAt(kPenHighlight));
+  doc.DrawPolylineWork(out.points);
+  doc.EndRubberBand();
+}
+
 // The chooser's end: the stretch's positions into out, the window restored; returns result.
 int FinishStretch(TDocMdl& doc, TDraggedStretch& out, float s, float e, int result) {
   out.start = s;
@@ -535,6 +545,7 @@ float FollowStretchEnd(std::span<const TPointF> line, float length, float s, flo
 int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TDraggedStretch& out) {
   out.points.clear();
   out.distance = 0;
+  out.wraps = false;
   if (line.empty()) {
     out.start = out.end = 0;
     out.startPoint = out.endPoint = cur.world;
@@ -542,6 +553,7 @@ int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TDraggedStretc
     return 0;
   }
   const float length = PolylineLength(line);
+  const bool closed = line.size() >= 3 && PtEqual(line.front(), line.back()) != 0;
   TPointF sp = cur.world;
   int index = NearestOnPolyline(sp, line);
   const float s0 = ArcPosition(line, index, sp);
@@ -549,6 +561,7 @@ int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TDraggedStretc
   out.startPoint = sp;
   out.endPoint = sp;
   float s = s0, e = s0;
+  TClosingCrossings crossings;
 
   for (;;) {
     TMsg m;
@@ -560,26 +573,45 @@ int TDocMdl::DragSelectLineStretch(std::span<const TPointF> line, TDraggedStretc
         TPointF ep = cur.world;
         int i = 0;
         float pos = 0.0f;
+        const float previous = e;
         e = FollowStretchEnd(line, length, s, e, Ctrl(m), ep, i, pos);
+        if (Ctrl(m)) {
+          // The end stops at the closing point rather than pass the start.
+          if (crossings.count != 0) e = crossings.count > 0 ? length : 0.0f;
+          crossings.count = 0;
+        } else if (closed) {
+          crossings.Follow(previous, e, length);
+        }
         out.side = IsLeftOfPolylineAt(i, line, cur.world);
         out.distance = Distance(cur.world, ep);
         // When Ctrl stopped the end at an end of the line, the end point goes there too.
         out.endPoint = e == pos ? ep : (e == length ? line.back() : line.front());
-        ShowStretch(*this, line, s, e, out);
+        if (crossings.Wraps(s, e)) ShowWrappedStretch(*this, line, std::max(s, e), std::min(s, e), out);
+        else ShowStretch(*this, line, std::min(s, e), std::max(s, e), out);
         break;
       }
-      case MsgLButtonUp:
-        if (std::fabs(e - s) < kWholeLineStretch) {
+      case MsgLButtonUp: {
+        // Once over the closing point the stretch runs on over it; twice, or back past the
+        // start, it is the whole line.
+        const bool round = crossings.Round(s, e);
+        const bool wraps = crossings.Wraps(s, e);
+        const float covered = wraps ? length - std::fabs(e - s) : std::fabs(e - s);
+        if (round || covered < kWholeLineStretch) {
           out.points.assign(line.begin(), line.end());
           out.startPoint = line.front();
           out.endPoint = line.back();
           return FinishStretch(*this, out, 0, length, 1);
         }
-        if (e < s) {
+        // In the line's direction: start before end, or, over the closing point, from the
+        // later position on round to the earlier.
+        if (wraps ? e > s : e < s) {
           std::swap(s, e);
           std::swap(out.startPoint, out.endPoint);
         }
+        // out.points hold the stretch as the last move showed it.
+        out.wraps = wraps;
         return FinishStretch(*this, out, s, e, 2);
+      }
       case MsgDeactivated:
         out.points.clear();
         return FinishStretch(*this, out, s, e, 0);

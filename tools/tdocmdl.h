@@ -49,6 +49,7 @@ struct TDraggedStretch {
   TPointF startPoint;            // DragSelectLineStretch only
   TPointF endPoint;              // DragSelectLineStretch only
   int side = 0;                  // 1 when the cursor lies left of the line (DragSelectLineStretch)
+  bool wraps = false;            // runs from start on over a closed line's closing point to end
   std::vector<TPointF> points;   // the stretch between start and end
 };
 
@@ -104,7 +105,10 @@ class TDocMdl : public TDoc4 {
                    std::span<const float, 2> presetB);
   // Chooses a stretch of the polyline from the world cursor's nearest point to where the
   // left button goes up (Ctrl: the end cannot pass the start). A stretch shorter than 3 mm
-  // chooses the whole line (1); otherwise 2 with start <= end; MsgDeactivated gives 0 and an
+  // chooses the whole line (1); otherwise 2 with start <= end, the points in the line's
+  // direction. On a closed line a drag over its closing point takes the stretch it went along:
+  // wraps is set and the stretch runs from start (> end) on over the closing point to end;
+  // once round, or back past the start, it is the whole line. MsgDeactivated gives 0 and an
   // empty stretch.
   int DragSelectLineStretch(std::span<const TPointF> line, TDraggedStretch& out);
   // As DragSelectLineStretch from the unsnapped mouse pixel, without the whole-line rule

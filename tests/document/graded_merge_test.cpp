@@ -266,6 +266,101 @@ TEST_F(GradedMergeTest, APieceOfAMergedPartPutsOutEverySize) {
   }
 }
 
+// The widths above least of the outline paths put out, item by item.
+std::vector<float> WidthsAbove(const TOutNode* paths, float least) {
+  std::vector<float> widths;
+  for (const TOutNode* n = paths; n != nullptr; n = n->next) {
+    if (n->Kind() != kOutKindOutline) continue;
+    TBoxF b;
+    BoundingBox(b, n->points);
+    if (b.x1 - b.x0 > least) widths.push_back(b.x1 - b.x0);
+  }
+  return widths;
+}
+
+// A square drawn at base 240 merged into a pattern of the same sizes at base 250, saved with
+// its graded copies or without them: the merged part shows at the base its 250 shape, and
+// every size puts out as wide as the file's own grading gives, after a reopen too. A second
+// 鞋样扩缩 grades it from the 250 shape it now has.
+TEST_F(GradedMergeTest, APatternOfAnotherBaseSizeMergesAtTheCurrentBase) {
+  for (bool keepGrading : {true, false}) {
+    SCOPED_TRACE(keepGrading ? "saved graded" : "saved without the grading");
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    RoundView();  // the reopen below fits the view to the pattern
+    ASSERT_NE(DrawSquare(), nullptr);
+    SetSizesAndGrade(235, 265, 5, 240);
+    OutputEverySize();
+    const std::vector<float> own = OutlineWidths();  // the file's own grading, size by size
+    ASSERT_EQ(own.size(), static_cast<std::size_t>(kSizes));
+    const std::string other = File("other.XIE");
+    ASSERT_TRUE(Save(other, keepGrading));
+
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    ASSERT_NE(Draw({{6000, 1000}, {8000, 1000}, {8000, 3000}, {6000, 3000}}), nullptr);
+    SetSizesAndGrade(235, 265, 5, 250);
+    host.boxes.clear();
+    ASSERT_EQ(doc.OpenXie(other, 1), 1) << (host.boxes.empty() ? "" : host.boxes[0].text);
+    EXPECT_TRUE(host.boxes.empty());
+    ASSERT_EQ(CountList(doc.pattern.first.next), 2);
+    const TPart& merged = *doc.pattern.first.next->next;
+    EXPECT_NEAR(merged.box.x1 - merged.box.x0, own[3], 1) << "the base shows the 250 shape";
+    ExpectGradedAtEverySize(merged);
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    EXPECT_EQ(UndoNodes(doc), 1);
+
+    const auto expectFileWidths = [&](const char* when) {
+      SCOPED_TRACE(when);
+      for (const std::string& b : OutputEverySize()) EXPECT_EQ(b.find("未能输出"), std::string::npos) << b;
+      const std::vector<float> widths = WidthsAbove(doc.CurrentPageOf().paths, 3000);
+      ASSERT_EQ(widths.size(), own.size());
+      for (std::size_t k = 0; k < own.size(); ++k) EXPECT_NEAR(widths[k], own[k], 1) << k;
+    };
+    expectFileWidths("merged");
+    const std::string both = File("both.XIE");
+    ASSERT_TRUE(Save(both, true));
+    ASSERT_EQ(doc.OpenXie(both, 0), 1);
+    expectFileWidths("reopened");
+    ASSERT_TRUE(Save(both, false));
+    ASSERT_EQ(doc.OpenXie(both, 0), 1);
+    doc.OnGrade();
+    OutputEverySize();
+    const std::vector<float> regraded = WidthsAbove(doc.CurrentPageOf().paths, 3000);
+    ASSERT_EQ(regraded.size(), own.size());
+    EXPECT_NEAR(regraded[3], own[3], 1) << "graded from the base it stands at";
+    for (std::size_t k = 1; k < regraded.size(); ++k) EXPECT_GT(regraded[k], regraded[k - 1] + 10) << k;
+  }
+}
+
+// A pattern drawn at a base size its own sizes hold, merged into one whose base they do not
+// hold, is refused with the tone, the box naming both base sizes; the pattern stays.
+TEST_F(GradedMergeTest, AMergeWhoseSizesLackTheCurrentBaseIsRefusedNamingBothBases) {
+  ASSERT_NE(DrawSquare(), nullptr);
+  SetSizesAndGrade(225, 245, 5, 240);
+  const std::string other = File("other.XIE");
+  ASSERT_TRUE(Save(other, false));
+  Clear(doc.pattern);
+  doc.RestartUndoRing();
+  ASSERT_NE(Draw({{6000, 1000}, {8000, 1000}, {8000, 3000}, {6000, 3000}}), nullptr);
+  SetSizesAndGrade(235, 265, 5, 250);
+  doc.PushUndo();
+  TPattern before;
+  CopyFrom(before, doc.pattern);
+
+  host.boxes.clear();
+  tones.tones.clear();
+  host.AnswerMessageBox(kIdOk);
+  EXPECT_EQ(doc.OpenXie(other, 1), 0);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  const std::string& text = host.boxes[0].text;
+  EXPECT_NE(text.find("不能合入"), std::string::npos) << text;
+  EXPECT_NE(text.find("240"), std::string::npos) << text;
+  EXPECT_NE(text.find("250"), std::string::npos) << text;
+  EXPECT_FALSE(tones.tones.empty());
+  EXPECT_TRUE(PatternsEqual(before, doc.pattern));
+}
+
 // ---------------------------------------------------------------------------------------
 // 叠板
 

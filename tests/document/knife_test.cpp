@@ -395,7 +395,7 @@ TEST_F(KnifeToolTest, MaterialUseCountsAndDrawsOnlyWholePieces) {
       ExpectWholeOnSheet(copies);
       ExpectNoOverlaps(copies, "material use");
       // The preview's pieces per sheet are the copies drawn, whole numbers.
-      EXPECT_NEAR(LastFigure("片数:"), static_cast<double>(copies.size()), 1e-5);
+      EXPECT_EQ(LastFigure("片数:"), static_cast<double>(copies.size()));
       const TKnifeLayout* k = page(0).knifeLayouts;
       EXPECT_NEAR(k->usePerPiece, 1.0 / static_cast<double>(copies.size()), 0.02 / static_cast<double>(copies.size()));
       EXPECT_LE(k->perRow, static_cast<int>(copies.size()));

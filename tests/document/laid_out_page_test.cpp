@@ -13,6 +13,7 @@
 #include "document/tdat.h"
 #include "geometry/bytes.h"
 #include "geometry/polygon.h"
+#include "io/dxffile.h"
 #include "model/line.h"
 #include "model/outline.h"
 #include "model/pattern.h"
@@ -161,6 +162,43 @@ class LaidOutPageTest : public TCanvasDocTest {
     return out;
   }
 
+  // Whether one of the first sheets has room for a table 2 mm clear of every outline, in one
+  // of the columns that fit across a sheet (by millimetres up the sheet).
+  bool RoomForATable(int sheets, int columns) {
+    std::vector<TBoxF> boxes;
+    for (const TOutNode* n : Outlines(page())) boxes.push_back(BoxOf(n->points));
+    const TPointF s = Sheet();
+    for (int k = 0; k < sheets; ++k)
+      for (int c = 0; c < columns; ++c) {
+        const float x = s.x * static_cast<float>(k) + 10200 * static_cast<float>(c);
+        std::vector<TBoxF> column;
+        for (const TBoxF& b : boxes)
+          if (b.x0 < x + 10200 && b.x1 > x - 200) column.push_back(b);
+        for (float y = 0; y + 7600 <= s.y; y += 100) {
+          const bool clear = std::none_of(column.begin(), column.end(),
+                                          [&](const TBoxF& b) { return b.y0 < y + 7800 && b.y1 > y - 200; });
+          if (clear) return true;
+        }
+      }
+    return false;
+  }
+  // Each table of the report that lies on a piece or another table, by the item ids.
+  std::vector<std::string> TablesOnOthers() {
+    const auto ids = page().PieceItemIds();
+    const auto outlines = Outlines(page());
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+      if (ids.contains(outlines[i]->itemId)) continue;
+      const TBoxF t = BoxOf(outlines[i]->points);
+      for (std::size_t j = 0; j < outlines.size(); ++j) {
+        const TBoxF o = BoxOf(outlines[j]->points);
+        if (j == i || o.x0 >= t.x1 || o.x1 <= t.x0 || o.y0 >= t.y1 || o.y1 <= t.y0) continue;
+        if (OverlapArea(outlines[i]->points, outlines[j]->points) > 0)
+          out.push_back(std::to_string(outlines[i]->itemId) + "/" + std::to_string(outlines[j]->itemId));
+      }
+    }
+    return out;
+  }
   std::vector<const TOutNode*> Pieces() {
     std::vector<const TOutNode*> out;
     const auto ids = page().PieceItemIds();
@@ -331,8 +369,9 @@ TEST_F(LaidOutPageTest, ACtrlDropKeepsTheItemOnItsSheetOrRefuses) {
 }
 
 // 排位 packs round the material report's tables as round any room it cannot use, and only
-// that room: the pieces take the room round the row of tables, no sheet more is needed for
-// them, and 排位 again on its own layout gives the same sheets.
+// that room: the pieces take the room round the tables, the page runs at most as many sheets
+// longer as the tables would fill by themselves, and 排位 again on its own layout gives the
+// same sheets.
 TEST_F(LaidOutPageTest, TheReportsTablesCostOnlyTheRoomTheyCover) {
   const FontScope font(DiagonalFont());
   for (const bool shoes : {false, true}) {
@@ -363,7 +402,10 @@ TEST_F(LaidOutPageTest, TheReportsTablesCostOnlyTheRoomTheyCover) {
       EXPECT_TRUE(host.boxes.empty());
       const int used = SheetsUsed();
       if (run == 1) firstRun = used;
-      EXPECT_LE(used, alone);
+      int spanned = used;
+      for (const auto& t : tables) spanned = std::max(spanned, static_cast<int>(std::floor(BoxOf(t).x0 / Sheet().x)) + 1);
+      const int perSheet = static_cast<int>((Sheet().x + 200) / 10200) * (static_cast<int>((Sheet().y - 7600) / 7800) + 1);
+      EXPECT_LE(spanned, alone + (7 + perSheet - 1) / perSheet);
       EXPECT_EQ(used, firstRun);
       EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
       std::vector<std::vector<TPointF>> still;
@@ -454,15 +496,115 @@ TEST_F(LaidOutPageTest, ASecondReportAfterTheLayoutLiesOnNoPiece) {
   ASSERT_EQ(both.size(), 14u);
   EXPECT_EQ(std::vector<std::vector<TPointF>>(both.begin(), both.begin() + 7), first);
   EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
-  // Its tables stand on a sheet, side by side, at its left edge.
+  // Its tables stand each on one sheet.
   const TPointF s = Sheet();
-  const TBoxF corner = BoxOf(both[7]);
-  EXPECT_EQ(std::fmod(corner.x0, s.x), 0.0f);
-  EXPECT_LE(corner.y1, s.y);
+  for (std::size_t i = 7; i < both.size(); ++i) {
+    const TBoxF b = BoxOf(both[i]);
+    const float left = std::floor(b.x0 / s.x) * s.x;
+    EXPECT_LE(b.x1, left + s.x) << i;
+    EXPECT_GE(b.y0, 0) << i;
+    EXPECT_LE(b.y1, s.y) << i;
+  }
   // 排位 again packs round both reports.
   doc.AutoLayout();
   EXPECT_EQ(Tables(), both);
   EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+}
+
+// 算料报表 after 排位 on packed pages of 60, 600 and 2,010 pieces, run twice with 排位 between:
+// the tables wrap into rows no wider than a sheet, each on one sheet, on no piece and no other
+// table, in the free room of the sheets the pieces use before a sheet of their own, and only
+// as many sheets more as the tables left over fill.
+TEST_F(LaidOutPageTest, TheReportWrapsItsTablesIntoTheFreeRoomOfTheSheetsInUse) {
+  const FontScope font(DiagonalFont());
+  struct TCase {
+    const char* name;
+    int rectangles;  // else the four shoe parts
+    std::size_t items;
+  };
+  const TCase cases[] = {{"60 shoe parts", 0, 60}, {"600 rectangles", 39, 600}, {"2,010 rectangles", 133, 2010}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear(doc.pattern);
+    page().FreePaths();
+    page().ClearUndo();
+    if (c.rectangles == 0) ShoeParts();
+    else Rectangles(c.rectangles, 3000, 2000);
+    OutputAndLayOut();
+    ASSERT_EQ(Pieces().size(), c.items);
+    const TPointF s = Sheet();
+    const int columns = static_cast<int>((s.x + 200) / 10200);
+    const int rows = static_cast<int>((s.y - 7600) / 7800) + 1;
+    ASSERT_GT(columns * rows, 0);
+    for (int report = 1; report <= 2; ++report) {
+      SCOPED_TRACE(report);
+      const int sheets = SheetsUsed();
+      doc.OnMaterialReport();
+      const auto tables = Tables();
+      ASSERT_EQ(tables.size(), static_cast<std::size_t>(report) * (c.items / 10 + 1));
+      int spanned = sheets, beyond = 0;
+      for (const auto& t : tables) {
+        const TBoxF b = BoxOf(t);
+        const int k = static_cast<int>(std::floor(b.x0 / s.x));
+        EXPECT_TRUE(k >= 0 && b.x1 <= (k + 1) * s.x && b.y0 >= 0 && b.y1 <= s.y) << "a table off its sheet";
+        spanned = std::max(spanned, k + 1);
+        if (k >= sheets) ++beyond;
+      }
+      EXPECT_EQ(TablesOnOthers(), std::vector<std::string>{});
+      // The sheets past the pieces' hold only tables the sheets in use had no room for, as
+      // many to a sheet as fit.
+      EXPECT_LE(spanned - sheets, (beyond + columns * rows - 1) / (columns * rows));
+      if (beyond > 0) EXPECT_FALSE(RoomForATable(sheets, columns)) << "a table past the pieces' sheets";
+      std::printf("[ sheets   ] %s, report %d: pieces on %d, with the tables %d (%d tables past them)\n", c.name,
+                  report, sheets, spanned, beyond);
+      doc.AutoLayout();
+      EXPECT_TRUE(host.boxes.empty());
+      EXPECT_EQ(Tables(), tables);
+      EXPECT_EQ(TablesOnOthers(), std::vector<std::string>{});
+    }
+  }
+}
+
+// 排位 of a page it has laid out already moves nothing: no undo step, and the saved page stays
+// unmodified.
+TEST_F(LaidOutPageTest, ALayoutThatMovesNothingIsNoStep) {
+  TTempProgramFolder folder;
+  Parts({Rect(0, 0, 15000, 10000), Rect(20000, 0, 15000, 10000), Rect(0, 15000, 15000, 10000)}, 340, false);
+  OutputAndLayOut();
+  // 排位 again until a further one would give the same places (the second one does).
+  int runs = 0;
+  for (uint32_t sum = 0; sum != PlacementSum(page()) && runs < 5; ++runs) {
+    sum = PlacementSum(page());
+    doc.AutoLayout();
+  }
+  ASSERT_LT(runs, 5);
+  ASSERT_EQ(doc.SaveOut(folder.File("laid.out"), 0), 1);
+  ASSERT_EQ(page().modified, 0);
+  const int steps = PageSteps();
+  const uint32_t placed = PlacementSum(page());
+  doc.AutoLayout();
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(PlacementSum(page()), placed);
+  EXPECT_EQ(PageSteps(), steps);
+  EXPECT_EQ(page().modified, 0);
+  EXPECT_FALSE(page().CanUndo());
+}
+
+// A laid-out page saved and opened again keeps its paths in their order: its DXF is the same,
+// byte for byte, before the cut orders the page and after.
+TEST_F(LaidOutPageTest, ASavedPageKeepsThePathsOrderForItsDxf) {
+  TTempProgramFolder folder;
+  ShoeParts();
+  OutputAndLayOut();
+  for (const bool cutOrder : {false, true}) {
+    SCOPED_TRACE(cutOrder ? "ordered for the cut" : "as laid out");
+    if (cutOrder) page().OrderLayoutItems();
+    const std::string before = WriteDxfPolylines(page().paths);
+    const std::string path = folder.File("laid.out");
+    ASSERT_EQ(doc.SaveOut(path, 0), 1);
+    ASSERT_EQ(doc.OpenOut(path), 1);
+    EXPECT_TRUE(WriteDxfPolylines(page().paths) == before);
+  }
 }
 
 // Grade, 提取, 全号输出, 排位, the pattern and the page saved and opened again: a pattern saved

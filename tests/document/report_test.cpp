@@ -53,8 +53,10 @@ TEST_F(ReportTest, TenItemsFillOneTableAndTheTotalStartsASecond) {
   doc.OnMaterialReport();
   const auto frames = Frames();
   ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(frames[0]->points[0].x, 0);
-  EXPECT_EQ(frames[1]->points[0].x, 10200);
+  // Side by side in a row, in the free room of the sheets the items use.
+  const TPointF corner = frames[0]->points[0];
+  EXPECT_EQ(frames[1]->points[0], (TPointF{corner.x + 10200, corner.y}));
+  EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
   // One item per table; the next new item is apart from both.
   EXPECT_EQ(frames[0]->itemId, firstId);
   EXPECT_EQ(frames[1]->itemId, firstId + 1);
@@ -64,7 +66,7 @@ TEST_F(ReportTest, TenItemsFillOneTableAndTheTotalStartsASecond) {
   for (const TOutNode* n = page().paths; n != nullptr; n = n->next) {
     if (n->itemId != firstId || n->Kind() != kOutKindInner || n->points.size() <= 2) continue;
     const TBoxF b = BoxOf(n->points);
-    EXPECT_NEAR(b.x0, 800, 1);
+    EXPECT_NEAR(b.x0, corner.x + 800, 1);
     EXPECT_LE(b.x1 - b.x0, 1000.5f);
     EXPECT_LE(b.y1 - b.y0, 640.5f);
     EXPECT_TRUE(std::abs(b.x1 - b.x0 - 1000) < 1 || std::abs(b.y1 - b.y0 - 640) < 1);
@@ -143,17 +145,18 @@ TEST_F(ReportTest, EmptyPageGivesOneFrameAndRunsStackUp) {
   const int32_t afterFirst = page().nextItemId;
   doc.OnMaterialReport();
   const auto frames = Frames();
-  // The second stands 2 mm above the first, readable; the first report's table is no row
-  // of the second.
+  // The second stands 2 mm right of the first, in its row, readable; the first report's
+  // table is no row of the second.
   ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(frames[1]->points[0].x, 0);
-  EXPECT_EQ(frames[1]->points[0].y, 7800);
+  EXPECT_EQ(frames[0]->points[0], (TPointF{0, 0}));
+  EXPECT_EQ(frames[1]->points[0], (TPointF{10200, 0}));
   EXPECT_EQ(frames[1]->itemId, afterFirst);
   EXPECT_NE(frames[0]->itemId, frames[1]->itemId);
   EXPECT_EQ(CountOutNodes(page().paths), 2 * paths);
 }
 
-// Every report on a page of pieces stands apart: a later one above the tables in its way.
+// Every report on a page of pieces stands apart, on no piece and no earlier table, each
+// table on one sheet.
 TEST_F(ReportTest, RepeatedReportsDoNotOverlap) {
   AddItems(12);  // two tables each
   for (int i = 0; i < 3; ++i) doc.OnMaterialReport();
@@ -162,8 +165,14 @@ TEST_F(ReportTest, RepeatedReportsDoNotOverlap) {
   for (std::size_t i = 0; i < frames.size(); ++i)
     for (std::size_t j = i + 1; j < frames.size(); ++j)
       EXPECT_EQ(OverlapArea(frames[i]->points, frames[j]->points), 0) << i << " " << j;
-  EXPECT_EQ(frames[2]->points[0], (TPointF{0, 7800}));
-  EXPECT_EQ(frames[4]->points[0], (TPointF{0, 15600}));
+  EXPECT_EQ(OverlappingPairs(page()), std::vector<std::string>{});
+  const TPointF sheet = page().cut.SheetSize();
+  for (const TOutNode* f : frames) {
+    const TBoxF b = BoxOf(f->points);
+    EXPECT_LE(b.x1, std::floor(b.x0 / sheet.x) * sheet.x + sheet.x);
+    EXPECT_GE(b.y0, 0);
+    EXPECT_LE(b.y1, sheet.y);
+  }
 }
 
 // The report's tables are drawn-only: no item of the page's lists, so a second report has

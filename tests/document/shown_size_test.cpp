@@ -29,6 +29,7 @@
 #include "model/text.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "resources/attrdialogs.h"
 #include "resources/correctdialog.h"
 #include "tests/document/output_wait.h"
 #include "tests/document/tool_fixture.h"
@@ -846,8 +847,54 @@ TEST_F(PutInAtAGradedSizeTest, EachRouteGradesWhatItPutsIn) {
   }
 }
 
-// The measuring tool's Ctrl drag puts in a line at the base without copies, which a reopen
-// hides where the graded nest is shown: an undo and a redo show it as the reopen does.
+// 属性 clicked where a 定针 traced at a graded size shows opens its dialog; 更新 there makes it
+// a motif of the current cell in its place at every size, one undo step, kept through a redo,
+// a reopen and a grading.
+TEST_F(PutInAtAGradedSizeTest, TheAttributeToolPicksAMarkWhereItShows) {
+  TCircleCellShell cell;
+  SquareGradedByCommand();
+  ShowAt(kShown);
+  const std::vector<TPointF> placed = Traced();
+  MoveWithoutKeys();
+  ASSERT_EQ(CountList(doc.pattern.first.next->stitchMarks), 1);
+  const int snapshots = Snapshots();
+  host.dialogs.clear();
+  tones.tones.clear();
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSelect(kAtrChoice, 2);  // 更新: the current cell's motif
+    d.UserClick(kIdOk);
+  });
+  Start(30);
+  const TPointI at = Pixel(placed[0]);
+  script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
+  Run();
+  doc.SetTool(0);
+  ASSERT_EQ(host.dialogs.size(), 1u) << "no dialog for the mark shown";
+  EXPECT_EQ(host.dialogs.back(), kPtnAtrTemplateId);
+  EXPECT_TRUE(tones.tones.empty());
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  const TPart& part = *doc.pattern.first.next;
+  EXPECT_EQ(CountList(part.stitchMarks), 0);
+  const Route motif{"更新", true, nullptr};
+  Check(motif, placed, "made a motif");
+  doc.UndoFrontScreen();
+  EXPECT_EQ(CountList(doc.pattern.first.next->stitchMarks), 1);
+  EXPECT_EQ(CountList(doc.pattern.first.next->motifs), 0);
+  doc.RedoFrontScreen();
+  ShowAt(kShown);
+  Check(motif, placed, "redo");
+  ASSERT_TRUE(SaveAndReopen(true));
+  ShowAt(kShown);
+  Check(motif, placed, "reopened");
+  host.AnswerMessageBox(kIdYes);
+  doc.OnGrade();
+  ShowAt(kShown);
+  Check(motif, placed, "graded again");
+}
+
+// The measuring tool's Ctrl drag at a graded size puts in a line as the marks are put in: at
+// the base place, with a copy in every size, the shown size's where it was drawn. Two undos
+// and two redos show it there as it was shown when drawn, and so do a reopen and a grading.
 TEST_F(PutInAtAGradedSizeTest, UndoAndRedoShowWhatAReopenShows) {
   SquareGradedByCommand();
   ShowAt(kShown);
@@ -858,14 +905,52 @@ TEST_F(PutInAtAGradedSizeTest, UndoAndRedoShowWhatAReopenShows) {
   MoveWithoutKeys();
   doc.SetTool(0);
   ASSERT_EQ(CountList(doc.pattern.first.next->innerLines), 1);
+  const TLine* drawnCopy = CopyAt(*doc.pattern.first.next->innerLines, kShown);
+  ASSERT_NE(drawnCopy, nullptr);
+  const std::vector<TPointF> drawn = drawnCopy->points;
+  ASSERT_EQ(drawn.size(), 2u);
+  const TPointF from = doc.PixelToWorld(press), to = doc.PixelToWorld(release);
+  EXPECT_NEAR(drawn.front().x, from.x, 1);
+  EXPECT_NEAR(drawn.front().y, from.y, 1);
+  EXPECT_NEAR(drawn.back().x, to.x, 1);
+  EXPECT_NEAR(drawn.back().y, to.y, 1);
+  const auto expectShownAsDrawn = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ShowAt(kShown);
+    const TPart& part = *doc.pattern.first.next;
+    ASSERT_EQ(CountList(part.innerLines), 1);
+    const TLine& line = *part.innerLines;
+    EXPECT_NE(line.flags & kFlagHidden, 0u) << "the base is not the shown size";
+    int copies = 0;
+    for (const TLine* c = line.graded; c != nullptr; c = c->graded, ++copies)
+      EXPECT_EQ((c->flags & kFlagHidden) == 0, copies == kShown) << copies;
+    EXPECT_EQ(copies, 5);
+    const TLine* shown = CopyAt(line, kShown);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->points.size(), drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_NEAR(shown->points[i].x, drawn[i].x, 0.5f);
+      EXPECT_NEAR(shown->points[i].y, drawn[i].y, 0.5f);
+    }
+    ExpectShownAsAReopenShows(when);
+  };
+  expectShownAsDrawn("drawn");
   doc.UndoFrontScreen();
   doc.UndoFrontScreen();
   doc.RedoFrontScreen();
   ExpectShownAsAReopenShows("redo of the grading");
   doc.RedoFrontScreen();
-  ExpectShownAsAReopenShows("redo of the line");
+  expectShownAsDrawn("two undos and two redos");
   doc.UndoFrontScreen();
+  EXPECT_EQ(CountList(doc.pattern.first.next->innerLines), 0);
   ExpectShownAsAReopenShows("undo of the line");
+  doc.RedoFrontScreen();
+  ASSERT_TRUE(SaveAndReopen(true));
+  expectShownAsDrawn("reopened");
+  host.AnswerMessageBox(kIdYes);  // the graded copies there go
+  doc.OnGrade();
+  expectShownAsDrawn("graded again");
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
 }
 
 }  // namespace

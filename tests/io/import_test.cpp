@@ -332,6 +332,8 @@ TEST_F(ImportTest, DxfImportTellsWhatItDidNotTakeAndWhy) {
       {"nothing to import",
        dir + "shapes.dxf", "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT、MTEXT，或 INSERT 放置的块中的这些图形）；"
                           "文件里有：LWPOLYLINE 1 个，CIRCLE 2 个。", 0},
+      // ARCs of radius 0 and -1: each the one point at its centre.
+      {"only arcs of no radius", Fixture("no_radius_arcs.dxf"), "文件里有：ARC（只有一个点） 2 个。", 0},
       // One TEXT "한국" of a UTF-8 drawing: what became of its characters is told too.
       {"only characters GBK cannot hold", Fixture("texts_all_lost_r2007.dxf"),
        "文件里没有可以转入的图形（LINE、ARC、POLYLINE、TEXT、MTEXT，或 INSERT 放置的块中的这些图形）。\n"

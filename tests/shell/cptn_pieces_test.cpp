@@ -19,6 +19,7 @@
 #include "resources/qolm_resources.h"
 #include "shell/common/korvexapp.h"
 #include "shell/cptn.h"
+#include "tests/document/shell_recorder.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -477,6 +478,26 @@ TEST_F(PieceStrip, PieceMenuGreysSizeOutputsWithoutGradedCopiesAndNeedsAPiece) {
     EXPECT_TRUE(menu.offered.empty()) << "no menu on an empty position";
   }
   EXPECT_EQ(Numbers(), (std::vector<int>{0}));
+}
+
+// With the size outputs greyed (no graded copies, as after a reopen of a pattern saved
+// without them) the status bar says that 鞋样扩缩 must run first; graded, it says nothing.
+TEST_F(PieceStrip, GreyedSizeOutputsSayThatTheGradingMustRunFirst) {
+  MakePieces({0});
+  TShellRecorder shell;
+  {
+    TPopupAnswer menu(0);
+    strip->PieceContextMenu(CellMiddle(0));
+  }
+  ASSERT_EQ(shell.Pane(3).size(), 1u);
+  EXPECT_NE(shell.Pane(3)[0].find("鞋样扩缩"), std::string::npos);
+  shell.Clear();
+  doc->pattern.series.flags |= kSeriesHasGraded;
+  {
+    TPopupAnswer menu(0);
+    strip->PieceContextMenu(CellMiddle(0));
+  }
+  EXPECT_TRUE(shell.Pane(3).empty());
 }
 
 }  // namespace
