@@ -81,11 +81,11 @@ void TDoc1::RecoverFromFailedCommand() {
       page.picks.fill(TPickSlot{});
     }
     if (undo.current != nullptr && undo.head != undo.oldest) {
-      // Copied aside first: a copy that runs out too leaves the pattern whole.
+      // Copied aside first: a copy that runs out too leaves the pattern whole. It stands on
+      // the size shown and shows what was shown, as an undo onto that snapshot would.
       TPattern restored;
-      CopyFrom(restored, undo.current->pattern);
+      CopyCurrentSnapshotAsRestored(restored);
       SwapPatterns(pattern, restored);
-      ShowAsDisplayed();
       RestoreUndoGroups();
     }
     PLTC& page = CurrentPageOf();

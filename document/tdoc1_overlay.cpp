@@ -108,7 +108,9 @@ int TDoc1::DrawToolFeedback(bool draw) {
         if (step != 2 && step != 3) return 0;
         if (!draw) return 1;
         const auto* line = reinterpret_cast<const TLine*>(temps.Word(1));
-        if (line == nullptr || !HoldsLine(pattern, line)) return 1;
+        // Only a line still held and shown on the layer now shown (a layer key may have
+        // switched it).
+        if (!ShowsLineOnLayer(pattern, line, Dat().currentLayer)) return 1;
         const std::size_t n = line->vertices.size();
         if (slot0.filter < n) DrawMarkerBoxWork(line->vertices[slot0.filter].Pt());
         const int32_t a = IntWord(temps, 4), b = IntWord(temps, 5);

@@ -56,6 +56,7 @@ struct TCursorState {
   TPointI snapMarker;          // pixel of the snap marker
   TPointI backOrigin;          // back-screen origin pixel
   TPointI lastMouse;           // last mouse pixel (signed)
+  TPointI mousePixel;          // the last button or move event's own pixel, before any snap
   TPointF world;               // world cursor, 0.01 mm
 };
 
@@ -113,8 +114,9 @@ class TDocBase {
   TBoxF BufferRectToWorld(const TRectI& r) const;
   // World box of +-n pixels about the last mouse pixel.
   TBoxF PickBox(int n) const;
-  // World box of the pixel square 11 to 5 pixels left of and above the last mouse pixel.
-  TBoxF PointOpPickBox() const;
+  // World box of the 7-pixel square centred on a mouse pixel: the node pick of the
+  // point-operations tool, whose cursor's hot spot is the centre of its lens.
+  TBoxF PointOpPickBox(TPointI mouse) const;
   // Converts every point of the chain to screen coordinates in place; the box of the
   // converted points (screenBox) or of the world points before conversion. An empty chain
   // gives (0, 0, 0, 0).

@@ -36,12 +36,14 @@
 
 namespace {
 
-// Every outline, inner and graded line of the pattern, by address only.
-std::unordered_set<const TLine*> PatternLineSet(const TPattern& pattern) {
+// Every outline, inner and graded line of the visible parts of a layer, by address only.
+std::unordered_set<const TLine*> ShownLineSet(const TPattern& pattern, int layer) {
   std::unordered_set<const TLine*> set;
-  for (const TPart* p = &pattern.first; p != nullptr; p = p->next)
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next) {
+    if ((p->flags & kFlagHidden) != 0 || p->Layer() != layer) continue;
     for (const TLine* list : {p->outlineLines, p->innerLines, p->gradedLines})
       for (const TLine* l = list; l != nullptr; l = l->next) set.insert(l);
+  }
   return set;
 }
 
@@ -304,8 +306,9 @@ void TDocBase::DrawFrontScene() {
       DrawStitchMarks(part->stitchMarks);
     }
     const auto* edited = reinterpret_cast<const TLineRef*>(temps.Word(0));
-    // A command run while the tool waits may have freed listed lines: those are skipped.
-    const auto held = PatternLineSet(pattern);
+    // A command run while the tool waits may have freed listed lines, and a layer key may
+    // have switched to another layer: only listed lines shown on this layer are drawn.
+    const auto held = ShownLineSet(pattern, layer);
     for (const TLineRef* ref = edited; ref != nullptr; ref = ref->next) {
       if (ref->line == nullptr || held.count(ref->line) == 0) continue;
       DrawControlPolyline(ref->line->vertices);

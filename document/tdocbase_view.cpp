@@ -319,12 +319,14 @@ TBoxF TDocBase::PickBox(int n) const {
   return {c.x - d, c.y - d, c.x + d, c.y + d};
 }
 
-TBoxF TDocBase::PointOpPickBox() const {
+TBoxF TDocBase::PointOpPickBox(TPointI mouse) const {
+  constexpr int64_t kHalf = 3;
   const float s = view.scale;
-  const int64_t mx = cur.lastMouse.x, my = cur.lastMouse.y;
+  const int64_t mx = mouse.x, my = mouse.y;
   const int64_t ox = view.screenOrigin.x, oy = view.screenOrigin.y;
   auto f = [](int64_t v) { return static_cast<float>(v); };
-  return {Div(f(mx - ox - 11), s), Div(f(oy - my + 5), s), Div(f(mx - ox - 5), s), Div(f(oy - my + 11), s)};
+  return {Div(f(mx - ox - kHalf), s), Div(f(oy - my - kHalf), s), Div(f(mx - ox + kHalf), s),
+          Div(f(oy - my + kHalf), s)};
 }
 
 TBoxF TDocBase::ChainToScreenBounds(TPolyline* chain, bool screenBox) const {

@@ -271,10 +271,12 @@ T* GradedCopiesOf(const TPart& part, const T& record, int count, std::span<const
 bool GradeStitchMark(TPart& part, TDZ& mark, int count, std::span<const TPointF> places) {
   TDZ* copies = GradedCopiesOf(part, mark, count, places);
   if (copies == nullptr) return false;
-  RebuildCirclesAll(copies);  // as the grading leaves its copies
+  // The part holds the copies before their circles are built, so that memory running out
+  // while they are leaves them to be freed with it.
   mark.graded = copies;
   TDZ* tail = nullptr;
   AppendChain(part.gradedStitchMarks, tail, copies);
+  RebuildCirclesAll(copies);  // as the grading leaves its copies: they are the list's tail
   return true;
 }
 

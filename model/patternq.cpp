@@ -494,3 +494,14 @@ bool HoldsRecord(const TPattern& pattern, const TElemRef& ref) {
 bool HoldsLine(const TPattern& pattern, const TLine* line) {
   return HoldsRecord(pattern, TElemRef(const_cast<TLine*>(line), kKindLine));
 }
+
+bool ShowsLineOnLayer(const TPattern& pattern, const TLine* line, int layer) {
+  if (line == nullptr) return false;
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next) {
+    if ((p->flags & kFlagHidden) != 0 || p->Layer() != layer) continue;
+    for (const TLine* list : {p->outlineLines, p->innerLines, p->gradedLines})
+      for (const TLine* l = list; l != nullptr; l = l->next)
+        if (l == line) return true;
+  }
+  return false;
+}

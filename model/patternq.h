@@ -184,3 +184,6 @@ bool HoldsRecord(const TPart& part, const TElemRef& ref);
 bool HoldsRecord(const TPattern& pattern, const TElemRef& ref);
 // The line is an outline, inner or graded line of some part.
 bool HoldsLine(const TPattern& pattern, const TLine* line);
+// The line is an outline, inner or graded line of a part that is not hidden and lies on the
+// layer: a line the front screen shows there.
+bool ShowsLineOnLayer(const TPattern& pattern, const TLine* line, int layer);

@@ -165,7 +165,17 @@ bool CutLineBySegment(TPointF a, TPointF b, TLine& line) {
 }
 
 bool CutLinesByPolyline(std::span<const TPointF> points, TLine& line) {
-  TLine* rest = line.next;  // set aside: only the line's own pieces are cut
+  // The lines after it are set aside, so that only the line's own pieces are cut, and linked
+  // again after the last piece on every way out (memory running out part way too).
+  struct TSetAside {
+    TLine& line;
+    TLine* rest;
+    ~TSetAside() {
+      TLine* last = &line;
+      while (last->next != nullptr) last = last->next;
+      last->next = rest;
+    }
+  } const aside{line, line.next};
   line.next = nullptr;
   // Each cut is a crossing of a segment with the curve; a regenerated piece may cross again
   // where the old curve did not, so a bound keeps such input from cutting without end.
@@ -175,9 +185,5 @@ bool CutLinesByPolyline(std::span<const TPointF> points, TLine& line) {
     for (TLine* piece = &line; piece != nullptr && budget > 0; piece = piece->next)
       if (CutLineBySegment(points[j - 1], points[j], *piece)) --budget;
   }
-  const bool cut = line.next != nullptr;
-  TLine* last = &line;
-  while (last->next != nullptr) last = last->next;
-  last->next = rest;
-  return cut;
+  return line.next != nullptr;
 }

@@ -37,9 +37,10 @@ void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, 
                    : kind == InjectDoubleClick ? QEvent::MouseButtonDblClick
                                                : QEvent::MouseMove;
   Qt::MouseButtons held = (kind == InjectRelease || kind == InjectMove) ? Qt::NoButton : Qt::MouseButtons(b);
+  const bool move = kind == InjectMove || kind == InjectDrag;
   QPointF local(client.x, client.y);
   QPointF global = w->mapToGlobal(local.toPoint());
-  QMouseEvent e(t, local, global, kind == InjectMove ? Qt::NoButton : b, held, Mods(keyState));
+  QMouseEvent e(t, local, global, move ? Qt::NoButton : b, held, Mods(keyState));
   QCoreApplication::sendEvent(w, &e);
 }
 

@@ -9,7 +9,10 @@
 
 #include "platform/types.h"
 
-enum TInjectKind : int { InjectPress = 0, InjectRelease = 1, InjectDoubleClick = 2, InjectMove = 3, InjectLeave = 4 };
+// InjectDrag is a move with the button held.
+enum TInjectKind : int {
+  InjectPress = 0, InjectRelease = 1, InjectDoubleClick = 2, InjectMove = 3, InjectLeave = 4, InjectDrag = 5
+};
 // button 'L', 'R' or 'M'; keyState KeyState* modifier bits. The event goes to the window's
 // client widget through Qt, which queues the translated message.
 void InjectMouse(TWinHandle win, TInjectKind kind, char button, TPointI client, std::uint32_t keyState = 0);

@@ -407,6 +407,7 @@ void TDocApp::RebuildPreviewOrPresent() {
 void TDocApp::OnLButtonDown(uint32_t flags, int x, int y) {
   RegradeKeyRunEnded();
   cur.lastMouse = {x, y};
+  cur.mousePixel = {x, y};
   if (IsAltDown()) flags |= kAltFlag;
   if (cur.backScreen == 0) {
     TrackCursor();
@@ -449,6 +450,7 @@ void TDocApp::OnMButtonDown(uint32_t flags, int x, int y) {
 
 void TDocApp::OnMouseMove(uint32_t flags, int x, int y) {
   cur.lastMouse = {x, y};
+  cur.mousePixel = {x, y};
   if (cur.backScreen == 0) {
     TrackCursor();
     if (IsAltDown()) flags |= kAltFlag;

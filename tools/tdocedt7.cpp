@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "document/shellhooks.h"
 #include "document/tdat.h"
 #include "geometry/intersect.h"
+#include "geometry/list.h"
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "geometry/polygon.h"
@@ -113,8 +115,8 @@ TPointF TestPoint(const TLine& l) {
 }
 
 // A copy of the line with its control points moved, regenerated.
-TLine* MovedCopy(const TLine& line, const TPleatMove& move) {
-  TLine* copy = Clone(line);
+std::unique_ptr<TLine> MovedCopy(const TLine& line, const TPleatMove& move) {
+  std::unique_ptr<TLine> copy(Clone(line));
   move.Apply(copy->vertices);
   Regenerate(*copy);
   return copy;
@@ -171,8 +173,6 @@ TLine* SplitOutlineAt(TPart& part, TPointF p, TPiece*& pieces) {
   }
   return nullptr;
 }
-
-void FreeChain(TLine*& chain) { FreeLineList(chain); }
 
 // The index of the run point farthest from the chord between the run's ends: it tells the
 // run's side of the chord, where the point after the start can lie a hair across the chord
@@ -321,8 +321,7 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
   }
   const bool secondHalf = 2 * hitIndex >= static_cast<int>(fold.points.size());
 
-  auto refuse = [&](std::array<TLine*, 4> chains) {
-    for (TLine*& c : chains) FreeChain(c);
+  auto refuse = [&] {
     CopyFrom(pattern, saved);
     pick.part = nullptr;
     pick.object = nullptr;
@@ -340,7 +339,7 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
   TLine* h = SplitOutlineAt(part, x0, pattern.pieces);
   TLine* g = SplitOutlineAt(part, x1, pattern.pieces);
   if (h == nullptr || g == nullptr || h == g) {
-    refuse({});
+    refuse();
     return;
   }
   for (TLine* l = part.innerLines; l != nullptr;) {
@@ -355,21 +354,24 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
   TLine* firstChain2 = nullptr;
   TLine* secondChain1 = nullptr;
   TLine* secondChain2 = nullptr;
+  // Freed on every way out until they are linked into the outline.
+  const TListGuard<TLine> free1(firstChain1), free2(firstChain2), free3(secondChain1), free4(secondChain2);
   const bool both = dat.pleatDirection == 1;
   if ((side == 1 || both) &&
       FoldPleat(h, g, part, fold, index, dat.pleatUpper, dat.pleatLower, firstChain1, firstChain2) == 0) {
-    refuse({});
+    refuse();
     SayNoRoom();
     return;
   }
   if ((side == 0 || both) &&
       FoldPleat(g, h, part, fold, index, dat.pleatLower, dat.pleatUpper, secondChain1, secondChain2) == 0) {
-    refuse({firstChain1, firstChain2, nullptr, nullptr});
+    refuse();
     SayNoRoom();
     return;
   }
   // 7.
   RelinkPleatLines(h, secondChain2, firstChain1, g, firstChain2, secondChain1, part.outlineLines);
+  firstChain1 = firstChain2 = secondChain1 = secondChain2 = nullptr;
   Rebuild(part, pattern.series, pattern.pieces, kGlyph);
   CommitEdit();
 }
@@ -452,10 +454,20 @@ int TDocEdt7::FoldPleat(TLine* start, TLine* stop, TPart& part, TLine& fold, int
     return 0;
   if (part.outlineLines == nullptr || run.empty()) return 0;
 
+  // The strips' lines go into the chains as they are made, so that memory running out part
+  // way frees them; the chains are handed over whole at the end.
+  TLine* made1 = nullptr;
+  TLine* made2 = nullptr;
+  const TListGuard<TLine> free1(made1), free2(made2);
+  auto keep = [](TLine*& chain, std::unique_ptr<TLine> line) {
+    TLine* l = line.release();
+    AppendLine(chain, l);
+    return l;
+  };
   // Each piece is a stretch of the run's first or last line and carries on its edge, without
   // the extensions of that line's ends.
   auto piece = [&](std::vector<TPointF> pts, const TLine& source) {
-    TLine* l = new TLine;
+    auto l = std::make_unique<TLine>();
     CopyLineAttributes(source, *l, kKeepNoExt);
     l->flags &= ~(kLineSymAxis | kLineSelfSymmetric | kLineFixedLength);
     l->points = std::move(pts);
@@ -470,14 +482,14 @@ int TDocEdt7::FoldPleat(TLine* start, TLine* stop, TPart& part, TLine& fold, int
   for (int k = i2; k < count; ++k)
     if (PtDiffer(second.back(), open[static_cast<std::size_t>(k)]) != 0) second.push_back(open[static_cast<std::size_t>(k)]);
   if (first.size() < 2 || second.size() < 2) return 0;
-  TLine* piece1 = piece(std::move(first), *run.front());
-  TLine* piece2 = piece(std::move(second), *run.back());
+  const TLine* piece1 = keep(made1, piece(std::move(first), *run.front()));
+  const TLine* piece2 = keep(made2, piece(std::move(second), *run.back()));
 
   // 5. The mirrors about the pleat line, reversed so the chains run on.
   auto mirror = [&](const TLine& of) {
-    TLine* l = Clone(of);
+    std::unique_ptr<TLine> l(Clone(of));
     {
-      RotationSaver keep;
+      RotationSaver rotation;
       MirrorVerticesLine(l->vertices, u, c);
     }
     ReverseVertices(l->vertices);
@@ -485,26 +497,20 @@ int TDocEdt7::FoldPleat(TLine* start, TLine* stop, TPart& part, TLine& fold, int
     RebuildOffset(*l);
     return l;
   };
-  TLine* mirror1 = mirror(*piece1);
-  TLine* mirror2 = mirror(*piece2);
-  AppendLine(chain1, piece1);
-  AppendLine(chain1, mirror1);
-  AppendLine(chain2, piece2);
-  AppendLine(chain2, mirror2);
+  const TLine* mirror1 = keep(made1, mirror(*piece1));
+  const TLine* mirror2 = keep(made2, mirror(*piece2));
 
   // 6-7. Each further strip is the first one moved on to where the previous one ended.
   c = Last(*mirror1);
   u = First(*mirror2);
   for (int k = 1; k < Dat().pleatCount && k < 9; ++k) {
     const TPleatMove move = MoveOnto(a, b, c, u);
-    TLine* m1 = MovedCopy(*mirror1, move);
-    TLine* m2 = MovedCopy(*mirror2, move);
-    AppendLine(chain1, MovedCopy(*piece1, move));
-    AppendLine(chain1, m1);
-    AppendLine(chain2, MovedCopy(*piece2, move));
-    AppendLine(chain2, m2);
-    c = Last(*m1);
-    u = First(*m2);
+    std::unique_ptr<TLine> m1 = MovedCopy(*mirror1, move);
+    std::unique_ptr<TLine> m2 = MovedCopy(*mirror2, move);
+    keep(made1, MovedCopy(*piece1, move));
+    c = Last(*keep(made1, std::move(m1)));
+    keep(made2, MovedCopy(*piece2, move));
+    u = First(*keep(made2, std::move(m2)));
   }
 
   // 8. The run and what lies inside it move away by the strips.
@@ -539,13 +545,15 @@ int TDocEdt7::FoldPleat(TLine* start, TLine* stop, TPart& part, TLine& fold, int
   }
 
   // 9. A half-cut fold mark across each strip edge pair.
-  for (TLine *l1 = chain1, *l2 = chain2; l1 != nullptr && l2 != nullptr; l1 = l1->next, l2 = l2->next) {
-    TLine* mark = CloneAttributes(fold);
+  for (const TLine *l1 = made1, *l2 = made2; l1 != nullptr && l2 != nullptr; l1 = l1->next, l2 = l2->next) {
+    std::unique_ptr<TLine> mark(CloneAttributes(fold));
     mark->flags = (mark->flags & ~kLineOutputMask) | kHalfCut;
     mark->vertices = {MakeVertex(Last(*l1)), MakeVertex(First(*l2))};
     Regenerate(*mark);
-    AppendLine(part.innerLines, mark);
+    AppendLine(part.innerLines, mark.release());
   }
+  chain1 = std::exchange(made1, nullptr);
+  chain2 = std::exchange(made2, nullptr);
   return 1;
 }
 

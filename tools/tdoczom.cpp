@@ -234,10 +234,16 @@ void TDocZom::PointOpOnLButtonDown(uint32_t flags) {
   }
   int index = 0;
   bool hit = false;
-  if (TLineRef* ref = PickLineRefPoint(LineList(), 1, PointOpPickBox(), index, hit); hit) {
+  // The node under the cursor's hot spot where the button went down; failing that, one the
+  // object snap pulled the press onto.
+  TLineRef* ref = PickLineRefPoint(LineList(), 1, PointOpPickBox(cur.mousePixel), index, hit);
+  if (!hit && !(cur.lastMouse == cur.mousePixel))
+    ref = PickLineRefPoint(LineList(), 1, PointOpPickBox(cur.lastMouse), index, hit);
+  if (hit) {
     SetCurrent(ref->line, index);
-    temps.Word(6) = IntBits(cur.lastMouse.x);
-    temps.Word(7) = IntBits(cur.lastMouse.y);
+    // The drag follows the mouse itself: a snap would hold the cursor on the dragged node.
+    temps.Word(6) = IntBits(cur.mousePixel.x);
+    temps.Word(7) = IntBits(cur.mousePixel.y);
     SetRange(index, index);
     SetLastNodePoint(ref->line->vertices[static_cast<std::size_t>(index)].Pt());
     ShowNodeCoords(0);
@@ -245,7 +251,8 @@ void TDocZom::PointOpOnLButtonDown(uint32_t flags) {
     Present();
     return;
   }
-  if (TLineRef* ref = PickLineRefPoint(LineList(), 0, PickBox(kSegmentPickPixels), index, hit); hit) {
+  ref = PickLineRefPoint(LineList(), 0, PickBox(kSegmentPickPixels), index, hit);
+  if (hit) {
     SetCurrent(ref->line, index);
     SetRange(index, index);
     SetLastNodePoint(ref->line->vertices[static_cast<std::size_t>(index)].Pt());
@@ -352,7 +359,7 @@ void TDocZom::PointOpOnMouseMove(uint32_t) {
     }
   } else if (step == 4) {
     const TPointI from{BitsInt(temps.Word(6)), BitsInt(temps.Word(7))};
-    const TPointI to = cur.lastMouse;
+    const TPointI to = cur.mousePixel;
     temps.Word(6) = IntBits(to.x);
     temps.Word(7) = IntBits(to.y);
     const float s = view.scale;

@@ -307,8 +307,7 @@ TEST_F(BoardToolsTest, CuttingOrStackingPartsWithANudgedCornerIsOneUndoStep) {
     Run();
     ASSERT_EQ(doc.step, 1);
     SetRoundView(doc, kHeight);
-    const TPointI node = ShapeToolsFixture::Px(TPointF{1000, 1000});
-    const TPointI grip{node.x + 8, node.y + 8};  // the node-pick box lies below right of the cursor
+    const TPointI grip = ShapeToolsFixture::Px(TPointF{1000, 1000});  // a press on the node itself
     script.Drag(W(), 'L', grip, {grip.x + 2, grip.y});
     script.Click(W(), 'R', 300, 300);
     Run();

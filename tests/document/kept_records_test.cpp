@@ -54,6 +54,11 @@ class KeptRecordsTest : public ShapeToolsFixture {
     RegisterCanvasClass(kRowControlClass);
     InitOutputSetup(doc.front.setup);  // the program's front setup: its buttons and cut flags
     Dat().colourIndex = 0;
+    // The sizes and steps of the program's size system (the panel's 标准), which a cleared
+    // pattern keeps: a grading moves every size's copy off the base line.
+    doc.pattern.series.flags |= kSeriesComputed;
+    ASSERT_TRUE(LoadSystemDefaults(doc.pattern.series));
+    ASSERT_GT(doc.pattern.series.lengthStep, 0.0f);
   }
   void TearDown() override {
     ReleaseKeys();
@@ -265,6 +270,38 @@ class KeptRecordsTest : public ShapeToolsFixture {
     a.back() = corner;
     a.insert(a.end(), b.begin() + 1, b.end());
     return a;
+  }
+  // Graded at the pattern's sizes, the pieces of the uncut line (of part) meet end to start
+  // at every size and together run on that size's copy of the uncut line within 0.1 mm over
+  // its whole length, the uncut line graded alike in its own pattern: about the base points
+  // the part has now (a rebuilt outline moves the main one to its lowest point). Off the
+  // base size that copy lies clear of the base line, so the check sees the sizes.
+  void ExpectGradedOnTheUncutCourse(TPattern& uncutPattern, const TLine& uncut, const TPart& part,
+                                    std::vector<const TLine*> pieces) {
+    TBasePoint* to = LastInList(uncutPattern.first.next)->basePoints;
+    for (const TBasePoint* from = part.basePoints; from != nullptr && to != nullptr; from = from->next, to = to->next) {
+      to->x = from->x;
+      to->y = from->y;
+      to->angle = from->angle;
+    }
+    ASSERT_TRUE(Grade(uncutPattern));
+    const int base = BaseIndex(uncutPattern.series);
+    ASSERT_GT(uncutPattern.series.count, 1);
+    int size = 0;
+    for (const TLine* whole = uncut.graded; whole != nullptr; whole = whole->graded, ++size) {
+      SCOPED_TRACE(size);
+      std::vector<std::vector<TPointF>> copies;
+      for (const TLine*& piece : pieces) {
+        ASSERT_NE(piece, nullptr);
+        piece = piece->graded;
+        ASSERT_NE(piece, nullptr);
+        copies.push_back(piece->points);
+      }
+      for (std::size_t i = 1; i < copies.size(); ++i) EXPECT_LT(Distance(copies[i - 1].back(), copies[i].front()), 1.0f);
+      EXPECT_LT(PiecesOff(copies, whole->points), 10.0f);
+      if (size != base) EXPECT_GT(FarthestOff(whole->points, uncut.points), 100.0f);
+    }
+    EXPECT_EQ(size, uncutPattern.series.count);
   }
   // The distance of p from the polyline.
   static float Off(TPointF p, std::span<const TPointF> points) {
@@ -553,18 +590,13 @@ TEST_F(KeptRecordsTest, BreakAcrossACurveEdgeEndsEachHalfAtTheCut) {
       EXPECT_EQ(a->vertices, b->vertices);
       EXPECT_EQ(a->points, b->points);
     }
-    // Graded, the halves meet at every size.
+    // Graded, the pieces meet at every size, on that size's course of the uncut edge.
     doc.OnGrade();
-    const TLine* half = LineThrough(part->outlineLines, {1000, 1000});
-    ASSERT_NE(half, nullptr);
-    for (int h = 0; h < 2; ++h, half = half->next) {
-      ASSERT_NE(half->graded, nullptr);
-      int sizes = 0;
-      for (const TLine *a = half->graded, *b = half->next->graded; a != nullptr && b != nullptr;
-           a = a->graded, b = b->graded, ++sizes)
-        EXPECT_LT(Distance(a->points.back(), b->points.front()), 1.0f);
-      EXPECT_GT(sizes, 1);
-    }
+    const TLine* piece = LineThrough(part->outlineLines, {1000, 1000});
+    ASSERT_NE(piece, nullptr);
+    ASSERT_NE(piece->next, nullptr);
+    ExpectGradedOnTheUncutCourse(uncut, *LineThrough(LastInList(uncut.first.next)->outlineLines, {1000, 1000}),
+                                 *part, {piece, piece->next, piece->next->next});
     EXPECT_TRUE(PatternIsValid(doc.pattern));
     Clear(cut);
     Clear(uncut);
@@ -641,17 +673,14 @@ TEST_F(KeptRecordsTest, BreakAtANodeOfEveryCurveTypeKeepsTheCourseOfTheHalves) {
       EXPECT_EQ(a->vertices, b->vertices);
       EXPECT_EQ(a->points, b->points);
     }
-    // Graded, the halves meet at every size.
+    // Graded, the halves meet at every size, on that size's course of the unbroken wave.
     doc.OnGrade();
     const TLine* half = LastInList(part->innerLines);
     ASSERT_NE(half, nullptr);
     const TLine* head = part->innerLines;
     while (head != nullptr && head->next != half) head = head->next;
     ASSERT_NE(head, nullptr);
-    int sizes = 0;
-    for (const TLine *a = head->graded, *b = half->graded; a != nullptr && b != nullptr; a = a->graded, b = b->graded, ++sizes)
-      EXPECT_LT(Distance(a->points.back(), b->points.front()), 1.0f);
-    EXPECT_GT(sizes, 1);
+    ExpectGradedOnTheUncutCourse(before, *LastInList(LastInList(before.first.next)->innerLines), *part, {head, half});
     EXPECT_TRUE(PatternIsValid(doc.pattern));
     Clear(broken);
     Clear(before);

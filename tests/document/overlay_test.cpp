@@ -87,7 +87,10 @@ TEST_F(OverlayTest, AOnePointLineIsNotHighlightedButTheFrameIsShown) {
 }
 
 TEST_F(OverlayTest, PointOperationShowsTheMarkerAndTheEditedStretch) {
-  // The current line is one of the pattern's (a line it no longer holds is not drawn).
+  // The current line is one of a part on the layer shown (a line the pattern no longer
+  // holds, or one of another layer, is not drawn).
+  const int layer = Dat().currentLayer;
+  Dat().currentLayer = doc.pattern.first.Layer();
   TLine& line = *NewLine(doc.pattern.first.innerLines, kLineNewColour);
   line.vertices = {MakeVertex(World(100, 300)), MakeVertex(World(200, 300)), MakeVertex(World(300, 300)),
                    MakeVertex(World(400, 300))};
@@ -107,6 +110,7 @@ TEST_F(OverlayTest, PointOperationShowsTheMarkerAndTheEditedStretch) {
   EXPECT_EQ(WindowPixel(350, 300), highlight);  // nodes 2 to 3
   EXPECT_EQ(WindowPixel(150, 300), kScene);
   EXPECT_EQ(WindowPixel(195, 295), Dat().PenAt(kPenMarker).colour);
+  Dat().currentLayer = layer;
 }
 
 TEST_F(OverlayTest, FixedDistanceFirstStepPaintsInTheOverlayColour) {

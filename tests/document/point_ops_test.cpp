@@ -18,8 +18,8 @@ class PointOpsTest : public ShapeToolsFixture {
     ReleaseKeys();
     ShapeToolsFixture::TearDown();
   }
-  // The mouse pixel whose node-pick box holds the world point.
-  static TPointI NodeMouse(TPointF p) { return {Px(p).x + 8, Px(p).y + 8}; }
+  // The mouse pixel whose node-pick box holds the world point: the node's own pixel.
+  static TPointI NodeMouse(TPointF p) { return Px(p); }
   // A square part with an inner line of five nodes along y = 3000.
   TPart& Square() {
     TPart& part = SquarePart();

@@ -164,7 +164,7 @@ TEST_F(ViewTest, MapsBackAndForthWithinAPixel) {
   EXPECT_FLOAT_EQ(b.y1, 100.0f / 0.0173f);
 }
 
-TEST_F(ViewTest, PickBoxesAreAroundAndBesideTheMousePixel) {
+TEST_F(ViewTest, PickBoxesAreAroundTheMousePixel) {
   doc.view.scale = 0.1f;
   doc.SetOrigin({0, 600});
   doc.cur.lastMouse = {100, 500};  // world (1000, 1000)
@@ -173,11 +173,12 @@ TEST_F(ViewTest, PickBoxesAreAroundAndBesideTheMousePixel) {
   EXPECT_FLOAT_EQ(b.y0, 950.0f);
   EXPECT_FLOAT_EQ(b.x1, 1050.0f);
   EXPECT_FLOAT_EQ(b.y1, 1050.0f);
-  TBoxF p = doc.PointOpPickBox();
-  EXPECT_FLOAT_EQ(p.x0, 890.0f);
-  EXPECT_FLOAT_EQ(p.y0, 1050.0f);
-  EXPECT_FLOAT_EQ(p.x1, 950.0f);
-  EXPECT_FLOAT_EQ(p.y1, 1110.0f);
+  // The node pick: 3 pixels each way about the pixel given, not the last mouse pixel.
+  TBoxF p = doc.PointOpPickBox({200, 400});  // world (2000, 2000)
+  EXPECT_FLOAT_EQ(p.x0, 1970.0f);
+  EXPECT_FLOAT_EQ(p.y0, 1970.0f);
+  EXPECT_FLOAT_EQ(p.x1, 2030.0f);
+  EXPECT_FLOAT_EQ(p.y1, 2030.0f);
 }
 
 TEST_F(ViewTest, ConvertsChainsToTheScreenAndGivesTheirBoxes) {

@@ -34,6 +34,7 @@
 #include "model/grade.h"
 #include "model/file/xie.h"
 #include "model/pattern.h"
+#include "model/series.h"
 #include "model/outnode.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -61,6 +62,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRefused = 500;
+constexpr uint32_t kCtrlButton = 0x8;  // the button flags' Ctrl
 constexpr int kGradeCommand = 34039;  // 鞋样扩缩
 constexpr int kCorrectCommand = 32884;  // 修正
 constexpr const char* kWarning = "内存不够";
@@ -576,9 +578,10 @@ class MemoryToolTest : public MemoryTest {
   // spread over all last allocates: each time the user is told once, the pattern and the
   // undo ring are those before the steps, and nothing is left unfreed. At least minFailed
   // of the hundred runs fail; the others fall where the program does without what it asked
-  // for.
+  // for. With eachAllocation every allocation last makes fails in turn, until it runs whole
+  // (what is left unfreed is looked for once, at the end).
   void ExpectEveryFailureUndone(const std::function<void()>& steps, const std::function<void()>& last,
-                                int minFailed = 95) {
+                                int minFailed = 95, bool eachAllocation = false) {
     TPattern before;
     CopyFrom(before, doc.pattern);
     std::uint64_t pushes = doc.undo.pushes;
@@ -593,8 +596,9 @@ class MemoryToolTest : public MemoryTest {
     ASSERT_EQ(doc.undo.pushes, ++pushes);
     doc.UndoFrontScreen();
     int failed = 0;
-    for (int k = 0; k < 100; ++k) {
-      const long long budget = static_cast<long long>(total) * k / 100;
+    for (int k = 0; eachAllocation || k < 100; ++k) {
+      const long long budget = eachAllocation ? (k == 0 ? 0 : alloc_limit::NextBudget())
+                                              : static_cast<long long>(total) * k / 100;
       SCOPED_TRACE(budget);
       steps();
       const std::size_t boxes = host.boxes.size();
@@ -608,6 +612,7 @@ class MemoryToolTest : public MemoryTest {
       if (alloc_limit::failures == failures || (doc.undo.pushes == pushes + 1 && host.boxes.size() == boxes)) {
         ASSERT_EQ(doc.undo.pushes, ++pushes);
         doc.UndoFrontScreen();
+        if (eachAllocation && alloc_limit::failures == failures) break;  // every allocation failed once
         continue;
       }
       ++failed;
@@ -617,8 +622,10 @@ class MemoryToolTest : public MemoryTest {
       EXPECT_EQ(doc.undo.pushes, pushes);
       EXPECT_EQ(doc.undo.current, current);
       EXPECT_EQ(doc.step, 0);
-      ASSERT_FALSE(LeaksFound());
+      if (!eachAllocation) ASSERT_FALSE(LeaksFound());
+      else if (HasFailure()) break;
     }
+    if (eachAllocation) EXPECT_FALSE(LeaksFound());
     EXPECT_GE(failed, minFailed);
     Clear(before);
   }
@@ -754,6 +761,57 @@ TEST_F(MemoryToolTest, AFoldACornerCutAndAPartFromAPieceThatRunOutLeaveThePatter
     holdKeys(0);
     if (HasFatalFailure()) return;  // a leak found stays found for the rows after
   }
+}
+
+// 加裥 with Ctrl (the side and the depths of the settings: two 3 mm pleats on both sides)
+// of a part drawn with 曲线, folded along an inner 直线 line across it and along its bottom
+// edge, run out at every allocation the click makes.
+TEST_F(MemoryToolTest, APleatThatRunsOutLeavesThePatternAndNoLeak) {
+  Dat().traceCurveType = 2;
+  Draw(0, {{{1000, 1000}, {3000, 900}, {5000, 1000}}, {{5100, 3000}, {5000, 5000}}, {{3000, 5100}, {1000, 5000}}, {{900, 3000}}});
+  Draw(0, {{{1800, 2000}, {3000, 2200}, {4200, 2000}}}, false);  // crossed by the fold line
+  Draw(1, {{{3000, 1300}, {3000, 4700}}}, false);                 // the fold line
+  ASSERT_EQ(ListLength(doc.pattern.first.next), 1u);
+  ASSERT_EQ(ListLength(doc.pattern.first.next->innerLines), 2u);
+  Dat().pleatCount = 2;
+  Dat().pleatDirection = 1;
+  Dat().pleatState = 1;
+  Dat().pleatUpper = Dat().pleatLower = 300;
+  for (TPointF on : {TPointF{3000, 4000}, TPointF{3000, 900}}) {
+    SCOPED_TRACE(on.y);
+    const TPointI at = Px(on);
+    ExpectEveryFailureUndone([&] { doc.SetTool(193); },
+                             [&] { doc.OnLButtonDown(kCtrlButton, at.x, at.y); }, 100, true);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// 定针 put in with the input at a graded size (全号显示 on, the largest size shown) of a part
+// drawn with 曲线 and graded at the size system's steps: its copies for every size are made
+// and their circles built as it goes in, run out at every allocation the click makes.
+TEST_F(MemoryToolTest, AStitchMarkPutInAtAGradedSizeThatRunsOutLeavesNoLeak) {
+  Dat().traceCurveType = 2;
+  Draw(0, {{{1000, 1000}, {3000, 900}, {5000, 1000}}, {{5100, 3000}, {5000, 5000}}, {{3000, 5100}, {1000, 5000}}, {{900, 3000}}});
+  TSizeSeries& series = doc.pattern.series;
+  series.flags |= kSeriesComputed;
+  ASSERT_TRUE(LoadSystemDefaults(series));
+  ASSERT_GT(series.lengthStep, 0.0f);
+  doc.PushUndo();
+  doc.OnGrade();
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  const int displayFlags = Dat().displayFlags;
+  if (!Dat().Shows(kShowAllSizes)) doc.ToggleAllSizes();
+  {
+    DocScope scope(doc);
+    doc.par.StepCurrentSize(series.count - 1 - series.current);
+  }
+  ASSERT_NE(series.current, BaseIndex(series));
+  Dat().inputKind = 3;  // 定针
+  const TPointI at = Px({3000, 3000});
+  ExpectEveryFailureUndone([&] { doc.SetTool(1); }, [&] { doc.OnLButtonDown(0, at.x, at.y); }, 20, true);
+  const TPart& part = *doc.pattern.first.next;
+  EXPECT_EQ(part.stitchMarks, nullptr);
+  Dat().displayFlags = displayFlags;
 }
 
 // Through the program's own loop: the grade command sent from the menu runs out, the main
