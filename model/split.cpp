@@ -107,6 +107,15 @@ void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p) {
   const int i = index;
   if (SplitsOnCourse(*line)) {
     const std::vector<TPointF> course = CourseOf(*line);
+    // A closed line starts and ends at the start of its course: split there, it is not
+    // divided, and its control points stay as they are (a closed B-spline does not pass its
+    // first one).
+    if (course.size() > 2 && PtEqual(v.front().Pt(), v.back().Pt()) && PtEqual(course.front(), course.back()) &&
+        smooth.PointsNear(p, course.front())) {
+      second = line;
+      line = nullptr;
+      return;
+    }
     if (course.size() >= 2 && !smooth.PointsNear(p, course.front()) && !smooth.PointsNear(p, course.back())) {
       TPointF at = p;
       const float s = ArcLengthAtNearest(at, course);

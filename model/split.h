@@ -13,7 +13,8 @@
 // none; the whole line when p is near the first point). Index <= 0 or beyond the last
 // control point changes nothing (second = nullptr). A spline or an arc of three points
 // away from its course's ends is split where its course passes nearest to p, each half its
-// stretch of the old course (model/stretch.h). Rendered points are not rebuilt.
+// stretch of the old course (model/stretch.h); a closed one split at the start of its course
+// is left whole (second = the line). Rendered points are not rebuilt.
 void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p);
 // Splits `line` at control point index (0 < index < count-1) into line and a new second half
 // linked after it, which it returns; nullptr, nothing changed, otherwise. A line whose halves

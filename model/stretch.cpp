@@ -317,11 +317,19 @@ void Fitter::FitCluster(int lo, int hi) {
     }
     std::fill(a.begin(), a.end(), 0.0);
     std::fill(g.begin(), g.end(), 0.0);
+    // A sample moves with the few control points about its span only (a B-spline's are
+    // exactly those): the products of the others are left out.
+    std::vector<std::size_t> moving;
+    moving.reserve(np);
     for (std::size_t k = 0; k < m; ++k) {
       const double* row = &jac[k * np];
-      for (std::size_t i = 0; i < np; ++i) {
+      moving.clear();
+      for (std::size_t i = 0; i < np; ++i)
+        if (row[i] != 0.0) moving.push_back(i);
+      for (std::size_t x = 0; x < moving.size(); ++x) {
+        const std::size_t i = moving[x];
         g[i] += row[i] * r[k];
-        for (std::size_t j = i; j < np; ++j) a[i * np + j] += row[i] * row[j];
+        for (std::size_t y = x; y < moving.size(); ++y) a[i * np + moving[y]] += row[i] * row[moving[y]];
       }
     }
     for (std::size_t i = 0; i < np; ++i)
@@ -598,6 +606,42 @@ std::vector<TVertex> StraightStretch(std::span<const TVertex> v, std::span<const
   return out;
 }
 
+// The spline stretches fitted last, with what each was fitted from: a tool that tries a
+// split before it makes it (拆分, 截角) asks for the same stretches again, and a fit of a long
+// line takes long. Exact equality of every input only.
+struct MadeStretch {
+  std::vector<TVertex> vertices;
+  int type = 0;
+  std::vector<TPointF> course;
+  float from = 0.0f;
+  float to = 0.0f;
+  std::vector<TVertex> stretch;
+};
+constexpr std::size_t kMadeStretches = 8;
+
+bool SameVertices(std::span<const TVertex> a, std::span<const TVertex> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TVertex& p, const TVertex& q) {
+    return p.x == q.x && p.y == q.y && p.flags == q.flags;
+  });
+}
+
+std::vector<TVertex> FitSplineOnce(std::span<const TVertex> vertices, int type, std::span<const TPointF> course,
+                                   float from, float to) {
+  thread_local std::vector<MadeStretch> made;
+  thread_local std::size_t next = 0;
+  for (const MadeStretch& m : made) {
+    if (m.type == type && m.from == from && m.to == to && SameVertices(m.vertices, vertices) &&
+        std::equal(m.course.begin(), m.course.end(), course.begin(), course.end()))
+      return m.stretch;
+  }
+  std::vector<TVertex> stretch = FitSpline(vertices, type, course, from, to);
+  MadeStretch m{{vertices.begin(), vertices.end()}, type, {course.begin(), course.end()}, from, to, stretch};
+  if (made.size() < kMadeStretches) made.push_back(std::move(m));
+  else made[next] = std::move(m);
+  next = (next + 1) % kMadeStretches;
+  return stretch;
+}
+
 }  // namespace
 
 std::vector<TVertex> CourseStretch(std::span<const TVertex> vertices, uint32_t type,
@@ -612,7 +656,7 @@ std::vector<TVertex> CourseStretch(std::span<const TVertex> vertices, uint32_t t
   int index = 0;
   const TPointF a = PointAtLength(course, from, index), b = PointAtLength(course, to, index);
   const bool threePoints = vertices.size() == 3;
-  if (type <= 2) return FitSpline(vertices, static_cast<int>(type), course, from, to);
+  if (type <= 2) return FitSplineOnce(vertices, static_cast<int>(type), course, from, to);
   if (type == 3 && threePoints)
     return {MakeVertex(a), MakeVertex(ArcPointBetween(vertices, course, from, to)), MakeVertex(b)};
   if (type == 5 && threePoints) {

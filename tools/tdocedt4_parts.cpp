@@ -162,7 +162,10 @@ bool TDocEdt4::SplitOutlineAtCrossings(TPart& part, std::array<TLineCross, 2>& p
     half = nullptr;
     if (keep) {
       half = SplitLineKeepingRecords(part, *crossed, index, p, pattern.pieces);
-      if (half == nullptr && !crossed->vertices.empty() && PtEqual(crossed->vertices.front().Pt(), p)) half = crossed;
+      // Not divided where the line starts already (a closed curve starts on its course).
+      if (half == nullptr && ((!crossed->vertices.empty() && PtEqual(crossed->vertices.front().Pt(), p)) ||
+                              (!crossed->points.empty() && PtEqual(crossed->points.front(), p))))
+        half = crossed;
     } else {
       TLine* first = crossed;
       SplitLineAtPoint(first, half, index, p);

@@ -190,4 +190,84 @@ TEST_F(ClosedCurveTest, ExtractingAPartOfOneClosedLineKeepsItsNodes) {
   }
 }
 
+// 拆分 of the octagon drawn as one closed line of each curve type and with the straight
+// input, both ways round at 40 mm and clockwise at 2 m across (every click times 50, at a view 50 times
+// smaller: the same pixels), by a straight line through its start node and by one away from
+// it: the two parts' outline lines follow the drawn course over its whole length and share
+// out its area; undo, redo, a reopen and grading keep them.
+TEST_F(ClosedCurveTest, SplittingAPartOfOneClosedLineKeepsTheDrawnCourse) {
+  TTempProgramFolder folder;
+  const std::string file = folder.File("split.XIE");
+  for (float scale : {1.0f, 50.0f}) {
+    for (const auto& [type, kind] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 0}, std::pair{4, 1}}) {
+      for (bool clockwise : {true, false}) {
+        if (!clockwise && scale > 1.0f) continue;  // the fits of a 2 m line take long
+        for (bool throughStart : {true, false}) {
+          SCOPED_TRACE(testing::Message() << "scale " << scale << ", curve type " << type
+                                          << (clockwise ? ", clockwise" : ", counter-clockwise")
+                                          << (throughStart ? ", through the start node" : ", away from it"));
+          ClearDrawing();
+          Scale(scale);
+          std::vector<TPointF> clicks = kOctagon;
+          if (!clockwise) std::reverse(clicks.begin() + 1, clicks.end());
+          TPart* part = DrawClosed(clicks, type, kind);
+          ASSERT_NE(part, nullptr);
+          ASSERT_EQ(Count(part->outlineLines), 1);
+          const std::vector<TPointF> course = part->outlineLines->points;
+          const float area = Area(part->outline);
+          if (throughStart) DrawStraight({{500, 3000}, {5500, 3000}});
+          else DrawStraight({{3000, 500}, {3000, 5500}});
+          ASSERT_EQ(Count(part->innerLines), 1);
+          TPattern before;
+          CopyFrom(before, doc.pattern);
+          const int snapshots = Snapshots();
+          Start(113);
+          Click(Scaled(throughStart ? TPointF{2500, 3000} : TPointF{3000, 2500}), KeyStateCtrl);
+          Run();
+          EXPECT_EQ(Tones(kLow), 0);
+          EXPECT_EQ(Snapshots(), snapshots + 1);
+          ASSERT_EQ(Count(doc.pattern.first.next), 2);
+          // The pieces of the drawn line, each part moved back by its shift off the cut
+          // (the new part stands 2 mm off it).
+          std::vector<std::vector<TPointF>> pieces;
+          float areas = 0;
+          for (const TPart* p = part; p != nullptr; p = p->next) {
+            areas += Area(p->outline);
+            EXPECT_GT(Area(p->outline), 0.45f * area);
+            float best = 1e30f;
+            std::vector<std::vector<TPointF>> moved;
+            for (TPointF d : {TPointF{0, 0}, TPointF{0, 200}, TPointF{0, -200}, TPointF{200, 0}, TPointF{-200, 0}}) {
+              std::vector<std::vector<TPointF>> back;
+              float off = 0;
+              for (const TLine* l = p->outlineLines; l->next != nullptr; l = l->next) {  // the last is the cut
+                back.push_back(l->points);
+                for (TPointF& q : back.back()) q = {q.x - d.x, q.y - d.y};
+                off = std::max(off, FarthestOff(back.back(), course));
+              }
+              if (off < best) best = off, moved = back;
+            }
+            pieces.insert(pieces.end(), moved.begin(), moved.end());
+          }
+          EXPECT_LT(PiecesOff(pieces, course), 10.0f);
+          EXPECT_NEAR(areas, area, 2e-3f * area);
+          EXPECT_TRUE(PatternIsValid(doc.pattern));
+
+          TPattern after;
+          CopyFrom(after, doc.pattern);
+          doc.UndoFrontScreen();
+          EXPECT_TRUE(PatternsEqual(before, doc.pattern, {false, true}));
+          doc.RedoFrontScreen();
+          EXPECT_TRUE(PatternsEqual(after, doc.pattern, {false, true}));
+          ASSERT_EQ(doc.SaveXie(file, 0), 1);
+          ASSERT_EQ(doc.OpenXie(file, 0), 1);
+          EXPECT_TRUE(PatternsEqual(after, doc.pattern, {false, true}));
+          GradeAndExpectRings(doc, host);
+          Clear(before);
+          Clear(after);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
