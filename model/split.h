@@ -22,6 +22,9 @@ void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p);
 // holds) keeps that division; a spline whose node lies off its course, or whose halves would
 // leave it, and an arc of three points are split where the course passes nearest to the node,
 // each half its stretch of the old course, the halves meeting there. Marks line changed.
+// Nullptr, nothing changed, too when either half would be a line of one point: its control
+// points all within the point tolerance of one place (repeats at the line's end, a line
+// smaller than the tolerance).
 TLine* SplitLineAtVertex(TLine& line, int index);
 // Cuts the line at the first place where segment a-b crosses its rendered points (not at the
 // line's own first or last point, nor within the point tolerance of them, where no second
