@@ -47,6 +47,9 @@ constexpr float kAtEnd = 0.5f;
 // A cut this near the start of its span (as a part of the span) takes the span's start
 // control point out: the fit gets the whole span to turn in.
 constexpr float kNearSpanStart = 0.15f;
+// The farthest (0.01 mm) the best fit may lie from the old course: what is measured between
+// two rendered courses then stays within 0.1 mm.
+constexpr float kStretchRefused = 2.0f * kStretchHold;
 // A fitted point this far (0.01 mm) from every part of the old course is searched no further.
 constexpr float kSearchMargin = 2000.0f;
 
@@ -547,6 +550,9 @@ std::vector<TVertex> FitSpline(std::span<const TVertex> vertices, int type, std:
     if (both <= kStretchHold) break;
     if (!f.Refine(off >= back ? worst : worstBack, added)) break;
   }
+  // A fit that cannot hold the course (a line of many metres, one that turns back over
+  // itself) gives no stretch rather than a piece off the course.
+  if (!(bestOff <= kStretchRefused)) return {};
   for (TVertex& p : best) p.flags &= ~kVertexSampleMask;
   return best;
 }
@@ -606,6 +612,8 @@ std::vector<TVertex> StraightStretch(std::span<const TVertex> v, std::span<const
   return out;
 }
 
+thread_local unsigned refusedStretches = 0;
+
 // The spline stretches fitted last, with what each was fitted from: a tool that tries a
 // split before it makes it (拆分, 截角) asks for the same stretches again, and a fit of a long
 // line takes long. Exact equality of every input only.
@@ -631,10 +639,13 @@ std::vector<TVertex> FitSplineOnce(std::span<const TVertex> vertices, int type, 
   thread_local std::size_t next = 0;
   for (const MadeStretch& m : made) {
     if (m.type == type && m.from == from && m.to == to && SameVertices(m.vertices, vertices) &&
-        std::equal(m.course.begin(), m.course.end(), course.begin(), course.end()))
+        std::equal(m.course.begin(), m.course.end(), course.begin(), course.end())) {
+      if (m.stretch.empty()) ++refusedStretches;
       return m.stretch;
+    }
   }
   std::vector<TVertex> stretch = FitSpline(vertices, type, course, from, to);
+  if (stretch.empty()) ++refusedStretches;
   MadeStretch m{{vertices.begin(), vertices.end()}, type, {course.begin(), course.end()}, from, to, stretch};
   if (made.size() < kMadeStretches) made.push_back(std::move(m));
   else made[next] = std::move(m);
@@ -643,6 +654,8 @@ std::vector<TVertex> FitSplineOnce(std::span<const TVertex> vertices, int type, 
 }
 
 }  // namespace
+
+unsigned RefusedStretches() { return refusedStretches; }
 
 std::vector<TVertex> CourseStretch(std::span<const TVertex> vertices, uint32_t type,
                                    std::span<const TPointF> course, float from, float to) {

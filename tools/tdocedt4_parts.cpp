@@ -26,6 +26,7 @@
 #include "model/propagate.h"
 #include "model/series.h"
 #include "model/split.h"
+#include "model/stretch.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
@@ -99,6 +100,7 @@ void TDocEdt4::SplitOnLButtonDown(uint32_t flags) {
     return;
   }
   TBusyCursor busy;
+  const unsigned refusedBefore = RefusedStretches();
   // The crossings are looked for on a lengthened copy: the line itself stays as it is until
   // the split is sure to succeed.
   TLine probe;
@@ -114,6 +116,11 @@ void TDocEdt4::SplitOnLButtonDown(uint32_t flags) {
   if (FindTwoCrossings(part.outlineLines, pair, &probe) < 2 ||
       !SplitOutlineAtCrossings(part, pair, false, starts)) {
     BeepLow();
+    Present();
+    return;
+  }
+  // The trial split could not keep an outline line on its course: nothing is split.
+  if (RefuseCourseNotHeld(refusedBefore, true)) {
     Present();
     return;
   }

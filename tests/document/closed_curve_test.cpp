@@ -119,6 +119,24 @@ class ClosedCurveTest : public ShapeToolsFixture {
     doc.SetTool(0);
   }
 
+  // What the tool made (the pattern now) is taken back by an undo to `before` (freed here),
+  // comes again by a redo, is read back from the file as it was saved, and grades at real
+  // size steps.
+  void ExpectKeptAndGraded(TPattern& before, const std::string& file) {
+    TPattern after;
+    CopyFrom(after, doc.pattern);
+    doc.UndoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(before, doc.pattern, {false, true}));
+    doc.RedoFrontScreen();
+    EXPECT_TRUE(PatternsEqual(after, doc.pattern, {false, true}));
+    EXPECT_EQ(doc.SaveXie(file, 0), 1);
+    EXPECT_EQ(doc.OpenXie(file, 0), 1);
+    EXPECT_TRUE(PatternsEqual(after, doc.pattern, {false, true}));
+    GradeAndExpectRings(doc, host);
+    Clear(before);
+    Clear(after);
+  }
+
   float scale_ = 1.0f;
 
  private:
@@ -175,18 +193,7 @@ TEST_F(ClosedCurveTest, ExtractingAPartOfOneClosedLineKeepsItsNodes) {
     EXPECT_NEAR(Area(made.outline), Area(part->outline), Area(part->outline) * 1e-4f);
     EXPECT_TRUE(PatternIsValid(doc.pattern));
 
-    TPattern after;
-    CopyFrom(after, doc.pattern);
-    doc.UndoFrontScreen();
-    EXPECT_TRUE(PatternsEqual(before, doc.pattern, {false, true}));
-    doc.RedoFrontScreen();
-    EXPECT_TRUE(PatternsEqual(after, doc.pattern, {false, true}));
-    ASSERT_EQ(doc.SaveXie(file, 0), 1);
-    ASSERT_EQ(doc.OpenXie(file, 0), 1);
-    EXPECT_TRUE(PatternsEqual(after, doc.pattern, {false, true}));
-    GradeAndExpectRings(doc, host);
-    Clear(before);
-    Clear(after);
+    ExpectKeptAndGraded(before, file);
   }
 }
 
@@ -252,18 +259,7 @@ TEST_F(ClosedCurveTest, SplittingAPartOfOneClosedLineKeepsTheDrawnCourse) {
           EXPECT_NEAR(areas, area, 2e-3f * area);
           EXPECT_TRUE(PatternIsValid(doc.pattern));
 
-          TPattern after;
-          CopyFrom(after, doc.pattern);
-          doc.UndoFrontScreen();
-          EXPECT_TRUE(PatternsEqual(before, doc.pattern, {false, true}));
-          doc.RedoFrontScreen();
-          EXPECT_TRUE(PatternsEqual(after, doc.pattern, {false, true}));
-          ASSERT_EQ(doc.SaveXie(file, 0), 1);
-          ASSERT_EQ(doc.OpenXie(file, 0), 1);
-          EXPECT_TRUE(PatternsEqual(after, doc.pattern, {false, true}));
-          GradeAndExpectRings(doc, host);
-          Clear(before);
-          Clear(after);
+          ExpectKeptAndGraded(before, file);
         }
       }
     }
