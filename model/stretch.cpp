@@ -50,6 +50,9 @@ constexpr float kNearSpanStart = 0.15f;
 // The farthest (0.01 mm) the best fit may lie from the old course: what is measured between
 // two rendered courses then stays within 0.1 mm.
 constexpr float kStretchRefused = 2.0f * kStretchHold;
+// A node of a stretch this near (0.01 mm) to a cut end crowds it: two nodes almost on each
+// other there.
+constexpr float kNearCutEnd = 100.0f;
 // A fitted point this far (0.01 mm) from every part of the old course is searched no further.
 constexpr float kSearchMargin = 2000.0f;
 
@@ -549,6 +552,33 @@ std::vector<TVertex> FitSpline(std::span<const TVertex> vertices, int type, std:
     }
     if (both <= kStretchHold) break;
     if (!f.Refine(off >= back ? worst : worstBack, added)) break;
+  }
+  // A fitted node next to a cut end, nearer it than kNearCutEnd, crowds the end (a pick
+  // there may take the wrong one): it goes where a fit without it holds the course as well.
+  for (const bool atHead : {true, false}) {
+    if (!(atHead ? head : tail) || best.size() < 4 || !(bestOff <= kStretchHold)) continue;
+    const std::size_t k = atHead ? 1 : best.size() - 2;
+    const TVertex& end = atHead ? best.front() : best.back();
+    if (best[k].IsCorner() || !(Distance(best[k].Pt(), end.Pt()) < kNearCutEnd)) continue;
+    // A node as drawn stays.
+    if (std::any_of(v.begin(), v.end(), [&](const TVertex& o) { return o.x == best[k].x && o.y == best[k].y; })) continue;
+    Fitter g = f;
+    g.w = best;
+    g.w.erase(g.w.begin() + static_cast<std::ptrdiff_t>(k));
+    const int count = static_cast<int>(g.w.size());
+    g.free.assign(g.w.size(), false);
+    for (int j = 1; j <= 3; ++j) {
+      const int i = atHead ? j : count - 1 - j;
+      if (g.Freeable(i)) g.free[static_cast<std::size_t>(i)] = true;
+    }
+    g.FitAll();
+    Render(g.w, type, rendered);
+    TPointF worst{};
+    const float both = std::max(WalkOff(rendered, ref, worst), WalkOff(ref, rendered, worst));
+    if (both <= kStretchHold) {
+      best = std::move(g.w);
+      bestOff = both;
+    }
   }
   // A fit that cannot hold the course (a line of many metres, one that turns back over
   // itself) gives no stretch rather than a piece off the course.

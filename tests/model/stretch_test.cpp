@@ -246,6 +246,35 @@ TEST(SplitLineAtVertex, ACloseTracedSplineKeepsItsDivision) {
   FreeLines(line);
 }
 
+// 60 random cuts of the half vamp for each spline type: a piece keeps no node within 1 mm of
+// its cut end (two nodes almost on each other there) but where the course needs it, in
+// fewer than one piece in twenty; every piece still lies on the old course.
+TEST(CourseStretch, APieceKeepsNoNodeCrowdingItsCutEnd) {
+  SmootherScope smooth;
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    std::mt19937 random(99u + static_cast<unsigned>(type));
+    int crowded = 0, pieces = 0;
+    for (int cut = 0; cut < 60; ++cut) {
+      TLine* line = MakeLine(kHalfVamp, type);
+      const std::vector<TPointF> old = line->points;
+      std::uniform_real_distribution<float> place(600.0f, PolylineLength(old) - 600.0f);
+      ASSERT_TRUE(CutAt(*line, place(random)));
+      ASSERT_NE(line->next, nullptr);
+      EXPECT_LT(PiecesOff(Pieces(line), old), kCourseHeld);
+      const std::vector<TVertex>& a = line->vertices;
+      const std::vector<TVertex>& b = line->next->vertices;
+      for (const float d : {a.size() > 2 ? Distance(a[a.size() - 2].Pt(), a.back().Pt()) : 1e9f,
+                            b.size() > 2 ? Distance(b[1].Pt(), b[0].Pt()) : 1e9f}) {
+        ++pieces;
+        crowded += d < 100.0f ? 1 : 0;
+      }
+      FreeLines(line);
+    }
+    EXPECT_LT(crowded * 20, pieces);
+  }
+}
+
 // A break at a control point among repeated ones (a traced or imported line whose first ten
 // control points lie at one place) or of a line smaller than the point tolerance makes no
 // line of one point: the line is left whole. A node of its own past the repeats still
