@@ -139,7 +139,7 @@ std::vector<TChamfer*> CopyChamfersOnto(const TChamfer* chamfers, std::span<cons
 // SplitLineAtPoint moves it; the line is then propagated).
 TLine* SplitLineKeepingRecords(TPart& part, TLine& line, int index, TPointF p, TPiece*& pieces);
 // The same at control point index (SplitLineAtVertex): nullptr, nothing changed, for
-// index <= 0 or index >= count - 1.
+// index <= 0 or index >= count - 1, or where a half would be a line of one point.
 TLine* SplitAtVertexKeepingRecords(TPart& part, TLine& line, int index, TPiece*& pieces);
 // CutLineBySegment keeping the records: the line is cut at the first place where segment
 // a-b crosses it (never at its own ends); true when it was divided.

@@ -320,13 +320,19 @@ TLine* ContourToLines(const ContourNode* list, int curveType, TBasePoint* basePo
       // ends; it belongs to another part, so no symmetry axis goes with it.
       std::vector<TPointF> along = n->points;
       if (n->reversed) std::reverse(along.begin(), along.end());
-      const TLineStretch stretch = StretchOfPoints(source->points, along, line);
+      // A contour that goes once round a closed line is that whole line: its control points
+      // as drawn (both ends of the ring are one point, which no stretch between them holds).
+      const bool ring = along.size() > 2 && PtEqual(along.front(), along.back()) && source->vertices.size() > 2 &&
+                        PtEqual(source->vertices.front().Pt(), source->vertices.back().Pt());
+      const TLineStretch stretch = ring ? TLineStretch{line, 0.0f, 1.0f, 0.0f, 1.0f}
+                                        : StretchOfPoints(source->points, along, line);
       CopyLineAttributes(*source, *line, EndsHeld(stretch), n->reversed != 0);
       if (made != nullptr) made->push_back({source, stretch, n->reversed != 0});
       line->basePoint = basePoint;
       line->symAxis = nullptr;
       // The source's control points run with the source; a reversed node's run against it.
-      if (LineStretchBetween(*source, along.front(), along.back(), line->vertices) > 0) {
+      if (ring) line->vertices = source->vertices;
+      if (ring || LineStretchBetween(*source, along.front(), along.back(), line->vertices) > 0) {
         if (n->reversed) ReverseVertices(line->vertices);
         continue;
       }

@@ -801,17 +801,20 @@ namespace {
 
 // A curve's crossing lies on its course, not on its control points' polygon: the crossing of
 // the walked segment with the crossed line's rendered points nearest to it, within this
-// (0.01 mm) of it; the crossing as it is when none lies so near.
+// (0.01 mm) of it, or within the length of the crossed control segment, as far as a spline
+// may run from its control polygon there; the crossing as it is when none lies so near.
 constexpr float kCourseCrossingReach = 1000.0f;
 
 void PutCrossingOnCourse(TLineCross& c) {
   if (c.line == nullptr || c.walked == nullptr || c.j == 0 || c.line->CurveType() == 4) return;
   const std::vector<TVertex>& w = c.walked->vertices;
-  if (c.i < 1 || c.i >= Count(w)) return;
+  const std::vector<TVertex>& o = c.line->vertices;
+  if (c.i < 1 || c.i >= Count(w) || c.j >= Count(o)) return;
   const TPointF p = w[static_cast<std::size_t>(c.i) - 1].Pt(), q = w[static_cast<std::size_t>(c.i)].Pt();
   const std::vector<TPointF>& course = c.line->points;
   const TPointF at{c.x, c.y};
-  float best = kCourseCrossingReach;
+  float best = std::max(kCourseCrossingReach,
+                        Distance(o[static_cast<std::size_t>(c.j) - 1].Pt(), o[static_cast<std::size_t>(c.j)].Pt()));
   for (std::size_t k = 1; k < course.size(); ++k) {
     TPointF x;
     if (!IntersectSegments(p, q, x, course[k - 1], course[k])) continue;
@@ -820,6 +823,12 @@ void PutCrossingOnCourse(TLineCross& c) {
       c.x = x.x;
       c.y = x.y;
     }
+  }
+  // On a closed line a crossing at the start of its course is that start, where the line is
+  // not divided.
+  if (course.size() > 2 && PtEqual(course.front(), course.back()) && Smoother().PointsNear(TPointF{c.x, c.y}, course.front())) {
+    c.x = course.front().x;
+    c.y = course.front().y;
   }
 }
 

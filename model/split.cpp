@@ -2,6 +2,7 @@
 // their control points.
 #include "model/split.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "geometry/intersect.h"
@@ -74,11 +75,23 @@ bool DivisionHolds(const TLine& line, int index, std::span<const TPointF> course
   return true;
 }
 
+// Whether every control point lies within the point tolerance of the first: a line of one
+// point, which no division may leave.
+bool AtOnePlace(std::span<const TVertex> v) {
+  const TSmooth& smooth = Smoother();
+  return std::all_of(v.begin(), v.end(), [&](const TVertex& p) { return smooth.PointsNear(p.Pt(), v.front().Pt()) != 0; });
+}
+
 }  // namespace
 
 TLine* SplitLineAtVertex(TLine& line, int index) {
   const int n = static_cast<int>(line.vertices.size());
   if (index <= 0 || index >= n - 1) return nullptr;
+  // A node among repeated control points at an end of the line (or a line that all lies at
+  // one place) has nothing on one side of it.
+  const std::span<const TVertex> v(line.vertices);
+  if (AtOnePlace(v.first(static_cast<std::size_t>(index) + 1)) || AtOnePlace(v.subspan(static_cast<std::size_t>(index))))
+    return nullptr;
   if (SplitsOnCourse(line)) {
     const std::vector<TPointF> course = CourseOf(line);
     TPointF at = line.vertices[static_cast<std::size_t>(index)].Pt();
@@ -107,6 +120,15 @@ void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p) {
   const int i = index;
   if (SplitsOnCourse(*line)) {
     const std::vector<TPointF> course = CourseOf(*line);
+    // A closed line starts and ends at the start of its course: split there, it is not
+    // divided, and its control points stay as they are (a closed B-spline does not pass its
+    // first one).
+    if (course.size() > 2 && PtEqual(v.front().Pt(), v.back().Pt()) && PtEqual(course.front(), course.back()) &&
+        smooth.PointsNear(p, course.front())) {
+      second = line;
+      line = nullptr;
+      return;
+    }
     if (course.size() >= 2 && !smooth.PointsNear(p, course.front()) && !smooth.PointsNear(p, course.back())) {
       TPointF at = p;
       const float s = ArcLengthAtNearest(at, course);

@@ -13,7 +13,8 @@
 // none; the whole line when p is near the first point). Index <= 0 or beyond the last
 // control point changes nothing (second = nullptr). A spline or an arc of three points
 // away from its course's ends is split where its course passes nearest to p, each half its
-// stretch of the old course (model/stretch.h). Rendered points are not rebuilt.
+// stretch of the old course (model/stretch.h); a closed one split at the start of its course
+// is left whole (second = the line). Rendered points are not rebuilt.
 void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p);
 // Splits `line` at control point index (0 < index < count-1) into line and a new second half
 // linked after it, which it returns; nullptr, nothing changed, otherwise. A line whose halves
@@ -21,6 +22,9 @@ void SplitLineAtPoint(TLine*& line, TLine*& second, int index, TPointF p);
 // holds) keeps that division; a spline whose node lies off its course, or whose halves would
 // leave it, and an arc of three points are split where the course passes nearest to the node,
 // each half its stretch of the old course, the halves meeting there. Marks line changed.
+// Nullptr, nothing changed, too when either half would be a line of one point: its control
+// points all within the point tolerance of one place (repeats at the line's end, a line
+// smaller than the tolerance).
 TLine* SplitLineAtVertex(TLine& line, int index);
 // Cuts the line at the first place where segment a-b crosses its rendered points (not at the
 // line's own first or last point, nor within the point tolerance of them, where no second

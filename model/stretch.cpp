@@ -47,6 +47,12 @@ constexpr float kAtEnd = 0.5f;
 // A cut this near the start of its span (as a part of the span) takes the span's start
 // control point out: the fit gets the whole span to turn in.
 constexpr float kNearSpanStart = 0.15f;
+// The farthest (0.01 mm) the best fit may lie from the old course: what is measured between
+// two rendered courses then stays within 0.1 mm.
+constexpr float kStretchRefused = 2.0f * kStretchHold;
+// A node of a stretch this near (0.01 mm) to a cut end crowds it: two nodes almost on each
+// other there.
+constexpr float kNearCutEnd = 100.0f;
 // A fitted point this far (0.01 mm) from every part of the old course is searched no further.
 constexpr float kSearchMargin = 2000.0f;
 
@@ -317,11 +323,19 @@ void Fitter::FitCluster(int lo, int hi) {
     }
     std::fill(a.begin(), a.end(), 0.0);
     std::fill(g.begin(), g.end(), 0.0);
+    // A sample moves with the few control points about its span only (a B-spline's are
+    // exactly those): the products of the others are left out.
+    std::vector<std::size_t> moving;
+    moving.reserve(np);
     for (std::size_t k = 0; k < m; ++k) {
       const double* row = &jac[k * np];
-      for (std::size_t i = 0; i < np; ++i) {
+      moving.clear();
+      for (std::size_t i = 0; i < np; ++i)
+        if (row[i] != 0.0) moving.push_back(i);
+      for (std::size_t x = 0; x < moving.size(); ++x) {
+        const std::size_t i = moving[x];
         g[i] += row[i] * r[k];
-        for (std::size_t j = i; j < np; ++j) a[i * np + j] += row[i] * row[j];
+        for (std::size_t y = x; y < moving.size(); ++y) a[i * np + moving[y]] += row[i] * row[moving[y]];
       }
     }
     for (std::size_t i = 0; i < np; ++i)
@@ -539,6 +553,36 @@ std::vector<TVertex> FitSpline(std::span<const TVertex> vertices, int type, std:
     if (both <= kStretchHold) break;
     if (!f.Refine(off >= back ? worst : worstBack, added)) break;
   }
+  // A fitted node next to a cut end, nearer it than kNearCutEnd, crowds the end (a pick
+  // there may take the wrong one): it goes where a fit without it holds the course as well.
+  for (const bool atHead : {true, false}) {
+    if (!(atHead ? head : tail) || best.size() < 4 || !(bestOff <= kStretchHold)) continue;
+    const std::size_t k = atHead ? 1 : best.size() - 2;
+    const TVertex& end = atHead ? best.front() : best.back();
+    if (best[k].IsCorner() || !(Distance(best[k].Pt(), end.Pt()) < kNearCutEnd)) continue;
+    // A node as drawn stays.
+    if (std::any_of(v.begin(), v.end(), [&](const TVertex& o) { return o.x == best[k].x && o.y == best[k].y; })) continue;
+    Fitter g = f;
+    g.w = best;
+    g.w.erase(g.w.begin() + static_cast<std::ptrdiff_t>(k));
+    const int count = static_cast<int>(g.w.size());
+    g.free.assign(g.w.size(), false);
+    for (int j = 1; j <= 3; ++j) {
+      const int i = atHead ? j : count - 1 - j;
+      if (g.Freeable(i)) g.free[static_cast<std::size_t>(i)] = true;
+    }
+    g.FitAll();
+    Render(g.w, type, rendered);
+    TPointF worst{};
+    const float both = std::max(WalkOff(rendered, ref, worst), WalkOff(ref, rendered, worst));
+    if (both <= kStretchHold) {
+      best = std::move(g.w);
+      bestOff = both;
+    }
+  }
+  // A fit that cannot hold the course (a line of many metres, one that turns back over
+  // itself) gives no stretch rather than a piece off the course.
+  if (!(bestOff <= kStretchRefused)) return {};
   for (TVertex& p : best) p.flags &= ~kVertexSampleMask;
   return best;
 }
@@ -598,7 +642,50 @@ std::vector<TVertex> StraightStretch(std::span<const TVertex> v, std::span<const
   return out;
 }
 
+thread_local unsigned refusedStretches = 0;
+
+// The spline stretches fitted last, with what each was fitted from: a tool that tries a
+// split before it makes it (拆分, 截角) asks for the same stretches again, and a fit of a long
+// line takes long. Exact equality of every input only.
+struct MadeStretch {
+  std::vector<TVertex> vertices;
+  int type = 0;
+  std::vector<TPointF> course;
+  float from = 0.0f;
+  float to = 0.0f;
+  std::vector<TVertex> stretch;
+};
+constexpr std::size_t kMadeStretches = 8;
+
+bool SameVertices(std::span<const TVertex> a, std::span<const TVertex> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TVertex& p, const TVertex& q) {
+    return p.x == q.x && p.y == q.y && p.flags == q.flags;
+  });
+}
+
+std::vector<TVertex> FitSplineOnce(std::span<const TVertex> vertices, int type, std::span<const TPointF> course,
+                                   float from, float to) {
+  thread_local std::vector<MadeStretch> made;
+  thread_local std::size_t next = 0;
+  for (const MadeStretch& m : made) {
+    if (m.type == type && m.from == from && m.to == to && SameVertices(m.vertices, vertices) &&
+        std::equal(m.course.begin(), m.course.end(), course.begin(), course.end())) {
+      if (m.stretch.empty()) ++refusedStretches;
+      return m.stretch;
+    }
+  }
+  std::vector<TVertex> stretch = FitSpline(vertices, type, course, from, to);
+  if (stretch.empty()) ++refusedStretches;
+  MadeStretch m{{vertices.begin(), vertices.end()}, type, {course.begin(), course.end()}, from, to, stretch};
+  if (made.size() < kMadeStretches) made.push_back(std::move(m));
+  else made[next] = std::move(m);
+  next = (next + 1) % kMadeStretches;
+  return stretch;
+}
+
 }  // namespace
+
+unsigned RefusedStretches() { return refusedStretches; }
 
 std::vector<TVertex> CourseStretch(std::span<const TVertex> vertices, uint32_t type,
                                    std::span<const TPointF> course, float from, float to) {
@@ -612,7 +699,7 @@ std::vector<TVertex> CourseStretch(std::span<const TVertex> vertices, uint32_t t
   int index = 0;
   const TPointF a = PointAtLength(course, from, index), b = PointAtLength(course, to, index);
   const bool threePoints = vertices.size() == 3;
-  if (type <= 2) return FitSpline(vertices, static_cast<int>(type), course, from, to);
+  if (type <= 2) return FitSplineOnce(vertices, static_cast<int>(type), course, from, to);
   if (type == 3 && threePoints)
     return {MakeVertex(a), MakeVertex(ArcPointBetween(vertices, course, from, to)), MakeVertex(b)};
   if (type == 5 && threePoints) {

@@ -26,9 +26,13 @@ inline constexpr float kStretchHold = 4.0f;
 // arc lengths from and to (put in order) of its rendered course (the smoother's curve of the
 // control points, as Regenerate gives it). The stretch runs the way the line runs. The whole
 // course gives the control points as they are; fewer than two control points or an empty
-// stretch give none.
+// stretch give none, and so does a spline stretch that no fit keeps on the course (a line
+// of many metres, one that turns back over itself): RefusedStretches counts those.
 std::vector<TVertex> CourseStretch(std::span<const TVertex> vertices, uint32_t type,
                                    std::span<const TPointF> course, float from, float to);
+// How many spline stretches this thread was refused because no fit kept them on the old
+// course: a tool whose cut was not made compares it before and after to say why.
+unsigned RefusedStretches();
 // The line's rendered course: its points, or the smoother's curve of its control points when
 // it holds none.
 std::vector<TPointF> LineCourse(const TLine& line);

@@ -26,6 +26,7 @@
 #include "model/propagate.h"
 #include "model/series.h"
 #include "model/split.h"
+#include "model/stretch.h"
 #include "platform/feedback.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
@@ -99,6 +100,7 @@ void TDocEdt4::SplitOnLButtonDown(uint32_t flags) {
     return;
   }
   TBusyCursor busy;
+  const unsigned refusedBefore = RefusedStretches();
   // The crossings are looked for on a lengthened copy: the line itself stays as it is until
   // the split is sure to succeed.
   TLine probe;
@@ -114,6 +116,11 @@ void TDocEdt4::SplitOnLButtonDown(uint32_t flags) {
   if (FindTwoCrossings(part.outlineLines, pair, &probe) < 2 ||
       !SplitOutlineAtCrossings(part, pair, false, starts)) {
     BeepLow();
+    Present();
+    return;
+  }
+  // The trial split could not keep an outline line on its course: nothing is split.
+  if (RefuseCourseNotHeld(refusedBefore, true)) {
     Present();
     return;
   }
@@ -162,7 +169,10 @@ bool TDocEdt4::SplitOutlineAtCrossings(TPart& part, std::array<TLineCross, 2>& p
     half = nullptr;
     if (keep) {
       half = SplitLineKeepingRecords(part, *crossed, index, p, pattern.pieces);
-      if (half == nullptr && !crossed->vertices.empty() && PtEqual(crossed->vertices.front().Pt(), p)) half = crossed;
+      // Not divided where the line starts already (a closed curve starts on its course).
+      if (half == nullptr && ((!crossed->vertices.empty() && PtEqual(crossed->vertices.front().Pt(), p)) ||
+                              (!crossed->points.empty() && PtEqual(crossed->points.front(), p))))
+        half = crossed;
     } else {
       TLine* first = crossed;
       SplitLineAtPoint(first, half, index, p);

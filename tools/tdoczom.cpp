@@ -40,6 +40,7 @@ constexpr uint32_t kCtrl = 0x8u;
 constexpr uint32_t kAlt = 0x20u;
 
 constexpr int32_t kPromptChooseNode = 34019;  // "请选择节点, 鼠标右键或按Esc键退出."
+constexpr int kPromptPane = 3;  // the status bar's prompt pane
 constexpr int kCursorZoom = 513;
 constexpr int kSegmentPickPixels = 5;
 constexpr float kZoomIn = 1.5f;
@@ -544,6 +545,11 @@ void TDocZom::ForgetLinesGone(const std::unordered_set<const TLine*>& before, co
     if (after.count(l) == 0) RemoveLineRef(LineList(), l);
 }
 
+void TDocZom::RefuseBreakAtNode() {
+  BeepHigh();
+  Shell().SetPaneText(kPromptPane, " 此节点与线端重合，断开后将留下只有一个点的线！");
+}
+
 void TDocZom::BreakOrJoinAtNode() {
   TLine* line = CurrentLine();
   if (line == nullptr) return;
@@ -559,7 +565,10 @@ void TDocZom::BreakOrJoinAtNode() {
     if (part == nullptr) return;
     const auto before = LinesOf(*part);
     TLine* second = SplitAtVertexKeepingRecords(*part, *line, node, pattern.pieces);
-    if (second == nullptr) return;
+    if (second == nullptr) {
+      RefuseBreakAtNode();
+      return;
+    }
     line->flags |= kLineChanged;
     second->flags |= kLineChanged;
     // A curve split on its course may end its first half after more or fewer nodes: the
@@ -776,6 +785,8 @@ void TDocZom::NodeMenu() {
         line->flags &= ~kLineChanged;
         ForgetLinesGone(before, *part);
         commit();
+      } else {
+        RefuseBreakAtNode();
       }
       break;
     }

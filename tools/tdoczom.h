@@ -50,6 +50,8 @@ class TDocZom : public TDocAtr {
   void RebuildSymLinesOf(TLine& line);
   void StepNode(int delta);
   void BreakOrJoinAtNode();
+  // The refusal tone and its word: a break at the node would leave a line of one point.
+  void RefuseBreakAtNode();
   void DeleteNodes();
   // Joins line at its end node index (outline: the neighbour, inner: a near inner line);
   // listed references to an absorbed line are dropped. True when it joined.

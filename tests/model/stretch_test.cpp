@@ -1,5 +1,7 @@
 // Lines cut, trimmed and split keep the course they had: every piece's rendered curve lies on
-// the old rendered course, over the piece's whole length, for every curve type.
+// the old rendered course, over the piece's whole length, for every curve type; a cut that
+// no fit can keep on it (a line of many metres, one that turns back) is not made, and no
+// break leaves a line of one point.
 #include "model/stretch.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +244,113 @@ TEST(SplitLineAtVertex, ACloseTracedSplineKeepsItsDivision) {
   EXPECT_EQ(line->vertices, std::vector<TVertex>(vertices.begin(), vertices.begin() + 5));
   EXPECT_EQ(second->vertices, std::vector<TVertex>(vertices.begin() + 4, vertices.end()));
   FreeLines(line);
+}
+
+// 60 random cuts of the half vamp for each spline type: a piece keeps no node within 1 mm of
+// its cut end (two nodes almost on each other there) but where the course needs it, in
+// fewer than one piece in twenty; every piece still lies on the old course.
+TEST(CourseStretch, APieceKeepsNoNodeCrowdingItsCutEnd) {
+  SmootherScope smooth;
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    std::mt19937 random(99u + static_cast<unsigned>(type));
+    int crowded = 0, pieces = 0;
+    for (int cut = 0; cut < 60; ++cut) {
+      TLine* line = MakeLine(kHalfVamp, type);
+      const std::vector<TPointF> old = line->points;
+      std::uniform_real_distribution<float> place(600.0f, PolylineLength(old) - 600.0f);
+      ASSERT_TRUE(CutAt(*line, place(random)));
+      ASSERT_NE(line->next, nullptr);
+      EXPECT_LT(PiecesOff(Pieces(line), old), kCourseHeld);
+      const std::vector<TVertex>& a = line->vertices;
+      const std::vector<TVertex>& b = line->next->vertices;
+      for (const float d : {a.size() > 2 ? Distance(a[a.size() - 2].Pt(), a.back().Pt()) : 1e9f,
+                            b.size() > 2 ? Distance(b[1].Pt(), b[0].Pt()) : 1e9f}) {
+        ++pieces;
+        crowded += d < 100.0f ? 1 : 0;
+      }
+      FreeLines(line);
+    }
+    EXPECT_LT(crowded * 20, pieces);
+  }
+}
+
+// A break at a control point among repeated ones (a traced or imported line whose first ten
+// control points lie at one place) or of a line smaller than the point tolerance makes no
+// line of one point: the line is left whole. A node of its own past the repeats still
+// breaks it.
+TEST(SplitLineAtVertex, NoBreakAmongRepeatsAtAnEndOrOfATinyLineLeavesALineOfOnePoint) {
+  SmootherScope smooth;
+  std::vector<TPointF> traced(10, TPointF{1000, 1000});
+  for (TPointF p : {TPointF{3000, 1500}, TPointF{5000, 1000}, TPointF{7000, 2000}}) traced.push_back(p);
+  const std::vector<TPointF> tiny = {{1000, 1000}, {1001, 1000.5f}, {1002, 1000}, {1001.5f, 999}};
+  for (int type : {0, 1, 2, 4}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    for (int node = 1; node < 10; ++node) {
+      TLine* line = MakeLine(traced, type);
+      EXPECT_EQ(SplitLineAtVertex(*line, node), nullptr) << "node " << node;
+      EXPECT_EQ(line->vertices.size(), traced.size());
+      EXPECT_EQ(line->next, nullptr);
+      FreeLines(line);
+    }
+    for (int node : {1, 2}) {
+      TLine* line = MakeLine(tiny, type);
+      EXPECT_EQ(SplitLineAtVertex(*line, node), nullptr) << "tiny, node " << node;
+      FreeLines(line);
+    }
+    TLine* line = MakeLine(traced, type);
+    TLine* second = SplitLineAtVertex(*line, 11);
+    ASSERT_NE(second, nullptr);
+    Regenerate(*line);
+    Regenerate(*second);
+    EXPECT_GT(PolylineLength(line->points), 1000.0f);
+    EXPECT_GT(PolylineLength(second->points), 1000.0f);
+    FreeLines(line);
+  }
+}
+
+// A 20 m zigzag of 1 m teeth, the half vamp scaled to 20 m, and a 181 mm line that turns
+// back over itself, each cut in two places for every spline type: every piece lies on the
+// old course within 0.1 mm, or the line is not cut (nothing changed) and the refusal is
+// counted for the tool to tell.
+TEST(LongLines, EachCutHoldsTheCourseOrIsRefused) {
+  SmootherScope smooth;
+  std::vector<TPointF> zigzag;
+  for (int i = 0; i <= 20; ++i) zigzag.push_back({i * 100000.0f - 1000000.0f, (i % 2) * 100000.0f - 50000.0f});
+  std::vector<TPointF> vamp = kHalfVamp;
+  for (TPointF& p : vamp) p = {p.x * 80 - 900000, p.y * 80};
+  const std::vector<TPointF> turning = {{0, 0}, {5000, 1000}, {10000, 0}, {5001, 1000.5f}, {1000, 200}};
+  struct Case {
+    const char* name;
+    std::vector<TPointF> clicks;
+    std::vector<float> at;  // where it is cut, as parts of its length
+  };
+  int refused = 0;
+  for (const Case& c : {Case{"20 m zigzag", zigzag, {0.31f}}, Case{"20 m half vamp", vamp, {0.5f}},
+                        Case{"line that turns back", turning, {0.3f, 0.75f}}}) {
+    for (int type : {0, 1, 2}) {
+      for (float at : c.at) {
+        SCOPED_TRACE(testing::Message() << c.name << ", type " << type << ", cut at " << at);
+        TLine* line = MakeLine(c.clicks, type);
+        const std::vector<TPointF> old = line->points;
+        const std::vector<TVertex> vertices = line->vertices;
+        const unsigned before = RefusedStretches();
+        if (CutAt(*line, at * PolylineLength(old))) {
+          EXPECT_LT(PiecesOff(Pieces(line), old), kCourseHeld);
+          EXPECT_EQ(line->points.back(), line->next->points.front());
+        } else {
+          ++refused;
+          EXPECT_EQ(line->next, nullptr);
+          EXPECT_EQ(line->points, old);
+          EXPECT_EQ(line->vertices.size(), vertices.size());
+          EXPECT_GT(RefusedStretches(), before);
+        }
+        FreeLines(line);
+      }
+    }
+  }
+  // The scaled vamp cannot be held: its cuts are refused.
+  EXPECT_GE(refused, 3);
 }
 
 }  // namespace
