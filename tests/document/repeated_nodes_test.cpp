@@ -57,8 +57,13 @@ class RepeatedNodesTest : public ShapeToolsFixture {
     script.Drag(W(), 'L', {40, 40}, {560, 590});
     Run();
     SetRoundView(doc, kHeight);  // the band zoomed onto the lines chosen
-    NearestOnPolyline(p, line.points);
-    ClickAt(p);
+    // On the course 6 pixels on from the node, out of the node's pick box (a press there
+    // takes the node for a drag).
+    const std::vector<TPointF>& course = line.points;
+    const auto at = static_cast<std::size_t>(NearestOnPolyline(p, course));
+    const float along = PolylineLength(std::span(course).first(at + 1)) + Distance(course[at], p) + 60.0f;
+    int index = 0;
+    ClickAt(PointAtLength(course, along, index));
     Run();
   }
   // Every line of the pattern reaches farther than the point tolerance from its first point.

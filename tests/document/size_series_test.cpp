@@ -115,7 +115,7 @@ class SizeSeriesTest : public GradedDrawingFixture {
     Run();
     ASSERT_EQ(doc.step, 1);
     SetRoundView(doc, kHeight);
-    const TPointI m{Px({5000, 5000}).x + 8, Px({5000, 5000}).y + 8};
+    const TPointI m = Px({5000, 5000});  // on the corner node's own pixel
     script.Press(W(), 'L', m.x, m.y).Move(W(), m.x + 10, m.y - 10).Move(W(), m.x + 20, m.y - 20).Release(W(), 'L', m.x + 20, m.y - 20);
     script.Click(W(), 'R', 300, 300);
     Run();
