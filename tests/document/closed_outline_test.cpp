@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -274,5 +275,224 @@ TEST_P(CornerCutTest, TakesTheCornerOfTheClickedEdgeOnTheClicksSideOfTheCut) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CornerCutTest, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<TShape>& info) { return std::string(info.param.id); });
+
+// ---------------------------------------------------------------------------------------
+// 取代 and 对折 on an edge
+
+class EdgeToolsTest : public ClosedOutlineTest {
+ protected:
+  // A 曲线 inner line by clicks (15,20) (25,26) (35,20) mm, ended with the right button.
+  const TLine* DrawSource(TPart& part) {
+    Dat().inputKind = 0;
+    Dat().traceCurveType = 0;
+    Start(1);
+    for (TPointF p : {TPointF{1500, 2000}, TPointF{2500, 2600}, TPointF{3500, 2000}}) ClickAt(p);
+    RightClickAt({3500, 2000});
+    Run();
+    EXPECT_EQ(Count(part.innerLines), 1);
+    return part.innerLines;
+  }
+  // 取代: the source clicked at its middle, then the outline at the point with the keys.
+  void Replace(const TLine& source, TPointF at, uint32_t keys) {
+    Start(165);
+    ClickAt(source.points[source.points.size() / 2]);
+    ClickAt(at, keys);
+    Run();
+  }
+  // The part's outline after the tool, as the same clicks leave the 矩形 of the square.
+  template <class F>
+  std::vector<TPointF> OnRectangle(F tool) {
+    TPart* part = Draw(kShapes[0]);
+    if (part == nullptr) return {};
+    tool(*part);
+    return OnlyPart() != nullptr ? OnlyPart()->outline : std::vector<TPointF>{};
+  }
+  // Areas of the part at sizes 200 to 240 at real steps after 鞋样扩缩.
+  std::vector<double> GradedAreas() {
+    PatternBuilder(doc.pattern).Steps(250, 250, 10, 5).Sizes(200, 240, 10, 220);
+    doc.OnGrade();
+    std::vector<double> areas;
+    TPart* part = OnlyPart();
+    if (part == nullptr || (doc.pattern.series.flags & kSeriesHasGraded) == 0) return areas;
+    for (int k = 0; k < SizeCount(doc.pattern.series); ++k) {
+      GradeToSize(k, *part, 0, 0, GradeSizeOps());
+      areas.push_back(Area(part->outline));
+    }
+    GradeToSize(BaseIndex(doc.pattern.series), *part, 0, 0, GradeSizeOps());
+    return areas;
+  }
+  // Undo gives the drawn part back, redo the result; saved and reopened it is the result, and
+  // graded at real steps it has the areas of the 矩形's result at every size.
+  void ExpectKept(const std::vector<TPointF>& drawn, const std::vector<TPointF> result,
+                  const std::vector<double>* gradedLikeRectangle) {
+    doc.UndoFrontScreen();
+    ASSERT_NE(OnlyPart(), nullptr);
+    EXPECT_LT(XorArea(OnlyPart()->outline, {ToPath(drawn)}), 10.0) << "undone";
+    doc.RedoFrontScreen();
+    ASSERT_NE(OnlyPart(), nullptr);
+    EXPECT_LT(XorArea(OnlyPart()->outline, {ToPath(result)}), 10.0) << "redone";
+    if (gradedLikeRectangle == nullptr) return;
+    TTempProgramFolder folder;
+    const std::string file = folder.File("edge.XIE");
+    ASSERT_EQ(doc.SaveXie(file, 0), 1);
+    Clear(doc.pattern);
+    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    ASSERT_NE(OnlyPart(), nullptr);
+    EXPECT_LT(XorArea(OnlyPart()->outline, {ToPath(result)}), 10.0) << "reopened";
+    const std::vector<double> areas = GradedAreas();
+    ASSERT_EQ(areas.size(), gradedLikeRectangle->size());
+    for (std::size_t k = 0; k < areas.size(); ++k)
+      EXPECT_NEAR(areas[k], (*gradedLikeRectangle)[k], 0.001 * areas[k]) << "size " << k;
+  }
+};
+
+// 取代 onto each edge of the square drawn as one closed 直线 line, both ways round, plain,
+// with Ctrl and with Shift: the clicked edge takes the 曲线's shape as the same edge of the
+// square drawn the same way as four lines does (the first way round is the 矩形's), and the
+// other edges stay.
+TEST_F(EdgeToolsTest, AReplacedEdgeOfAClosedLineIsTheEdgeClicked) {
+  const TPointF edges[] = {{3000, 1000}, {5000, 3000}, {3000, 5000}, {1000, 3000}};
+  for (const TShape* shape : {&kShapes[1], &kShapes[2]}) {
+    for (uint32_t keys : {0u, static_cast<uint32_t>(KeyStateCtrl), static_cast<uint32_t>(KeyStateShift)}) {
+      for (TPointF at : edges) {
+        SCOPED_TRACE(testing::Message() << shape->id << " keys " << keys << " edge at " << at.x << "," << at.y);
+        // The square as four 直线 lines, each ended with Shift at the next corner.
+        ClearDrawing();
+        Dat().inputKind = 1;
+        Start(1);
+        for (std::size_t k = 0; k < shape->nodes.size(); ++k)
+          ClickAt(shape->nodes[k], k == 0 ? 0u : static_cast<uint32_t>(KeyStateShift));
+        RightClickAt(shape->nodes[0]);
+        Run();
+        TPart* four = OnlyPart();
+        ASSERT_NE(four, nullptr);
+        ASSERT_EQ(Count(four->outlineLines), 4);
+        Replace(*DrawSource(*four), at, keys);
+        ASSERT_NE(OnlyPart(), nullptr);
+        const std::vector<TPointF> expected = OnlyPart()->outline;
+        ASSERT_GT(Area(expected), 1000.0 * 1000.0);
+        const bool graded = keys == 0 && at.x == 5000;
+        const std::vector<double> fourSizes = graded ? GradedAreas() : std::vector<double>{};
+
+        TPart* part = Draw(*shape);
+        ASSERT_NE(part, nullptr);
+        const std::vector<TPointF> drawn = part->outline;
+        const TLine& source = *DrawSource(*part);
+        const int snapshots = Snapshots();
+        Replace(source, at, keys);
+        EXPECT_TRUE(tones.tones.empty());
+        EXPECT_EQ(Snapshots(), snapshots + 1);
+        ASSERT_NE(OnlyPart(), nullptr);
+        EXPECT_LT(XorArea(OnlyPart()->outline, {ToPath(expected)}), 1000.0);
+        EXPECT_TRUE(PatternIsValid(doc.pattern));
+        ExpectKept(drawn, OnlyPart()->outline, graded ? &fourSizes : nullptr);
+      }
+    }
+  }
+}
+
+// 取代 onto an edge of the octagon drawn as one closed 曲线 line of each type, away from
+// its start node and across it: the edge between the two nodes takes the new shape, and
+// the rest of the outline stays on its drawn course.
+TEST_F(EdgeToolsTest, AReplacedEdgeOfAClosedCurveKeepsTheRestOfItsCourse) {
+  for (int type : {0, 1, 2}) {
+    for (int edge : {3, 7}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " edge after node " << edge);
+      const TShape& shape = kShapes[3 + type];
+      TPart* part = Draw(shape);
+      ASSERT_NE(part, nullptr);
+      const std::vector<TPointF> drawn = part->outline;
+      const TPointF a = shape.nodes[static_cast<std::size_t>(edge)];
+      const TPointF b = shape.nodes[static_cast<std::size_t>((edge + 1) % 8)];
+      const TLine& source = *DrawSource(*part);
+      const int snapshots = Snapshots();
+      Replace(source, OnOutline(*part, Lerp(a, b, 0.5f)), 0);
+      EXPECT_TRUE(tones.tones.empty());
+      EXPECT_EQ(Snapshots(), snapshots + 1);
+      const TPart* done = OnlyPart();
+      ASSERT_NE(done, nullptr);
+      EXPECT_GT(Area(done->outline), 0.8 * Area(drawn));
+      EXPECT_TRUE(PatternIsValid(doc.pattern));
+      // One outline line is the new edge, with the 曲线's three control points and its ends
+      // on the drawn course; every other line keeps to the drawn course.
+      auto off = [&](std::span<const TPointF> points) {
+        float worst = 0;
+        for (TPointF p : points) {
+          TPointF q = p;
+          NearestOnPolyline(q, drawn);
+          worst = std::max(worst, Distance(p, q));
+        }
+        return worst;
+      };
+      const TLine* replaced = nullptr;
+      float kept = 0;
+      for (const TLine* l = done->outlineLines; l != nullptr; l = l->next) {
+        if (off(l->points) < 10.0f) {
+          kept += PolylineLength(l->points);
+          continue;
+        }
+        EXPECT_EQ(replaced, nullptr) << "one edge replaced";
+        replaced = l;
+      }
+      ASSERT_NE(replaced, nullptr);
+      EXPECT_EQ(replaced->vertices.size(), 3u);
+      const std::vector<TPointF> ends = {replaced->points.front(), replaced->points.back()};
+      EXPECT_LT(off(ends), 10.0f);
+      EXPECT_GT(Distance(ends[0], ends[1]), 800.0f);
+      EXPECT_GT(kept, 0.75f * PolylineLength(drawn));
+      ExpectKept(drawn, done->outline, nullptr);
+    }
+  }
+}
+
+// 对折 with Alt on a straight edge of the square drawn as one closed 直线 line, both ways
+// round: the outline unfolds about that edge as the 矩形's does about the same edge, the edge
+// going to the inner lines. On a curved edge of the 曲线 octagon the user is told and
+// nothing changes.
+TEST_F(EdgeToolsTest, FoldingWithAltAboutAStraightEdgeOfAClosedLineUnfoldsAboutThatEdge) {
+  const TPointF edges[] = {{3000, 1000}, {5000, 3000}, {3000, 5000}, {1000, 3000}};
+  auto fold = [&](TPointF at) {
+    Start(24);
+    ClickAt(at, KeyStateAlt);
+    Run();
+  };
+  for (TPointF at : edges) {
+    SCOPED_TRACE(testing::Message() << "edge at " << at.x << "," << at.y);
+    std::vector<double> rectangleSizes;
+    const std::vector<TPointF> expected = OnRectangle([&](TPart&) {
+      fold(at);
+      if (at.x == 5000) rectangleSizes = GradedAreas();
+    });
+    ASSERT_NEAR(Area(expected), 2 * 4000.0 * 4000.0, 1000.0);
+    for (const TShape* shape : {&kShapes[1], &kShapes[2]}) {
+      SCOPED_TRACE(shape->id);
+      TPart* part = Draw(*shape);
+      ASSERT_NE(part, nullptr);
+      const std::vector<TPointF> drawn = part->outline;
+      const int snapshots = Snapshots();
+      fold(at);
+      EXPECT_TRUE(host.boxes.empty());
+      EXPECT_EQ(Snapshots(), snapshots + 1);
+      ASSERT_NE(OnlyPart(), nullptr);
+      EXPECT_LT(XorArea(OnlyPart()->outline, {ToPath(expected)}), 1000.0);
+      ASSERT_EQ(Count(OnlyPart()->innerLines), 1);
+      EXPECT_EQ(OnlyPart()->innerLines->flags & 0x3u, 0x2u);
+      EXPECT_TRUE(PatternIsValid(doc.pattern));
+      ExpectKept(drawn, OnlyPart()->outline, rectangleSizes.empty() ? nullptr : &rectangleSizes);
+    }
+  }
+  TPart* part = Draw(kShapes[3]);
+  ASSERT_NE(part, nullptr);
+  const std::vector<TPointF> drawn = part->outline;
+  const int snapshots = Snapshots();
+  host.AnswerMessageBox(kIdOk);
+  fold(OnOutline(*part, Lerp(kOctagon[3], kOctagon[4], 0.5f)));
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "对称轴必须是直线！");
+  EXPECT_EQ(Snapshots(), snapshots);
+  ASSERT_NE(OnlyPart(), nullptr);
+  EXPECT_EQ(OnlyPart()->outline, drawn);
+  EXPECT_EQ(Count(OnlyPart()->outlineLines), 1);
+}
 
 }  // namespace
