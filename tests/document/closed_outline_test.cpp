@@ -19,6 +19,7 @@
 #include "model/part.h"
 #include "model/propagate.h"
 #include "model/series.h"
+#include "tests/document/popup_answer.h"
 #include "tests/document/shape_fixture.h"
 #include "tests/support/platform/fakes.h"
 
@@ -493,6 +494,33 @@ TEST_F(EdgeToolsTest, FoldingWithAltAboutAStraightEdgeOfAClosedLineUnfoldsAboutT
   ASSERT_NE(OnlyPart(), nullptr);
   EXPECT_EQ(OnlyPart()->outline, drawn);
   EXPECT_EQ(Count(OnlyPart()->outlineLines), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// 点操作's node menu
+
+// At the start node of a part drawn as one closed line, on either side of it, 接合 is not
+// offered: the node is no free end. At the same corner of the 矩形 it is.
+TEST_F(ClosedOutlineTest, TheNodeMenuOffersNoJoinAtAClosedLinesStartNode) {
+  for (const TShape* shape : {&kShapes[0], &kShapes[1], &kShapes[3]}) {
+    for (TPointF at : {TPointF{1050, 1000}, TPointF{1000, 1050}}) {
+      SCOPED_TRACE(testing::Message() << shape->id << " at " << at.x << "," << at.y);
+      TPart* part = Draw(*shape);
+      ASSERT_NE(part, nullptr);
+      // The octagon's start node, as drawn, lies at (10, 30) mm.
+      const TPointF near = shape->curveType >= 0 ? TPointF{at.x, at.y + 2000} : at;
+      Start(35);
+      const int snapshots = Snapshots();
+      TPopupAnswer answer(0);
+      script.Click(W(), 'R', Px(near).x, Px(near).y, KeyStateCtrl);
+      Run();
+      ASSERT_EQ(answer.calls, 1);
+      EXPECT_EQ(answer.Enabled(32843), shape->curveType == -2);
+      EXPECT_FALSE(answer.Enabled(32844)) << "an end node";
+      EXPECT_EQ(Snapshots(), snapshots);
+      ReleaseKeys();
+    }
+  }
 }
 
 }  // namespace
