@@ -277,6 +277,29 @@ TEST_P(CornerCutTest, TakesTheCornerOfTheClickedEdgeOnTheClicksSideOfTheCut) {
 INSTANTIATE_TEST_SUITE_P(Shapes, CornerCutTest, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<TShape>& info) { return std::string(info.param.id); });
 
+// The 矩形 from (10, 10) to (50, 50) mm and a 直线 at 45° from (18, 7) to (53, 42), crossing
+// the bottom edge at x 21 and the right edge at y 39: clicked on the bottom edge at x 25 or
+// x 46, both on the stretch the line cuts off, the corner at (50, 10) goes and the part
+// keeps its 1,179.5 mm².
+TEST_F(ClosedOutlineTest, ACornerCutThroughALongChamferClickedPastTheEdgesMiddleKeepsThePart) {
+  for (float x : {2500.0f, 4600.0f}) {
+    SCOPED_TRACE(x);
+    ASSERT_NE(Draw(kShapes[0]), nullptr);
+    DrawStraight({1800, 700}, {5300, 4200});
+    ASSERT_NE(OnlyPart(), nullptr);
+    ASSERT_EQ(Count(OnlyPart()->innerLines), 1);
+    Start(105);
+    ClickAt({3000, 1900});
+    ClickAt({x, 1000});
+    Run();
+    EXPECT_TRUE(tones.tones.empty());
+    const TPart* part = OnlyPart();
+    ASSERT_NE(part, nullptr);
+    EXPECT_NEAR(Area(part->outline), 1600e4 - 29 * 29 * 1e4 / 2, 1e3);
+    EXPECT_EQ(WindingNumber(part->outline, {4900, 1100}), 0);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // 取代 and 对折 on an edge
 
