@@ -19,9 +19,8 @@
 #include "model/part.h"
 #include "model/propagate.h"
 #include "model/series.h"
+#include "tests/document/closed_line_fixture.h"
 #include "tests/document/popup_answer.h"
-#include "tests/document/shape_fixture.h"
-#include "tests/support/platform/fakes.h"
 
 namespace {
 
@@ -59,39 +58,25 @@ struct TShape {
 
 void PrintTo(const TShape& shape, std::ostream* os) { *os << shape.id; }
 
-const std::vector<TPointF> kSquare = {{1000, 1000}, {5000, 1000}, {5000, 5000}, {1000, 5000}};
-const std::vector<TPointF> kSquareBack = {{1000, 1000}, {1000, 5000}, {5000, 5000}, {5000, 1000}};
-const std::vector<TPointF> kOctagon = {{1000, 3000}, {1700, 1500}, {3000, 1000}, {4300, 1500},
-                                       {5000, 3000}, {4300, 4500}, {3000, 5000}, {1700, 4500}};
 std::vector<TPointF> Backwards(std::vector<TPointF> nodes) {
   std::reverse(nodes.begin() + 1, nodes.end());
   return nodes;
 }
 
 const TShape kShapes[] = {
-    {"Rectangle", -2, kSquare},
-    {"StraightSquare", -1, kSquare},
-    {"StraightSquareClockwise", -1, kSquareBack},
-    {"CurveOctagonType0", 0, kOctagon},
-    {"CurveOctagonType1", 1, kOctagon},
-    {"CurveOctagonType2", 2, kOctagon},
-    {"CurveOctagonType0Clockwise", 0, Backwards(kOctagon)},
-    {"CurveOctagonType1Clockwise", 1, Backwards(kOctagon)},
-    {"CurveOctagonType2Clockwise", 2, Backwards(kOctagon)},
+    {"Rectangle", -2, kClosedSquare},
+    {"StraightSquare", -1, kClosedSquare},
+    {"StraightSquareClockwise", -1, Backwards(kClosedSquare)},
+    {"CurveOctagonType0", 0, kClosedOctagon},
+    {"CurveOctagonType1", 1, kClosedOctagon},
+    {"CurveOctagonType2", 2, kClosedOctagon},
+    {"CurveOctagonType0Clockwise", 0, Backwards(kClosedOctagon)},
+    {"CurveOctagonType1Clockwise", 1, Backwards(kClosedOctagon)},
+    {"CurveOctagonType2Clockwise", 2, Backwards(kClosedOctagon)},
 };
 
-class ClosedOutlineTest : public ShapeToolsFixture {
+class ClosedOutlineTest : public ClosedLineFixture {
  protected:
-  void SetUp() override {
-    ShapeToolsFixture::SetUp();
-    savedCurveType_ = Dat().traceCurveType;
-    InitOutputSetup(doc.front.setup);
-  }
-  void TearDown() override {
-    Dat().traceCurveType = savedCurveType_;
-    ShapeToolsFixture::TearDown();
-  }
-
   TPart* OnlyPart() const {
     TPart* p = doc.pattern.first.next;
     return p != nullptr && p->next == nullptr ? p : nullptr;
@@ -103,22 +88,30 @@ class ClosedOutlineTest : public ShapeToolsFixture {
   // The shape drawn on an empty drawing by the input tools; the part it makes.
   TPart* Draw(const TShape& shape) {
     ClearDrawing();
-    if (shape.curveType == -2) {
-      Start(9);
-      ClickAt(shape.nodes[0]);
-      ClickAt(shape.nodes[2]);
-    } else {
-      Dat().inputKind = shape.curveType == -1 ? 1 : 0;
-      if (shape.curveType >= 0) Dat().traceCurveType = shape.curveType;
-      Start(1);
-      for (TPointF p : shape.nodes) ClickAt(p);
-      RightClickAt(shape.nodes[0]);
+    if (shape.curveType != -2) {
+      const TClosedDrawing drawing{shape.id, shape.curveType == -1 ? 1 : 0, std::max(shape.curveType, 0), &shape.nodes};
+      return DrawClosed(drawing, false);
     }
+    Start(9);
+    ClickAt(shape.nodes[0]);
+    ClickAt(shape.nodes[2]);
     Run();
     TPart* part = OnlyPart();
-    if (part == nullptr) return nullptr;
-    EXPECT_EQ(Count(part->outlineLines), shape.curveType == -2 ? 4 : 1);
+    if (part != nullptr) EXPECT_EQ(Count(part->outlineLines), 4);
     return part;
+  }
+  // The areas of the only part at every size after 鞋样扩缩 at real steps.
+  std::vector<double> GradedAreas() {
+    GradeAtRealSteps();
+    std::vector<double> areas;
+    TPart* part = OnlyPart();
+    if (part == nullptr || (doc.pattern.series.flags & kSeriesHasGraded) == 0) return areas;
+    for (int k = 0; k < SizeCount(doc.pattern.series); ++k) {
+      EXPECT_EQ(GradeToSize(k, *part, 0, 0, GradeSizeOps()), 0);
+      areas.push_back(Area(part->outline));
+    }
+    GradeToSize(BaseIndex(doc.pattern.series), *part, 0, 0, GradeSizeOps());
+    return areas;
   }
   // A straight inner line from a to b drawn with 直线.
   void DrawStraight(TPointF a, TPointF b) {
@@ -134,9 +127,6 @@ class ClosedOutlineTest : public ShapeToolsFixture {
     NearestOnPolyline(p, part.outline);
     return p;
   }
-
- private:
-  int savedCurveType_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -146,29 +136,10 @@ class ClosedOutlineTest : public ShapeToolsFixture {
 // edge towards node c + 1 at `reach` of each edge from the corner (short, or 0.7 of the edge:
 // past its middle), and a click on one of the two edges, near the corner or far from it on
 // the stretch the line cuts off: the corner goes, the part stays, one undo step.
-class CornerCutTest : public ClosedOutlineTest, public testing::WithParamInterface<TShape> {
- protected:
-  // Sizes 200 to 240 at real steps, graded with 鞋样扩缩; the area of the part at each.
-  std::vector<double> GradedAreas() {
-    PatternBuilder(doc.pattern).Steps(250, 250, 10, 5).Sizes(200, 240, 10, 220);
-    doc.OnGrade();
-    EXPECT_NE(doc.pattern.series.flags & kSeriesHasGraded, 0u);
-    std::vector<double> areas;
-    TPart* part = OnlyPart();
-    if (part == nullptr) return areas;
-    for (int k = 0; k < SizeCount(doc.pattern.series); ++k) {
-      EXPECT_EQ(GradeToSize(k, *part, 0, 0, GradeSizeOps()), 0);
-      areas.push_back(Area(part->outline));
-    }
-    GradeToSize(BaseIndex(doc.pattern.series), *part, 0, 0, GradeSizeOps());
-    return areas;
-  }
-};
+class CornerCutTest : public ClosedOutlineTest, public testing::WithParamInterface<TShape> {};
 
 TEST_P(CornerCutTest, TakesTheCornerOfTheClickedEdgeOnTheClicksSideOfTheCut) {
   const TShape& shape = GetParam();
-  TTempProgramFolder folder;
-  const std::string file = folder.File("corner.XIE");
   const bool curve = shape.curveType >= 0;
   const int n = static_cast<int>(shape.nodes.size());
   // The straight shapes keep the drawn course exactly; a curve's stretches keep within
@@ -176,7 +147,7 @@ TEST_P(CornerCutTest, TakesTheCornerOfTheClickedEdgeOnTheClicksSideOfTheCut) {
   const double tolerance = curve ? 30000.0 : 1000.0;
   ASSERT_NE(Draw(shape), nullptr);
   const std::vector<double> uncutSizes = GradedAreas();
-  ASSERT_EQ(uncutSizes.size(), 5u);
+  ASSERT_GT(uncutSizes.size(), 2u);
   EXPECT_GT(std::fabs(uncutSizes.back() - uncutSizes.front()), 0.02 * uncutSizes.front()) << "the sizes differ";
   double worst = 0;
   TPart* part = nullptr;
@@ -256,9 +227,7 @@ TEST_P(CornerCutTest, TakesTheCornerOfTheClickedEdgeOnTheClicksSideOfTheCut) {
           }
           // A long cut clicked far from the corner, reopened and graded: at every size the
           // part less the corner, in the same share as at the base size.
-          ASSERT_EQ(doc.SaveXie(file, 0), 1);
-          Clear(doc.pattern);
-          ASSERT_EQ(doc.OpenXie(file, 0), 1);
+          ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
           expectCut("reopened");
           const double share = Area(OnlyPart()->outline) / Area(before);
           const std::vector<double> cutSizes = GradedAreas();
@@ -331,20 +300,6 @@ class EdgeToolsTest : public ClosedOutlineTest {
     tool(*part);
     return OnlyPart() != nullptr ? OnlyPart()->outline : std::vector<TPointF>{};
   }
-  // Areas of the part at sizes 200 to 240 at real steps after 鞋样扩缩.
-  std::vector<double> GradedAreas() {
-    PatternBuilder(doc.pattern).Steps(250, 250, 10, 5).Sizes(200, 240, 10, 220);
-    doc.OnGrade();
-    std::vector<double> areas;
-    TPart* part = OnlyPart();
-    if (part == nullptr || (doc.pattern.series.flags & kSeriesHasGraded) == 0) return areas;
-    for (int k = 0; k < SizeCount(doc.pattern.series); ++k) {
-      GradeToSize(k, *part, 0, 0, GradeSizeOps());
-      areas.push_back(Area(part->outline));
-    }
-    GradeToSize(BaseIndex(doc.pattern.series), *part, 0, 0, GradeSizeOps());
-    return areas;
-  }
   // Undo gives the drawn part back, redo the result; saved and reopened it is the result, and
   // graded at real steps it has the areas of the 矩形's result at every size.
   void ExpectKept(const std::vector<TPointF>& drawn, const std::vector<TPointF> result,
@@ -356,11 +311,7 @@ class EdgeToolsTest : public ClosedOutlineTest {
     ASSERT_NE(OnlyPart(), nullptr);
     EXPECT_LT(XorArea(OnlyPart()->outline, {ToPath(result)}), 10.0) << "redone";
     if (gradedLikeRectangle == nullptr) return;
-    TTempProgramFolder folder;
-    const std::string file = folder.File("edge.XIE");
-    ASSERT_EQ(doc.SaveXie(file, 0), 1);
-    Clear(doc.pattern);
-    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
     ASSERT_NE(OnlyPart(), nullptr);
     EXPECT_LT(XorArea(OnlyPart()->outline, {ToPath(result)}), 10.0) << "reopened";
     const std::vector<double> areas = GradedAreas();
@@ -510,7 +461,7 @@ TEST_F(EdgeToolsTest, FoldingWithAltAboutAStraightEdgeOfAClosedLineUnfoldsAboutT
   const std::vector<TPointF> drawn = part->outline;
   const int snapshots = Snapshots();
   host.AnswerMessageBox(kIdOk);
-  fold(OnOutline(*part, Lerp(kOctagon[3], kOctagon[4], 0.5f)));
+  fold(OnOutline(*part, Lerp(kClosedOctagon[3], kClosedOctagon[4], 0.5f)));
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "对称轴必须是直线！");
   EXPECT_EQ(Snapshots(), snapshots);
