@@ -320,6 +320,12 @@ void TDocEdt::ReplaceOnLButtonDown(uint32_t flags) {
   // On a closed line the clicked edge is what is replaced: its chord from the line's first
   // control point to its last has no length.
   t = &SplitOffClickedEdge(targetPart, *t, target.point);
+  if (IsClosedLine(*t)) {
+    // No edge of its own (a closed arc): nothing to fit onto.
+    BeepHigh();
+    CancelStep();
+    return;
+  }
   const bool sourceInner = picks[0].picked.Kind() == kPickInnerLine && InList(sourcePart.innerLines, source);
   if ((source->flags & kLineFixedLength) != 0) {
     ReplaceByFixedLine(*source, sourcePart, sourceInner, *t, targetPart);

@@ -21,6 +21,7 @@
 #include "model/series.h"
 #include "tests/document/closed_line_fixture.h"
 #include "tests/document/popup_answer.h"
+#include "tests/support/course.h"
 
 namespace {
 
@@ -390,19 +391,10 @@ TEST_F(EdgeToolsTest, AReplacedEdgeOfAClosedCurveKeepsTheRestOfItsCourse) {
       EXPECT_TRUE(PatternIsValid(doc.pattern));
       // One outline line is the new edge, with the 曲线's three control points and its ends
       // on the drawn course; every other line keeps to the drawn course.
-      auto off = [&](std::span<const TPointF> points) {
-        float worst = 0;
-        for (TPointF p : points) {
-          TPointF q = p;
-          NearestOnPolyline(q, drawn);
-          worst = std::max(worst, Distance(p, q));
-        }
-        return worst;
-      };
       const TLine* replaced = nullptr;
       float kept = 0;
       for (const TLine* l = done->outlineLines; l != nullptr; l = l->next) {
-        if (off(l->points) < 10.0f) {
+        if (FarthestOff(l->points, drawn) < 10.0f) {
           kept += PolylineLength(l->points);
           continue;
         }
@@ -411,9 +403,9 @@ TEST_F(EdgeToolsTest, AReplacedEdgeOfAClosedCurveKeepsTheRestOfItsCourse) {
       }
       ASSERT_NE(replaced, nullptr);
       EXPECT_EQ(replaced->vertices.size(), 3u);
-      const std::vector<TPointF> ends = {replaced->points.front(), replaced->points.back()};
-      EXPECT_LT(off(ends), 10.0f);
-      EXPECT_GT(Distance(ends[0], ends[1]), 800.0f);
+      const TPointF from = replaced->points.front(), to = replaced->points.back();
+      EXPECT_LT(std::max(OffCourse(from, drawn), OffCourse(to, drawn)), 10.0f);
+      EXPECT_GT(Distance(from, to), 800.0f);
       EXPECT_GT(kept, 0.75f * PolylineLength(drawn));
       ExpectKept(drawn, done->outline, nullptr);
     }

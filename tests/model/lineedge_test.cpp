@@ -11,6 +11,7 @@
 #include "geometry/measures.h"
 #include "geometry/nearest.h"
 #include "model/line.h"
+#include "tests/support/course.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ void Fill(TLine& line, const std::vector<TPointF>& points, uint32_t type) {
   for (TPointF p : points) line.vertices.push_back(MakeVertex(p));
   line.SetCurveType(type);
   Regenerate(line);
-}
-
-float Off(TPointF p, const std::vector<TPointF>& course) {
-  TPointF q = p;
-  NearestOnPolyline(q, course);
-  return Distance(p, q);
 }
 
 TEST(ClickedEdge, IsTheSpanBetweenTheNodesAroundTheClickOnAClosedLineAndTheWholeOfAnOpenOne) {
@@ -55,8 +50,8 @@ TEST(ClickedEdge, IsTheSpanBetweenTheNodesAroundTheClickOnAClosedLineAndTheWhole
     EXPECT_EQ(edge.first, r.first);
     EXPECT_EQ(edge.last, r.last);
     ASSERT_GE(edge.course.size(), 2u);
-    EXPECT_LT(Off(edge.course.front(), line.points), 1.0f);
-    EXPECT_LT(Off(edge.course.back(), line.points), 1.0f);
+    EXPECT_LT(OffCourse(edge.course.front(), line.points), 1.0f);
+    EXPECT_LT(OffCourse(edge.course.back(), line.points), 1.0f);
   }
   TLine point;
   Fill(point, {{0, 0}}, 4);
@@ -82,9 +77,7 @@ TEST(ClickedEdge, FindsEverySpanOfAClosedCurve) {
       EXPECT_FALSE(edge.whole);
       EXPECT_EQ(edge.first, m);
       EXPECT_EQ(edge.last, m + 1);
-      float off = 0;
-      for (TPointF p : edge.course) off = std::max(off, Off(p, line.points));
-      EXPECT_LT(off, 2.0f);
+      EXPECT_LT(FarthestOff(edge.course, line.points), 2.0f);
     }
   }
 }
