@@ -87,6 +87,10 @@ class TDocEdt : public TDocCtrl {
   // An outline or inner line under the cursor into the slot (part, kind, hit segment,
   // point); otherwise the refusal tone and 0.
   int PickEditLine(TPickSlot& slot);
+  // The edge of a closed line that the click names made a line of its own: the line is
+  // split at the nodes either side of the click, each piece keeping its course and what
+  // stands on it. The line itself when it is open (its edge is the whole line).
+  TLine& SplitOffClickedEdge(TPart& part, TLine& line, TPointF click);
   // The fixed-length and the fitted branches of the replace tool.
   void ReplaceByFixedLine(TLine& source, TPart& sourcePart, bool sourceInner, TLine& target, TPart& targetPart);
   void ReplaceByFittedLine(TLine& source, TPart& sourcePart, bool sourceInner, TLine& target, bool targetOutline,

@@ -88,14 +88,15 @@ class TDocEdt4 : public TDocEdt3 {
   // into it; those parts go. 1 when it changed; 0 with nothing changed when the outlines
   // give no closed outline.
   int StackBoards(TPart& target);
-  // 截角: inner lines are picked one by one, then a click near an end of an outline line
-  // cuts the corner at that end off along the picked lines; a chamfer element clicked
-  // first becomes a real rounded corner.
+  // 截角: inner lines are picked one by one, then a click on an outline edge cuts off the
+  // corner at the end of that edge on the click's side of the cut; a chamfer element
+  // clicked first becomes a real rounded corner.
   void CornerCutOnLButtonDown(uint32_t flags);
   // Builds the cut line from the picked lines, splits the part along it and removes the
-  // corner piece, the part that holds vertex. 1 on success; 0 with nothing changed when a
-  // picked line has no piece at its click or the cut does not cross the outline twice.
-  int ApplyChamfer(TPart& part, TPointF vertex);
+  // corner piece: the one that holds the end of the clicked edge on the click's side of
+  // where the cut crosses the edge. 1 on success; 0 with nothing changed when a picked line
+  // has no piece at its click or the cut does not cross the outline twice.
+  int ApplyChamfer(TPart& part, const TLine& clicked, TPointF click);
 
  private:
   // Takes a part out of the pattern: the pieces let go of it, pick slots forget it.

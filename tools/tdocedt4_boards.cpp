@@ -27,6 +27,7 @@
 #include "model/elements.h"
 #include "model/grade.h"
 #include "model/line.h"
+#include "model/lineedge.h"
 #include "model/merge.h"
 #include "model/outline.h"
 #include "model/part.h"
@@ -57,6 +58,30 @@ constexpr float kCornerBoxPixels = 5.0f;
 constexpr float kCutReach = 500.0f;
 
 const auto kGlyph = [](TBasePoint& b) { BuildGlyph(b); };
+
+// A crossing this near (0.01 mm) to an edge's course lies on the edge.
+constexpr float kOnEdge = 5.0f;
+
+// The corner a click on an outline edge names: the end of the edge on the click's side of
+// the crossing nearest to it along the edge; with no crossing on the edge, the end nearer
+// to the click along it. An open line's ends are its own end control points.
+TPointF ChamferCorner(const TLine& line, const TLineEdge& edge, std::span<const TLineCross> crossings, TPointF click) {
+  const std::vector<TPointF>& course = edge.course;
+  TPointF at = click;
+  const float clicked = ArcLengthAtNearest(at, course);
+  bool towardsStart = NearestLiesInFirstHalf(course, click);
+  float nearest = -1.0f;
+  for (const TLineCross& c : crossings) {
+    TPointF p{c.x, c.y};
+    const float s = ArcLengthAtNearest(p, course);
+    if (Distance(p, {c.x, c.y}) > kOnEdge) continue;
+    if (nearest >= 0.0f && std::fabs(s - clicked) >= nearest) continue;
+    nearest = std::fabs(s - clicked);
+    towardsStart = clicked < s;
+  }
+  if (edge.whole && !line.vertices.empty()) return towardsStart ? line.vertices.front().Pt() : line.vertices.back().Pt();
+  return towardsStart ? course.front() : course.back();
+}
 
 bool SameEnd(TPointF a, TPointF b) {
   return std::fabs(a.x - b.x) < kJoinTolerance && std::fabs(a.y - b.y) < kJoinTolerance;
@@ -661,7 +686,7 @@ int TDocEdt4::StackBoardsOnKeyDown(uint32_t key) {
 // ---------------------------------------------------------------------------------------
 // Corner cut (105)
 
-int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
+int TDocEdt4::ApplyChamfer(TPart& part, const TLine& clicked, TPointF click) {
   if (picks == nullptr || step <= 0 || step > kPickSlotCount) return 0;
   const TSmooth& smoother = Smoother();
   const float maxChord = static_cast<float>(smoother.maxChord) * 100.0f;
@@ -727,6 +752,9 @@ int TDocEdt4::ApplyChamfer(TPart& part, TPointF vertex) {
     // Checked before anything changes: a failed cut leaves the part as it was.
     return 0;
   }
+  TLineEdge edge;
+  if (!ClickedEdge(clicked, click, edge)) return 0;
+  const TPointF vertex = ChamferCorner(clicked, edge, pair, click);
 
   // The picked lines give up the pieces the cut line was made of; what is left of them are
   // the picked lines themselves and the pieces the trims add.
@@ -808,12 +836,8 @@ void TDocEdt4::CornerCutOnLButtonDown(uint32_t) {
       BeepHigh();
       return;
     }
-    // The corner is the end of the edge the click lies nearer to along it: on a two-point
-    // edge the nearer end, whichever way the edge runs.
-    const bool nearStart = NearestLiesInFirstHalf(line.points, cur.world);
-    const TPointF vertex = nearStart ? line.vertices.front().Pt() : line.vertices.back().Pt();
     cornerTrimmed_ = false;
-    const int done = ApplyChamfer(part, vertex);
+    const int done = ApplyChamfer(part, line, cur.world);
     if (done == 0) BeepLow();
     RedrawScene();
     CancelStep();

@@ -3,6 +3,7 @@
 // point on point.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -72,6 +73,19 @@ std::vector<TPointF> ClosedOutline(const TPart& part) {
   std::vector<TPointF> polygon = part.outline;
   if (!polygon.empty() && !(polygon.front() == polygon.back())) polygon.push_back(polygon.front());
   return polygon;
+}
+
+// How near p the courses of the lines come, the last line (the cut) left out.
+float DistanceToLines(TPointF p, const std::vector<TLine*>& lines) {
+  float d = std::numeric_limits<float>::max();
+  for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+    const std::vector<TPointF> course = LineCourse(*lines[k]);
+    if (course.empty()) continue;
+    TPointF q = p;
+    NearestOnPolyline(q, course);
+    d = std::min(d, Distance(p, q));
+  }
+  return d;
 }
 
 bool Inside(const std::vector<TPointF>& polygon, TPointF p) {
@@ -246,11 +260,18 @@ TPart* TDocEdt4::SplitPart(TPart& part, std::array<TLineCross, 2>& pair, TLine& 
     for (std::size_t k = ih; k != ig; k = (k + 1) % ring.size()) given.push_back(ring[k]);
     kept.push_back(&cut);
     given.push_back(copy);
-    // The side with a line starting at the corner goes to the new part: the part keeps the
-    // rest with its base points and grading.
-    const bool cornerKept = corner != nullptr && std::any_of(kept.begin(), kept.end() - 1, [corner](const TLine* l) {
-      return !l->vertices.empty() && PtEqual(l->vertices.front().Pt(), *corner);
-    });
+    // The side whose old edges pass through the corner goes to the new part, at a tie the
+    // side with a line starting there: the part keeps the rest with its base points and
+    // grading. Told by the courses, as a corner inside a closed line starts no line.
+    bool cornerKept = false;
+    if (corner != nullptr) {
+      const float inKept = DistanceToLines(*corner, kept), inGiven = DistanceToLines(*corner, given);
+      cornerKept = inKept < inGiven;
+      if (inKept == inGiven)
+        cornerKept = std::any_of(kept.begin(), kept.end() - 1, [corner](const TLine* l) {
+          return !l->vertices.empty() && PtEqual(l->vertices.front().Pt(), *corner);
+        });
+    }
     if (cornerKept) std::swap(kept, given);
     part.outlineLines = Relink(kept);
     other->outlineLines = Relink(given);

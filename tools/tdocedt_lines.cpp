@@ -22,6 +22,7 @@
 #include "model/elements.h"
 #include "model/kindcopy.h"
 #include "model/line.h"
+#include "model/lineedge.h"
 #include "model/patternq.h"
 #include "model/piece.h"
 #include "model/pointrow.h"
@@ -164,6 +165,23 @@ int TDocEdt::PickEditLine(TPickSlot& slot) {
   return 1;
 }
 
+TLine& TDocEdt::SplitOffClickedEdge(TPart& part, TLine& line, TPointF click) {
+  TLineEdge edge;
+  if (!ClickedEdge(line, click, edge) || edge.whole || edge.course.size() < 2) return line;
+  const int n = static_cast<int>(line.vertices.size());
+  // Split where the course passes the nodes: a spline's control points near a split are
+  // fitted anew, so the second node is found by its place, not by its index.
+  const TPointF start = edge.course.front(), end = edge.course.back();
+  TLine* held = &line;
+  if (edge.first > 0) {
+    TLine* half = SplitLineKeepingRecords(part, line, VertexInsertIndex(line.vertices, start), start, pattern.pieces);
+    if (half == nullptr) return line;
+    held = half;
+  }
+  if (edge.last < n - 1) SplitLineKeepingRecords(part, *held, VertexInsertIndex(held->vertices, end), end, pattern.pieces);
+  return *held;
+}
+
 // ---------------------------------------------------------------------------------------
 // Offset (state 26)
 
@@ -300,6 +318,15 @@ void TDocEdt::ReplaceOnLButtonDown(uint32_t flags) {
   }
   TPart& sourcePart = *picks[0].part;
   TPart& targetPart = *target.part;
+  // On a closed line the clicked edge is what is replaced: its chord from the line's first
+  // control point to its last has no length.
+  t = &SplitOffClickedEdge(targetPart, *t, target.point);
+  if (IsClosedLine(*t)) {
+    // No edge of its own (a closed arc): nothing to fit onto.
+    BeepHigh();
+    CancelStep();
+    return;
+  }
   const bool sourceInner = picks[0].picked.Kind() == kPickInnerLine && InList(sourcePart.innerLines, source);
   if ((source->flags & kLineFixedLength) != 0) {
     ReplaceByFixedLine(*source, sourcePart, sourceInner, *t, targetPart);
@@ -534,6 +561,24 @@ void TDocEdt::FoldOnLButtonDown(uint32_t flags) {
       for (TPiece* piece = pattern.pieces; piece != nullptr; piece = piece->next) RebuildIfDirty(*piece);
       Shell().RepaintChangedPieces();
       PushUndo();
+      return;
+    }
+    if (kind == kPickOutlineLine && (flags & kAlt) != 0 && IsClosedLine(line)) {
+      // A closed outline line unfolds about the clicked edge, made a line of its own.
+      TLineEdge edge;
+      if (!ClickedEdge(line, cur.world, edge) || edge.whole || IsNearlyStraight(edge.course, kStraightAxis) == 0) {
+        MessageBoxKind(kBoxInform, "对称轴必须是直线！");
+        return;
+      }
+      TLine& axis = SplitOffClickedEdge(part, line, cur.world);
+      if (IsClosedLine(axis)) {
+        BeepHigh();
+        return;
+      }
+      if (RelinkFoldedOutline(part, axis) == 1) {
+        RebuildPart(part);
+        CommitEdit();
+      }
       return;
     }
     if (IsNearlyStraight(line.points, kStraightAxis) == 0) {

@@ -22,6 +22,7 @@
 #include "model/features.h"
 #include "model/carry.h"
 #include "model/line.h"
+#include "model/lineedge.h"
 #include "model/merge.h"
 #include "model/outline.h"
 #include "model/patternq.h"
@@ -734,6 +735,8 @@ void TDocZom::NodeMenu() {
     const bool end = node == 0 || node == n - 1;
     if (end) disabled.insert(disabled.end(), {kCmdBreak, kCmdCornerPoint});
     else disabled.insert(disabled.end(), {kCmdCoincide, kCmdJoin});
+    // A closed line's start node is no free end: there is nothing to join there.
+    if (end && IsClosedLine(*line)) disabled.push_back(kCmdJoin);
     if (line->vertices[static_cast<std::size_t>(node)].IsCorner()) disabled.push_back(kCmdCornerPoint);
     else disabled.push_back(kCmdArcPoint);
     if ((line->flags & kLineTidied) != 0) disabled.push_back(kCmdQuickDraw);

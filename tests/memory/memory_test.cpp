@@ -927,4 +927,37 @@ TEST_F(MemoryAppTest, ARedrawInBandsThatRunsOutIsUndoneAndTheProgramGoesOn) {
   Clear(before);
 }
 
+// 取代 and 对折 with Alt on an edge of a part drawn as one closed 直线 line, where the line is
+// first split at the edge's nodes, run out at every hundredth of the click's course.
+TEST_F(MemoryToolTest, ReplacingOrFoldingAboutAnEdgeOfAClosedLineThatRunsOutLeavesThePatternAndNoLeak) {
+  Draw(1, {{{1000, 1000}, {5000, 1000}, {5000, 5000}, {1000, 5000}}});
+  Dat().traceCurveType = 0;
+  Draw(0, {{{1500, 2000}, {2500, 2600}, {3500, 2000}}}, false);
+  ASSERT_EQ(ListLength(doc.pattern.first.next), 1u);
+  ASSERT_EQ(ListLength(doc.pattern.first.next->outlineLines), 1u);
+  ASSERT_EQ(ListLength(doc.pattern.first.next->innerLines), 1u);
+  const TPointI edge = Px({5000, 3000});
+  ExpectEveryFailureUndone(
+      [&] {
+        doc.SetTool(165);
+        const TLine& source = *doc.pattern.first.next->innerLines;  // as the undo ring gives it back
+        Click(source.points[source.points.size() / 2]);
+        Run();
+      },
+      [&] { doc.OnLButtonDown(0, edge.x, edge.y); });
+  auto holdKeys = [](uint32_t keys) {
+    TMsg msg{};
+    msg.id = MsgNone;
+    msg.keyState = keys;
+    DispatchMsg(msg);
+  };
+  ExpectEveryFailureUndone(
+      [&] {
+        doc.SetTool(24);
+        holdKeys(KeyStateAlt);
+      },
+      [&] { doc.OnLButtonDown(0, edge.x, edge.y); });
+  holdKeys(0);
+}
+
 }  // namespace
