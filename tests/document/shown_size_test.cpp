@@ -848,9 +848,9 @@ TEST_F(PutInAtAGradedSizeTest, EachRouteGradesWhatItPutsIn) {
   }
 }
 
-// 属性 clicked where a 定针 traced at a graded size shows opens its dialog; 更新 there makes it
-// a motif of the current cell in its place at every size, one undo step, kept through a redo,
-// a reopen and a grading.
+// 属性 clicked where a 定针 traced at a graded size shows opens its dialog, with the marker on
+// the mark where it shows; 更新 there makes it a motif of the current cell in its place at
+// every size, one undo step, kept through a redo, a reopen and a grading.
 TEST_F(PutInAtAGradedSizeTest, TheAttributeToolPicksAMarkWhereItShows) {
   TCircleCellShell cell;
   SquareGradedByCommand();
@@ -861,12 +861,18 @@ TEST_F(PutInAtAGradedSizeTest, TheAttributeToolPicksAMarkWhereItShows) {
   const int snapshots = Snapshots();
   host.dialogs.clear();
   tones.tones.clear();
-  host.OnNextDialog([](TDialog& d) {
+  const TPointI at = Pixel(placed[0]);
+  const TDZ& picked = *doc.pattern.first.next->stitchMarks;
+  const TPointI base = Pixel({picked.x, picked.y});
+  const TColour highlight = Dat().highlightColour;
+  host.OnNextDialog([&](TDialog& d) {
+    // The marker stands on the mark where it shows, not at its base place.
+    EXPECT_EQ(doc.buffers.window.GetPixel(at.x - 4, at.y + 4), highlight);
+    EXPECT_NE(doc.buffers.window.GetPixel(base.x - 4, base.y + 4), highlight);
     d.UserSelect(kAtrChoice, 2);  // 更新: the current cell's motif
     d.UserClick(kIdOk);
   });
   Start(30);
-  const TPointI at = Pixel(placed[0]);
   script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
   Run();
   doc.SetTool(0);
