@@ -26,12 +26,15 @@ constexpr int kAskReplaceFile = 33005;
 
 PLTC& CurrentPage(TDocFil& doc) { return doc.pages[doc.cur.currentPage == 1 ? 1u : 0u]; }
 
-// The undo ring of a page just opened or saved: one snapshot, nothing modified.
+// The undo ring of a page just saved: one snapshot, nothing modified. A save changes
+// nothing on the page: a page in output order stays ordered.
 void RestartPageRing(PLTC& page) {
+  const int32_t wasOrdered = page.ordered;
   page.ClearUndo();
   page.PushSnapshot();
   page.modified = 0;
   page.current->modified = 0;
+  page.ordered = page.current->ordered = wasOrdered;
 }
 
 }  // namespace
@@ -78,18 +81,20 @@ int TDocFil::OpenOut(const std::string& pathIn) {
     page.name.swap(name);
   };
   exchange();
-  page.ordered = 0;
   page.modified = 0;
   page.cursor = {page.cut.SheetSize().x, 0.0f};
-  if (cur.backScreen != 0) {
-    try {
+  try {
+    // The file keeps no ordered flag: a page saved in output order is taken as ordered, so
+    // that the next output leaves its order as it was.
+    page.ordered = page.InOutputOrder() ? 1 : 0;
+    if (cur.backScreen != 0) {
       RedrawBackScreen();
       Present();
-    } catch (const std::bad_alloc&) {
-      exchange();
-      page.cursor = cursor;
-      throw;
     }
+  } catch (const std::bad_alloc&) {
+    exchange();
+    page.cursor = cursor;
+    throw;
   }
   page.RestartUndoWith(first.Take());
   return 1;

@@ -37,7 +37,6 @@ namespace {
 constexpr float kMenuCell = 1500.0f;           // menu-strip cells of 15 mm from y = 0
 constexpr int kMenuKinds = 9;
 constexpr int kMenuTone = 800;                 // Hz, a kind chosen on the menu strip
-constexpr uint32_t kTakeBackMask = 0x12000000u;  // hidden and graded lines are not taken back
 constexpr uint32_t kElementOutputMask = 0xFu;
 constexpr TColour kPlacementColour = 0x807D80;
 constexpr TColour kNotchColour = 0x0000FF;
@@ -69,11 +68,19 @@ void TakeBackLast(TDocInp1& doc, T* list, Remove remove) {
 
 TPointF At(const TVertex& v) { return TPointF{v.x, v.y}; }
 
-// The buffered points become the line's points; the line is regenerated and drawn.
-void LineFromBuffer(TDocInp1& doc, TLine& line) {
+// A line as the canvas shows it: at a graded size shown with 全号显示, its copy there.
+const TLine& ShownLine(const TDocInp1& doc, const TLine& line) {
+  const TLine* copy = GradedCopyAt(line, doc.PutInSize());
+  return copy != nullptr ? *copy : line;
+}
+
+// The buffered points become the line's points; the line is regenerated and drawn. An inner
+// line of a graded part (graded given) goes in graded, where it was traced at the shown size.
+void LineFromBuffer(TDocInp1& doc, TLine& line, TPart* graded = nullptr) {
   line.vertices.assign(doc.points.begin(), doc.points.begin() + doc.pointCount);
   Regenerate(line);
-  doc.DrawLine(line);
+  if (graded != nullptr && doc.PutLineInGraded(*graded, line)) doc.RedrawScene();
+  else doc.DrawLine(line);
 }
 
 // The line is finished but the trace goes on: the next line starts where this one ended.
@@ -311,7 +318,7 @@ void TDocInp1::FinishTraceLine(int close) {
     const bool outline = trace.active != 0;
     TLine* line = NewStyledLine(outline ? part->outlineLines : part->innerLines, part->basePoints);
     if (outline) line->flags = (line->flags & ~kLineOutputMask) | kOutFullCut;
-    LineFromBuffer(*this, *line);
+    LineFromBuffer(*this, *line, outline ? nullptr : part);
   }
 
   if (close != 0) {
@@ -350,10 +357,17 @@ void TDocInp1::TraceBack() {
       BeepHigh();
       return;
     }
-    TLine* line = nullptr;
+    // The points go back into the buffer as the line is shown; the buffer grows before the
+    // line is unlinked, so that running out of memory leaves the line and its copies in.
+    const bool inner = part->innerLines != nullptr;
+    TLine* line = LastOf(inner ? part->innerLines : part->outlineLines);
+    // An inner line goes in graded again where it is traced; an outline line at its base.
+    const std::vector<TVertex>& shown = inner ? ShownLine(*this, *line).vertices : line->vertices;
+    const auto n = static_cast<int32_t>(shown.size());
+    ReservePoints(n);
+    std::copy(shown.begin(), shown.end(), points.begin());
     bool deleted = false;
-    if (part->innerLines != nullptr) {
-      line = LastOf(part->innerLines);
+    if (inner) {
       UnlinkLine(part->innerLines, line);
     } else {
       if (trace.active == 0) {
@@ -362,7 +376,6 @@ void TDocInp1::TraceBack() {
         SetOutlineFirst(firstLine->vertices.empty() ? TVertex{} : firstLine->vertices.front());
       }
       trace.part = part;
-      line = LastOf(part->outlineLines);
       UnlinkLine(part->outlineLines, line);
       if (part->outlineLines == nullptr && part != &pattern.first) {
         // Its only outline line went: the part goes with it.
@@ -376,9 +389,6 @@ void TDocInp1::TraceBack() {
 
     ResetInputKind();
 
-    const auto n = static_cast<int32_t>(line->vertices.size());
-    ReservePoints(n);
-    std::copy(line->vertices.begin(), line->vertices.end(), points.begin());
     pointCount = trace.active != 0 ? std::max(n - 1, 0) : n;
     if (deleted) trace.active = 0;
 
@@ -403,9 +413,10 @@ void TDocInp1::TakeBackLine(TPart* part) {
     TLine* line = nullptr;
     int segment = 0;
     for (TLine* l = part->innerLines; l != nullptr; l = l->next) {
-      if ((l->flags & kTakeBackMask) != 0) continue;
+      const TLine& shown = ShownLine(*this, *l);
+      if ((shown.flags & kFlagHidden) != 0) continue;
       int inside = 0;
-      const int end = PolylineHitsRect(box, l->points, inside);
+      const int end = PolylineHitsRect(box, shown.points, inside);
       if (end > 0) {
         line = l;
         segment = end - 1;
@@ -416,9 +427,10 @@ void TDocInp1::TakeBackLine(TPart* part) {
       BeepHigh();
       return;
     }
-    const auto n = static_cast<int32_t>(line->vertices.size());
+    const std::vector<TVertex>& shown = ShownLine(*this, *line).vertices;
+    const auto n = static_cast<int32_t>(shown.size());
     ReservePoints(n);
-    std::copy(line->vertices.begin(), line->vertices.end(), points.begin());
+    std::copy(shown.begin(), shown.end(), points.begin());
     pointCount = n;
     // Tracing goes on from the end nearer to the click.
     if (segment < static_cast<int>(line->points.size()) / 2) std::reverse(points.begin(), points.begin() + n);

@@ -247,6 +247,8 @@ class PLTC : public PNT {
   // skipped; any other path is sent when it has points and all lie on the sheet. An empty
   // path is never sent.
   void MarkPathsToSend();
+  // The same marks on the paths of a list that is not the page's (a copy of them).
+  void MarkToSend(TOutNode* list) const;
   // Where the head parks after an output, by the stop position; 0 for no park point.
   int ParkPosition(TPointF& out) const;
 
@@ -295,6 +297,13 @@ class PLTC : public PNT {
   // the output mode is 2: first appearance); within each item the paths go by tool type
   // and kind, and on a single head all pen work comes first. Sets the ordered flag.
   void OrderLayoutItems();
+  // Whether the paths stand in output order already, as the output left them: marked to
+  // send and put in order, they would keep their places but for the paths that wait at
+  // the end, turned round. A page read from a file takes its ordered flag from this, so
+  // that the next output does not turn those paths round once more.
+  bool InOutputOrder() const;
+  // The order itself, on the page's paths or a copy of them.
+  void OrderList(TOutNode*& list) const;
 
   // ---- page file records (pltc_file.cpp) ----
   // The current generation after the signature: every path record with its points, then

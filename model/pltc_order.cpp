@@ -107,9 +107,44 @@ void PLTC::OrderLayoutItems() {
   TPageSnapshot* held = current != nullptr && current != writeCursor ? current : nullptr;
   std::vector<std::pair<const TOutNode*, TOutNode*>> pairs;
   if (held != nullptr) pairs = PairWithSnapshot(paths, held->paths);
+  OrderList(paths);
+  ordered = 1;
+  if (pairs.empty()) return;
+  TOutNode** link = &held->paths;
+  for (const TOutNode* n = paths; n != nullptr; n = n->next) {
+    const auto at = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(n, static_cast<TOutNode*>(nullptr)));
+    *link = at->second;
+    link = &at->second->next;
+  }
+  *link = nullptr;
+  held->ordered = 1;
+}
+
+bool PLTC::InOutputOrder() const {
+  TOutListHead copy;
+  copy.node.next = TOutNode::CopyList(paths);
+  MarkToSend(copy.node.next);
+  std::size_t waiting = 0;
+  for (const TOutNode* n = copy.node.next; n != nullptr; n = n->next)
+    if ((n->flags & (kOutSkip | kOutSend)) == 0) ++waiting;
+  OrderList(copy.node.next);
+  std::vector<const TOutNode*> was, now;
+  for (const TOutNode* n = paths; n != nullptr; n = n->next) was.push_back(n);
+  for (const TOutNode* n = copy.node.next; n != nullptr; n = n->next) now.push_back(n);
+  if (was.size() != now.size()) return false;
+  std::reverse(was.end() - static_cast<long>(waiting), was.end());
+  constexpr uint32_t kKept = ~(kOutSkip | kOutSend);
+  for (std::size_t i = 0; i < was.size(); ++i)
+    if (was[i]->itemId != now[i]->itemId || (was[i]->flags & kKept) != (now[i]->flags & kKept) ||
+        was[i]->points != now[i]->points)
+      return false;
+  return true;
+}
+
+void PLTC::OrderList(TOutNode*& list) const {
   // 1. Paths that go nowhere (off the sheet, or not marked at all) wait at the end.
   TOutNode* aside = nullptr;
-  for (TOutNode** link = &paths; *link != nullptr;) {
+  for (TOutNode** link = &list; *link != nullptr;) {
     TOutNode* n = *link;
     if ((n->flags & (kOutSkip | kOutSend)) != 0) {
       link = &n->next;
@@ -121,9 +156,9 @@ void PLTC::OrderLayoutItems() {
   }
   // 2. The items in list order with their boxes.
   std::vector<TItemOrder> items;
-  for (const TOutNode* n = paths; n != nullptr; n = n->next) {
+  for (const TOutNode* n = list; n != nullptr; n = n->next) {
     const bool known = std::any_of(items.begin(), items.end(), [&](const TItemOrder& i) { return i.id == n->itemId; });
-    if (!known) items.push_back({n->itemId, ItemSheetBox(paths, n->itemId)});
+    if (!known) items.push_back({n->itemId, ItemSheetBox(list, n->itemId)});
   }
   // 3. The bands.
   if (cut.outputMode != 2) {
@@ -140,28 +175,18 @@ void PLTC::OrderLayoutItems() {
   for (const TItemOrder& i : items) ids.push_back(i.id);
   // 4. The paths of each item together, by tool type and kind.
   if (cut.cuttingMethod == 2) {
-    TOutNode* pens = SplitOff(paths, [](const TOutNode& n) { return n.ToolType() <= kToolTypePen; });
-    TOutNode* halves = SplitOff(paths, [](const TOutNode& n) { return n.ToolType() == kToolTypeHalfCut; });
+    TOutNode* pens = SplitOff(list, [](const TOutNode& n) { return n.ToolType() <= kToolTypePen; });
+    TOutNode* halves = SplitOff(list, [](const TOutNode& n) { return n.ToolType() == kToolTypeHalfCut; });
     TOutNode::RegroupByItems(ids, pens, false);
     TOutNode::RegroupByItems(ids, halves, true);
-    TOutNode::RegroupByItems(ids, paths, true);
-    TOutNode* fulls = paths;
-    paths = pens;
-    AppendOutList(paths, halves);
-    AppendOutList(paths, fulls);
+    TOutNode::RegroupByItems(ids, list, true);
+    TOutNode* fulls = list;
+    list = pens;
+    AppendOutList(list, halves);
+    AppendOutList(list, fulls);
   } else {
-    TOutNode::RegroupByItems(ids, paths, true);
+    TOutNode::RegroupByItems(ids, list, true);
   }
   // 5.
-  AppendOutList(paths, aside);
-  ordered = 1;
-  if (pairs.empty()) return;
-  TOutNode** link = &held->paths;
-  for (const TOutNode* n = paths; n != nullptr; n = n->next) {
-    const auto at = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(n, static_cast<TOutNode*>(nullptr)));
-    *link = at->second;
-    link = &at->second->next;
-  }
-  *link = nullptr;
-  held->ordered = 1;
+  AppendOutList(list, aside);
 }

@@ -302,9 +302,11 @@ bool TCutSettings::AssignToolTypes(PLTC& page) const {
 
 // ---- output marks ----
 
-void PLTC::MarkPathsToSend() {
+void PLTC::MarkPathsToSend() { MarkToSend(paths); }
+
+void PLTC::MarkToSend(TOutNode* list) const {
   const TPointF sheet = cut.SheetSize();
-  for (TOutNode* n = paths; n != nullptr; n = n->next) {
+  for (TOutNode* n = list; n != nullptr; n = n->next) {
     // Marks left by an earlier marking that no output cleared (打印 on a printer device)
     // would send what this output does not.
     n->flags &= ~(kOutSkip | kOutSend);

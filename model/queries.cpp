@@ -275,6 +275,14 @@ bool CopyTouches(const T& r, uint32_t mask, const Hit& hit) {
 }
 
 template <class T>
+TPointF PlaceShown(const T& r) {
+  if (Hidden(r.flags))
+    for (const T* c = r.graded; c != nullptr; c = c->graded)
+      if (!Hidden(c->flags)) return {c->x, c->y};
+  return {r.x, r.y};
+}
+
+template <class T>
 T* FirstByShownCopy(T* list, const TBoxF& box, uint32_t mask) {
   for (T* r = list; r != nullptr; r = r->next)
     if (ShownCopyTouches(*r, box, mask)) return r;
@@ -291,6 +299,9 @@ bool ShownCopyTouches(const TMotif& motif, const TBoxF& box, uint32_t mask) {
   return CopyTouches(motif, mask,
                      [&](const TMotif& m) { return ChainTouches(m.chain, box) || PtInRectF({m.x, m.y}, box); });
 }
+
+TPointF ShownPlace(const TDZ& mark) { return PlaceShown(mark); }
+TPointF ShownPlace(const TMotif& motif) { return PlaceShown(motif); }
 
 TDZ* PickByShownCopy(TDZ* marks, const TBoxF& box, uint32_t mask) { return FirstByShownCopy(marks, box, mask); }
 

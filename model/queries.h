@@ -85,6 +85,10 @@ bool ShownCopyTouches(const TMotif& motif, const TBoxF& box, uint32_t mask);
 // The first of the list for which ShownCopyTouches holds.
 TDZ* PickByShownCopy(TDZ* marks, const TBoxF& box, uint32_t mask);
 TMotif* PickByShownCopy(TMotif* motifs, const TBoxF& box, uint32_t mask);
+// Where the canvas shows the stitch mark (motif): at its shown graded copy while the size
+// display hides it, else where it is.
+TPointF ShownPlace(const TDZ& mark);
+TPointF ShownPlace(const TMotif& motif);
 TDZ* PickInRect(TDZ* marks, uint32_t mask, const TBoxF& box);
 TSizeLabel* PickInRect(TSizeLabel* labels, const TBoxF& box);
 TNotch* PickInRect(TNotch* notches, const TBoxF& box);

@@ -253,7 +253,7 @@ void TDocAtr::EditLineAttributes(TLine& line, TPart& part, bool nearStart, uint3
 void TDocAtr::EditStitchMarkAttributes(TPart& part, TDZ& mark, TPointI at) {
   const bool selected = Selected(mark.flags);
   if (ClickClearsSelection(selected)) return;
-  if (!selected) DrawBasePointMarker({mark.x, mark.y});
+  if (!selected) DrawBasePointMarker(ShownPlace(mark));
   TPtnAtrValues dlg(mark.flags, mark.basePoint, HighestBaseIndex(part), 1, at, mark.diameter);
   if (RunPtnAtr(dlg, canvas) != kIdOk) {
     Present();
@@ -296,7 +296,7 @@ void TDocAtr::EditStitchMarkAttributes(TPart& part, TDZ& mark, TPointI at) {
 void TDocAtr::EditMotifAttributes(TMotif& motif, TPart& part, TPointI at) {
   const bool selected = Selected(motif.flags);
   if (ClickClearsSelection(selected)) return;
-  if (!selected) DrawBasePointMarker({motif.x, motif.y});
+  if (!selected) DrawBasePointMarker(ShownPlace(motif));
   TPtnAtrValues dlg(motif.flags, motif.basePoint, HighestBaseIndex(part), 0, at);
   if (RunPtnAtr(dlg, canvas) != kIdOk) {
     Present();

@@ -18,6 +18,7 @@
 #include "model/outline.h"
 #include "model/pattern.h"
 #include "model/series.h"
+#include "output/tdocplot.h"
 #include "geometry/list.h"
 #include "resources/ctrldialogs.h"
 #include "resources/sizedialogs.h"
@@ -604,6 +605,41 @@ TEST_F(LaidOutPageTest, ASavedPageKeepsThePathsOrderForItsDxf) {
     ASSERT_EQ(doc.SaveOut(path, 0), 1);
     ASSERT_EQ(doc.OpenOut(path), 1);
     EXPECT_TRUE(WriteDxfPolylines(page().paths) == before);
+  }
+}
+
+// A packed page of several sheets put in output order (顺序, as an output orders it): saved,
+// or saved and opened again, and ordered for the next output, it keeps its paths' order (the
+// paths off the first sheet wait at the end and are not turned round again), so its DXF and
+// its cutter stream are those of the first output.
+TEST_F(LaidOutPageTest, APageInOutputOrderKeepsItThroughASaveAndAReopen) {
+  TTempProgramFolder folder;
+  ShoeParts();
+  OutputAndLayOut();
+  ASSERT_GT(SheetsUsed(), 1);
+  const std::string path = folder.File("laid.out");
+  // Laid out but not yet in output order, it comes back to be ordered by the output.
+  ASSERT_EQ(doc.SaveOut(path, 0), 1);
+  ASSERT_EQ(doc.OpenOut(path), 1);
+  EXPECT_EQ(page().ordered, 0);
+  doc.ShowCutOrder();
+  EXPECT_EQ(page().ordered, 1);
+  const std::string dxf = WriteDxfPolylines(page().paths);
+  page().MarkPathsToSend();
+  std::vector<std::uint8_t> stream;
+  ASSERT_EQ(SendLayout(page(), stream), 1);
+  for (const bool reopen : {false, true, true}) {
+    SCOPED_TRACE(reopen ? "reopened" : "saved");
+    ASSERT_EQ(doc.SaveOut(path, 0), 1);
+    if (reopen) ASSERT_EQ(doc.OpenOut(path), 1);
+    EXPECT_EQ(page().ordered, 1);
+    EXPECT_TRUE(WriteDxfPolylines(page().paths) == dxf);
+    doc.ShowCutOrder();
+    EXPECT_TRUE(WriteDxfPolylines(page().paths) == dxf) << "ordered again";
+    page().MarkPathsToSend();
+    std::vector<std::uint8_t> again;
+    ASSERT_EQ(SendLayout(page(), again), 1);
+    EXPECT_TRUE(again == stream);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -847,9 +848,9 @@ TEST_F(PutInAtAGradedSizeTest, EachRouteGradesWhatItPutsIn) {
   }
 }
 
-// 属性 clicked where a 定针 traced at a graded size shows opens its dialog; 更新 there makes it
-// a motif of the current cell in its place at every size, one undo step, kept through a redo,
-// a reopen and a grading.
+// 属性 clicked where a 定针 traced at a graded size shows opens its dialog, with the marker on
+// the mark where it shows; 更新 there makes it a motif of the current cell in its place at
+// every size, one undo step, kept through a redo, a reopen and a grading.
 TEST_F(PutInAtAGradedSizeTest, TheAttributeToolPicksAMarkWhereItShows) {
   TCircleCellShell cell;
   SquareGradedByCommand();
@@ -860,12 +861,18 @@ TEST_F(PutInAtAGradedSizeTest, TheAttributeToolPicksAMarkWhereItShows) {
   const int snapshots = Snapshots();
   host.dialogs.clear();
   tones.tones.clear();
-  host.OnNextDialog([](TDialog& d) {
+  const TPointI at = Pixel(placed[0]);
+  const TDZ& picked = *doc.pattern.first.next->stitchMarks;
+  const TPointI base = Pixel({picked.x, picked.y});
+  const TColour highlight = Dat().highlightColour;
+  host.OnNextDialog([&](TDialog& d) {
+    // The marker stands on the mark where it shows, not at its base place.
+    EXPECT_EQ(doc.buffers.window.GetPixel(at.x - 4, at.y + 4), highlight);
+    EXPECT_NE(doc.buffers.window.GetPixel(base.x - 4, base.y + 4), highlight);
     d.UserSelect(kAtrChoice, 2);  // 更新: the current cell's motif
     d.UserClick(kIdOk);
   });
   Start(30);
-  const TPointI at = Pixel(placed[0]);
   script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
   Run();
   doc.SetTool(0);
@@ -892,65 +899,144 @@ TEST_F(PutInAtAGradedSizeTest, TheAttributeToolPicksAMarkWhereItShows) {
   Check(motif, placed, "graded again");
 }
 
-// The measuring tool's Ctrl drag at a graded size puts in a line as the marks are put in: at
-// the base place, with a copy in every size, the shown size's where it was drawn. Two undos
-// and two redos show it there as it was shown when drawn, and so do a reopen and a grading.
+// A line drawn at a graded size, by the measuring tool's Ctrl drag or traced with the input
+// tool's 曲线 and 直线 clicks, goes in as the marks are put in: at the base place, with a copy
+// in every size, the shown size's where it was drawn. Two undos and two redos show it there
+// as it was shown when drawn, and so do a reopen and a grading.
 TEST_F(PutInAtAGradedSizeTest, UndoAndRedoShowWhatAReopenShows) {
-  SquareGradedByCommand();
-  ShowAt(kShown);
-  Start(31);
-  const TPointI press = Pixel({2000, 2500}), release = Pixel({4000, 4200});
-  script.Move(W(), press.x, press.y).Drag(W(), 'L', press, release, 4, KeyStateCtrl);
-  Run();
-  MoveWithoutKeys();
-  doc.SetTool(0);
-  ASSERT_EQ(CountList(doc.pattern.first.next->innerLines), 1);
-  const TLine* drawnCopy = CopyAt(*doc.pattern.first.next->innerLines, kShown);
-  ASSERT_NE(drawnCopy, nullptr);
-  const std::vector<TPointF> drawn = drawnCopy->points;
-  ASSERT_EQ(drawn.size(), 2u);
-  const TPointF from = doc.PixelToWorld(press), to = doc.PixelToWorld(release);
-  EXPECT_NEAR(drawn.front().x, from.x, 1);
-  EXPECT_NEAR(drawn.front().y, from.y, 1);
-  EXPECT_NEAR(drawn.back().x, to.x, 1);
-  EXPECT_NEAR(drawn.back().y, to.y, 1);
-  const auto expectShownAsDrawn = [&](const char* when) {
-    SCOPED_TRACE(when);
+  struct Route {
+    const char* name;
+    int kind;  // the input kind traced with; -1 for the measuring tool
+  };
+  for (const Route route : {Route{"measuring tool, Ctrl drag", -1}, Route{"曲线 traced", 0}, Route{"直线 traced", 1}}) {
+    SCOPED_TRACE(route.name);
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    SetRoundView(doc, kHeight);
+    SquareGradedByCommand();
+    ShowAt(kShown);
+    std::vector<TPointF> clicked;
+    if (route.kind < 0) {
+      Start(31);
+      const TPointI press = Pixel({2000, 2500}), release = Pixel({4000, 4200});
+      script.Move(W(), press.x, press.y).Drag(W(), 'L', press, release, 4, KeyStateCtrl);
+      Run();
+      clicked = {doc.PixelToWorld(press), doc.PixelToWorld(release)};
+    } else {
+      Start(1);
+      Dat().inputKind = route.kind;
+      Dat().traceCurveType = 0;
+      for (const TPointF p : {TPointF{2000, 2500}, TPointF{3000, 4200}, TPointF{4200, 3000}}) {
+        script.Click(W(), 'L', Pixel(p).x, Pixel(p).y);
+        clicked.push_back(doc.PixelToWorld(Pixel(p)));
+      }
+      script.Click(W(), 'R', Pixel({4200, 3000}).x, Pixel({4200, 3000}).y);  // ends the line
+      Run();
+    }
+    MoveWithoutKeys();
+    doc.SetTool(0);
+    ASSERT_EQ(CountList(doc.pattern.first.next->innerLines), 1);
+    const TLine* drawnCopy = CopyAt(*doc.pattern.first.next->innerLines, kShown);
+    ASSERT_NE(drawnCopy, nullptr);
+    const std::vector<TPointF> drawn = drawnCopy->points;
+    const std::vector<TPointF> controls = ControlPoints(*drawnCopy);
+    ASSERT_EQ(controls.size(), clicked.size());
+    for (std::size_t i = 0; i < clicked.size(); ++i) {
+      EXPECT_NEAR(controls[i].x, clicked[i].x, 1) << i;
+      EXPECT_NEAR(controls[i].y, clicked[i].y, 1) << i;
+    }
+    const auto expectShownAsDrawn = [&](const char* when) {
+      SCOPED_TRACE(when);
+      ShowAt(kShown);
+      const TPart& part = *doc.pattern.first.next;
+      ASSERT_EQ(CountList(part.innerLines), 1);
+      const TLine& line = *part.innerLines;
+      EXPECT_NE(line.flags & kFlagHidden, 0u) << "the base is not the shown size";
+      int copies = 0;
+      for (const TLine* c = line.graded; c != nullptr; c = c->graded, ++copies)
+        EXPECT_EQ((c->flags & kFlagHidden) == 0, copies == kShown) << copies;
+      EXPECT_EQ(copies, 5);
+      const TLine* shown = CopyAt(line, kShown);
+      ASSERT_NE(shown, nullptr);
+      ASSERT_EQ(shown->points.size(), drawn.size());
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_NEAR(shown->points[i].x, drawn[i].x, 0.5f);
+        EXPECT_NEAR(shown->points[i].y, drawn[i].y, 0.5f);
+      }
+      ExpectShownAsAReopenShows(when);
+    };
+    expectShownAsDrawn("drawn");
+    doc.UndoFrontScreen();
+    doc.UndoFrontScreen();
+    doc.RedoFrontScreen();
+    ExpectShownAsAReopenShows("redo of the grading");
+    doc.RedoFrontScreen();
+    expectShownAsDrawn("two undos and two redos");
+    doc.UndoFrontScreen();
+    EXPECT_EQ(CountList(doc.pattern.first.next->innerLines), 0);
+    ExpectShownAsAReopenShows("undo of the line");
+    doc.RedoFrontScreen();
+    ASSERT_TRUE(SaveAndReopen(true));
+    expectShownAsDrawn("reopened");
+    host.AnswerMessageBox(kIdYes);  // the graded copies there go
+    doc.OnGrade();
+    expectShownAsDrawn("graded again");
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line traced at a graded size and taken back by the trace's back button (Alt with the
+// right button) or by a right click on it goes with its graded copies: the buffer holds
+// the points as traced at the shown size, and a new line traced from them goes in graded
+// again where it was.
+TEST_F(PutInAtAGradedSizeTest, ATracedLineTakenBackGoesWithItsCopies) {
+  for (const bool byBackButton : {true, false}) {
+    SCOPED_TRACE(byBackButton ? "back button" : "right click on it");
+    Clear(doc.pattern);
+    doc.RestartUndoRing();
+    SetRoundView(doc, kHeight);
+    SquareGradedByCommand();
     ShowAt(kShown);
     const TPart& part = *doc.pattern.first.next;
+    const int outlineCopies = CountList(part.gradedLines);
+    Start(1);
+    Dat().inputKind = 1;
+    const TPointF a{2000, 2500}, b{4000, 2500};
+    script.Click(W(), 'L', Pixel(a).x, Pixel(a).y).Click(W(), 'L', Pixel(b).x, Pixel(b).y);
+    script.Click(W(), 'R', Pixel(b).x, Pixel(b).y);
+    Run();
     ASSERT_EQ(CountList(part.innerLines), 1);
-    const TLine& line = *part.innerLines;
-    EXPECT_NE(line.flags & kFlagHidden, 0u) << "the base is not the shown size";
-    int copies = 0;
-    for (const TLine* c = line.graded; c != nullptr; c = c->graded, ++copies)
-      EXPECT_EQ((c->flags & kFlagHidden) == 0, copies == kShown) << copies;
-    EXPECT_EQ(copies, 5);
-    const TLine* shown = CopyAt(line, kShown);
-    ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(shown->points.size(), drawn.size());
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-      EXPECT_NEAR(shown->points[i].x, drawn[i].x, 0.5f);
-      EXPECT_NEAR(shown->points[i].y, drawn[i].y, 0.5f);
+    ASSERT_EQ(CountList(part.gradedLines), outlineCopies + 5);
+    std::vector<TPointF> traced = ControlPoints(*CopyAt(*part.innerLines, kShown));
+    if (!byBackButton) std::reverse(traced.begin(), traced.end());  // from the end nearer the click
+    const TPointF mid{3000, 2500};
+    if (byBackButton) script.Click(W(), 'R', Pixel(mid).x, Pixel(mid).y, KeyStateAlt);
+    else script.Click(W(), 'R', Pixel({3800, 2500}).x, Pixel({3800, 2500}).y);
+    Run();
+    EXPECT_EQ(part.innerLines, nullptr);
+    EXPECT_EQ(CountList(part.gradedLines), outlineCopies) << "the copies went with the line";
+    ASSERT_EQ(doc.pointCount, 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(doc.points[i].x, traced[i].x, 0.5f) << i;
+      EXPECT_NEAR(doc.points[i].y, traced[i].y, 0.5f) << i;
     }
-    ExpectShownAsAReopenShows(when);
-  };
-  expectShownAsDrawn("drawn");
-  doc.UndoFrontScreen();
-  doc.UndoFrontScreen();
-  doc.RedoFrontScreen();
-  ExpectShownAsAReopenShows("redo of the grading");
-  doc.RedoFrontScreen();
-  expectShownAsDrawn("two undos and two redos");
-  doc.UndoFrontScreen();
-  EXPECT_EQ(CountList(doc.pattern.first.next->innerLines), 0);
-  ExpectShownAsAReopenShows("undo of the line");
-  doc.RedoFrontScreen();
-  ASSERT_TRUE(SaveAndReopen(true));
-  expectShownAsDrawn("reopened");
-  host.AnswerMessageBox(kIdYes);  // the graded copies there go
-  doc.OnGrade();
-  expectShownAsDrawn("graded again");
-  EXPECT_TRUE(PatternIsValid(doc.pattern));
+    script.Click(W(), 'R', Pixel(b).x, Pixel(b).y);  // ends it again
+    Run();
+    doc.SetTool(0);
+    ASSERT_EQ(CountList(part.innerLines), 1);
+    EXPECT_EQ(CountList(part.gradedLines), outlineCopies + 5);
+    const std::vector<TPointF> again = ControlPoints(*CopyAt(*part.innerLines, kShown));
+    ASSERT_EQ(again.size(), traced.size());
+    for (std::size_t i = 0; i < traced.size(); ++i) {
+      EXPECT_NEAR(again[i].x, traced[i].x, 0.5f) << i;
+      EXPECT_NEAR(again[i].y, traced[i].y, 0.5f) << i;
+    }
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
 }
 
 }  // namespace

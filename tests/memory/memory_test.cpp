@@ -674,6 +674,63 @@ TEST_F(MemoryToolTest, AnExtractionThatRunsOutLeavesThePatternAndNoLeak) {
   }
 }
 
+// The back button of the input takes back a graded part's inner line opened from a file,
+// longer than the point buffer of a program just started has room for, run out at points
+// spread over its course: where it runs out the line stays in the part with its graded
+// copies, and nothing is left unfreed.
+TEST_F(MemoryToolTest, ATakeBackThatRunsOutLeavesTheLineAndNoLeak) {
+  PatternBuilder(doc.pattern).Steps(250, 250, 10, 5).Sizes(200, 240, 10, 220);
+  Draw(1, {{{1000, 1000}, {5000, 1000}, {5000, 5000}, {1000, 5000}}});
+  std::vector<TPointF> wave;
+  for (int i = 0; i < 120; ++i) wave.push_back({1500.0f + 25.0f * i, i % 2 == 0 ? 2500.0f : 2600.0f});
+  Draw(1, {wave}, false);
+  ASSERT_NE(doc.pattern.first.next, nullptr);
+  ASSERT_EQ(ListLength(doc.pattern.first.next->innerLines), 1u);
+  doc.OnGrade();
+  ASSERT_TRUE(HasGradedCopies(doc.pattern));
+  doc.pattern.series.flags |= kSeriesSaveGraded;
+  const std::string path = dir_ + "wave.XIE";
+  ASSERT_EQ(doc.SaveXie(path, 0), 1);
+  const auto open = [&] {
+    ASSERT_EQ(doc.OpenXie(path, 0), 1);
+    std::vector<TVertex>().swap(doc.points);  // as a program just started has it
+    doc.pointCount = 0;
+    doc.SetTool(1);
+    Dat().inputKind = 1;
+  };
+  const auto takeBack = [&] {
+    Click({3000, 3000}, 'R', KeyStateAlt);
+    Run();
+  };
+  open();
+  const std::size_t total = Measure(takeBack);
+  ASSERT_EQ(doc.pattern.first.next->innerLines, nullptr) << "the line was taken back";
+  ASSERT_EQ(doc.pointCount, 120);
+  // Finely over the start, where the line is unlinked and the buffer grows, then spread.
+  std::vector<long long> budgets = Budgets(total);
+  for (long long b = 0; b < 8192; b += 128) budgets.push_back(b);
+  int failed = 0;
+  for (long long budget : budgets) {
+    SCOPED_TRACE(budget);
+    open();
+    host.AnswerMessageBox(kIdOk);
+    const int failures = alloc_limit::failures;
+    RunLimited(budget, takeBack);
+    const TPart& part = *doc.pattern.first.next;
+    if (alloc_limit::failures != failures) {
+      ++failed;
+      ASSERT_EQ(ListLength(part.innerLines), 1u);
+      int copies = 0;
+      for (const TLine* c = part.innerLines->graded; c != nullptr; c = c->graded) ++copies;
+      EXPECT_EQ(copies, 5);
+    }
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+    ASSERT_FALSE(LeaksFound());
+  }
+  EXPECT_GT(failed, 0);
+  doc.SetTool(0);
+}
+
 // Commands that build new lines, records or a part from what is there, each from the state
 // the program's own commands leave, run out at every hundredth of their course.
 TEST_F(MemoryToolTest, AFoldACornerCutAndAPartFromAPieceThatRunOutLeaveThePatternAndNoLeak) {
