@@ -1569,6 +1569,16 @@ class TSeed {
     bytes_.push_back(static_cast<uint8_t>(how | (keys & KeyStateAlt ? 0x80 : 0)));
     return *this;
   }
+  // A drag from one cell to another.
+  TSeed& StripDrag(int from, int to) {
+    StripOp(0).insert(bytes_.end(), {static_cast<uint8_t>(from), 3, static_cast<uint8_t>(to)});
+    return *this;
+  }
+  // A colour dialog answered with a grey.
+  TSeed& Colour() {
+    bytes_.insert(bytes_.end(), {1, 0x40});
+    return *this;
+  }
   // The output-mark corner of a piece position's cell.
   TSeed& StripMark(int position, std::uint32_t keys = 0) { return StripCell(10 + position % 10, 0, keys); }
   // The strip position of the pattern's n-th piece.
@@ -1772,7 +1782,7 @@ constexpr TSeedRow kSeedRows[] = {
 
 // Seeds of the bottom strip, from the fixture and its two pieces: the piece menu's 生成部位,
 // 复制 and 删除此分片 (Ctrl held, no question), the output mark with Alt, a piece dragged to
-// another position.
+// another position, a piece's colour by a double click.
 constexpr TSeedRow kStripSeedRows[] = {
     {"strip-make-part", -1,
      [](TSeed& s) { s.StripMode().StripCell(s.PiecePosition(0) % 10, 1).Row(2, 9).Undo().Redo(); }},
@@ -1782,6 +1792,9 @@ constexpr TSeedRow kStripSeedRows[] = {
      [](TSeed& s) { s.StripMode().StripCell(s.PiecePosition(1) % 10, 1, KeyStateCtrl).Row(5, 9).Undo().Redo(); }},
     {"strip-output-mark", -1,
      [](TSeed& s) { s.StripMode().StripMark(s.PiecePosition(1), KeyStateAlt).Undo().Redo(); }},
+    {"strip-drag-piece", -1, [](TSeed& s) { s.StripMode().StripDrag(s.PiecePosition(0) % 10, 7).Undo().Redo(); }},
+    {"strip-piece-colour", -1,
+     [](TSeed& s) { s.StripMode().StripCell(s.PiecePosition(0) % 10, 2).Colour().Undo().Redo(); }},
 };
 
 void WriteSeeds(TProgram& program, const std::string& folder) {
