@@ -1249,6 +1249,9 @@ struct TFrontCopy {
 //   (a tool's own loop that took more of the input, 自动擦除 erasing each record the mouse
 //   passes) is undone and redone as many times. A step that restarted the front ring (a save
 //   or an open) has nothing before it to undo to: the watch settles on where it stands.
+// - after a step that started while a tool held its step and made front undo steps, the
+//   snapshot an undo of them comes back to equals the state just before that step: an edit
+//   finished inside a held step is checked by itself, not only with what follows it.
 class TUndoWatch {
  public:
   explicit TUndoWatch(TProgram& program) : program_(program) { Settle(); }
