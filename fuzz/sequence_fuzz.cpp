@@ -1422,9 +1422,21 @@ class TUndoWatch {
     const int steps = UndoDepth(page) - pageDepth_;
     if (steps <= 0) return;
     const TPageCopy after(page, doc.pattern);
+    // The cut settings and the anchor go back only with a step that changed them (切割设置's
+    // 应用, a size step): its OK or the strip's page digit inside a page tool's held step
+    // changed them with no step of their own.
+    TPageCopy before = *page_;
+    bool cutUndone = false, anchorUndone = false;
+    const TPageSnapshot* n = page.current;
+    for (int i = 0; i < steps && n != nullptr; ++i, n = n->backward) {
+      cutUndone = cutUndone || n->cutStep.on;
+      anchorUndone = anchorUndone || (n->sizeStep.on && n->sizeStep.anchorBefore != n->sizeStep.anchorAfter);
+    }
+    if (!cutUndone) before.cut = after.cut;
+    if (!anchorUndone) before.anchor = after.anchor;
     TOnScreen back(program_, true);
     Press(KeyA + 25, steps);
-    const std::string undone = page_->Differs(TPageCopy(page, doc.pattern), true);
+    const std::string undone = before.Differs(TPageCopy(page, doc.pattern), true);
     if (!undone.empty()) Compare({undone}, when, "Ctrl+Z on the page", steps, "before");
     Press(KeyA + 24, steps);
     const std::string redone = after.Differs(TPageCopy(page, doc.pattern), true);
