@@ -1259,12 +1259,13 @@ class TUndoWatch {
   // Before each step that starts while the front screen is not at rest (a tool holds its
   // step): the front state then, for an edit the step finishes inside the held step. The
   // tools whose held step gathers its edits into the one undo step that ends it are left
-  // to the check at rest: 点操作, 固定, 对称控制 and 前对称控制.
+  // to the check at rest: 点操作, 固定, 对称控制 and 前对称控制, and the trace input while
+  // an outline contour is traced (its lines are one step when it closes).
   void BeforeStep() {
     TDocApp& doc = program_.Doc();
     beforeStep_.reset();
     static const std::unordered_set<int> gathering = {35, 116, 144, 154};
-    if (frontSettled_ || gathering.contains(doc.tool)) return;
+    if (frontSettled_ || gathering.contains(doc.tool) || doc.trace.active != 0) return;
     beforePushes_ = doc.undo.pushes;
     beforeRestarts_ = doc.undo.restarts;
     beforeStep_ = std::make_unique<TFrontCopy>(doc);
