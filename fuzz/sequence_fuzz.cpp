@@ -1260,12 +1260,13 @@ class TUndoWatch {
   // step): the front state then, for an edit the step finishes inside the held step. The
   // tools whose held step gathers its edits into the one undo step that ends it are left
   // to the check at rest: 点操作, 固定, 对称控制 and 前对称控制, and the trace input while
-  // an outline contour is traced (its lines are one step when it closes).
+  // trace points are pending (an outline contour's lines are one step when it closes, a
+  // line taken back into the points is traced again).
   void BeforeStep() {
     TDocApp& doc = program_.Doc();
     beforeStep_.reset();
     static const std::unordered_set<int> gathering = {35, 116, 144, 154};
-    if (frontSettled_ || gathering.contains(doc.tool) || doc.trace.active != 0) return;
+    if (frontSettled_ || gathering.contains(doc.tool) || doc.pointCount != 0) return;
     beforePushes_ = doc.undo.pushes;
     beforeRestarts_ = doc.undo.restarts;
     beforeStep_ = std::make_unique<TFrontCopy>(doc);
