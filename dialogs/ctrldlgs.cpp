@@ -49,6 +49,16 @@ std::string DistanceText(float value) {
 
 }  // namespace
 
+void TBuiltTemplate::GiveCount(TSizeSeries& series) {
+  currentBefore = series.current;
+  countCreated = InitCount(series);
+}
+
+void TBuiltTemplate::TakeBackCount(TSizeSeries& series) const {
+  series.count = 0;
+  series.current = currentBefore;
+}
+
 void BuildSizeCellTemplate(TBuiltTemplate& out, int templateId, const TSizeSeries& series, TControlKind cellKind,
                            const char* cellClass, TSizeI cellSize, int rowPitch, int height) {
   const TDialogTemplate* base = FindDialogTemplate(templateId);
@@ -91,7 +101,7 @@ namespace {
 
 // The series given its size count first, so that the cells can be laid out.
 TBuiltTemplate& ShaLayout(TBuiltTemplate& layout, TSizeSeries& series) {
-  layout.countCreated = InitCount(series);
+  layout.GiveCount(series);
   const int count = Count(series);
   BuildSizeCellTemplate(layout, kPrmShaTemplateId, series, CtlCustom, kSizeCellClass, {40, 25}, 60,
                         (std::max(count, 1) - 1) / kCellsPerRow * 60 + 140);
@@ -117,7 +127,7 @@ CPrmSha::CPrmSha(const TPrmShaValues& values)
 int RunPrmSha(TPrmShaValues& values, TWinHandle owner) { return RunOnValues<CPrmSha>(values, owner); }
 
 CPrmSha::~CPrmSha() {
-  if (provisionalCount) series->count = 0;
+  if (provisionalCount) TakeBackCount(*series);
 }
 
 int CPrmSha::OnInitDialog() {
@@ -227,7 +237,7 @@ void CPrmSha::OnOK() {
 namespace {
 
 TBuiltTemplate& SlaveLayout(TBuiltTemplate& layout, TSizeSeries& series) {
-  layout.countCreated = InitCount(series);
+  layout.GiveCount(series);
   const int count = Count(series);
   BuildSizeCellTemplate(layout, kPrmSlaveTemplateId, series, CtlEdit, nullptr, {40, 18}, 45,
                         (std::max(count, 1) - 1) / kCellsPerRow * 45 + 135);
@@ -253,7 +263,7 @@ CPrmSlave::CPrmSlave(const TPrmSlaveValues& values)
 int RunPrmSlave(TPrmSlaveValues& values, TWinHandle owner) { return RunOnValues<CPrmSlave>(values, owner); }
 
 CPrmSlave::~CPrmSlave() {
-  if (provisionalCount) series->count = 0;
+  if (provisionalCount) TakeBackCount(*series);
 }
 
 int CPrmSlave::OnInitDialog() {

@@ -27,6 +27,13 @@ struct TBuiltTemplate {
   std::vector<std::unique_ptr<std::string>> texts;
   TDialogTemplate tpl{};
   bool countCreated = false;   // the series had no size count and was given one for the layout
+  int32_t currentBefore = 0;   // the series' current index before that
+
+  // Gives the series a size count for the layout when it has none (InitCount).
+  void GiveCount(TSizeSeries& series);
+  // Takes back the count given for the layout: no count, and the current index as it was,
+  // so that a dialog that stores nothing leaves the series as it found it.
+  void TakeBackCount(TSizeSeries& series) const;
 };
 
 // The size cells of a per-size dialog: each size's label and its cell at its pixel

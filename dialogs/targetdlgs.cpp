@@ -37,7 +37,7 @@ std::vector<TPointF> DefaultTargets(TSizeSeries& series) {
 
 // Lays out the rows of 目标参数 on a copy of its template.
 TBuiltTemplate& TargetLayout(TBuiltTemplate& layout, TSizeSeries& series) {
-  layout.countCreated = InitCount(series);
+  layout.GiveCount(series);
   const int n = Count(series);
   const int rows = std::max(n - 1, 0) / kSizesPerRow + 1;
   auto text = [&](std::string s) {
@@ -100,7 +100,7 @@ CDstPrm::CDstPrm(TSizeSeries& series, TBasePoint* basePoint)
 }
 
 CDstPrm::~CDstPrm() {
-  if (countCreated) series->count = 0;
+  if (countCreated) TakeBackCount(*series);
 }
 
 int CDstPrm::OnInitDialog() {

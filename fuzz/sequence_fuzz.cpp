@@ -3,11 +3,13 @@
 // from a fixture pattern (a part with every element kind, two pieces, a graded series), or
 // from a start state drawn by the program's own tools when it started (an input that begins
 // with kDrawnStartTag), and a page of three items. Its bytes are steps: clicks and drags at
-// points on and near the records of the screen shown, mouse moves, keys (Delete, Esc,
-// Enter, Tab, Space, Backspace, arrows, Ctrl+Z, Ctrl+Y, digits, F10), menu commands (those
-// the menu enables at the time) and screen switches. A tool's own loop takes the following
-// steps as its input. Dialogs, message boxes, popup menus and file dialogs are answered from
-// the bytes as well.
+// points on and near the records of the screen shown (Shift, Ctrl and Alt held or not),
+// mouse moves, keys (Delete, Esc, Enter, Tab, Space, Backspace, arrows, Ctrl+Z, Ctrl+Y,
+// digits, F10), menu commands (those the menu enables at the time), screen switches, and
+// clicks, right clicks, double clicks and drags on the bottom strip's cells and corners. A
+// tool's own loop takes the following steps as its input. Dialogs (their edits, boxes,
+// lists and spinners), message boxes, popup menus and file dialogs are answered from the
+// bytes as well.
 //
 // After every step the pattern validator (tests/support/validate.h) and the page checks
 // below run; after a step that an undo ring records, Ctrl+Z must give back the pattern (or
@@ -31,6 +33,7 @@
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <string>
@@ -61,6 +64,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "resources/attrdialogs.h"
+#include "resources/outdialogs.h"
 #include "resources/qolm_resources.h"
 #include "resources/rowdialogs.h"
 #include "resources/toolnames.h"
@@ -97,6 +101,8 @@ std::set<int> gReach;
 
 // ---- dialogs, message boxes, file dialogs, popup menus ----
 
+TMsg MouseMsg(TWinHandle win, std::uint32_t id, TPointI p, std::uint32_t keys);
+
 // What the user types into an edit control.
 constexpr const char* kTexts[] = {"0", "1", "2", "5", "10", "-1", "-50", "100", "0.5", "1000", "99999", "1e9", "", "abc"};
 
@@ -124,7 +130,8 @@ class TFuzzDialogs : public TDialogHost, public TPopupChooser {
     return RunDialogInMemory(dlg, *this, owner, surface_, [](TDialog& d) {
       const auto& controls = d.Template().controls;
       for (int n = gInput.Byte() % 4; n > 0 && d.IsRunning() && !controls.empty(); --n) {
-        const TControlTemplate& c = controls[gInput.Byte() % controls.size()];
+        const uint8_t chosen = gInput.Byte();
+        const TControlTemplate& c = controls[chosen % controls.size()];
         if (c.id == kIdOk || c.id == kIdCancel) continue;
         switch (c.kind) {
           case CtlEdit: d.UserSetText(c.id, kTexts[gInput.Byte() % std::size(kTexts)]); break;
@@ -133,11 +140,28 @@ class TFuzzDialogs : public TDialogHost, public TPopupChooser {
           case CtlRadio: d.UserClick(c.id); break;
           case CtlComboBox:
           case CtlListBox: d.UserSelect(c.id, gInput.Byte() % std::max(1, d.ItemCount(c.id))); break;
+          case CtlCustom: Spin(d, c, static_cast<unsigned>(chosen / controls.size())); break;
           default: break;
         }
       }
       if (d.IsRunning()) d.UserClick(gInput.Byte() % 3 != 0 ? kIdOk : kIdCancel);
     });
+  }
+  // A spinner (or another control with a window of its own) clicked as the user clicks it:
+  // the left button steps up, the right one down, with Shift or Ctrl for the larger steps,
+  // one to four times. how is what the byte that chose the control leaves over, so that the
+  // input's later bytes stay where they were.
+  static void Spin(TDialog& d, const TControlTemplate& c, unsigned how) {
+    const TWinHandle win = d.ItemWindow(c.id);
+    if (win == 0) return;
+    const bool up = (how & 1) == 0;
+    const std::uint32_t keys = (how & 2 ? KeyStateShift : 0) | (how & 4 ? KeyStateCtrl : 0);
+    // The upper half of an up-down control steps up, the lower half down.
+    const TPointI p{(c.rect.right - c.rect.left) / 2, up ? 1 : std::max(c.rect.bottom - c.rect.top - 2, 1)};
+    for (unsigned n = 1 + (how >> 3) % 4; n > 0 && d.IsRunning(); --n) {
+      DispatchMsg(MouseMsg(win, up ? MsgLButtonDown : MsgRButtonDown, p, keys | (up ? KeyStateLeft : KeyStateRight)));
+      DispatchMsg(MouseMsg(win, up ? MsgLButtonUp : MsgRButtonUp, p, keys));
+    }
   }
   void ControlChanged(TDialog&, int) override {}
   void EndRun(TDialog&) override {}
@@ -215,6 +239,10 @@ struct TProgram {
   int32_t startPrevTool = 0;
   TCursorState startCursor;
   TPointI startCursorPos;
+  int startStripMode = 0;
+  int startStripCell = 0;
+  TFrontSetup startFrontSetup;
+  std::array<TCutSettings, 2> startCuts;
 
   TProgram() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -235,6 +263,10 @@ struct TProgram {
     startPrevTool = Doc().prevTool;
     startCursor = Doc().cur;
     startCursorPos = CursorPos();
+    startStripMode = Frame().BottomStrip().Mode();
+    startStripCell = Frame().BottomStrip().CurrentCell();
+    startFrontSetup = Doc().front.setup;
+    for (std::size_t i = 0; i < startCuts.size(); ++i) startCuts[i] = Doc().pages[i].cut;
     commands = MenuCommands();
     // The command of each index a step names, for writing seeds by hand.
     if (std::getenv("QOLM_SEQUENCE_COMMANDS") != nullptr)
@@ -287,6 +319,10 @@ struct TProgram {
     TDocApp& doc = Doc();
     if (doc.cur.backScreen != 0) doc.SwitchScreen();
     Dat() = settings;
+    // The cut settings of the front setup and of the pages as at start: 切割设置's OK
+    // in one input must not reach the next.
+    doc.front.setup = startFrontSetup;
+    for (std::size_t i = 0; i < startCuts.size(); ++i) doc.pages[i].cut = startCuts[i];
     // The data folder empty again: a file one input saved must not open in the next.
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder + "data", ec))
@@ -320,7 +356,14 @@ struct TProgram {
     doc.RegradeKeyRunEnded();      // the port failure is told again, as in a new run
     // The bottom strip's motif cells empty, as the program folder without Qolm.ptn had
     // them: a cell stored by one input must not reach the next.
-    for (int n = 0; n < kMotifCellCount; ++n) Frame().BottomStrip().Cell(n).Clear();
+    CPtn& strip = Frame().BottomStrip();
+    for (int n = 0; n < kMotifCellCount; ++n) strip.Cell(n).Clear();
+    // The strip in the mode, on the cell and the position it started with.
+    if (strip.Mode() != startStripMode) strip.ToggleMode();
+    strip.ResetPosition();
+    strip.SelectCell(startStripCell);
+    strip.PaintAll();
+    strip.BlitBuffer();
     // The mouse where it was at start: tools read the last pixel and the system's cursor.
     doc.cur = startCursor;
     SetCursorPos(startCursorPos);
@@ -432,6 +475,66 @@ constexpr TKeyStep kKeys[] = {
     {KeyReturn, KeyStateCtrl}, {KeyTab, KeyStateShift},
 };
 
+// Where the bottom strip is clicked, in its client pixels: the centre of each cell (the ten
+// piece positions of the page shown, or the forty motif cells), the output-mark corner of
+// each piece cell, the motif cells' size fields, the page digit and the mode corner.
+std::vector<TPointI> StripPlaces(const CPtn& strip) {
+  const TRectI& r = strip.StripRect();
+  const int w = r.right, h = r.bottom, half = h / 2;
+  std::vector<TPointI> places;
+  if (strip.Mode() == 1) {
+    const int cell = strip.PieceCellWidth();
+    for (int i = 0; i < 10; ++i) places.push_back({i * cell + cell / 2, half});
+    for (int i = 0; i < 10; ++i) places.push_back({(i + 1) * cell - 5, 4});
+  } else {
+    const int cell = strip.MotifCellWidth();
+    for (int i = 0; i < kMotifCellCount; ++i)
+      places.push_back({(i % kMotifRowLength) * cell + cell / 2, i < kMotifRowLength ? h / 4 : 3 * h / 4});
+    for (int x : {w - 50, w - 30})
+      for (int y : {half - 7, half + 18}) places.push_back({x, y});
+  }
+  places.push_back({w - 8, 8});      // the page digit
+  places.push_back({w - 8, h - 8});  // the mode corner
+  return places;
+}
+
+// A step on the bottom strip: a click, a right click (whose popup takes its row from the
+// input), a double click, or a drag from one place to another; Alt held when the step's
+// second byte says so.
+void PostStripStep(CPtn& strip, std::uint32_t keys) {
+  const TWinHandle win = strip.Handle();
+  const std::vector<TPointI> places = StripPlaces(strip);
+  const TPointI p = places[gInput.Byte() % places.size()];
+  const uint8_t how = gInput.Byte();
+  if (how & 0x80) keys |= KeyStateAlt;
+  switch (how % 4) {
+    case 0:
+      PostMouse(win, MsgMouseMove, p, keys);
+      PostMouse(win, MsgLButtonDown, p, keys | KeyStateLeft);
+      PostMouse(win, MsgLButtonUp, p, keys);
+      break;
+    case 1:
+      PostMouse(win, MsgMouseMove, p, keys);
+      PostMouse(win, MsgRButtonDown, p, keys | KeyStateRight);
+      PostMouse(win, MsgRButtonUp, p, keys);
+      break;
+    case 2:
+      PostMouse(win, MsgLButtonDown, p, keys | KeyStateLeft);
+      PostMouse(win, MsgLButtonUp, p, keys);
+      PostMouse(win, MsgLButtonDblClk, p, keys | KeyStateLeft);
+      PostMouse(win, MsgLButtonUp, p, keys);
+      break;
+    default: {
+      const TPointI to = places[gInput.Byte() % places.size()];
+      PostMouse(win, MsgLButtonDown, p, keys | KeyStateLeft);
+      PostMouse(win, MsgMouseMove, {(p.x + to.x) / 2, (p.y + to.y) / 2}, keys | KeyStateLeft);
+      PostMouse(win, MsgMouseMove, to, keys | KeyStateLeft);
+      PostMouse(win, MsgLButtonUp, to, keys);
+      break;
+    }
+  }
+}
+
 // Posts the messages of the next step; false at the end of the input.
 bool PostStep(TProgram& program) {
   if (!program.app->MainFrame()) return false;
@@ -448,7 +551,9 @@ bool PostStep(TProgram& program) {
   if (trace)
     std::fprintf(stderr, "step op %u at byte %zu: screen %d tool %d step %d, %zu records\n", op % 8, gInput.pos - 1,
                  doc.cur.backScreen, doc.tool, doc.step, Targets(doc).size());
-  const std::uint32_t mods = (op & 0x40 ? KeyStateShift : 0) | (op & 0x80 ? KeyStateCtrl : 0);
+  const std::uint32_t keys = (op & 0x40 ? KeyStateShift : 0) | (op & 0x80 ? KeyStateCtrl : 0);
+  // The mouse steps hold Alt as well when the op says so.
+  const std::uint32_t mods = keys | (op & 0x20 ? KeyStateAlt : 0);
   switch (op % 8) {
     case 0:
     case 1: {  // a click, mostly with the left button
@@ -474,9 +579,9 @@ bool PostStep(TProgram& program) {
       PostMouse(canvas, MsgMouseMove, Target(doc, area), mods);
       break;
     case 4:
-    case 5: {  // a key to the frame (accelerators become their commands)
+    case 5: {  // a key to the frame (accelerators become their commands), Shift or Ctrl held
       const TKeyStep k = kKeys[gInput.Byte() % std::size(kKeys)];
-      PostKey(frame.Handle(), k.key, k.keys);
+      PostKey(frame.Handle(), k.key, k.keys | keys);
       break;
     }
     case 6: {  // a menu command the menu offers now
@@ -491,8 +596,10 @@ bool PostStep(TProgram& program) {
       PostRecord(m);
       break;
     }
-    default: {  // the screen switch, or the program losing the focus
-      if (op & 0x10) {
+    default: {  // the bottom strip, the screen switch, or the program losing the focus
+      if (op & 0x20) {
+        PostStripStep(frame.BottomStrip(), keys);
+      } else if (op & 0x10) {
         TMsg m;
         m.win = canvas;
         m.id = MsgDeactivated;
@@ -1085,7 +1192,19 @@ struct TFrontCopy {
   // kept: the snapshot this copy equalled when it was taken, while the ring still holds it.
   // 恢复 shows the hidden parts and reference lines in every kept snapshot (pressed while a
   // tool held its step): their hidden bits are compared as that snapshot has them now.
-  std::vector<std::string> Differs(const TDocApp& doc, const TUndoNode* kept = nullptr) const {
+  // flags: the front cut flags expected (this copy's unless told).
+  std::vector<std::string> Differs(const TDocApp& doc, const TUndoNode* kept = nullptr,
+                                   std::optional<uint32_t> flags = std::nullopt) const {
+    std::vector<std::string> d = Differs(doc.pattern, doc.refGroups, kept);
+    if (const std::string p = PicturesDiffer(pictures, PicturePlaces(doc.pictures)); !p.empty()) d.push_back(p);
+    const uint32_t expected = flags.value_or(cutFlags);
+    if (doc.front.setup.cutFlags != expected)
+      d.push_back("cut flags " + std::to_string(doc.front.setup.cutFlags) + " != " + std::to_string(expected));
+    return d;
+  }
+  // The same of the pattern and the reference-line groups alone, against a pattern and
+  // groups given (a snapshot as an undo onto it would show it).
+  std::vector<std::string> Differs(const TPattern& live, const TRefGroup* liveGroups, const TUndoNode* kept) const {
     TPattern shown;
     CopyFrom(shown, pattern);
     if (Dat().Shows(kShowAuxiliary) != auxiliaryShown) ShowAuxiliary(shown, !auxiliaryShown);
@@ -1105,18 +1224,15 @@ struct TFrontCopy {
       for (const TRefGroup* g = kept->groups; g != nullptr && i < held.size(); g = g->next, ++i)
         held[i].flags = (held[i].flags & ~kFlagHidden) | (g->flags & kFlagHidden);
     }
-    StandOn(shown, doc.pattern.series);
+    StandOn(shown, live.series);
     // The sizes shown as the display has them now when it changed since (全号显示 pressed
     // while a tool held its step), as an undo shows them.
     const TDat& dat = Dat();
     if ((dat.displayFlags & kSizeDisplay) != sizeDisplay && (shown.series.flags & kSeriesHasGraded) != 0 &&
         shown.series.count > 0)
       ShowSize(shown, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
-    std::vector<std::string> d = Differences(shown, doc.pattern);
-    if (CopyGroups(doc.refGroups) != held) d.push_back("the reference-line groups differ");
-    if (const std::string p = PicturesDiffer(pictures, PicturePlaces(doc.pictures)); !p.empty()) d.push_back(p);
-    if (doc.front.setup.cutFlags != cutFlags)
-      d.push_back("cut flags " + std::to_string(doc.front.setup.cutFlags) + " != " + std::to_string(cutFlags));
+    std::vector<std::string> d = Differences(shown, live);
+    if (CopyGroups(liveGroups) != held) d.push_back("the reference-line groups differ");
     return d;
   }
 };
@@ -1134,21 +1250,43 @@ struct TFrontCopy {
 //   (a tool's own loop that took more of the input, 自动擦除 erasing each record the mouse
 //   passes) is undone and redone as many times. A step that restarted the front ring (a save
 //   or an open) has nothing before it to undo to: the watch settles on where it stands.
+// - after a step that started while a tool held its step and made front undo steps, the
+//   snapshot an undo of them comes back to equals the state just before that step: an edit
+//   finished inside a held step is checked by itself, not only with what follows it.
 class TUndoWatch {
  public:
   explicit TUndoWatch(TProgram& program) : program_(program) { Settle(); }
+
+  // Before each step that starts while the front screen is not at rest (a tool holds its
+  // step): the front state then, for an edit the step finishes inside the held step. The
+  // tools whose held step gathers its edits into the one undo step that ends it are left
+  // to the check at rest: 点操作, 固定, 对称控制 and 前对称控制, and the trace input while
+  // trace points are pending (an outline contour's lines are one step when it closes, a
+  // line taken back into the points is traced again).
+  void BeforeStep() {
+    TDocApp& doc = program_.Doc();
+    beforeStep_.reset();
+    static const std::unordered_set<int> gathering = {35, 116, 144, 154};
+    if (frontSettled_ || gathering.contains(doc.tool) || doc.pointCount != 0) return;
+    beforePushes_ = doc.undo.pushes;
+    beforeRestarts_ = doc.undo.restarts;
+    beforeStep_ = std::make_unique<TFrontCopy>(doc);
+  }
 
   // A screen is at rest when no tool of it holds a step (the other screen's tool keeps its
   // step while parked); the rings are checked only while the screen shown is at rest too,
   // so that the switch to the other screen interrupts nothing.
   void AfterStep(const std::string& when) {
     TDocApp& doc = program_.Doc();
+    CheckHeldEdit(doc, when);
+    frontSettled_ = false;
     if (doc.step != 0 || doc.pointCount != 0) return;
     const bool back = doc.cur.backScreen != 0;
     if (!back || doc.front.step == 0) {
       CheckFrontAtRest(doc, when);
       if (doc.undo.restarts == restarts_) CheckFront(doc, when);
       SettleFront();
+      frontSettled_ = true;
     }
     if (back || doc.CurrentPageOf().step == 0) {
       CheckPageAtRest(doc, when);
@@ -1200,6 +1338,28 @@ class TUndoWatch {
     AtRest(d, when);
   }
 
+  // A step that started while a tool held its step and made front undo steps: an undo of
+  // them must give back the state just before the step, as the ring holds it (the keys
+  // cannot be pressed while the tool holds its step). A finished edit that pushed no step
+  // of its own (a Ctrl trim whose step stays held for its hover) shows here at the next
+  // edit that does, which an undo would take back together with it.
+  void CheckHeldEdit(TDocApp& doc, const std::string& when) {
+    if (beforeStep_ == nullptr || doc.undo.restarts != beforeRestarts_) return;
+    const std::uint64_t made = doc.undo.pushes - beforePushes_;
+    TUndoNode* const current = doc.undo.current;
+    if (made == 0 || made > static_cast<std::uint64_t>(UndoDepth(doc.undo)) || current == nullptr ||
+        current->next != doc.undo.head)
+      return;
+    TUndoNode* landing = current;
+    for (std::uint64_t i = 0; i < made; ++i) landing = landing->previous;
+    TPattern restored;
+    doc.undo.current = landing;
+    doc.CopyCurrentSnapshotAsRestored(restored);
+    doc.undo.current = current;
+    Compare(beforeStep_->Differs(restored, landing->groups, landing), when + " (inside a held step)", "the ring's undo",
+            static_cast<int>(made), "before");
+  }
+
   void CheckPageAtRest(TDocApp& doc, const std::string& when) {
     const PLTC& page = doc.CurrentPageOf();
     if (page.current == nullptr || page.current == page.writeCursor || page.IsSending()) return;
@@ -1241,12 +1401,19 @@ class TUndoWatch {
     const int steps = depth >= kUndoNodes - 2 ? static_cast<int>(doc.undo.pushes - pushes_) : depth - depth_;
     if (steps <= 0 || steps > depth) return;
     const TFrontCopy after(doc);
+    bool cutStepUndone = false;
+    const TUndoNode* n = doc.undo.current;
+    for (int i = 0; i < steps && n != nullptr; ++i, n = n->previous) cutStepUndone = cutStepUndone || n->cutStep.on;
     TOnScreen front(program_, false);
     Press(KeyA + 25, steps);
     // The snapshot stood on before the step is the one the undo comes back to, unless the
     // ring has since written over it.
     const TUndoNode* kept = doc.undo.pushes - pushes_ < static_cast<std::uint64_t>(kUndoNodes - 1) ? frontNode_ : nullptr;
-    Compare(front_->Differs(doc, kept), when, "Ctrl+Z", steps, "before");
+    // The front cut flags go back only with a cut step (切割设置's 应用) among those undone:
+    // its OK inside a tool's held step changed them with no step of its own.
+    std::optional<uint32_t> flags;
+    if (!cutStepUndone) flags = after.cutFlags;
+    Compare(front_->Differs(doc, kept, flags), when, "Ctrl+Z", steps, "before");
     Press(KeyA + 24, steps);
     Compare(after.Differs(doc), when, "Ctrl+Y", steps, "after");
   }
@@ -1258,9 +1425,21 @@ class TUndoWatch {
     const int steps = UndoDepth(page) - pageDepth_;
     if (steps <= 0) return;
     const TPageCopy after(page, doc.pattern);
+    // The cut settings and the anchor go back only with a step that changed them (切割设置's
+    // 应用, a size step): its OK or the strip's page digit inside a page tool's held step
+    // changed them with no step of their own.
+    TPageCopy before = *page_;
+    bool cutUndone = false, anchorUndone = false;
+    const TPageSnapshot* n = page.current;
+    for (int i = 0; i < steps && n != nullptr; ++i, n = n->backward) {
+      cutUndone = cutUndone || n->cutStep.on;
+      anchorUndone = anchorUndone || (n->sizeStep.on && n->sizeStep.anchorBefore != n->sizeStep.anchorAfter);
+    }
+    if (!cutUndone) before.cut = after.cut;
+    if (!anchorUndone) before.anchor = after.anchor;
     TOnScreen back(program_, true);
     Press(KeyA + 25, steps);
-    const std::string undone = page_->Differs(TPageCopy(page, doc.pattern), true);
+    const std::string undone = before.Differs(TPageCopy(page, doc.pattern), true);
     if (!undone.empty()) Compare({undone}, when, "Ctrl+Z on the page", steps, "before");
     Press(KeyA + 24, steps);
     const std::string redone = after.Differs(TPageCopy(page, doc.pattern), true);
@@ -1286,13 +1465,20 @@ class TUndoWatch {
   std::unique_ptr<TPageCopy> page_;
   std::unique_ptr<TFrontCopy> front_;
   const TUndoNode* frontNode_ = nullptr;
+  bool frontSettled_ = true;
+  std::unique_ptr<TFrontCopy> beforeStep_;
+  std::uint64_t beforePushes_ = 0;
+  std::uint64_t beforeRestarts_ = 0;
 };
 
 // What the file leaves out of a pattern: the grading results (per-size increments and
 // output choices, the base points' factors and displacements, the fixed-distance rules'
 // anchors and offsets, the control-point indices of shared segments and rules), which
-// grading makes again.
+// grading makes again, and the pieces' selection for output (the bottom strip's output
+// mark), which the reader clears.
 void DropUnstored(TPattern& p) {
+  constexpr uint32_t kPieceOutputSelected = 0x100000u;
+  for (TPiece* pc = p.pieces; pc != nullptr; pc = pc->next) pc->flags &= ~kPieceOutputSelected;
   p.series.increments.clear();
   p.series.output.clear();
   for (TPart* part = &p.first; part != nullptr; part = part->next) {
@@ -1358,15 +1544,94 @@ void CheckRoundTrip(TProgram& program) {
 
 // ---- seeds ----
 
-// An input written as the steps it takes from a drawn start state. Points are given in world
-// units and become the record point within a step's reach (-8 to 7 pixels each way) at the
-// start state's view, so a seed follows its drawing when the drawing changes.
+// An input written as the steps it takes from a drawn start state (or from the fixture,
+// start -1). Points are given in world units and become the record point within a step's
+// reach (-8 to 7 pixels each way) at the start state's view, so a seed follows its drawing
+// when the drawing changes.
 class TSeed {
  public:
-  TSeed(TProgram& program, int start, std::string name) : program_(program), name_(std::move(name)) {
+  TSeed(TProgram& program, int start, std::string name)
+      : program_(program), name_(std::move(name)), stripMode_(program.startStripMode) {
     program.Reset(start);
     targets_ = Targets(program.Doc());
-    bytes_ = {kDrawnStartTag, static_cast<uint8_t>(start)};
+    if (start >= 0) bytes_ = {kDrawnStartTag, static_cast<uint8_t>(start)};
+  }
+  ~TSeed() {
+    if (program_.Doc().cur.backScreen != 0) program_.Doc().SwitchScreen();
+  }
+  // A menu command by its id.
+  TSeed& Command(int id) {
+    const auto at = std::find(program_.commands.begin(), program_.commands.end(), id);
+    if (at == program_.commands.end()) Fail("seed " + name_ + ": command " + std::to_string(id) + " is no menu command");
+    const auto index = static_cast<unsigned>(at - program_.commands.begin());
+    bytes_.insert(bytes_.end(), {6, static_cast<uint8_t>(index & 0xFF), static_cast<uint8_t>(index >> 8)});
+    return *this;
+  }
+  // The screen switch (F10); the points that follow are the other screen's.
+  TSeed& Switch() {
+    bytes_.push_back(7);
+    program_.Doc().SwitchScreen();
+    targets_ = Targets(program_.Doc());
+    return *this;
+  }
+  // The bottom strip: the mode corner (a left click), and a click (how 0), right click (1)
+  // or double click (2) on the cell of a piece position of the first page or a motif cell.
+  TSeed& StripMode() {
+    StripOp(0).push_back(static_cast<uint8_t>(stripMode_ == 1 ? 21 : kMotifCellCount + 5));
+    bytes_.push_back(0);
+    stripMode_ ^= 1;
+    return *this;
+  }
+  TSeed& StripCell(int cell, int how, std::uint32_t keys = 0) {
+    StripOp(keys).push_back(static_cast<uint8_t>(cell));
+    bytes_.push_back(static_cast<uint8_t>(how | (keys & KeyStateAlt ? 0x80 : 0)));
+    return *this;
+  }
+  // A drag from one cell to another.
+  TSeed& StripDrag(int from, int to) {
+    StripOp(0).insert(bytes_.end(), {static_cast<uint8_t>(from), 3, static_cast<uint8_t>(to)});
+    return *this;
+  }
+  // A colour dialog answered with a grey.
+  TSeed& Colour() {
+    bytes_.insert(bytes_.end(), {1, 0x40});
+    return *this;
+  }
+  // The output-mark corner of a piece position's cell.
+  TSeed& StripMark(int position, std::uint32_t keys = 0) { return StripCell(10 + position % 10, 0, keys); }
+  // The strip position of the pattern's n-th piece.
+  int PiecePosition(int n) const {
+    const TPiece* p = program_.Doc().pattern.pieces;
+    for (; p != nullptr && n > 0; --n) p = p->next;
+    if (p == nullptr) Fail("seed " + name_ + ": no such piece");
+    return p->number;
+  }
+  // The row of a popup menu that offers count rows.
+  TSeed& Row(int index, int count) {
+    int b = index;
+    while (b % 5 == 0) b += count;
+    bytes_.push_back(static_cast<uint8_t>(b));
+    return *this;
+  }
+  // A dialog answered: the controls given changed (a check box or button clicked, a spinner
+  // stepped up once per step), then OK.
+  TSeed& Answer(int templateId, std::initializer_list<int> controls) {
+    const TDialogTemplate* t = FindDialogTemplate(templateId);
+    if (t == nullptr || controls.size() > 3) Fail("seed " + name_ + ": no dialog " + std::to_string(templateId));
+    bytes_.push_back(static_cast<uint8_t>(controls.size()));
+    for (int id : controls) {
+      std::size_t i = 0;
+      while (i < t->controls.size() && t->controls[i].id != id) ++i;
+      if (i == t->controls.size()) Fail("seed " + name_ + ": no control " + std::to_string(id));
+      bytes_.push_back(static_cast<uint8_t>(i));
+    }
+    bytes_.push_back(1);
+    return *this;
+  }
+  // A key of the step table with Shift or Ctrl held: Ctrl+Left.
+  TSeed& TurnLeft() {
+    bytes_.insert(bytes_.end(), {4 | 0x80, 9});
+    return *this;
   }
   TSeed& Tool(int state) {
     const TToolName* t = FindToolName(state);
@@ -1405,8 +1670,13 @@ class TSeed {
 
  private:
   TSeed& Op(uint8_t op, std::uint32_t keys) {
-    bytes_.push_back(static_cast<uint8_t>(op | (keys & KeyStateShift ? 0x40 : 0) | (keys & KeyStateCtrl ? 0x80 : 0)));
+    bytes_.push_back(static_cast<uint8_t>(op | (keys & KeyStateShift ? 0x40 : 0) | (keys & KeyStateCtrl ? 0x80 : 0) |
+                                          (keys & KeyStateAlt ? 0x20 : 0)));
     return *this;
+  }
+  std::vector<uint8_t>& StripOp(std::uint32_t keys) {
+    bytes_.push_back(static_cast<uint8_t>(7 | 0x20 | (keys & KeyStateShift ? 0x40 : 0) | (keys & KeyStateCtrl ? 0x80 : 0)));
+    return bytes_;
   }
   TSeed& Key(uint8_t index) {
     bytes_.insert(bytes_.end(), {4, index});
@@ -1436,6 +1706,7 @@ class TSeed {
 
   TProgram& program_;
   std::string name_;
+  int stripMode_;
   std::vector<TPointI> targets_;
   std::vector<uint8_t> bytes_;
 };
@@ -1505,16 +1776,60 @@ constexpr TSeedRow kSeedRows[] = {
     {"split", 2, [](TSeed& s) { s.Tool(113).Click({3500, 3000}, KeyStateCtrl).Undo().Redo(); }},
     {"pleat", 2, [](TSeed& s) { s.Tool(193).Click({3500, 3000}, KeyStateCtrl).Undo().Redo(); }},
     {"dart", 2, [](TSeed& s) { s.Tool(195).Click({2000, 950}).Click({3000, 3000}).Confirm().Undo().Redo(); }},
+    // 对折 with Alt of the square's right edge; a Ctrl 修剪 of the curve (its step stays
+    // held for the hover) followed by a plain one of the line across the bottom edge.
+    {"fold-alt", 1, [](TSeed& s) { s.Tool(24).Click({5000, 5000, 0, 7}, KeyStateAlt).Undo().Redo(); }},
+    {"trim-ctrl-then-plain", 1,
+     [](TSeed& s) { s.Tool(28).Click({3000, 3200}, KeyStateCtrl).Click({2500, 2000}).Yes().Undo().Redo(); }},
+    // 断线 by a line: the line across as the cutter, the bottom edge chosen, Enter.
+    {"break-by-line", 0, [](TSeed& s) { s.Tool(27).Click({2500, 2000}).Click({2000, 950}).Enter().Undo().Redo(); }},
+    // 切割设置 inside 两点圆弧's held step: a box toggled and OK (no undo step), then the
+    // arc's other two points.
+    {"cut-setup-inside-arc", 0,
+     [](TSeed& s) {
+       s.Tool(5).Click({1600, 1250}).Command(32852).Answer(kCutSetupFrontTemplateId, {2020});
+       s.Click({1250, 1600}).Click({1000, 1000, 7, -7}).Undo().Redo();
+     }},
+    // The back screen's own tools: 切割设置 with the full cut's tool spun and 应用, 排刀 of
+    // the first item turned with Ctrl+Left, 算料报表.
+    {"cut-setup-apply", 0,
+     [](TSeed& s) { s.Switch().Command(32852).Answer(kCutSetupBackTemplateId, {2305, 2053}).Undo().Redo(); }},
+    {"knife-layout", 0, [](TSeed& s) { s.Switch().Tool(174).Click({1000, 1000}).TurnLeft().Enter().Undo().Redo(); }},
+    {"material-report", 0, [](TSeed& s) { s.Switch().Command(34112).Undo().Redo(); }},
+};
+
+// Seeds of the bottom strip, from the fixture and its two pieces: the piece menu's 生成部位,
+// 复制 and 删除此分片 (Ctrl held, no question), the output mark with Alt, a piece dragged to
+// another position, a piece's colour by a double click.
+constexpr TSeedRow kStripSeedRows[] = {
+    {"strip-make-part", -1,
+     [](TSeed& s) { s.StripMode().StripCell(s.PiecePosition(0) % 10, 1).Row(2, 9).Undo().Redo(); }},
+    {"strip-copy-piece", -1,
+     [](TSeed& s) { s.StripMode().StripCell(s.PiecePosition(0) % 10, 1).Row(3, 9).Undo().Redo(); }},
+    {"strip-delete-piece", -1,
+     [](TSeed& s) { s.StripMode().StripCell(s.PiecePosition(1) % 10, 1, KeyStateCtrl).Row(5, 9).Undo().Redo(); }},
+    {"strip-output-mark", -1,
+     [](TSeed& s) { s.StripMode().StripMark(s.PiecePosition(1), KeyStateAlt).Undo().Redo(); }},
+    {"strip-drag-piece", -1, [](TSeed& s) { s.StripMode().StripDrag(s.PiecePosition(0) % 10, 7).Undo().Redo(); }},
+    {"strip-piece-colour", -1,
+     [](TSeed& s) { s.StripMode().StripCell(s.PiecePosition(0) % 10, 2).Colour().Undo().Redo(); }},
 };
 
 void WriteSeeds(TProgram& program, const std::string& folder) {
   std::filesystem::create_directories(folder);
-  for (const TSeedRow& row : kSeedRows) {
-    TSeed seed(program, row.start, row.name);
-    row.steps(seed);
-    const std::string path = folder + "/seed-drawn-" + row.name;
+  std::vector<std::pair<const TSeedRow*, const char*>> rows;
+  for (const TSeedRow& row : kSeedRows) rows.push_back({&row, "/seed-drawn-"});
+  for (const TSeedRow& row : kStripSeedRows) rows.push_back({&row, "/seed-"});
+  for (const auto& [row, prefix] : rows) {
+    std::vector<uint8_t> bytes;
+    {
+      TSeed seed(program, row->start, row->name);
+      row->steps(seed);
+      bytes = seed.Bytes();
+    }
+    const std::string path = folder + prefix + row->name;
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr || std::fwrite(seed.Bytes().data(), 1, seed.Bytes().size(), f) != seed.Bytes().size() ||
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
         std::fclose(f) != 0)
       Fail("cannot write " + path);
   }
@@ -1552,6 +1867,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TUndoWatch watch(program);
   for (int step = 1;; ++step) {
     const std::uint64_t pushes = program.Doc().undo.pushes;
+    watch.BeforeStep();
     if (!PostStep(program)) break;
     Drain(program);
     if (program.Doc().undo.pushes != pushes) gReach.insert(program.Doc().tool);
@@ -1561,6 +1877,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(program, (when + " undone and redone").c_str());
   }
   // Whatever tool still runs is ended as the user would: Esc.
+  watch.BeforeStep();
   PostKey(program.Frame().Handle(), KeyEscape, 0);
   Drain(program);
   Check(program, "the end");
