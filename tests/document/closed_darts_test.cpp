@@ -11,8 +11,7 @@
 #include "geometry/nearest.h"
 #include "model/pattern.h"
 #include "resources/dartdialogs.h"
-#include "tests/document/shape_fixture.h"
-#include "tests/support/pattern_builder.h"
+#include "tests/document/closed_line_fixture.h"
 
 namespace {
 
@@ -75,37 +74,28 @@ std::vector<TPointF> FromLowerLeft(std::vector<TPointF> r) {
                                        << Area(b) / 10000 << " mm2";
 }
 
-class ClosedDartsTest : public ShapeToolsFixture {
+class ClosedDartsTest : public ClosedLineFixture {
  protected:
   void SetUp() override {
-    ShapeToolsFixture::SetUp();
+    ClosedLineFixture::SetUp();
     RegisterCanvasClass(kDartControlClass);
-    InitOutputSetup(doc.front.setup);
     Dat().pleatCount = 1;
     Dat().pleatDirection = 0;
   }
   void TearDown() override {
     ReleaseKeys();
-    ShapeToolsFixture::TearDown();
+    ClosedLineFixture::TearDown();
   }
 
   TPart* OnlyPart() { return doc.pattern.first.next; }
-  // A fresh drawing of one part: the points clicked with the input of that kind (0 curve,
-  // 1 straight) and closed by the right button on the first; no points: 矩形 over the square.
-  TPart* Draw(const std::vector<TPointF>& pts, int kind = 1, int type = 2) {
+  // A fresh drawing of one part: the clicks closed into one line with the input of that kind
+  // (0 curve, 1 straight); no clicks: 矩形 over the square.
+  TPart* Draw(const std::vector<TPointF>& clicks, int kind = 1, int type = 2) {
     ClearDrawing();
-    if (pts.empty()) {
-      Start(9);
-      ClickAt(Mm(10, 10));
-      ClickAt(Mm(50, 50));
-    } else {
-      Dat().inputKind = kind;
-      Dat().traceCurveType = type;
-      Start(1);
-      for (TPointF p : pts) ClickAt(p);
-      const TPointI first = Px(pts.front());
-      script.Click(W(), 'R', first.x, first.y);
-    }
+    if (!clicks.empty()) return DrawClosed(TClosedDrawing{"", kind, type, &clicks}, false);
+    Start(9);
+    ClickAt(Mm(10, 10));
+    ClickAt(Mm(50, 50));
     Run();
     doc.SetTool(0);
     return OnlyPart();
@@ -132,9 +122,8 @@ class ClosedDartsTest : public ShapeToolsFixture {
   }
   // The outline rings of the part at every graded size after 鞋样扩缩 at real steps.
   std::vector<std::vector<TPointF>> Graded() {
-    PatternBuilder(doc.pattern).Steps(250, 250, 10, 5).Sizes(235, 265, 5, 250);
     if (HasGradedCopies(doc.pattern)) host.AnswerMessageBox(kIdYes);
-    doc.OnGrade();
+    GradeAtRealSteps();
     std::vector<std::vector<TPointF>> sizes;
     const TPart* part = OnlyPart();
     if (part == nullptr || part->outlineLines == nullptr) return sizes;
@@ -166,11 +155,7 @@ class ClosedDartsTest : public ShapeToolsFixture {
     EXPECT_NEAR(Area(Ring(OnlyPart()->outlineLines)), 1600e4f, 100);
     doc.RedoFrontScreen();
     EXPECT_TRUE(SameRing(Ring(OnlyPart()->outlineLines), made));
-    TTempProgramFolder folder;
-    const std::string file = folder.File("closed.XIE");
-    ASSERT_EQ(doc.SaveXie(file, 0), 1);
-    Clear(doc.pattern);
-    ASSERT_EQ(doc.OpenXie(file, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
     ASSERT_NE(OnlyPart(), nullptr);
     EXPECT_TRUE(SameRing(Ring(OnlyPart()->outlineLines), made));
     *sizes = Graded();
