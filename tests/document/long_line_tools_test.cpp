@@ -1,0 +1,143 @@
+// The line tools that cut lines into stretches of their course (修剪, 截角, 固定省, 加裥,
+// 提取) on a curve drawn with the curve input that turns back over itself: each edit either
+// leaves every piece on the drawn course within 0.1 mm as one undo step, or is refused whole
+// with the refusal tone and a word in the status bar, the pattern and the undo ring as they
+// were.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geometry/list.h"
+#include "geometry/measures.h"
+#include "model/copy.h"
+#include "model/frontstate.h"
+#include "model/line.h"
+#include "model/pattern.h"
+#include "tests/document/shape_fixture.h"
+#include "tests/support/compare.h"
+#include "tests/support/course.h"
+
+namespace {
+
+class LongLineToolsTest : public ShapeToolsFixture {
+ protected:
+  void SetUp() override {
+    ShapeToolsFixture::SetUp();
+    InitOutputSetup(doc.front.setup);  // the program's buttons: point, back, finish, close, special
+    savedType_ = Dat().traceCurveType;
+    savedKind_ = Dat().inputKind;
+  }
+  void TearDown() override {
+    Dat().traceCurveType = savedType_;
+    Dat().inputKind = savedKind_;
+    ReleaseKeys();
+    ShapeToolsFixture::TearDown();
+  }
+  // Two world units to a pixel's one: 160 by 120 mm on the canvas.
+  void View() {
+    doc.view.scale = 0.05f;
+    doc.view.fitScale = 0.05f;
+    doc.SetOrigin({0, kHeight});
+  }
+  static TPointI Pixel(TPointF p) { return {static_cast<int>(std::lround(p.x / 20)), static_cast<int>(std::lround(kHeight - p.y / 20))}; }
+  void Click(TPointF p, char button = 'L', uint32_t keys = 0) { script.Click(W(), button, Pixel(p).x, Pixel(p).y, keys); }
+  // A line drawn with the input tool of that kind (0 curve, 1 straight) through the points.
+  void Draw(int kind, std::initializer_list<TPointF> points, int type = 2) {
+    Dat().traceCurveType = type;
+    Dat().inputKind = kind;
+    Start(1);
+    for (TPointF p : points) Click(p);
+    Click(*(points.end() - 1), 'R');
+    Run();
+  }
+  // A 矩形 from (10, 10) to (150, 110) mm, the part it makes.
+  TPart* Rectangle() {
+    ClearDrawing();
+    View();
+    Start(9);
+    Click({1000, 1000});
+    Click({15000, 11000});
+    Run();
+    return LastInList(doc.pattern.first.next);
+  }
+  // The curve clicked out to the right and back over itself, 0.2 mm beside its way out.
+  void FoldedCurve(int type) {
+    Draw(0, {{2000, 4000}, {7000, 5000}, {12000, 4000}, {7020, 5020}, {3000, 4200}}, type);
+  }
+  static std::vector<std::vector<TPointF>> Courses(const TLine* lines) {
+    std::vector<std::vector<TPointF>> out;
+    for (const TLine* l = lines; l != nullptr; l = l->next) out.push_back(l->points);
+    return out;
+  }
+
+  // After an edit on the folded curve: either it was made (one undo step, no refusal tone)
+  // with every piece off the drawn course by off at most 0.1 mm, or it was refused with the
+  // tone and the word, the pattern as before and no undo step. Counts which it was.
+  void ExpectKeptOrRefused(bool made, float off, const TPattern& before, int snapshots, int tone) {
+    if (made) {
+      ++made_;
+      EXPECT_LT(off, 10.0f);
+      EXPECT_EQ(Snapshots(), snapshots + 1);
+      EXPECT_EQ(Tones(tone), 0);
+    } else {
+      ++refused_;
+      EXPECT_EQ(Tones(tone), 1);
+      ASSERT_FALSE(shell.Pane(3).empty());
+      EXPECT_NE(shell.Pane(3).back().find("无法保持原线形"), std::string::npos);
+      EXPECT_TRUE(PatternsEqual(before, doc.pattern, {false, true}));
+      EXPECT_EQ(Snapshots(), snapshots);
+    }
+    EXPECT_TRUE(PatternIsValid(doc.pattern));
+  }
+
+  int made_ = 0, refused_ = 0;
+
+ private:
+  int savedType_ = 0, savedKind_ = 0;
+};
+
+// 修剪 with Ctrl of the folded curve's stretch between two straight lines across it.
+TEST_F(LongLineToolsTest, TrimOfALineThatTurnsBackKeepsItsCourseOrIsRefused) {
+  for (int type : {0, 1, 2}) {
+    for (float x : {5000.0f, 9000.0f}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", trim at x " << x);
+      TPart* part = Rectangle();
+      ASSERT_NE(part, nullptr);
+      FoldedCurve(type);
+      ASSERT_EQ(Count(part->innerLines), 1);
+      const std::vector<TPointF> course = part->innerLines->points;
+      Draw(1, {{x - 1000, 2000}, {x - 1000, 9000}});
+      Draw(1, {{x + 1000, 2000}, {x + 1000, 9000}});
+      ASSERT_EQ(Count(part->innerLines), 3);
+      TPattern before;
+      CopyFrom(before, doc.pattern);
+      const int snapshots = Snapshots();
+      shell.panes.clear();
+      Start(28);
+      int index = 0;
+      const float s = PolylineLength(course) * (x < 7000 ? 0.15f : 0.45f);
+      Click(PointAtLength(course, s, index), 'L', KeyStateCtrl);
+      Run();
+      part = LastInList(doc.pattern.first.next);  // a refused edit puts the pattern back whole
+      ASSERT_NE(part, nullptr);
+      // The pieces of the curve (the stretch between the lines is left out): on its course.
+      std::vector<std::vector<TPointF>> pieces;
+      for (const TLine* l = part->innerLines; l != nullptr; l = l->next)
+        if (l->CurveType() == static_cast<uint32_t>(type)) pieces.push_back(l->points);
+      const bool made = Count(part->innerLines) != 3 || pieces.size() != 1 || pieces[0] != course;
+      float off = 0.0f, length = 0.0f;
+      for (const std::vector<TPointF>& p : pieces) {
+        off = std::max(off, FarthestOff(p, course));
+        length += PolylineLength(p);
+      }
+      // The stretch between the lines (20 mm or more) is gone: no piece stays whole.
+      if (made) EXPECT_LT(length, PolylineLength(course) - 1900.0f);
+      ExpectKeptOrRefused(made, off, before, snapshots, kHigh);
+      Clear(before);
+    }
+  }
+  EXPECT_GT(made_, 0);
+  EXPECT_GT(refused_, 0);
+}
+
+}  // namespace
