@@ -140,4 +140,41 @@ TEST_F(LongLineToolsTest, TrimOfALineThatTurnsBackKeepsItsCourseOrIsRefused) {
   EXPECT_GT(refused_, 0);
 }
 
+// 截角 of the 矩形's bottom-left corner along a curve that comes in across the left edge,
+// runs out to the right and back over itself and leaves across the bottom edge.
+TEST_F(LongLineToolsTest, CornerCutAlongALineThatTurnsBackKeepsItsCourseOrIsRefused) {
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    TPart* part = Rectangle();
+    ASSERT_NE(part, nullptr);
+    Draw(0, {{500, 5000}, {5000, 6000}, {10000, 5000}, {5020, 6020}, {3000, 500}}, type);
+    ASSERT_EQ(Count(part->innerLines), 1);
+    const std::vector<TPointF> course = part->innerLines->points;
+    TPattern before;
+    CopyFrom(before, doc.pattern);
+    const int snapshots = Snapshots();
+    const int parts = Count(&doc.pattern.first);
+    shell.panes.clear();
+    Start(105);
+    int index = 0;
+    Click(PointAtLength(course, PolylineLength(course) * 0.3f, index));
+    Click({1500, 1000});
+    Run();
+    part = LastInList(doc.pattern.first.next);  // a refused edit puts the pattern back whole
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(Count(&doc.pattern.first), parts);
+    // The new edge: the outline lines of the curve's type, on its course.
+    std::vector<std::vector<TPointF>> edges;
+    for (const TLine* l = part->outlineLines; l != nullptr; l = l->next)
+      if (l->CurveType() == static_cast<uint32_t>(type)) edges.push_back(l->points);
+    const bool made = !edges.empty();
+    float off = 0.0f;
+    for (const std::vector<TPointF>& e : edges) off = std::max(off, FarthestOff(e, course));
+    ExpectKeptOrRefused(made, off, before, snapshots, kLow);
+    Clear(before);
+  }
+  EXPECT_GT(made_ + refused_, 0);
+  EXPECT_GT(refused_, 0);
+}
+
 }  // namespace
