@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "controls/controls.h"
+#include "dialogs/dartdlgs.h"
 #include "geometry/list.h"
 #include "geometry/measures.h"
 #include "model/copy.h"
 #include "model/frontstate.h"
 #include "model/line.h"
 #include "model/pattern.h"
+#include "resources/dartdialogs.h"
 #include "tests/document/shape_fixture.h"
 #include "tests/support/compare.h"
 #include "tests/support/course.h"
@@ -174,6 +177,47 @@ TEST_F(LongLineToolsTest, CornerCutAlongALineThatTurnsBackKeepsItsCourseOrIsRefu
     Clear(before);
   }
   EXPECT_GT(made_ + refused_, 0);
+  EXPECT_GT(refused_, 0);
+}
+
+// 固定省 of no width across the folded curve (the halves keep their chords, so they keep the
+// drawn course): a straight centre line from inside the part down across the curve's way out.
+TEST_F(LongLineToolsTest, ADartAcrossALineThatTurnsBackKeepsItsCourseOrIsRefused) {
+  RegisterCanvasClass(kDartControlClass);
+  for (int type : {0, 1, 2}) {
+    for (float x : {5000.0f, 9000.0f}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", dart at x " << x);
+      TPart* part = Rectangle();
+      ASSERT_NE(part, nullptr);
+      FoldedCurve(type);
+      ASSERT_EQ(Count(part->innerLines), 1);
+      const std::vector<TPointF> course = part->innerLines->points;
+      Draw(1, {{x, 9000}, {x, 2000}});
+      ASSERT_EQ(Count(part->innerLines), 2);
+      TPattern before;
+      CopyFrom(before, doc.pattern);
+      const int snapshots = Snapshots();
+      shell.panes.clear();
+      Start(195);
+      int index = 0;
+      Click(PointAtLength(course, PolylineLength(course) * 0.1f, index));
+      host.OnNextDialog([](TDialog& d) {
+        d.UserSetText(kShengWidth, "0");
+        d.UserClick(kIdOk);
+      });
+      Click({x, 8000});
+      Run();
+      part = LastInList(doc.pattern.first.next);  // a refused edit puts the pattern back whole
+      ASSERT_NE(part, nullptr);
+      // The halves of the curve (the legs are lines of two points).
+      std::vector<std::vector<TPointF>> halves;
+      for (const TLine* l = part->innerLines; l != nullptr; l = l->next)
+        if (l->vertices.size() > 2) halves.push_back(l->points);
+      const bool made = halves.size() == 2;
+      ExpectKeptOrRefused(made, made ? PiecesOff(halves, course) : 0.0f, before, snapshots, kHigh);
+      Clear(before);
+    }
+  }
   EXPECT_GT(refused_, 0);
 }
 
