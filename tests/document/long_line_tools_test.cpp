@@ -221,4 +221,53 @@ TEST_F(LongLineToolsTest, ADartAcrossALineThatTurnsBackKeepsItsCourseOrIsRefused
   EXPECT_GT(refused_, 0);
 }
 
+// 加裥 with Ctrl along a straight fold line across the part and the folded curve: the curve
+// is cut at the fold and its pieces keep the drawn course (those on the pleat's side moved
+// along x by the pleat).
+TEST_F(LongLineToolsTest, APleatAcrossALineThatTurnsBackKeepsItsCourseOrIsRefused) {
+  RegisterCanvasClass(kDartControlClass);
+  Dat().pleatCount = 1;
+  Dat().pleatDirection = 0;
+  Dat().pleatState = 1;
+  for (int type : {0, 1, 2}) {
+    for (float x : {5000.0f, 9000.0f}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", fold at x " << x);
+      TPart* part = Rectangle();
+      ASSERT_NE(part, nullptr);
+      FoldedCurve(type);
+      ASSERT_EQ(Count(part->innerLines), 1);
+      const std::vector<TPointF> course = part->innerLines->points;
+      Draw(1, {{x, 1300}, {x, 10700}});
+      ASSERT_EQ(Count(part->innerLines), 2);
+      TPattern before;
+      CopyFrom(before, doc.pattern);
+      const int snapshots = Snapshots();
+      shell.panes.clear();
+      Start(193);
+      Click({x, 9000}, 'L', KeyStateCtrl);
+      Run();
+      doc.SetTool(0);
+      part = LastInList(doc.pattern.first.next);  // a refused edit puts the pattern back whole
+      ASSERT_NE(part, nullptr);
+      std::vector<const TLine*> pieces;
+      for (const TLine* l = part->innerLines; l != nullptr; l = l->next)
+        if (l->vertices.size() > 2) pieces.push_back(l);
+      const bool made = pieces.size() > 1;
+      float off = 0.0f;
+      for (const TLine* l : pieces) {
+        float nearest = 1e30f;
+        for (float dx : {-1000.0f, -500.0f, 0.0f, 500.0f, 1000.0f}) {
+          std::vector<TPointF> back = l->points;
+          for (TPointF& q : back) q.x -= dx;
+          nearest = std::min(nearest, FarthestOff(back, course));
+        }
+        off = std::max(off, nearest);
+      }
+      ExpectKeptOrRefused(made, off, before, snapshots, kHigh);
+      Clear(before);
+    }
+  }
+  EXPECT_GT(refused_, 0);
+}
+
 }  // namespace
