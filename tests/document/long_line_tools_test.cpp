@@ -270,4 +270,52 @@ TEST_F(LongLineToolsTest, APleatAcrossALineThatTurnsBackKeepsItsCourseOrIsRefuse
   EXPECT_GT(refused_, 0);
 }
 
+// 提取 to a part of the 矩形's bottom-left corner cut off by the curve that comes in across
+// the left edge, runs out and back over itself and leaves across the bottom edge: the new
+// part's curve edge keeps the drawn course (lifted as the new part is placed).
+TEST_F(LongLineToolsTest, ExtractionAlongALineThatTurnsBackKeepsItsCourseOrIsRefused) {
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    TPart* part = Rectangle();
+    ASSERT_NE(part, nullptr);
+    Draw(0, {{500, 5000}, {5000, 6000}, {10000, 5000}, {5020, 6020}, {3000, 500}}, type);
+    ASSERT_EQ(Count(part->innerLines), 1);
+    const std::vector<TPointF> course = part->innerLines->points;
+    TPattern before;
+    CopyFrom(before, doc.pattern);
+    const int snapshots = Snapshots();
+    const int parts = Count(&doc.pattern.first);
+    shell.panes.clear();
+    Dat().extractionMode = 1;
+    Dat().extractionInner = 0;
+    Start(112);
+    int index = 0;
+    Click(PointAtLength(course, PolylineLength(course) * 0.3f, index));
+    Click({1000, 3000});
+    Click({2000, 1000});
+    Click({7000, 10000}, 'R');
+    Run();
+    const bool made = Count(&doc.pattern.first) == parts + 1;
+    float off = 0.0f;
+    if (made) {
+      const TPart& extracted = *LastInList(doc.pattern.first.next);
+      float lowest = 1e30f;
+      for (const TLine* l = extracted.outlineLines; l != nullptr; l = l->next)
+        for (TPointF p : l->points) lowest = std::min(lowest, p.y);
+      int curves = 0;
+      for (const TLine* l = extracted.outlineLines; l != nullptr; l = l->next) {
+        if (l->CurveType() != static_cast<uint32_t>(type) || l->vertices.size() <= 2) continue;
+        ++curves;
+        std::vector<TPointF> back = l->points;
+        for (TPointF& q : back) q.y -= lowest - 1000.0f;
+        off = std::max(off, FarthestOff(back, course));
+      }
+      EXPECT_GT(curves, 0);
+    }
+    ExpectKeptOrRefused(made, off, before, snapshots, kHigh);
+    Clear(before);
+  }
+  EXPECT_GT(refused_, 0);
+}
+
 }  // namespace
