@@ -82,6 +82,14 @@ class LongLineToolsTest : public ShapeToolsFixture {
       EXPECT_LT(off, 10.0f);
       EXPECT_EQ(Snapshots(), snapshots + 1);
       EXPECT_EQ(Tones(tone), 0);
+      // One undo step takes it back and redo makes it again.
+      TPattern after;
+      CopyFrom(after, doc.pattern);
+      doc.UndoFrontScreen();
+      EXPECT_TRUE(PatternsEqual(before, doc.pattern, {false, true}));
+      doc.RedoFrontScreen();
+      EXPECT_TRUE(PatternsEqual(after, doc.pattern, {false, true}));
+      Clear(after);
     } else {
       ++refused_;
       EXPECT_EQ(Tones(tone), 1);
