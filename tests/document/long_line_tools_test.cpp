@@ -31,6 +31,7 @@ class LongLineToolsTest : public ShapeToolsFixture {
     savedKind_ = Dat().inputKind;
   }
   void TearDown() override {
+    Clear(before_);
     Dat().traceCurveType = savedType_;
     Dat().inputKind = savedKind_;
     ReleaseKeys();
@@ -67,6 +68,23 @@ class LongLineToolsTest : public ShapeToolsFixture {
   void FoldedCurve(int type) {
     Draw(0, {{2000, 4000}, {7000, 5000}, {12000, 4000}, {7020, 5020}, {3000, 4200}}, type);
   }
+  // The curve coming in across the left edge, out to the right and back over itself, and
+  // out across the bottom edge: it cuts off the bottom-left corner.
+  void CornerCurve(int type) {
+    Draw(0, {{500, 5000}, {5000, 6000}, {10000, 5000}, {5020, 6020}, {3000, 500}}, type);
+  }
+  // Notes the pattern and the undo ring before an edit, the status bar cleared.
+  void NoteBefore() {
+    Clear(before_);
+    CopyFrom(before_, doc.pattern);
+    snapshots_ = Snapshots();
+    shell.panes.clear();
+  }
+  // The point of the course that fraction of its length along.
+  static TPointF Along(const std::vector<TPointF>& course, float fraction) {
+    int index = 0;
+    return PointAtLength(course, PolylineLength(course) * fraction, index);
+  }
   static std::vector<std::vector<TPointF>> Courses(const TLine* lines) {
     std::vector<std::vector<TPointF>> out;
     for (const TLine* l = lines; l != nullptr; l = l->next) out.push_back(l->points);
@@ -76,7 +94,9 @@ class LongLineToolsTest : public ShapeToolsFixture {
   // After an edit on the folded curve: either it was made (one undo step, no refusal tone)
   // with every piece off the drawn course by off at most 0.1 mm, or it was refused with the
   // tone and the word, the pattern as before and no undo step. Counts which it was.
-  void ExpectKeptOrRefused(bool made, float off, const TPattern& before, int snapshots, int tone) {
+  void ExpectKeptOrRefused(bool made, float off, int tone) {
+    const TPattern& before = before_;
+    const int snapshots = snapshots_;
     if (made) {
       ++made_;
       EXPECT_LT(off, 10.0f);
@@ -102,6 +122,8 @@ class LongLineToolsTest : public ShapeToolsFixture {
   }
 
   int made_ = 0, refused_ = 0;
+  TPattern before_;
+  int snapshots_ = 0;
 
  private:
   int savedType_ = 0, savedKind_ = 0;
@@ -120,14 +142,9 @@ TEST_F(LongLineToolsTest, TrimOfALineThatTurnsBackKeepsItsCourseOrIsRefused) {
       Draw(1, {{x - 1000, 2000}, {x - 1000, 9000}});
       Draw(1, {{x + 1000, 2000}, {x + 1000, 9000}});
       ASSERT_EQ(Count(part->innerLines), 3);
-      TPattern before;
-      CopyFrom(before, doc.pattern);
-      const int snapshots = Snapshots();
-      shell.panes.clear();
+      NoteBefore();
       Start(28);
-      int index = 0;
-      const float s = PolylineLength(course) * (x < 7000 ? 0.15f : 0.45f);
-      Click(PointAtLength(course, s, index), 'L', KeyStateCtrl);
+      Click(Along(course, x < 7000 ? 0.15f : 0.45f), 'L', KeyStateCtrl);
       Run();
       part = LastInList(doc.pattern.first.next);  // a refused edit puts the pattern back whole
       ASSERT_NE(part, nullptr);
@@ -143,8 +160,7 @@ TEST_F(LongLineToolsTest, TrimOfALineThatTurnsBackKeepsItsCourseOrIsRefused) {
       }
       // The stretch between the lines (20 mm or more) is gone: no piece stays whole.
       if (made) EXPECT_LT(length, PolylineLength(course) - 1900.0f);
-      ExpectKeptOrRefused(made, off, before, snapshots, kHigh);
-      Clear(before);
+      ExpectKeptOrRefused(made, off, kHigh);
     }
   }
   EXPECT_GT(made_, 0);
@@ -158,17 +174,13 @@ TEST_F(LongLineToolsTest, CornerCutAlongALineThatTurnsBackKeepsItsCourseOrIsRefu
     SCOPED_TRACE(testing::Message() << "type " << type);
     TPart* part = Rectangle();
     ASSERT_NE(part, nullptr);
-    Draw(0, {{500, 5000}, {5000, 6000}, {10000, 5000}, {5020, 6020}, {3000, 500}}, type);
+    CornerCurve(type);
     ASSERT_EQ(Count(part->innerLines), 1);
     const std::vector<TPointF> course = part->innerLines->points;
-    TPattern before;
-    CopyFrom(before, doc.pattern);
-    const int snapshots = Snapshots();
+    NoteBefore();
     const int parts = Count(&doc.pattern.first);
-    shell.panes.clear();
     Start(105);
-    int index = 0;
-    Click(PointAtLength(course, PolylineLength(course) * 0.3f, index));
+    Click(Along(course, 0.3f));
     Click({1500, 1000});
     Run();
     part = LastInList(doc.pattern.first.next);  // a refused edit puts the pattern back whole
@@ -181,8 +193,7 @@ TEST_F(LongLineToolsTest, CornerCutAlongALineThatTurnsBackKeepsItsCourseOrIsRefu
     const bool made = !edges.empty();
     float off = 0.0f;
     for (const std::vector<TPointF>& e : edges) off = std::max(off, FarthestOff(e, course));
-    ExpectKeptOrRefused(made, off, before, snapshots, kLow);
-    Clear(before);
+    ExpectKeptOrRefused(made, off, kLow);
   }
   EXPECT_GT(made_ + refused_, 0);
   EXPECT_GT(refused_, 0);
@@ -202,13 +213,9 @@ TEST_F(LongLineToolsTest, ADartAcrossALineThatTurnsBackKeepsItsCourseOrIsRefused
       const std::vector<TPointF> course = part->innerLines->points;
       Draw(1, {{x, 9000}, {x, 2000}});
       ASSERT_EQ(Count(part->innerLines), 2);
-      TPattern before;
-      CopyFrom(before, doc.pattern);
-      const int snapshots = Snapshots();
-      shell.panes.clear();
+      NoteBefore();
       Start(195);
-      int index = 0;
-      Click(PointAtLength(course, PolylineLength(course) * 0.1f, index));
+      Click(Along(course, 0.1f));
       host.OnNextDialog([](TDialog& d) {
         d.UserSetText(kShengWidth, "0");
         d.UserClick(kIdOk);
@@ -222,8 +229,7 @@ TEST_F(LongLineToolsTest, ADartAcrossALineThatTurnsBackKeepsItsCourseOrIsRefused
       for (const TLine* l = part->innerLines; l != nullptr; l = l->next)
         if (l->vertices.size() > 2) halves.push_back(l->points);
       const bool made = halves.size() == 2;
-      ExpectKeptOrRefused(made, made ? PiecesOff(halves, course) : 0.0f, before, snapshots, kHigh);
-      Clear(before);
+      ExpectKeptOrRefused(made, made ? PiecesOff(halves, course) : 0.0f, kHigh);
     }
   }
   EXPECT_GT(refused_, 0);
@@ -247,10 +253,7 @@ TEST_F(LongLineToolsTest, APleatAcrossALineThatTurnsBackKeepsItsCourseOrIsRefuse
       const std::vector<TPointF> course = part->innerLines->points;
       Draw(1, {{x, 1300}, {x, 10700}});
       ASSERT_EQ(Count(part->innerLines), 2);
-      TPattern before;
-      CopyFrom(before, doc.pattern);
-      const int snapshots = Snapshots();
-      shell.panes.clear();
+      NoteBefore();
       Start(193);
       Click({x, 9000}, 'L', KeyStateCtrl);
       Run();
@@ -271,8 +274,7 @@ TEST_F(LongLineToolsTest, APleatAcrossALineThatTurnsBackKeepsItsCourseOrIsRefuse
         }
         off = std::max(off, nearest);
       }
-      ExpectKeptOrRefused(made, off, before, snapshots, kHigh);
-      Clear(before);
+      ExpectKeptOrRefused(made, off, kHigh);
     }
   }
   EXPECT_GT(refused_, 0);
@@ -286,19 +288,15 @@ TEST_F(LongLineToolsTest, ExtractionAlongALineThatTurnsBackKeepsItsCourseOrIsRef
     SCOPED_TRACE(testing::Message() << "type " << type);
     TPart* part = Rectangle();
     ASSERT_NE(part, nullptr);
-    Draw(0, {{500, 5000}, {5000, 6000}, {10000, 5000}, {5020, 6020}, {3000, 500}}, type);
+    CornerCurve(type);
     ASSERT_EQ(Count(part->innerLines), 1);
     const std::vector<TPointF> course = part->innerLines->points;
-    TPattern before;
-    CopyFrom(before, doc.pattern);
-    const int snapshots = Snapshots();
+    NoteBefore();
     const int parts = Count(&doc.pattern.first);
-    shell.panes.clear();
     Dat().extractionMode = 1;
     Dat().extractionInner = 0;
     Start(112);
-    int index = 0;
-    Click(PointAtLength(course, PolylineLength(course) * 0.3f, index));
+    Click(Along(course, 0.3f));
     Click({1000, 3000});
     Click({2000, 1000});
     Click({7000, 10000}, 'R');
@@ -320,8 +318,7 @@ TEST_F(LongLineToolsTest, ExtractionAlongALineThatTurnsBackKeepsItsCourseOrIsRef
       }
       EXPECT_GT(curves, 0);
     }
-    ExpectKeptOrRefused(made, off, before, snapshots, kHigh);
-    Clear(before);
+    ExpectKeptOrRefused(made, off, kHigh);
   }
   EXPECT_GT(refused_, 0);
 }
