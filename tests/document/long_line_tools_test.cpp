@@ -3,6 +3,7 @@
 // leaves every piece on the drawn course within 0.1 mm as one undo step, or is refused whole
 // with the refusal tone and a word in the status bar, the pattern and the undo ring as they
 // were.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,13 +28,18 @@ class LongLineToolsTest : public ShapeToolsFixture {
   void SetUp() override {
     ShapeToolsFixture::SetUp();
     InitOutputSetup(doc.front.setup);  // the program's buttons: point, back, finish, close, special
-    savedType_ = Dat().traceCurveType;
-    savedKind_ = Dat().inputKind;
+    saved_ = {Dat().traceCurveType, Dat().inputKind, Dat().extractionMode, Dat().extractionInner,
+              Dat().pleatCount, Dat().pleatDirection, Dat().pleatState};
   }
   void TearDown() override {
     Clear(before_);
-    Dat().traceCurveType = savedType_;
-    Dat().inputKind = savedKind_;
+    Dat().traceCurveType = saved_[0];
+    Dat().inputKind = saved_[1];
+    Dat().extractionMode = saved_[2];
+    Dat().extractionInner = saved_[3];
+    Dat().pleatCount = saved_[4];
+    Dat().pleatDirection = saved_[5];
+    Dat().pleatState = saved_[6];
     ReleaseKeys();
     ShapeToolsFixture::TearDown();
   }
@@ -72,6 +78,17 @@ class LongLineToolsTest : public ShapeToolsFixture {
   // out across the bottom edge: it cuts off the bottom-left corner.
   void CornerCurve(int type) {
     Draw(0, {{500, 5000}, {5000, 6000}, {10000, 5000}, {5020, 6020}, {3000, 500}}, type);
+  }
+  // The 矩形 with the folded curve (or the corner curve) in it, its course noted with the
+  // pattern and the undo ring (NoteBefore); empty when they were not drawn.
+  std::vector<TPointF> CurveInRectangle(int type, bool corner = false) {
+    TPart* part = Rectangle();
+    if (part == nullptr) return {};
+    if (corner) CornerCurve(type);
+    else FoldedCurve(type);
+    if (Count(part->innerLines) != 1) return {};
+    NoteBefore();
+    return part->innerLines->points;
   }
   // Notes the pattern and the undo ring before an edit, the status bar cleared.
   void NoteBefore() {
@@ -126,7 +143,7 @@ class LongLineToolsTest : public ShapeToolsFixture {
   int snapshots_ = 0;
 
  private:
-  int savedType_ = 0, savedKind_ = 0;
+  std::array<int, 7> saved_{};
 };
 
 // 修剪 with Ctrl of the folded curve's stretch between two straight lines across it.
@@ -134,11 +151,9 @@ TEST_F(LongLineToolsTest, TrimOfALineThatTurnsBackKeepsItsCourseOrIsRefused) {
   for (int type : {0, 1, 2}) {
     for (float x : {5000.0f, 9000.0f}) {
       SCOPED_TRACE(testing::Message() << "type " << type << ", trim at x " << x);
-      TPart* part = Rectangle();
-      ASSERT_NE(part, nullptr);
-      FoldedCurve(type);
-      ASSERT_EQ(Count(part->innerLines), 1);
-      const std::vector<TPointF> course = part->innerLines->points;
+      const std::vector<TPointF> course = CurveInRectangle(type);
+      ASSERT_FALSE(course.empty());
+      TPart* part = LastInList(doc.pattern.first.next);
       Draw(1, {{x - 1000, 2000}, {x - 1000, 9000}});
       Draw(1, {{x + 1000, 2000}, {x + 1000, 9000}});
       ASSERT_EQ(Count(part->innerLines), 3);
@@ -172,12 +187,9 @@ TEST_F(LongLineToolsTest, TrimOfALineThatTurnsBackKeepsItsCourseOrIsRefused) {
 TEST_F(LongLineToolsTest, CornerCutAlongALineThatTurnsBackKeepsItsCourseOrIsRefused) {
   for (int type : {0, 1, 2}) {
     SCOPED_TRACE(testing::Message() << "type " << type);
-    TPart* part = Rectangle();
-    ASSERT_NE(part, nullptr);
-    CornerCurve(type);
-    ASSERT_EQ(Count(part->innerLines), 1);
-    const std::vector<TPointF> course = part->innerLines->points;
-    NoteBefore();
+    const std::vector<TPointF> course = CurveInRectangle(type, true);
+    ASSERT_FALSE(course.empty());
+    TPart* part = LastInList(doc.pattern.first.next);
     const int parts = Count(&doc.pattern.first);
     Start(105);
     Click(Along(course, 0.3f));
@@ -206,11 +218,9 @@ TEST_F(LongLineToolsTest, ADartAcrossALineThatTurnsBackKeepsItsCourseOrIsRefused
   for (int type : {0, 1, 2}) {
     for (float x : {5000.0f, 9000.0f}) {
       SCOPED_TRACE(testing::Message() << "type " << type << ", dart at x " << x);
-      TPart* part = Rectangle();
-      ASSERT_NE(part, nullptr);
-      FoldedCurve(type);
-      ASSERT_EQ(Count(part->innerLines), 1);
-      const std::vector<TPointF> course = part->innerLines->points;
+      const std::vector<TPointF> course = CurveInRectangle(type);
+      ASSERT_FALSE(course.empty());
+      TPart* part = LastInList(doc.pattern.first.next);
       Draw(1, {{x, 9000}, {x, 2000}});
       ASSERT_EQ(Count(part->innerLines), 2);
       NoteBefore();
@@ -246,11 +256,9 @@ TEST_F(LongLineToolsTest, APleatAcrossALineThatTurnsBackKeepsItsCourseOrIsRefuse
   for (int type : {0, 1, 2}) {
     for (float x : {5000.0f, 9000.0f}) {
       SCOPED_TRACE(testing::Message() << "type " << type << ", fold at x " << x);
-      TPart* part = Rectangle();
-      ASSERT_NE(part, nullptr);
-      FoldedCurve(type);
-      ASSERT_EQ(Count(part->innerLines), 1);
-      const std::vector<TPointF> course = part->innerLines->points;
+      const std::vector<TPointF> course = CurveInRectangle(type);
+      ASSERT_FALSE(course.empty());
+      TPart* part = LastInList(doc.pattern.first.next);
       Draw(1, {{x, 1300}, {x, 10700}});
       ASSERT_EQ(Count(part->innerLines), 2);
       NoteBefore();
@@ -286,12 +294,9 @@ TEST_F(LongLineToolsTest, APleatAcrossALineThatTurnsBackKeepsItsCourseOrIsRefuse
 TEST_F(LongLineToolsTest, ExtractionAlongALineThatTurnsBackKeepsItsCourseOrIsRefused) {
   for (int type : {0, 1, 2}) {
     SCOPED_TRACE(testing::Message() << "type " << type);
-    TPart* part = Rectangle();
-    ASSERT_NE(part, nullptr);
-    CornerCurve(type);
-    ASSERT_EQ(Count(part->innerLines), 1);
-    const std::vector<TPointF> course = part->innerLines->points;
-    NoteBefore();
+    const std::vector<TPointF> course = CurveInRectangle(type, true);
+    ASSERT_FALSE(course.empty());
+    TPart* part = LastInList(doc.pattern.first.next);
     const int parts = Count(&doc.pattern.first);
     Dat().extractionMode = 1;
     Dat().extractionInner = 0;
