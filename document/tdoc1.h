@@ -61,6 +61,20 @@ class TDoc1 : public TDoc {
   // The end of a finished front-screen edit: redraw, present, rebuild dirty pieces, repaint
   // changed strip cells, push undo.
   void CommitEdit();
+  // The end of a front-screen edit that cut lines into stretches of their course: when no
+  // stretch was refused since before (RefusedStretches, a fit that could not keep a line of
+  // many metres or one that turns back on its course), CommitEdit and false; otherwise the
+  // edit is taken back whole (TakeBackEdit, no undo step) with the refusal tone (the low one
+  // with low) and its word in the status bar, and true.
+  bool CommitEditOnCourse(unsigned before, bool low = false);
+  // CommitEditOnCourse without the commit: true, the edit taken back and refused, when a
+  // stretch was refused since before; false, nothing done, otherwise.
+  bool RefuseOffCourse(unsigned before, bool low = false);
+  // The refusal tone and its word only, for a cut that was not made (nothing to take back).
+  bool RefuseCourseNotHeld(unsigned before, bool low = false);
+  // The pattern and reference-line groups go back to the current undo snapshot (when the ring
+  // holds one) and the running tool starts over; the scene is redrawn.
+  void TakeBackEdit();
   // Moves the live temporaries into the holder of a screen not shown (0 front, 1 + page),
   // and back; a cancel on one screen never frees what another screen's tool keeps.
   void ParkToolTemporaries(int holder);
@@ -311,6 +325,8 @@ class TDoc1 : public TDoc {
   // the screen is redrawn, and the refusal tone and a warning say that the command was not
   // done. When even that runs out of memory, what is there stays.
   void RecoverFromFailedCommand();
+  // The pattern and groups as the current undo snapshot holds them (when the ring holds one).
+  void RestoreCurrentSnapshot();
 
   // ---- back-screen services ----
   // (tdoc1_pages.cpp)

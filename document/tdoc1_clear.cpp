@@ -70,6 +70,25 @@ void TDoc1::ForgetPatternRecords() {
   trace.part = nullptr;
 }
 
+void TDoc1::RestoreCurrentSnapshot() {
+  if (undo.current == nullptr || undo.head == undo.oldest) return;
+  // Copied aside first: a copy that runs out too leaves the pattern whole. It stands on the
+  // size shown and shows what was shown, as an undo onto that snapshot would.
+  TPattern restored;
+  CopyCurrentSnapshotAsRestored(restored);
+  SwapPatterns(pattern, restored);
+  RestoreUndoGroups();
+}
+
+void TDoc1::TakeBackEdit() {
+  // The tool held records of the pattern that is about to be replaced.
+  ForgetPatternRecords();
+  FreePreviewLine();
+  RestoreCurrentSnapshot();
+  RedrawScene();
+  Present();
+}
+
 void TDoc1::RecoverFromFailedCommand() {
   try {
     // The tool held records of the pattern and page that are about to be replaced.
@@ -80,14 +99,7 @@ void TDoc1::RecoverFromFailedCommand() {
       page.step = 0;
       page.picks.fill(TPickSlot{});
     }
-    if (undo.current != nullptr && undo.head != undo.oldest) {
-      // Copied aside first: a copy that runs out too leaves the pattern whole. It stands on
-      // the size shown and shows what was shown, as an undo onto that snapshot would.
-      TPattern restored;
-      CopyCurrentSnapshotAsRestored(restored);
-      SwapPatterns(pattern, restored);
-      RestoreUndoGroups();
-    }
+    RestoreCurrentSnapshot();
     PLTC& page = CurrentPageOf();
     if (page.current != nullptr && page.current != page.writeCursor) page.RestoreSnapshot();
     if (cur.backScreen != 0) RedrawBackScreen();

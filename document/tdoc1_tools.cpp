@@ -17,6 +17,8 @@
 #include "model/piece.h"
 #include "model/pieceseg.h"
 #include "model/series.h"
+#include "model/stretch.h"
+#include "platform/feedback.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
 #include "resources/toolnames.h"
@@ -29,6 +31,7 @@ constexpr int32_t kPromptFixedDistance = 34027;   // "选择被定距的元素..
 constexpr int32_t kPromptSymmetryAxis = 34029;    // "选择对称轴..."
 constexpr int32_t kPromptChoosePart = 34020;      // "请选择部位！"
 constexpr int kTraceStateName = 33021;            // string of state 1's name
+constexpr int kCourseWordPane = 3;               // the status bar's prompt pane
 
 // Cursor resources of the tools.
 constexpr int kCursorDrawing = 508;
@@ -397,4 +400,24 @@ void TDoc1::CommitEdit() {
   for (TPiece* piece = pattern.pieces; piece; piece = piece->next) RebuildIfDirty(*piece);
   Shell().RepaintChangedPieces();
   PushUndo();
+}
+
+bool TDoc1::RefuseCourseNotHeld(unsigned before, bool low) {
+  if (RefusedStretches() == before) return false;
+  if (low) BeepLow();
+  else BeepHigh();
+  Shell().SetPaneText(kCourseWordPane, " 线太长或线形折回，断开后的线无法保持原线形，未断开！");
+  return true;
+}
+
+bool TDoc1::RefuseOffCourse(unsigned before, bool low) {
+  if (RefusedStretches() == before) return false;
+  TakeBackEdit();
+  return RefuseCourseNotHeld(before, low);
+}
+
+bool TDoc1::CommitEditOnCourse(unsigned before, bool low) {
+  if (RefuseOffCourse(before, low)) return true;
+  CommitEdit();
+  return false;
 }

@@ -687,6 +687,12 @@ std::vector<TVertex> FitSplineOnce(std::span<const TVertex> vertices, int type, 
 
 unsigned RefusedStretches() { return refusedStretches; }
 
+bool KeepsCourse(std::span<const TPointF> made, std::span<const TPointF> course) {
+  if (CourseDeviation(made, course) <= kStretchRefused) return true;
+  ++refusedStretches;
+  return false;
+}
+
 std::vector<TVertex> CourseStretch(std::span<const TVertex> vertices, uint32_t type,
                                    std::span<const TPointF> course, float from, float to) {
   if (vertices.size() < 2 || course.size() < 2) return {};

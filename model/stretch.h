@@ -33,6 +33,10 @@ std::vector<TVertex> CourseStretch(std::span<const TVertex> vertices, uint32_t t
 // How many spline stretches this thread was refused because no fit kept them on the old
 // course: a tool whose cut was not made compares it before and after to say why.
 unsigned RefusedStretches();
+// Whether a line a tool made anew to follow a course (its rendered points, made) keeps it as
+// a stretch must: within the farthest a fit may lie, either way. One that does not counts
+// as a refused stretch (RefusedStretches), so the tool refuses the edit as for a fit.
+bool KeepsCourse(std::span<const TPointF> made, std::span<const TPointF> course);
 // The line's rendered course: its points, or the smoother's curve of its control points when
 // it holds none.
 std::vector<TPointF> LineCourse(const TLine& line);

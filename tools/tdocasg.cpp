@@ -30,6 +30,7 @@
 #include "model/patternq.h"
 #include "model/piece.h"
 #include "model/pieceseg.h"
+#include "model/stretch.h"
 #include "model/propagate.h"
 #include "model/queries.h"
 #include "model/series.h"
@@ -351,6 +352,9 @@ void TDocAsg::ExtractOnRButtonDown(uint32_t) {
     CancelStep();
     return;
   }
+  // A line made of a stretch that no fit keeps on its source's course takes the whole
+  // extraction back.
+  const unsigned refusedBefore = RefusedStretches();
   int result = 1;
   switch (Dat().extractionMode) {
     case 1: result = FinishAsPart(); break;
@@ -358,6 +362,7 @@ void TDocAsg::ExtractOnRButtonDown(uint32_t) {
     case 3: result = FinishAsLineCopy(); break;
     default: result = FinishAsPiece(); break;
   }
+  if (RefuseOffCourse(refusedBefore)) return;
   if (result == 0) return;
   if (result > 0) PushUndo();
   CancelStep();

@@ -36,10 +36,6 @@ class TDocEdt : public TDocCtrl {
   void CloseOnLButtonDown(uint32_t flags);
   void BreakOnLButtonDown(uint32_t flags);
   void BasePointLinesOnLButtonDown(uint32_t flags);
-  // The refusal tone (the low one with low) and its word in the status bar when a cut was
-  // not made because its pieces would not keep the line's course (RefusedStretches rose
-  // since `before`); false, nothing done, otherwise.
-  bool RefuseCourseNotHeld(unsigned before, bool low = false);
 
   // A new line with the line's attributes (auxiliary and centre-line flags cleared), its
   // control points offset by distance (right of its direction for a positive distance),

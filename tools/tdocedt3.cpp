@@ -192,8 +192,10 @@ void TDocEdt3::TrimOnLButtonDown(uint32_t flags) {
       return;
     }
   }
-  if (ApplyTrim(part, chain, true, box, line) != 0) CommitEdit();
-  else Present();
+  // A piece that no fit keeps on the line's course takes the whole trim back.
+  const unsigned refusedBefore = RefusedStretches();
+  if (ApplyTrim(part, chain, true, box, line) != 0) CommitEditOnCourse(refusedBefore);
+  else if (!RefuseOffCourse(refusedBefore)) Present();
 }
 
 void TDocEdt3::TrimOnMouseMove(uint32_t flags) {
@@ -229,7 +231,9 @@ void TDocEdt3::TrimOnMouseMove(uint32_t flags) {
     return;
   }
   // Alt: trimming follows the cursor; a line without crossings stays whole.
-  if (ApplyTrim(part, chain, false, box, line) != 0) CommitEdit();
+  const unsigned refusedBefore = RefusedStretches();
+  if (ApplyTrim(part, chain, false, box, line) != 0) CommitEditOnCourse(refusedBefore);
+  else RefuseOffCourse(refusedBefore);
 }
 
 // ---------------------------------------------------------------------------------------

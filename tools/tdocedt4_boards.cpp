@@ -695,6 +695,7 @@ int TDocEdt4::ApplyChamfer(TPart& part, const TLine& clicked, TPointF click) {
 
   // The cut line's points: the piece of each picked line at its click, joined end to end.
   std::vector<TVertex> buffer;
+  std::vector<TPointF> course;  // the pieces' own points, joined as the buffer is
   std::vector<TBoxF> boxes;
   for (int s = 0; s < step; ++s) {
     const TPointF c = picks[s].point;
@@ -704,23 +705,27 @@ int TDocEdt4::ApplyChamfer(TPart& part, const TLine& clicked, TPointF click) {
     const TPolyline* piece = ChainHitsRect(chain.Head(), box);
     if (piece == nullptr || piece->points.size() < 2) return 0;
     std::vector<TPointF> pts = piece->points;
+    std::vector<TPointF> own = piece->points;
     SimplifyPolyline(pts, 1, maxChord, deviation);
     if (!buffer.empty()) {
       const TPointF bs = buffer.front().Pt(), be = buffer.back().Pt();
       const TPointF ps = pts.front(), pe = pts.back();
-      if (SameEnd(ps, bs)) {
+      const bool turnBuffer = SameEnd(ps, bs) || SameEnd(pe, bs);
+      const bool turnPiece = (SameEnd(pe, bs) || SameEnd(pe, be)) && !SameEnd(ps, bs);
+      // Pieces that do not meet make no cut line.
+      if (!turnBuffer && !SameEnd(pe, be) && !SameEnd(ps, be)) return 0;
+      if (turnBuffer) {
         std::reverse(buffer.begin(), buffer.end());
-      } else if (SameEnd(pe, bs)) {
-        std::reverse(buffer.begin(), buffer.end());
+        std::reverse(course.begin(), course.end());
+      }
+      if (turnPiece) {
         std::reverse(pts.begin(), pts.end());
-      } else if (SameEnd(pe, be)) {
-        std::reverse(pts.begin(), pts.end());
-      } else if (!SameEnd(ps, be)) {
-        // Pieces that do not meet make no cut line.
-        return 0;
+        std::reverse(own.begin(), own.end());
       }
       buffer.pop_back();
+      course.pop_back();
     }
+    course.insert(course.end(), own.begin(), own.end());
     const std::size_t joint = buffer.size();
     for (TPointF p : pts) buffer.push_back({p.x, p.y, 0});
     if (joint > 0) buffer[joint].flags |= kVertexCorner;
@@ -735,6 +740,9 @@ int TDocEdt4::ApplyChamfer(TPart& part, const TLine& clicked, TPointF click) {
   std::copy(buffer.begin(), buffer.end(), points.begin());
   pointCount = static_cast<int32_t>(buffer.size());
   FillLineFromBuffer(Dat().traceCurveType, part.basePoints, *cut);
+  // A cut line whose curve cannot follow the picked lines (one that turns back over itself,
+  // one of many metres) makes no cut: checked before anything changes.
+  if (!KeepsCourse(LineCourse(*cut), course)) return 0;
   std::vector<TVertex>& v = cut->vertices;
   const std::size_t n = v.size();
   const TPointF head = PointBeyond(v[0].Pt(), v[1].Pt(), kCutReach);
@@ -837,12 +845,17 @@ void TDocEdt4::CornerCutOnLButtonDown(uint32_t) {
       return;
     }
     cornerTrimmed_ = false;
+    // An edge that no fit keeps on its line's course takes the whole cut back.
+    const unsigned refusedBefore = RefusedStretches();
     const int done = ApplyChamfer(part, line, cur.world);
-    if (done == 0) BeepLow();
     RedrawScene();
     CancelStep();
-    if (done != 0 || cornerTrimmed_) CommitEdit();
-    else Present();
+    if (done != 0 || cornerTrimmed_) {
+      CommitEditOnCourse(refusedBefore, true);
+    } else if (!RefuseOffCourse(refusedBefore, true)) {
+      BeepLow();
+      Present();
+    }
     cornerTrimmed_ = false;
     return;
   }

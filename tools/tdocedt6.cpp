@@ -20,6 +20,7 @@
 #include "model/patternq.h"
 #include "model/propagate.h"
 #include "model/split.h"
+#include "model/stretch.h"
 #include "platform/feedback.h"
 
 namespace {
@@ -171,9 +172,11 @@ int TDocEdt6::BuildDart(TPart& part, TLine& cutLine, TLine& centreLine, float wi
   // 5. The halves, fitted onto their new chords (a crossing that would leave one half empty
   // was refused before anything changed). The halves keep the cut line's attributes and what
   // stands on them.
+  // A half that no fit keeps on the cut line's course takes the whole dart back.
+  const unsigned refusedBefore = RefusedStretches();
   TLine* first = &cutLine;
   TLine* second = SplitLineKeepingRecords(part, cutLine, index, x, pattern.pieces);
-  if (second == nullptr) return 0;
+  if (second == nullptr) return RefuseOffCourse(refusedBefore) ? 1 : 0;
   if (closed) {
     // The rest of the ring keeps its course: the edge's halves become lines of their own.
     if (TLine* edge = SplitInside(part, *first, f, pattern.pieces)) first = edge;
@@ -220,6 +223,6 @@ int TDocEdt6::BuildDart(TPart& part, TLine& cutLine, TLine& centreLine, float wi
   }
   // 8. What stands on the halves follows their new course.
   Rebuild(part, pattern.series, pattern.pieces, kGlyph);
-  CommitEdit();
+  CommitEditOnCourse(refusedBefore);
   return 1;
 }

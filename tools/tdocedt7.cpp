@@ -27,6 +27,7 @@
 #include "model/pattern.h"
 #include "model/propagate.h"
 #include "model/split.h"
+#include "model/stretch.h"
 #include "platform/feedback.h"
 #include "platform/messages.h"
 
@@ -257,7 +258,10 @@ void TDocEdt7::FoldOutlinePleat(TPart& part, TLine& fold, int hitIndex, bool ask
   TLine* start = fold.next != nullptr ? fold.next : part.outlineLines;
   TLine* chain1 = nullptr;
   TLine* chain2 = nullptr;
+  // A piece that no fit keeps on its line's course takes the whole pleat back.
+  const unsigned refusedBefore = RefusedStretches();
   if (FoldPleat(start, &fold, part, fold, hitIndex, dat.pleatUpper, dat.pleatLower, chain1, chain2) == 0) {
+    if (RefuseOffCourse(refusedBefore)) return;
     Present();
     SayNoRoom();
     BeepHigh();
@@ -265,7 +269,7 @@ void TDocEdt7::FoldOutlinePleat(TPart& part, TLine& fold, int hitIndex, bool ask
   }
   RelinkPleatLines(start, nullptr, chain1, &fold, chain2, nullptr, part.outlineLines);
   Rebuild(part, pattern.series, pattern.pieces, kGlyph);
-  CommitEdit();
+  CommitEditOnCourse(refusedBefore);
 }
 
 void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) {
@@ -331,7 +335,9 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
   };
 
   // 4. The fold line runs from crossing 0 to crossing 1; the outline lines are split there
-  // and the inner lines are cut by it.
+  // and the inner lines are cut by it. A piece that no fit keeps on its line's course takes
+  // the whole pleat back.
+  const unsigned refusedBefore = RefusedStretches();
   const TPointF x0{pair[0].x, pair[0].y}, x1{pair[1].x, pair[1].y};
   TrimBetweenCrossings(pair);
   if (Distance(First(fold), x0) > Distance(First(fold), x1)) ReverseVertices(fold.vertices);
@@ -373,7 +379,7 @@ void TDocEdt7::FoldInnerPleat(TPart& part, TLine& fold, int hitIndex, bool ask) 
   RelinkPleatLines(h, secondChain2, firstChain1, g, firstChain2, secondChain1, part.outlineLines);
   firstChain1 = firstChain2 = secondChain1 = secondChain2 = nullptr;
   Rebuild(part, pattern.series, pattern.pieces, kGlyph);
-  CommitEdit();
+  CommitEditOnCourse(refusedBefore);
 }
 
 int TDocEdt7::PreviewPleat(std::span<const TPointF> foldPoints, int& side) {

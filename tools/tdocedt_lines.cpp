@@ -40,7 +40,6 @@ namespace {
 constexpr uint32_t kShift = 0x4u;
 constexpr uint32_t kCtrl = 0x8u;
 constexpr uint32_t kAlt = 0x20u;
-constexpr int kPromptPane = 3;                    // the status bar's prompt pane
 constexpr int kPromptReplaceTarget = 34013;        // "选择被取代的线段..."
 constexpr int kPromptParallel = 34016;            // "请选择平行线！"
 constexpr int kPromptFoldElement = 33996;         // "选择需对折的线、定针或图案！"
@@ -703,14 +702,6 @@ void TDocEdt::CloseOnLButtonDown(uint32_t) {
 
 // ---------------------------------------------------------------------------------------
 // Break (state 27)
-
-bool TDocEdt::RefuseCourseNotHeld(unsigned before, bool low) {
-  if (RefusedStretches() == before) return false;
-  if (low) BeepLow();
-  else BeepHigh();
-  Shell().SetPaneText(kPromptPane, " 线太长或线形折回，断开后的线无法保持原线形，未断开！");
-  return true;
-}
 
 void TDocEdt::BreakOnLButtonDown(uint32_t) {
   const unsigned refusedBefore = RefusedStretches();
