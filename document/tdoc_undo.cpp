@@ -155,6 +155,12 @@ void TDoc::ShowGroupsKept() {
     for (TRefGroup* g = n->groups; g != nullptr; g = g->next) g->flags &= ~kFlagHidden;
 }
 
+bool TDoc::ShowLinesByColourKept(std::span<const uint32_t> colours, std::span<const int32_t> on) {
+  const bool matched = ShowLinesByColour(pattern, colours, on);
+  if (matched && undo.head != nullptr && undo.head != undo.oldest) ShowLinesByColour(undo.current->pattern, colours, on);
+  return matched;
+}
+
 void TDoc::RestoreUndoPictures(const TUndoNode& left) {
   RestorePicturePlaces(pictures, left.pictures, undo.current->pictures);
 }
