@@ -1260,13 +1260,14 @@ class TUndoWatch {
   // Before each step that starts while the front screen is not at rest (a tool holds its
   // step): the front state then, for an edit the step finishes inside the held step. The
   // tools whose held step gathers its edits into the one undo step that ends it are left
-  // to the check at rest: 点操作, 固定, 对称控制 and 前对称控制, and the trace input while
+  // to the check at rest: 点操作, 固定, 定距, 共用 (a shared segment made at its third click
+  // keeps the step held for the next one), 对称控制 and 前对称控制, and the trace input while
   // trace points are pending (an outline contour's lines are one step when it closes, a
   // line taken back into the points is traced again).
   void BeforeStep() {
     TDocApp& doc = program_.Doc();
     beforeStep_.reset();
-    static const std::unordered_set<int> gathering = {35, 116, 144, 154};
+    static const std::unordered_set<int> gathering = {35, 116, 117, 118, 144, 154};
     if (frontSettled_ || gathering.contains(doc.tool) || doc.pointCount != 0) return;
     beforePushes_ = doc.undo.pushes;
     beforeRestarts_ = doc.undo.restarts;
