@@ -160,6 +160,15 @@ void TDoc::ShowGroupsKept() {
     for (TRefGroup* g = n->groups; g != nullptr; g = g->next) g->flags &= ~kFlagHidden;
 }
 
+void TDoc::ShowSizeKept() {
+  const TDat& dat = Dat();
+  ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+  if (undo.head == nullptr || undo.head == undo.oldest) return;
+  TPattern& kept = undo.current->pattern;
+  if ((kept.series.flags & kSeriesHasGraded) != 0 && kept.series.count > 0) return;
+  ShowSize(kept, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+}
+
 bool TDoc::ShowLinesByColourKept(std::span<const uint32_t> colours, std::span<const int32_t> on) {
   const bool matched = ShowLinesByColour(pattern, colours, on);
   if (matched && undo.head != nullptr && undo.head != undo.oldest) ShowLinesByColour(undo.current->pattern, colours, on);

@@ -126,6 +126,32 @@ TEST_F(ColourDialogsTest, UndoAndRedoOfTheNextEditKeepTheColourAsTheDialogLeftIt
   EXPECT_TRUE(Hidden(*doc.pattern.first.next->innerLines));
 }
 
+// On a pattern without grading 全号显示 shows every line, those 颜色线 hid too: a view, and
+// the next edit's undo and redo show them as the display left them.
+TEST_F(ColourDialogsTest, EverySizeShownShowsTheHiddenColourThroughUndoAndRedo) {
+  TPart& part = SquarePart();
+  TLine* red = AddInner(part, {{2000, 2000}, {4000, 2000}});
+  red->colour = 0x0000FF;
+  doc.PushUndo(false);
+  CSelClr dlg(doc);
+  EXPECT_EQ(Run(dlg, [&](TDialog& d) {
+    d.UserClick(kSelClrFirstBox + 1);  // red off
+    d.UserClick(kIdOk);
+  }), kIdOk);
+  ASSERT_TRUE(Hidden(*red));
+  const uint32_t display = Dat().displayFlags;
+  doc.ToggleAllSizes();
+  ASSERT_FALSE(Hidden(*red));
+  AddInner(part, {{2000, 3000}, {4000, 3000}});  // an edit
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  ASSERT_EQ(Count(doc.pattern.first.next->innerLines), 1);
+  EXPECT_FALSE(Hidden(*doc.pattern.first.next->innerLines));
+  doc.RedoFrontScreen();
+  EXPECT_FALSE(Hidden(*doc.pattern.first.next->innerLines));
+  Dat().displayFlags = display;
+}
+
 TEST_F(ColourDialogsTest, OnlyTheFirstNineColoursAreOffered) {
   TPart& part = SquarePart();
   for (uint32_t i = 0; i < 12; ++i) AddInner(part, {{2000, 1500.0f + 200 * i}, {4000, 1500.0f + 200 * i}})->colour = 0x10 + i;
