@@ -4,7 +4,7 @@
 
 #include "document/globals.h"
 #include "document/tdat.h"
-#include "document/tdocbase.h"
+#include "document/tdoc.h"
 #include "resources/colourdialogs.h"
 
 namespace {
@@ -89,7 +89,7 @@ void CPenClr::OnSelchangePen() {
 
 // ---- CSelClr ----
 
-CSelClr::CSelClr(TDocBase& doc) : TDialog(kSelClrTemplateId), doc_(&doc) {
+CSelClr::CSelClr(TDoc& doc) : TDialog(kSelClrTemplateId), doc_(&doc) {
   count = CollectLineColours(doc.pattern, colours, shown);
   for (int i = count; i < kLineColourCount; ++i) {
     colours[static_cast<std::size_t>(i)] = kEmptySlotColour;
@@ -118,7 +118,7 @@ int CSelClr::OnCommand(int id, int code) {
 }
 
 void CSelClr::Apply() {
-  if (!ShowLinesByColour(doc_->pattern, colours, shown)) return;
+  if (!doc_->ShowLinesByColourKept(colours, shown)) return;
   doc_->RedrawScene();
   if (doc_->DrawToolOverlay() == 0) doc_->Present();
 }

@@ -11,7 +11,7 @@
 #include "platform/dialogs.h"
 #include "controls/controls.h"
 
-class TDocBase;
+class TDoc;
 
 // The 16 line colours with their display names (document/linecolours.h).
 const std::array<TLineColourName, 16>& LineColourNames();
@@ -49,7 +49,7 @@ class CPenClr : public TDialog {
 // shown; Cancel shows every listed colour again.
 class CSelClr : public TDialog {
  public:
-  explicit CSelClr(TDocBase& doc);
+  explicit CSelClr(TDoc& doc);
 
   int OnInitDialog() override;
   int OnCommand(int id, int code) override;
@@ -71,5 +71,5 @@ class CSelClr : public TDialog {
   // Shows and hides the lines by the shown flags; the scene is redrawn when any matched.
   void Apply();
   void SetAll(std::int32_t on);
-  TDocBase* doc_;
+  TDoc* doc_;
 };

@@ -153,6 +153,14 @@ class TDoc : public TDocBase {
   void AmendCurrentGroups();
   // Every reference-line group shown again (恢复) in the live list and every kept snapshot.
   void ShowGroupsKept();
+  // Lines shown or hidden by colour (颜色线, TPattern::ShowLinesByColour) in the live pattern
+  // and the current snapshot alike: a view and no undo step, as the hide tool's, so that
+  // undoing the next edit leaves them as the user left them. True when any live line matched.
+  bool ShowLinesByColourKept(std::span<const uint32_t> colours, std::span<const int32_t> on);
+  // The sizes shown as the display flags have them (TPattern::ShowSize: 全号显示, the size
+  // display mode). An undo shows a graded pattern's snapshot as the display has it; one
+  // without grading it does not, so its current snapshot takes the lines shown or hidden.
+  void ShowSizeKept();
   // After the live pattern became a copy of a snapshot: a graded pattern shows its sizes as
   // the display flags have them now (TPattern::ShowSize), as a reopen shows it.
   void ShowAsDisplayed();

@@ -85,7 +85,7 @@ void TDoc1::RefreshBackScreenPage() {
 void TDoc1::ToggleSizeDisplayMode() {
   TDat& dat = Dat();
   dat.displayFlags ^= kShowSizeMode;
-  ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+  ShowSizeKept();
   if (cur.backScreen != 0) RedrawBackScreen();
   else RedrawScene();
   Present();
@@ -95,7 +95,7 @@ void TDoc1::ToggleSizeDisplayMode() {
 void TDoc1::ToggleAllSizes() {
   TDat& dat = Dat();
   dat.displayFlags ^= kShowAllSizes;
-  ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+  ShowSizeKept();
   if (cur.backScreen != 0) RedrawBackScreen();
   else RedrawScene();
   Present();

@@ -52,24 +52,29 @@ void ShowSizesAsDisplayed(TPattern& p) {
 }
 
 // ShowSizesAsDisplayed that unhides nothing the pattern hides: what the user hid (隐藏,
-// 基点线) stays hidden, and a record shown that the display hides is hidden.
+// 基点线) stays hidden, and a record shown that the display hides is hidden. A record put in
+// since the grading has no copies: it stays as the snapshot has it, shown as it was drawn.
 void HideAsDisplayed(TPattern& p) {
   std::vector<uint32_t*> hidden;
-  const auto note = [&hidden](auto* list) {
-    for (auto* r = list; r != nullptr; r = r->next)
+  std::vector<uint32_t*> drawn;
+  const auto note = [&hidden, &drawn](auto* list, bool base) {
+    for (auto* r = list; r != nullptr; r = r->next) {
       if ((r->flags & kFlagHidden) != 0) hidden.push_back(&r->flags);
+      else if (base && r->graded == nullptr) drawn.push_back(&r->flags);
+    }
   };
   for (TPart* part = &p.first; part != nullptr; part = part->next) {
-    note(part->outlineLines);
-    note(part->innerLines);
-    note(part->gradedLines);
-    note(part->stitchMarks);
-    note(part->gradedStitchMarks);
-    note(part->motifs);
-    note(part->gradedMotifs);
+    note(part->outlineLines, true);
+    note(part->innerLines, true);
+    note(part->gradedLines, false);
+    note(part->stitchMarks, true);
+    note(part->gradedStitchMarks, false);
+    note(part->motifs, true);
+    note(part->gradedMotifs, false);
   }
   ShowSizesAsDisplayed(p);
   for (uint32_t* flags : hidden) *flags |= kFlagHidden;
+  for (uint32_t* flags : drawn) *flags &= ~kFlagHidden;
 }
 
 // restored := a copy of snapshot standing on the size stood on (the series words of the
@@ -153,6 +158,21 @@ void TDoc::ShowGroupsKept() {
   if (undo.oldest == nullptr) return;
   for (TUndoNode* n = undo.oldest; n != undo.head; n = n->next)
     for (TRefGroup* g = n->groups; g != nullptr; g = g->next) g->flags &= ~kFlagHidden;
+}
+
+void TDoc::ShowSizeKept() {
+  const TDat& dat = Dat();
+  ShowSize(pattern, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+  if (undo.head == nullptr || undo.head == undo.oldest) return;
+  TPattern& kept = undo.current->pattern;
+  if ((kept.series.flags & kSeriesHasGraded) != 0 && kept.series.count > 0) return;
+  ShowSize(kept, dat.Shows(kShowAllSizes), dat.Shows(kShowSizeMode));
+}
+
+bool TDoc::ShowLinesByColourKept(std::span<const uint32_t> colours, std::span<const int32_t> on) {
+  const bool matched = ShowLinesByColour(pattern, colours, on);
+  if (matched && undo.head != nullptr && undo.head != undo.oldest) ShowLinesByColour(undo.current->pattern, colours, on);
+  return matched;
 }
 
 void TDoc::RestoreUndoPictures(const TUndoNode& left) {

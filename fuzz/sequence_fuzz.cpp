@@ -1181,6 +1181,20 @@ struct TFrontCopy {
   bool auxiliaryShown = false;
   static constexpr uint32_t kSizeDisplay = kShowAllSizes | kShowSizeMode;
   uint32_t sizeDisplay = 0;
+  // The hidden bits of the current snapshot's outline and inner lines when this copy was
+  // taken.
+  std::vector<bool> keptHidden;
+  template <class Pattern, class Op>
+  static void ForEachLine(Pattern& p, const Op& op) {
+    for (auto* part = &p.first; part != nullptr; part = part->next)
+      for (auto* list : {part->outlineLines, part->innerLines})
+        for (auto* l = list; l != nullptr; l = l->next) op(l);
+  }
+  static std::vector<bool> LinesHidden(const TPattern& p) {
+    std::vector<bool> hidden;
+    ForEachLine(p, [&hidden](const TLine* l) { hidden.push_back((l->flags & kFlagHidden) != 0); });
+    return hidden;
+  }
   explicit TFrontCopy(const TDocApp& doc)
       : groups(CopyGroups(doc.refGroups)),
         pictures(PicturePlaces(doc.pictures)),
@@ -1188,10 +1202,12 @@ struct TFrontCopy {
         auxiliaryShown(Dat().Shows(kShowAuxiliary)),
         sizeDisplay(Dat().displayFlags & kSizeDisplay) {
     CopyFrom(pattern, doc.pattern);
+    if (doc.undo.current != nullptr && doc.undo.current != doc.undo.head) keptHidden = LinesHidden(doc.undo.current->pattern);
   }
   // kept: the snapshot this copy equalled when it was taken, while the ring still holds it.
-  // 恢复 shows the hidden parts and reference lines in every kept snapshot (pressed while a
-  // tool held its step): their hidden bits are compared as that snapshot has them now.
+  // 恢复 shows the hidden parts and reference lines in every kept snapshot, and 颜色线 the
+  // lines of a colour in the current one (pressed while a tool held its step): their hidden
+  // bits are compared as that snapshot has them now.
   // flags: the front cut flags expected (this copy's unless told).
   std::vector<std::string> Differs(const TDocApp& doc, const TUndoNode* kept = nullptr,
                                    std::optional<uint32_t> flags = std::nullopt) const {
@@ -1220,6 +1236,12 @@ struct TFrontCopy {
           b->displacements = c->displacements;
         }
       }
+      // A line whose hidden bit the snapshot changed since this copy was taken takes it.
+      const std::vector<bool> now = LinesHidden(kept->pattern);
+      std::vector<TLine*> lines;
+      ForEachLine(shown, [&lines](TLine* l) { lines.push_back(l); });
+      for (std::size_t n = 0; n < lines.size() && n < now.size() && n < keptHidden.size(); ++n)
+        if (now[n] != keptHidden[n]) lines[n]->flags = (lines[n]->flags & ~kFlagHidden) | (now[n] ? kFlagHidden : 0);
       std::size_t i = 0;
       for (const TRefGroup* g = kept->groups; g != nullptr && i < held.size(); g = g->next, ++i)
         held[i].flags = (held[i].flags & ~kFlagHidden) | (g->flags & kFlagHidden);
@@ -1260,13 +1282,14 @@ class TUndoWatch {
   // Before each step that starts while the front screen is not at rest (a tool holds its
   // step): the front state then, for an edit the step finishes inside the held step. The
   // tools whose held step gathers its edits into the one undo step that ends it are left
-  // to the check at rest: 点操作, 固定, 对称控制 and 前对称控制, and the trace input while
+  // to the check at rest: 点操作, 固定, 定距, 共用 (a shared segment made at its third click
+  // keeps the step held for the next one), 对称控制 and 前对称控制, and the trace input while
   // trace points are pending (an outline contour's lines are one step when it closes, a
   // line taken back into the points is traced again).
   void BeforeStep() {
     TDocApp& doc = program_.Doc();
     beforeStep_.reset();
-    static const std::unordered_set<int> gathering = {35, 116, 144, 154};
+    static const std::unordered_set<int> gathering = {35, 116, 117, 118, 144, 154};
     if (frontSettled_ || gathering.contains(doc.tool) || doc.pointCount != 0) return;
     beforePushes_ = doc.undo.pushes;
     beforeRestarts_ = doc.undo.restarts;

@@ -100,6 +100,41 @@ TEST_F(ColourDialogsTest, ColourLinesAreShownAndHiddenAtOnce) {
   EXPECT_FALSE(Hidden(*blue));
 }
 
+// 颜色线 is a view and no undo step: undoing and redoing the next edit leave the lines of a
+// colour as the dialog left them. On a pattern without grading 全号显示 then shows every
+// line, those hidden too: also a view, kept through the next edit's undo and redo.
+TEST_F(ColourDialogsTest, UndoAndRedoOfTheNextEditKeepTheColourAsTheViewLeftIt) {
+  for (const bool allSizes : {false, true}) {
+    SCOPED_TRACE(allSizes ? "全号显示 pressed after" : "the dialog alone");
+    ClearDrawing();
+    TPart& part = SquarePart();
+    TLine* red = AddInner(part, {{2000, 2000}, {4000, 2000}});
+    red->colour = 0x0000FF;
+    doc.PushUndo(false);
+    const int snapshots = Snapshots();
+    CSelClr dlg(doc);
+    EXPECT_EQ(Run(dlg, [&](TDialog& d) {
+      d.UserClick(kSelClrFirstBox + 1);  // red off
+      d.UserClick(kIdOk);
+    }), kIdOk);
+    ASSERT_TRUE(Hidden(*red));
+    const uint32_t display = Dat().displayFlags;
+    if (allSizes) doc.ToggleAllSizes();
+    ASSERT_EQ(Hidden(*red), !allSizes);
+    EXPECT_EQ(Snapshots(), snapshots);
+    AddInner(part, {{2000, 3000}, {4000, 3000}});  // an edit
+    doc.PushUndo();
+
+    doc.UndoFrontScreen();
+    ASSERT_EQ(Count(doc.pattern.first.next->innerLines), 1);
+    EXPECT_EQ(Hidden(*doc.pattern.first.next->innerLines), !allSizes);
+    doc.RedoFrontScreen();
+    ASSERT_EQ(Count(doc.pattern.first.next->innerLines), 2);
+    EXPECT_EQ(Hidden(*doc.pattern.first.next->innerLines), !allSizes);
+    Dat().displayFlags = display;
+  }
+}
+
 TEST_F(ColourDialogsTest, OnlyTheFirstNineColoursAreOffered) {
   TPart& part = SquarePart();
   for (uint32_t i = 0; i < 12; ++i) AddInner(part, {{2000, 1500.0f + 200 * i}, {4000, 1500.0f + 200 * i}})->colour = 0x10 + i;

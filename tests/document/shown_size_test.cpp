@@ -542,6 +542,39 @@ TEST_F(ShownSizeTest, UndoAndRedoShowTheLinesAsTheDisplayHasThemNow) {
   for (const TLine* c = line.graded; c; c = c->graded) EXPECT_EQ(c->flags & kFlagHidden, 0u);
 }
 
+// An ellipse drawn at the base with 全号显示 on has no copies of its own: it stays shown
+// through its undo and redo, and through the undo and redo of the next edit, as it was drawn.
+TEST_F(ShownSizeTest, ARecordDrawnWithEverySizeShownStaysShownThroughUndoAndRedo) {
+  SquareGradedByCommand();
+  doc.ToggleAllSizes();
+  ASSERT_TRUE(Dat().Shows(kShowAllSizes));
+  Start(8);  // 椭圆
+  for (const TPointF p : {TPointF{3000, 3000}, TPointF{3600, 3400}}) {
+    const TPointI at = Pixel(p);
+    script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
+  }
+  Run();
+  ASSERT_EQ(doc.step, 0);
+  doc.SetTool(0);
+  const auto drawnShown = [&](const char* when) {
+    SCOPED_TRACE(when);
+    int drawn = 0;
+    for (const TLine* l = doc.pattern.first.next->innerLines; l != nullptr; l = l->next) {
+      if (l->graded != nullptr) continue;
+      ++drawn;
+      EXPECT_EQ(l->flags & kFlagHidden, 0u);
+    }
+    EXPECT_GT(drawn, 0);
+  };
+  drawnShown("drawn");
+  doc.UndoFrontScreen();
+  doc.RedoFrontScreen();
+  drawnShown("undone and redone");
+  AddStraightInner(*doc.pattern.first.next, {{1500, 1500}, {2500, 1500}});  // an edit
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  drawnShown("the next edit undone");
+}
 
 // 靠齐 ended with the right button leaves 全号显示 as the user had it: on, with the graded size
 // still shown, when it was on; off again when the tool switched it on. Before a save and
