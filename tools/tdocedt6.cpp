@@ -16,6 +16,7 @@
 #include "model/basepoint.h"
 #include "model/carry.h"
 #include "model/line.h"
+#include "model/lineedge.h"
 #include "model/outline.h"
 #include "model/patternq.h"
 #include "model/propagate.h"
@@ -150,7 +151,7 @@ int TDocEdt6::BuildDart(TPart& part, TLine& cutLine, TLine& centreLine, float wi
   const int index = VertexInsertIndex(cutLine.vertices, x);
   if (!SplitsInTwo(cutLine.vertices, index, x)) return 0;
   const std::vector<TVertex>& cv = cutLine.vertices;
-  const bool closed = cv.size() > 2 && PtEqual(cv.front().Pt(), cv.back().Pt()) != 0;
+  const bool closed = IsClosedLine(cutLine);
   const std::size_t at = static_cast<std::size_t>(index);
   const TSmooth& smooth = Smoother();
   const TPointF f = closed ? NodeOnCourse(cutLine, smooth.PointsNear(x, cv[at - 1].Pt()) && at > 1 ? at - 2 : at - 1)
