@@ -35,6 +35,9 @@ struct TTraceContinuation {
   int32_t words[2] = {0, 0};
   int32_t word = 0;
   TPart* part = nullptr;
+  // A line was taken back into the buffer and no undo step records its going yet: the next
+  // snapshot does, or the trace pushes one when its buffer empties unfinished.
+  bool takenBack = false;
 };
 
 // Field group 17: size-series words kept from the settings file for new patterns.

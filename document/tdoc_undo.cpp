@@ -196,6 +196,7 @@ void TDoc::PushUndo(bool markModified) { PushUndoReusing(markModified, nullptr);
 
 void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   if (undo.head == nullptr) return;  // no ring (the document's constructor makes it)
+  trace.takenBack = false;
   // An undo happened since the last push: the snapshots after current are dropped.
   if (undo.head != undo.oldest && undo.head != undo.current->next) {
     while (undo.head != undo.current->next) {

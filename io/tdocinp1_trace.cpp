@@ -91,6 +91,13 @@ void ContinueFromLastPoint(TDocInp1& doc) {
   doc.Present();
 }
 
+// The back button pushes no snapshot, so that a line taken back and traced again is one
+// edit; a trace that ends with its buffer empty and no outline open records the lines it
+// took back as an edit of their own.
+void RecordTakeBackAtRest(TDocInp1& doc) {
+  if (doc.trace.takenBack && doc.pointCount == 0 && doc.trace.active == 0) doc.PushUndo();
+}
+
 // After a take-back: with points left the trace goes on with the rubber point at the
 // cursor (80 Hz); with none, the refusal tone.
 void ResumeTraceAtCursor(TDocInp1& doc) {
@@ -101,6 +108,7 @@ void ResumeTraceAtCursor(TDocInp1& doc) {
   } else {
     BeepHigh();
     doc.Present();
+    RecordTakeBackAtRest(doc);
   }
 }
 
@@ -117,6 +125,12 @@ void ResetInputKind() {
 void EndTrace(TDocInp1& doc) {
   doc.pointCount = 0;
   doc.EndTraceInput();
+}
+
+// The trace ends without a line: what it took back is recorded.
+void DropTrace(TDocInp1& doc) {
+  EndTrace(doc);
+  RecordTakeBackAtRest(doc);
 }
 
 // The part a kind's point or back code works on: the part under the world cursor. Null for
@@ -286,7 +300,7 @@ void TDocInp1::FinishTraceLine(int close) {
     part = trace.part;
   } else {
     if (pointCount == 1) {
-      EndTrace(*this);
+      DropTrace(*this);
       return;
     }
     part = FindPartAt(cur.world, 0);
@@ -300,7 +314,7 @@ void TDocInp1::FinishTraceLine(int close) {
   }
   if (part == nullptr) {  // an outline whose part went away: nothing to add it to
     trace.active = 0;
-    EndTrace(*this);
+    DropTrace(*this);
     return;
   }
 
@@ -338,7 +352,7 @@ void TDocInp1::FinishTraceLine(int close) {
 void TDocInp1::FinishFirstPartLine(int close) {
   if (pointCount <= 0) return;
   if (pointCount == 1) {
-    EndTrace(*this);
+    DropTrace(*this);
     return;
   }
   TPart& part = pattern.first;
@@ -394,6 +408,7 @@ void TDocInp1::TraceBack() {
 
     if (part != nullptr) RemoveLineDependants(*part, *line, pattern.pieces);
     DeleteLine(line);
+    trace.takenBack = true;
     if (pointCount > 0) cur.lastMouse = WorldToScreen(At(points[static_cast<std::size_t>(pointCount - 1)]));
     RedrawScene();
   }
@@ -437,6 +452,7 @@ void TDocInp1::TakeBackLine(TPart* part) {
 
     RemoveLineDependants(*part, *line, pattern.pieces);
     RemoveLine(line, part->innerLines);
+    trace.takenBack = true;
     ResetInputKind();
     if (pointCount > 0) cur.lastMouse = WorldToScreen(At(points[static_cast<std::size_t>(pointCount - 1)]));
     RedrawScene();

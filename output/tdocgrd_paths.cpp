@@ -570,6 +570,9 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
   std::vector<std::vector<TPointF>> offsets;
   for (const TLine* list : {part.outlineLines, part.innerLines})
     for (const TLine* l = list; l != nullptr; l = l->next) offsets.push_back(l->offset);
+  // And the outline: an edit leaves it on the lines' rendered points, the rebuild on the
+  // seam where the seam lies outside.
+  const std::vector<TPointF> outline = part.outline;
   const int set = OutputSetOf(part.Layer(), series.flags);
   TPathBuilder b(page, set);
   const TPointF sheet = page.cut.SheetSize();
@@ -681,9 +684,9 @@ TOutNode* TDocGrd::OutputPart(TPart& part, std::span<const int> sizes, float ang
   if (angle != 0) page.cursor.y += lastHeight;
   RebuildForOutput(part);
   // The outline at a size starts its list at the symmetry axis, and the list stays so; the
-  // rebuild may have made offsets that were missing: the current snapshot takes what no
-  // undo step gives back.
-  bool rebuilt = part.outlineLines != head;
+  // rebuild may have made offsets that were missing and puts the outline on the seam: the
+  // current snapshot takes what no undo step gives back.
+  bool rebuilt = part.outlineLines != head || part.outline != outline;
   std::size_t n = 0;
   for (const TLine* list : {part.outlineLines, part.innerLines})
     for (const TLine* l = list; l != nullptr && !rebuilt; l = l->next, ++n)

@@ -38,6 +38,7 @@
 #include "controls/controls.h"
 #include "platform/windows.h"
 #include "resources/correctdialog.h"
+#include "resources/rowdialogs.h"
 #include "resources/valuedialogs.h"
 #include "tests/document/layout_fixture.h"
 #include "tests/document/tool_fixture.h"
@@ -860,6 +861,45 @@ TEST_F(GradeOutputTest, TheAxisOfSymmetryControlIsBuiltAsAnOutputBuildsIt) {
   toggle();  // no axis any more
   EXPECT_EQ(axis->flags & kLineSymAxis, 0u);
   EXPECT_EQ(axis->OutputMode(), kOutFullCut);
+}
+
+// An edit leaves a seamed part's outline on its lines, an output puts it on the seam: the
+// current snapshot takes the output's outline, so the pattern at rest is what it holds.
+TEST_F(GradeOutputTest, AnOutputAfterAnEditOfASeamedPartLeavesThePatternAsItsSnapshotShowsIt) {
+  TPart& part = Square(false);
+  doc.RestartUndoRing();
+  Start(106);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kSideWidth, "4");
+    d.UserClick(kIdOk);
+  });
+  Click({3000, 1000});  // the bottom line
+  Run();
+  ASSERT_NE(part.outlineLines->offsetDist, 0);
+  EXPECT_EQ(part.box.y0, 600);  // on the seam
+  // The part carried 30 pixels right and 20 up.
+  Start(20);
+  script.Click(W(), 'L', 300, 400).Move(W(), 310, 390).Move(W(), 330, 380).Click(W(), 'L', 330, 380);
+  Run();
+  EXPECT_EQ(part.box.y0, 1200);  // on the lines
+  const int snapshots = Snapshots();
+  Start(172);
+  Click({1800, 4700});
+  Run();
+  doc.SetTool(0);
+  EXPECT_EQ(part.box.y0, 800);
+  EXPECT_EQ(Snapshots(), snapshots);
+  TPattern restored;
+  doc.CopyCurrentSnapshotAsRestored(restored);
+  TCompareOptions options;
+  options.skipModified = true;
+  options.skipSelected = true;
+  for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << d;
+  // Undo goes back to before the move, redo to the output's outline.
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.next->box.y0, 600);
+  doc.RedoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.next->box.y0, 800);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -439,6 +439,67 @@ TEST_F(TraceTest, RightClickTakesBackTheLineUnderTheCursorFromItsNearerEnd) {
   EXPECT_NE(doc.pattern.first.next->innerLines, nullptr);
 }
 
+// A line taken back is one undo step with its tracing again; taken back and its points all
+// dropped (by the back button or Esc), it is an undo step of its own when the buffer empties.
+TEST_F(TraceTest, ALineTakenBackIsAnUndoStepWhetherTracedAgainOrNot) {
+  struct Row {
+    const char* how;
+    uint32_t takeKeys;  // 0: the right button; Alt: the back button
+    int end;            // 0: traced again, 1: its points dropped by the back button, 2: by Esc
+  };
+  const Row rows[] = {{"right, traced again", 0, 0},    {"right, back", 0, 1},     {"right, Esc", 0, 2},
+                      {"back, traced again", KeyStateAlt, 0}, {"back, back", KeyStateAlt, 1}, {"back, Esc", KeyStateAlt, 2}};
+  for (const Row& row : rows) {
+    ClearPattern();
+    doc.RestartUndoRing();
+    // A square outline, then an inner line across it, traced.
+    Kind(1);
+    Click('L', 100, 500);
+    Click('L', 500, 500);
+    Click('L', 500, 100);
+    Click('L', 100, 100);
+    Click('R', 100, 100);
+    ASSERT_NE(doc.pattern.first.next, nullptr) << row.how;
+    Kind(0);
+    Click('L', 200, 300);
+    Click('L', 400, 300);
+    Click('R', 400, 300);
+    ASSERT_EQ(Count(doc.pattern.first.next->innerLines), 1) << row.how;
+    const int snapshots = Snapshots();
+
+    Click('R', 300, 300, row.takeKeys);
+    ASSERT_EQ(doc.pointCount, 2) << row.how;
+    EXPECT_EQ(doc.pattern.first.next->innerLines, nullptr) << row.how;
+    EXPECT_EQ(Snapshots(), snapshots) << row.how << ": taking back pushes no snapshot";
+    if (row.end == 0) {
+      Click('L', 300, 200);
+      Click('R', 300, 200);
+    } else if (row.end == 1) {
+      Click('R', 300, 300, KeyStateAlt);
+      Click('R', 300, 300, KeyStateAlt);
+    } else {
+      Key(KeyEscape);
+      Key(KeyEscape);
+    }
+    ASSERT_EQ(doc.pointCount, 0) << row.how;
+    const int inner = row.end == 0 ? 1 : 0;
+    EXPECT_EQ(Count(doc.pattern.first.next->innerLines), inner) << row.how;
+    EXPECT_EQ(Snapshots(), snapshots + 1) << row.how;
+    TPattern restored;
+    doc.CopyCurrentSnapshotAsRestored(restored);
+    TCompareOptions options;
+    options.skipModified = true;
+    options.skipSelected = true;
+    for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << row.how << ": " << d;
+    // One undo brings the line back as it was drawn, redo what the trace left.
+    doc.UndoFrontScreen();
+    ASSERT_EQ(Count(doc.pattern.first.next->innerLines), 1) << row.how;
+    EXPECT_EQ(Controls(*doc.pattern.first.next->innerLines), (std::vector<TPointF>{W(200, 300), W(400, 300)}));
+    doc.RedoFrontScreen();
+    EXPECT_EQ(Count(doc.pattern.first.next->innerLines), inner) << row.how;
+  }
+}
+
 TEST_F(TraceTest, AToolChangeFinishesThePendingOutline) {
   Kind(1);
   Click('L', 100, 500);
