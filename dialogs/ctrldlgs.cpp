@@ -54,10 +54,7 @@ void TBuiltTemplate::GiveCount(TSizeSeries& series) {
   countCreated = InitCount(series);
 }
 
-void TBuiltTemplate::TakeBackCount(TSizeSeries& series) const {
-  series.count = 0;
-  series.current = currentBefore;
-}
+void TBuiltTemplate::TakeBackCount(TSizeSeries& series) const { ::TakeBackCount(series, currentBefore); }
 
 void BuildSizeCellTemplate(TBuiltTemplate& out, int templateId, const TSizeSeries& series, TControlKind cellKind,
                            const char* cellClass, TSizeI cellSize, int rowPitch, int height) {

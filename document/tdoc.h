@@ -38,6 +38,9 @@ struct TTraceContinuation {
   // A line was taken back into the buffer and no undo step records its going yet: the next
   // snapshot does, or the trace pushes one when its buffer empties unfinished.
   bool takenBack = false;
+  // A change that amends the current snapshot came while points were pending: the next
+  // snapshot holds it, or the amendment is made when the trace ends.
+  bool amendAtRest = false;
 };
 
 // Field group 17: size-series words kept from the settings file for new patterns.
@@ -133,8 +136,13 @@ class TDoc : public TDocBase {
   void CopyCurrentSnapshotAsRestored(TPattern& into) const;
   // A change that is no undo step of its own (the grading an output makes on the way): the
   // current snapshot takes the live pattern as it now stands, so that an undo or redo onto
-  // it gives the change back. Running out of memory leaves the snapshot as it was.
+  // it gives the change back. Running out of memory leaves the snapshot as it was. While the
+  // trace input holds points (an outline open, a line taken back), the pattern is not one
+  // the snapshot may hold: the amendment waits for the trace to end (RecordTraceAtRest).
   void AmendCurrentSnapshot();
+  // The trace input ended with its buffer empty and no snapshot pushed on the way: a line
+  // it took back is recorded as an undo step, a waiting amendment made.
+  void RecordTraceAtRest();
   // The base points' factors of a graded pattern worked out again where they are lacking
   // (RestoreGradingFactors), in the live pattern and in the current snapshot alike: records
   // worked out from the others, which no undo step takes back.

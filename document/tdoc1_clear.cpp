@@ -68,6 +68,8 @@ void TDoc1::ForgetPatternRecords() {
   pick.part = nullptr;
   trace.active = 0;
   trace.part = nullptr;
+  trace.takenBack = false;
+  trace.amendAtRest = false;
 }
 
 void TDoc1::RestoreCurrentSnapshot() {

@@ -117,10 +117,21 @@ void TDoc::CopyCurrentSnapshotAsRestored(TPattern& into) const {
 
 void TDoc::AmendCurrentSnapshot() {
   if (undo.head == nullptr || undo.head == undo.oldest) return;
+  if (cur.backScreen == 0 && tool == 1 && pointCount > 0) {
+    trace.amendAtRest = true;
+    return;
+  }
+  trace.amendAtRest = false;
   TPattern copy;
   CopyFrom(copy, pattern);
   SwapPatterns(undo.current->pattern, copy);
   undo.current->shownWith = SizeDisplay();
+}
+
+void TDoc::RecordTraceAtRest() {
+  if (pointCount != 0 || trace.active != 0) return;
+  if (trace.takenBack) PushUndo();
+  else if (trace.amendAtRest) AmendCurrentSnapshot();
 }
 
 void TDoc::RestoreFactors() {
@@ -197,6 +208,7 @@ void TDoc::PushUndo(bool markModified) { PushUndoReusing(markModified, nullptr);
 void TDoc::PushUndoReusing(bool markModified, TPattern* spare) {
   if (undo.head == nullptr) return;  // no ring (the document's constructor makes it)
   trace.takenBack = false;
+  trace.amendAtRest = false;
   // An undo happened since the last push: the snapshots after current are dropped.
   if (undo.head != undo.oldest && undo.head != undo.current->next) {
     while (undo.head != undo.current->next) {

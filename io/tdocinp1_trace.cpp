@@ -91,13 +91,6 @@ void ContinueFromLastPoint(TDocInp1& doc) {
   doc.Present();
 }
 
-// The back button pushes no snapshot, so that a line taken back and traced again is one
-// edit; a trace that ends with its buffer empty and no outline open records the lines it
-// took back as an edit of their own.
-void RecordTakeBackAtRest(TDocInp1& doc) {
-  if (doc.trace.takenBack && doc.pointCount == 0 && doc.trace.active == 0) doc.PushUndo();
-}
-
 // After a take-back: with points left the trace goes on with the rubber point at the
 // cursor (80 Hz); with none, the refusal tone.
 void ResumeTraceAtCursor(TDocInp1& doc) {
@@ -108,7 +101,7 @@ void ResumeTraceAtCursor(TDocInp1& doc) {
   } else {
     BeepHigh();
     doc.Present();
-    RecordTakeBackAtRest(doc);
+    doc.RecordTraceAtRest();
   }
 }
 
@@ -127,10 +120,11 @@ void EndTrace(TDocInp1& doc) {
   doc.EndTraceInput();
 }
 
-// The trace ends without a line: what it took back is recorded.
+// The trace ends without a line. The back button pushes no snapshot, so that a line taken
+// back and traced again is one edit; a trace ending here records what it took back.
 void DropTrace(TDocInp1& doc) {
   EndTrace(doc);
-  RecordTakeBackAtRest(doc);
+  doc.RecordTraceAtRest();
 }
 
 // The part a kind's point or back code works on: the part under the world cursor. Null for

@@ -245,6 +245,11 @@ bool InitCount(TSizeSeries& s) {
   return true;
 }
 
+void TakeBackCount(TSizeSeries& s, int32_t currentBefore) {
+  s.count = 0;
+  s.current = currentBefore;
+}
+
 int StepCurrent(TSizeSeries& s, int n) {
   if (s.count <= 0 || !RangeValid(s)) return kStepNoSizes;
   const int last = s.count - 1;

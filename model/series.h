@@ -111,6 +111,8 @@ int SizeAt(const TSizeSeries& series, int index);
 // When the stored count is 0 and the range is RangeValid: count := SizeCount,
 // current := BaseIndex, true. Else false, nothing changed.
 bool InitCount(TSizeSeries& series);
+// What InitCount gave taken back: count 0 and current as it was before (currentBefore).
+void TakeBackCount(TSizeSeries& series, int32_t currentBefore);
 
 // Results of StepCurrent.
 inline constexpr int kStepMoved = 0;

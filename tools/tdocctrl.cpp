@@ -635,17 +635,20 @@ void TDocCtrl::FixOnLButtonDown(uint32_t) {
     }
     TBasePoint& point = *static_cast<TBasePoint*>(pick.object);
     TPart& part = *pick.part;
-    // Codes need a size count.
-    InitCount(pattern.series);
+    // Codes need a size count: one given here is part of the edit, or taken back with No.
+    const int32_t currentBefore = pattern.series.current;
+    const bool countGiven = InitCount(pattern.series);
     if (!IsFixed(point, pattern.series.count)) {
       DrawBasePointMarker({point.x, point.y});
       if (MessageBoxId(kAskFixBase, kBoxAsk) != 1) {
+        if (countGiven) TakeBackCount(pattern.series, currentBefore);
         Present();
         return;
       }
       Fix(pattern.series, point);
       temps.Word(kWChanged) = 1;
     }
+    if (countGiven) temps.Word(kWChanged) = 1;
     picks[0].part = &part;
     picks[0].picked = TElemRef(&point, kKindBasePoint);
     step = 1;

@@ -593,6 +593,39 @@ TEST_F(CtrlToolTest, FixingAskedOnceTogglesLinesAndEntersTheUndoRing) {
   EXPECT_EQ(doc.step, 1);
 }
 
+// The question needs a size count: a pattern not yet graded is given one for it, which No
+// takes back (nothing changed, no step) and Yes keeps as part of the one fixing step.
+TEST_F(CtrlToolTest, FixingGivesTheSeriesACountOnlyWithTheFixing) {
+  TPart& part = Square();
+  ASSERT_EQ(doc.pattern.series.count, 0);
+  const int32_t current = doc.pattern.series.current;
+  const int before = Snapshots();
+  Start(116);
+  host.AnswerMessageBox(kIdNo);
+  Click({4500, 4500});
+  Run();
+  EXPECT_EQ(doc.step, 0);
+  EXPECT_EQ(doc.pattern.series.count, 0);
+  EXPECT_EQ(doc.pattern.series.current, current);
+  EXPECT_FALSE(IsFixed(*Second(part), SizeCount(doc.pattern.series)));
+  EXPECT_EQ(Snapshots(), before);
+
+  host.AnswerMessageBox(kIdYes);
+  Click({4500, 4500});
+  Run();
+  EXPECT_EQ(doc.step, 1);
+  EXPECT_EQ(doc.pattern.series.count, 5);
+  script.Key(W(), KeyEscape);
+  Run();
+  doc.CancelStep();
+  EXPECT_EQ(Snapshots(), before + 1);
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.series.count, 0);
+  doc.RedoFrontScreen();
+  EXPECT_EQ(doc.pattern.series.count, 5);
+  EXPECT_TRUE(IsFixed(*Second(*doc.pattern.first.next), 5));
+}
+
 // ---------------------------------------------------------------------------------------
 // Symmetry control
 

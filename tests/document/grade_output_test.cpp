@@ -23,6 +23,7 @@
 #include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/features.h"
+#include "model/frontstate.h"
 #include "model/grade.h"
 #include "model/line.h"
 #include "model/pattern.h"
@@ -900,6 +901,58 @@ TEST_F(GradeOutputTest, AnOutputAfterAnEditOfASeamedPartLeavesThePatternAsItsSna
   EXPECT_EQ(doc.pattern.first.next->box.y0, 600);
   doc.RedoFrontScreen();
   EXPECT_EQ(doc.pattern.first.next->box.y0, 800);
+}
+
+// An output on the way while an outline is being traced (a size step by Page Down) leaves
+// the snapshot for the trace's own step: closing the outline is one step, and its undo
+// takes the whole new part away.
+TEST_F(GradeOutputTest, AnOutputWhileAnOutlineIsTracedLeavesItsStepWhole) {
+  Square();
+  doc.RestartUndoRing();
+  Start(106);
+  host.OnNextDialog([](TDialog& d) {
+    d.UserSetText(kSideWidth, "4");
+    d.UserClick(kIdOk);
+  });
+  Click({3000, 1000});
+  Run();
+  Start(20);  // carried off: the outline on the lines again
+  script.Click(W(), 'L', 300, 400).Move(W(), 310, 390).Click(W(), 'L', 310, 390);
+  Run();
+  Dat().optionFlags |= kOptButtonsPan;
+  Dat().inputKind = 1;
+  InitOutputSetup(doc.front.setup);  // the program's digitizer codes
+  Start(1);
+  Click({5600, 1000});
+  Click({7500, 1000});
+  const TPointI corner = Px({7500, 4000});
+  script.Click(W(), 'L', corner.x, corner.y, KeyStateShift);  // the first outline line ends
+  Run();
+  ASSERT_EQ(doc.trace.active, 1);
+  ASSERT_NE(doc.pattern.first.next->next, nullptr);
+  const int snapshots = Snapshots();
+  const int32_t current = doc.pattern.series.current;
+  for (PLTC& p : doc.pages) p.cut.flags &= ~kCutDirect;
+  host.AnswerMessageBox(kIdOk);  // the open outline has no graded copies to output
+  script.Key(W(), KeyNext);
+  Run();
+  ASSERT_EQ(doc.pattern.series.current, current + 1);
+  const TPointI last = Px({5600, 4000});
+  script.Click(W(), 'L', last.x, last.y);
+  script.Click(W(), 'R', last.x, last.y);  // closed
+  Run();
+  ASSERT_EQ(doc.trace.active, 0);
+  EXPECT_EQ(Snapshots(), snapshots + 1);
+  TPattern restored;
+  doc.CopyCurrentSnapshotAsRestored(restored);
+  TCompareOptions options;
+  options.skipModified = true;
+  options.skipSelected = true;
+  for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << d;
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.next->next, nullptr);
+  doc.RedoFrontScreen();
+  EXPECT_NE(doc.pattern.first.next->next, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
