@@ -175,6 +175,10 @@ class TDoc : public TDocBase {
   // After the live pattern became a copy of a snapshot: a graded pattern shows its sizes as
   // the display flags have them now (TPattern::ShowSize), as a reopen shows it.
   void ShowAsDisplayed();
+  // After a view that hides and shows records (基点线): what the display flags hide stays
+  // hidden (the sizes not shown, the pieces not chosen for output), as an undo or redo onto
+  // the snapshot shows it; records without copies stay as the view left them.
+  void HideAsDisplayed();
   // With two or more trace points pending, takes the last one back (the freed slot becomes
   // the rubber point at the cursor): 1. With exactly one, the refusal tone: 1. With none: 0.
   int TakeBackTracePoint();

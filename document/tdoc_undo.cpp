@@ -102,6 +102,8 @@ void ShowRestored(TPattern& restored, const TUndoNode& snapshot, const TSizeWord
 
 void TDoc::ShowAsDisplayed() { ShowSizesAsDisplayed(pattern); }
 
+void TDoc::HideAsDisplayed() { ::HideAsDisplayed(pattern); }
+
 void TDoc::CopyCurrentSnapshotKeepingSize(TUndoNode& left) {
   const TSizeWords stood(pattern.series);  // before the copy replaces them
   if (stood.SameSizes(TSizeWords(left.pattern.series))) left.leftAtSize = stood.current;

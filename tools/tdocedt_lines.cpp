@@ -772,6 +772,8 @@ void TDocEdt::BasePointLinesOnLButtonDown(uint32_t flags) {
     return;
   }
   ShowBasePointElements(pattern, static_cast<const TBasePoint*>(pick.object), (flags & kShift) != 0 ? 1 : 0);
+  // Within what the display shows.
+  HideAsDisplayed();
   // A view and no undo step, as 隐藏 is: the current snapshot takes the hidden bits, so that
   // undoing the next edit still shows what the user chose.
   AmendCurrentSnapshot();

@@ -385,7 +385,8 @@ TEST_F(AssignToolTest, SpaceHidesThePartsAcrossRunsAndATextGoesOntoThePiece) {
 }
 
 // The piece properties of the bottom strip show the outline's measures; the count, shrink
-// flag and kind go to the piece, the date to the pattern's first part; no undo step.
+// flag and kind go to the piece, the date to the pattern's first part; no undo step of their
+// own.
 TEST_F(AssignToolTest, PiecePropertiesStoreTheirFields) {
   const int snapshots = Snapshots();
   TSizeSeries& series = doc.pattern.series;
@@ -412,6 +413,13 @@ TEST_F(AssignToolTest, PiecePropertiesStoreTheirFields) {
   EXPECT_EQ(doc.pattern.first.year, 2026);
   EXPECT_EQ(doc.pattern.first.day, 2);
   EXPECT_EQ(Snapshots(), snapshots);
+  // The current snapshot holds them: the next edit's undo and redo keep them.
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_NE(doc.pattern.pieces->flags & kPartShrink, 0u);
+  EXPECT_EQ(doc.pattern.first.year, 2026);
+  doc.RedoFrontScreen();
+  EXPECT_NE(doc.pattern.pieces->flags & kPartShrink, 0u);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
 #include "tests/document/tool_fixture.h"
+#include "tests/support/compare.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -317,6 +318,33 @@ TEST_F(CtrlToolTest, WithTheGradedNestShownALineIsPickedThroughTheCopyOnTheScree
   Run();
   EXPECT_EQ(doc.step, 1);
   EXPECT_EQ(doc.picks[0].picked.Line(), Inner(*doc.pattern.first.next));
+  Dat().displayFlags &= ~kShowAllSizes;
+}
+
+// 基点线 with the graded nest shown at size 4: it chooses among what the display shows, so
+// the lines themselves stay hidden under their copies, and the pattern at rest is what an
+// undo or redo onto its snapshot shows.
+TEST_F(CtrlToolTest, BasePointLinesShowNoRecordTheSizeDisplayHides) {
+  Square();
+  ASSERT_TRUE(Grade(doc.pattern));
+  doc.pattern.series.current = 4;
+  Dat().displayFlags |= kShowAllSizes;
+  ShowSize(doc.pattern, true, false);
+  doc.PushUndo();
+  const int before = Snapshots();
+  Start(161);
+  Click({3000, 3500});  // the main base point
+  Run();
+  EXPECT_EQ(Snapshots(), before);
+  TPart& part = *doc.pattern.first.next;
+  for (const TLine* l = part.outlineLines; l != nullptr; l = l->next) EXPECT_NE(l->flags & kFlagHidden, 0u);
+  EXPECT_NE(Inner(part)->flags & kFlagHidden, 0u);
+  TPattern restored;
+  doc.CopyCurrentSnapshotAsRestored(restored);
+  TCompareOptions options;
+  options.skipModified = true;
+  options.skipSelected = true;
+  for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << d;
   Dat().displayFlags &= ~kShowAllSizes;
 }
 
