@@ -247,4 +247,31 @@ TEST_F(PointLayerTest, ALayerKeyMidStepThenDeleteEscAndUndo) {
   }
 }
 
+// The layer key while a node is dragged: the node follows the mouse on layer 0 and stops
+// where it was when layer 1 is shown; the step records the part of the drag made on layer 0.
+TEST_F(PointLayerTest, ADragStopsWhenItsLayerIsNoLongerShown) {
+  Draw();
+  Choose();
+  const int before = Snapshots();
+  TVertex& corner = a->outlineLines->vertices[1];
+  const TPointF at = corner.Pt();
+  const TPointI m = Px(at);
+  script.Press(W(), 'L', m.x, m.y).Move(W(), m.x + 10, m.y - 5);
+  Run();
+  ASSERT_EQ(doc.step, 4);
+  Near(corner.Pt(), {at.x + 100, at.y + 50}, 0.01f);
+  const std::vector<TPointF> moved = Nodes();
+  ShowLayer(1);
+  script.Move(W(), m.x + 20, m.y - 10).Move(W(), m.x + 30, m.y - 15).Release(W(), 'L', m.x + 30, m.y - 15);
+  Run();
+  EXPECT_EQ(Nodes(), moved);
+  EXPECT_EQ(doc.step, 1);
+  script.Key(W(), KeyEscape);
+  Run();
+  EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_EQ(Nodes(), moved);
+  EXPECT_TRUE(tones.tones.empty());
+  EXPECT_TRUE(PatternIsValid(doc.pattern));
+}
+
 }  // namespace
