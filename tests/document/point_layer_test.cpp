@@ -6,26 +6,16 @@
 #include <vector>
 
 #include "geometry/list.h"
-#include "model/frontstate.h"
 #include "model/patternq.h"
 #include "tests/document/popup_answer.h"
-#include "tests/document/shape_fixture.h"
+#include "tests/document/point_tool_fixture.h"
 
 namespace {
 
 constexpr int kRangeReduce = 34025;  // 减点 of the range menu
 
-class PointLayerTest : public ShapeToolsFixture {
+class PointLayerTest : public PointToolFixture {
  protected:
-  void SetUp() override {
-    ShapeToolsFixture::SetUp();
-    InitOutputSetup(doc.front.setup);  // the program's front setup: the input's buttons
-  }
-  void TearDown() override {
-    ReleaseKeys();
-    Dat().currentLayer = 0;
-    ShapeToolsFixture::TearDown();
-  }
   // On each of layers 0 and 1 a part drawn with 直线 round the square (1000, 1000)-(5000,
   // 5000), closed by the right button; the layer-0 part also gets an inner line drawn with
   // 曲线 through five points. The two outlines lie on the same pixels.
@@ -47,15 +37,18 @@ class PointLayerTest : public ShapeToolsFixture {
       Run();
     }
     Dat().currentLayer = 0;
-    a = b = nullptr;
-    for (TPart* p = doc.pattern.first.next; p != nullptr; p = p->next) (p->Layer() == 0 ? a : b) = p;
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(FindParts());
     ASSERT_EQ(b->Layer(), 1);
     ASSERT_NE(a->outlineLines, nullptr);
     ASSERT_NE(b->outlineLines, nullptr);
     ASSERT_EQ(Count(a->innerLines), 1);
     ASSERT_GE(a->innerLines->vertices.size(), 4u);
+  }
+  // The two parts again (undo and redo replace them): a on layer 0, b on another.
+  bool FindParts() {
+    a = b = nullptr;
+    for (TPart* p = doc.pattern.first.next; p != nullptr; p = p->next) (p->Layer() == 0 ? a : b) = p;
+    return a != nullptr && b != nullptr;
   }
   // 点操作 with every line of layer 0 chosen by a rubber band, back at the round view.
   void Choose() {
@@ -233,14 +226,10 @@ TEST_F(PointLayerTest, ALayerKeyMidStepThenDeleteEscAndUndo) {
     EXPECT_TRUE(PatternIsValid(doc.pattern));
     doc.UndoFrontScreen();
     ASSERT_EQ(Count(doc.pattern.first.next), 2);
-    a = b = nullptr;
-    for (TPart* p = doc.pattern.first.next; p != nullptr; p = p->next) (p->Layer() == 0 ? a : b) = p;
-    ASSERT_TRUE(a != nullptr && b != nullptr);
+    ASSERT_TRUE(FindParts());
     EXPECT_EQ(Nodes(), drawn);
     doc.RedoFrontScreen();
-    a = b = nullptr;
-    for (TPart* p = doc.pattern.first.next; p != nullptr; p = p->next) (p->Layer() == 0 ? a : b) = p;
-    ASSERT_TRUE(a != nullptr && b != nullptr);
+    ASSERT_TRUE(FindParts());
     EXPECT_EQ(Nodes(), moved);
     EXPECT_EQ(Tones(kHigh), 1) << "undo and redo are not refused";
     EXPECT_TRUE(PatternIsValid(doc.pattern));
