@@ -31,21 +31,11 @@
 #include "model/queries.h"
 #include "model/cutsettings.h"
 #include "model/outnode.h"
+#include "model/patternq.h"
 #include "model/piece.h"
 #include "model/pltc.h"
 
 namespace {
-
-// Every outline, inner and graded line of the visible parts of a layer, by address only.
-std::unordered_set<const TLine*> ShownLineSet(const TPattern& pattern, int layer) {
-  std::unordered_set<const TLine*> set;
-  for (const TPart* p = &pattern.first; p != nullptr; p = p->next) {
-    if ((p->flags & kFlagHidden) != 0 || p->Layer() != layer) continue;
-    for (const TLine* list : {p->outlineLines, p->innerLines, p->gradedLines})
-      for (const TLine* l = list; l != nullptr; l = l->next) set.insert(l);
-  }
-  return set;
-}
 
 // Fixed colours of the painters.
 constexpr TColour kGridColour = 0x303030;
@@ -308,7 +298,7 @@ void TDocBase::DrawFrontScene() {
     const auto* edited = reinterpret_cast<const TLineRef*>(temps.Word(0));
     // A command run while the tool waits may have freed listed lines, and a layer key may
     // have switched to another layer: only listed lines shown on this layer are drawn.
-    const auto held = ShownLineSet(pattern, layer);
+    const auto held = LinesShownOnLayer(pattern, layer);
     for (const TLineRef* ref = edited; ref != nullptr; ref = ref->next) {
       if (ref->line == nullptr || held.count(ref->line) == 0) continue;
       DrawControlPolyline(ref->line->vertices);

@@ -495,6 +495,16 @@ bool HoldsLine(const TPattern& pattern, const TLine* line) {
   return HoldsRecord(pattern, TElemRef(const_cast<TLine*>(line), kKindLine));
 }
 
+std::unordered_set<const TLine*> LinesShownOnLayer(const TPattern& pattern, int layer) {
+  std::unordered_set<const TLine*> set;
+  for (const TPart* p = &pattern.first; p != nullptr; p = p->next) {
+    if ((p->flags & kFlagHidden) != 0 || p->Layer() != layer) continue;
+    for (const TLine* list : {p->outlineLines, p->innerLines, p->gradedLines})
+      for (const TLine* l = list; l != nullptr; l = l->next) set.insert(l);
+  }
+  return set;
+}
+
 bool ShowsLineOnLayer(const TPattern& pattern, const TLine* line, int layer) {
   if (line == nullptr) return false;
   for (const TPart* p = &pattern.first; p != nullptr; p = p->next) {

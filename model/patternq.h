@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <unordered_set>
 
 #include "geometry/types.h"
 #include "model/records.h"
@@ -187,3 +188,6 @@ bool HoldsLine(const TPattern& pattern, const TLine* line);
 // The line is an outline, inner or graded line of a part that is not hidden and lies on the
 // layer: a line the front screen shows there.
 bool ShowsLineOnLayer(const TPattern& pattern, const TLine* line, int layer);
+// Every outline, inner and graded line of the visible parts of the layer, by address only:
+// the lines ShowsLineOnLayer answers for.
+std::unordered_set<const TLine*> LinesShownOnLayer(const TPattern& pattern, int layer);

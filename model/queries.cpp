@@ -547,10 +547,11 @@ TLineRef* MakeLineRefList(TLine* lines) {
   return head;
 }
 
-TLineRef* PickLineRefPoint(TLineRef* refs, int flag, const TBoxF& box, int& index, bool& hit) {
+TLineRef* PickLineRefPoint(TLineRef* refs, int flag, const TBoxF& box, int& index, bool& hit,
+                           const std::unordered_set<const TLine*>* only) {
   hit = false;
   for (TLineRef* r = refs; r != nullptr; r = r->next) {
-    if (r->line == nullptr) continue;
+    if (r->line == nullptr || (only != nullptr && only->count(r->line) == 0)) continue;
     int i = 0;
     if (VertexHitsRect(i, *r->line, box, flag != 0)) {
       index = i;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "geometry/types.h"
 #include "model/records.h"
@@ -142,7 +143,9 @@ TChamfer* FindAtLineEnds(int end1, TChamfer* chamfers, int end2, const void* lin
 TLineRef* MakeLineRefList(TLine* lines);
 // The first reference whose line answers VertexHitsRect (flag 1 a control point inside,
 // flag 0 a control segment touching); index as VertexHitsRect gives; hit true when found.
-TLineRef* PickLineRefPoint(TLineRef* refs, int flag, const TBoxF& box, int& index, bool& hit);
+// With only, references to lines outside that set are passed over.
+TLineRef* PickLineRefPoint(TLineRef* refs, int flag, const TBoxF& box, int& index, bool& hit,
+                           const std::unordered_set<const TLine*>* only = nullptr);
 // The first shared segment on the line whose range (first to last fraction) strictly holds
 // the fraction.
 TShared* FindAt(TShared* list, const TLine* line, float fraction);

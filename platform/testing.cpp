@@ -87,6 +87,7 @@ static bool QtKeyOf(std::uint32_t key, std::uint32_t keyState, int& qk, QString&
       case KeyDown: qk = Qt::Key_Down; break;
       case KeyHome: qk = Qt::Key_Home; break;
       case KeyInsert: qk = Qt::Key_Insert; break;
+      case KeyDelete: qk = Qt::Key_Delete; break;
       case KeyAlt: qk = Qt::Key_Alt; break;
       default: return false;
     }

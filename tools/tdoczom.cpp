@@ -180,6 +180,11 @@ void TDocZom::SetLastNodePoint(TPointF p) {
   temps.Word(3) = FloatBits(p.y);
 }
 
+std::unordered_set<const TLine*> TDocZom::ShownLines() const {
+  return LinesShownOnLayer(pattern, Dat().currentLayer);
+}
+bool TDocZom::CurrentLineShown() const { return ShowsLineOnLayer(pattern, CurrentLine(), Dat().currentLayer); }
+
 void TDocZom::BeginNodeWork() {
   view.savedScale = view.scale;
   view.savedOrigin = view.screenOrigin;
@@ -236,11 +241,13 @@ void TDocZom::PointOpOnLButtonDown(uint32_t flags) {
   }
   int index = 0;
   bool hit = false;
+  // Only listed lines the layer shown shows: a layer key may have switched away from them.
+  const auto shown = ShownLines();
   // The node under the cursor's hot spot where the button went down; failing that, one the
   // object snap pulled the press onto.
-  TLineRef* ref = PickLineRefPoint(LineList(), 1, PointOpPickBox(cur.mousePixel), index, hit);
+  TLineRef* ref = PickLineRefPoint(LineList(), 1, PointOpPickBox(cur.mousePixel), index, hit, &shown);
   if (!hit && !(cur.lastMouse == cur.mousePixel))
-    ref = PickLineRefPoint(LineList(), 1, PointOpPickBox(cur.lastMouse), index, hit);
+    ref = PickLineRefPoint(LineList(), 1, PointOpPickBox(cur.lastMouse), index, hit, &shown);
   if (hit) {
     SetCurrent(ref->line, index);
     // The drag follows the mouse itself: a snap would hold the cursor on the dragged node.
@@ -253,7 +260,7 @@ void TDocZom::PointOpOnLButtonDown(uint32_t flags) {
     Present();
     return;
   }
-  ref = PickLineRefPoint(LineList(), 0, PickBox(kSegmentPickPixels), index, hit);
+  ref = PickLineRefPoint(LineList(), 0, PickBox(kSegmentPickPixels), index, hit, &shown);
   if (hit) {
     SetCurrent(ref->line, index);
     SetRange(index, index);
@@ -328,8 +335,9 @@ void TDocZom::ReshapeClickedNode(int mode) {
   const TBoxF box = PickBox(kSegmentPickPixels);
   TLine* line = nullptr;
   int end = 0;
+  const auto shown = ShownLines();
   for (TLineRef* ref = LineList(); ref != nullptr && line == nullptr; ref = ref->next) {
-    if (ref->line == nullptr) continue;
+    if (ref->line == nullptr || shown.count(ref->line) == 0) continue;
     std::vector<TPointF> pts;
     for (const TVertex& v : ref->line->vertices) pts.push_back(v.Pt());
     int nearer = 0;
@@ -354,7 +362,8 @@ void TDocZom::PointOpOnMouseMove(uint32_t) {
   if (step == 3) {
     int index = 0;
     bool hit = false;
-    TLineRef* ref = PickLineRefPoint(LineList(), 0, PickBox(kSegmentPickPixels), index, hit);
+    const auto shown = ShownLines();
+    TLineRef* ref = PickLineRefPoint(LineList(), 0, PickBox(kSegmentPickPixels), index, hit, &shown);
     if (hit && ref->line == CurrentLine()) {
       temps.Word(5) = IntBits(index);
       Present();
@@ -376,7 +385,8 @@ void TDocZom::PointOpOnMouseMove(uint32_t) {
 void TDocZom::MoveCurrentNode(TPointF v) {
   TLine* line = CurrentLine();
   const int node = CurrentNode();
-  if (line == nullptr || node < 0 || node >= Count(*line)) return;
+  // A node the layer shown does not show stays where it is (a layer key during a drag).
+  if (line == nullptr || !CurrentLineShown() || node < 0 || node >= Count(*line)) return;
   TVertex& vertex = line->vertices[static_cast<std::size_t>(node)];
   if ((node == 0 || node == Count(*line) - 1) && Dat().HasOption(kOptMoveCoincident))
     MoveJoinedEnds(*line, vertex.Pt(), v);
@@ -391,9 +401,10 @@ void TDocZom::MoveCurrentNode(TPointF v) {
 }
 
 void TDocZom::MoveJoinedEnds(const TLine& line, TPointF node, TPointF v) {
+  const auto shown = ShownLines();
   for (TLineRef* ref = LineList(); ref != nullptr; ref = ref->next) {
     TLine* other = ref->line;
-    if (other == nullptr || other == &line || other->vertices.empty()) continue;
+    if (other == nullptr || other == &line || other->vertices.empty() || shown.count(other) == 0) continue;
     for (TVertex* end : {&other->vertices.front(), &other->vertices.back()}) {
       if (!SamePoint(end->Pt(), node)) continue;
       end->x += v.x;
@@ -452,6 +463,12 @@ int TDocZom::PointOpOnKeyDown(uint32_t key) {
   if (action == TNodeKey::None) return 0;
   TLine* line = CurrentLine();
   if (line == nullptr) return 1;
+  if (!CurrentLineShown()) {
+    // The layer shown changed under the current node: the keys leave it alone until its
+    // layer is shown again.
+    RefuseNodeNotShown();
+    return 1;
+  }
   if (action != TNodeKey::Delete) SetRange(CurrentNode(), CurrentNode());
 
   const bool caps = (CurrentKeyState() & KeyStateCapsLock) != 0;
@@ -551,6 +568,11 @@ void TDocZom::RefuseBreakAtNode() {
   Shell().SetPaneText(kPromptPane, " 此节点与线端重合，断开后将留下只有一个点的线！");
 }
 
+void TDocZom::RefuseNodeNotShown() {
+  BeepHigh();
+  Shell().SetPaneText(kPromptPane, " 当前节点不在显示的图层上，请切换回它的图层或按Esc键退出.");
+}
+
 void TDocZom::BreakOrJoinAtNode() {
   TLine* line = CurrentLine();
   if (line == nullptr) return;
@@ -627,7 +649,8 @@ void TDocZom::DeleteNodes() {
 // Right button and the menus
 
 void TDocZom::PointOpOnRButtonDown(uint32_t flags) {
-  if (step == 1 || (step >= 2 && RangeStart() == RangeEnd())) {
+  // A range on a line the layer shown does not show is no range shown: the step ends.
+  if (step == 1 || (step >= 2 && (RangeStart() == RangeEnd() || !CurrentLineShown()))) {
     CancelStep();
     return;
   }

@@ -52,6 +52,8 @@ class TDocZom : public TDocAtr {
   void BreakOrJoinAtNode();
   // The refusal tone and its word: a break at the node would leave a line of one point.
   void RefuseBreakAtNode();
+  // The refusal tone and its word: a node key while the current node's line is not shown.
+  void RefuseNodeNotShown();
   void DeleteNodes();
   // Joins line at its end node index (outline: the neighbour, inner: a near inner line);
   // listed references to an absorbed line are dropped. True when it joined.
@@ -81,6 +83,10 @@ class TDocZom : public TDocAtr {
   int RangeEnd() const;
   TPointF LastNodePoint() const;
   void SetLastNodePoint(TPointF p);
+  // The listed lines can be of a layer or a part not shown (a layer key mid-step): picks,
+  // drags and keys reach only the lines the layer shown shows.
+  std::unordered_set<const TLine*> ShownLines() const;
+  bool CurrentLineShown() const;
   // Saves the view, step 1, prompt 34019 and the zoom cursor.
   void BeginNodeWork();
   // Redraws after an edit of the current line (rendered again) and presents.

@@ -8,24 +8,14 @@
 #include "model/frontstate.h"
 #include "model/grade.h"
 #include "model/series.h"
-#include "tests/document/shape_fixture.h"
+#include "tests/document/point_tool_fixture.h"
 #include "tests/support/compare.h"
 #include "tests/support/platform/fakes.h"
 
 namespace {
 
-class PointDragTest : public ShapeToolsFixture {
+class PointDragTest : public PointToolFixture {
  protected:
-  void SetUp() override {
-    ShapeToolsFixture::SetUp();
-    InitOutputSetup(doc.front.setup);  // the program's front setup: the input's buttons
-  }
-  void TearDown() override {
-    ReleaseKeys();
-    Dat().snapModes = 0;
-    Dat().currentLayer = 0;
-    ShapeToolsFixture::TearDown();
-  }
   // A part drawn with 直线 round the square (1000, 1000)-(5000, 5000), closed by the right
   // button, and an inner line drawn with 曲线 across it.
   TPart* DrawPart() {

@@ -1,6 +1,6 @@
 // 点操作 in the running program, driven by Qt's own mouse and key events on the canvas
 // widget: a node pressed on follows the mouse with the button held, with the object snap off
-// or on, and the layer keys leave only the shown layer's control points drawn.
+// or on, and the layer keys leave only the shown layer's control points drawn and in reach.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -187,6 +187,78 @@ TEST_F(PointDragAppTest, ALayerKeyLeavesOnlyThatLayersControlPointsDrawn) {
   ASSERT_EQ(Dat().currentLayer, 0);
   EXPECT_TRUE(Drawn(edge));
   EXPECT_EQ(doc.step, 2);
+}
+
+// A second square drawn on layer 1 under the same pixels; on layer 0 the first one's outline
+// chosen, a segment picked and its node moved by Shift+Right. The key 2 shows layer 1: Delete
+// and Shift+Right are refused, and a press and drag on the shared corner moves neither
+// square. The key 1 brings the node back within reach; Esc records the one move as one undo
+// step, which undo takes back.
+TEST_F(PointDragAppTest, OnAnotherLayerKeysAndPressesLeaveTheChosenOutlineAlone) {
+  TDocApp& doc = Document();
+  auto key = [&](std::uint32_t k, std::uint32_t keys = 0) {
+    InjectKey(Canvas(), k, keys, true);
+    InjectKey(Canvas(), k, keys, false);
+    Pump();
+  };
+  TPart* part = DrawSquare();
+  ASSERT_NE(part, nullptr);
+  key(Key0 + 2);
+  ASSERT_EQ(Dat().currentLayer, 1);
+  DrawSquare();
+  TPart* other = part->next;
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(other->Layer(), 1);
+  key(Key0 + 1);
+  ASSERT_EQ(Dat().currentLayer, 0);
+  auto nodes = [](const TPart& p) {
+    std::vector<TPointF> v;
+    for (const TLine* l = p.outlineLines; l != nullptr; l = l->next)
+      for (const TVertex& n : l->vertices) v.push_back(n.Pt());
+    return v;
+  };
+  const std::uint64_t pushes = doc.undo.pushes;
+  const std::vector<TPointF> drawn = nodes(*part), under = nodes(*other);
+  ChooseOutline(*part);
+  Click(BottomMiddle(*part));
+  ASSERT_EQ(doc.step, 2);
+  key(KeyRight, KeyStateShift);
+  const std::vector<TPointF> moved = nodes(*part);
+  ASSERT_NE(moved, drawn);
+  EXPECT_EQ(Refusals(), 0);
+
+  key(Key0 + 2);
+  ASSERT_EQ(Dat().currentLayer, 1);
+  key(KeyDelete);
+  EXPECT_EQ(Refusals(), 1);
+  key(KeyRight, KeyStateShift);
+  EXPECT_EQ(Refusals(), 2);
+  EXPECT_EQ(nodes(*part), moved);
+  const TPointI corner = Pixel(part->outlineLines->vertices[1].Pt());
+  InjectMouse(Canvas(), InjectPress, 'L', corner);
+  Pump();
+  EXPECT_EQ(doc.step, 1) << "the press took nothing";
+  InjectMouse(Canvas(), InjectDrag, 'L', {corner.x + 20, corner.y - 10});
+  InjectMouse(Canvas(), InjectRelease, 'L', {corner.x + 20, corner.y - 10});
+  Pump();
+  EXPECT_EQ(nodes(*part), moved);
+  EXPECT_EQ(nodes(*other), under);
+  EXPECT_EQ(doc.undo.pushes, pushes);
+
+  key(Key0 + 1);
+  InjectMouse(Canvas(), InjectPress, 'L', corner);
+  Pump();
+  EXPECT_EQ(doc.step, 4) << "layer 0 shown, the press takes the corner";
+  InjectMouse(Canvas(), InjectRelease, 'L', corner);
+  Pump();
+  key(KeyEscape);
+  EXPECT_EQ(doc.step, 0);
+  EXPECT_EQ(doc.undo.pushes, pushes + 1);
+  EXPECT_EQ(nodes(*doc.pattern.first.next), moved);
+  doc.UndoFrontScreen();
+  ASSERT_NE(doc.pattern.first.next, nullptr);
+  EXPECT_EQ(nodes(*doc.pattern.first.next), drawn);
+  EXPECT_EQ(Refusals(), 2);
 }
 
 }  // namespace
