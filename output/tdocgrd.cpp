@@ -478,8 +478,10 @@ void TDocGrd::StepLayoutSize(int step) {
 }
 
 void TDocGrd::CommitSizeStep(bool changed, int32_t sizeBefore, int32_t anchorBefore) {
-  if (!changed) return;
   PLTC& page = CurrentPageOf();
+  // A size or anchor moved over a page that holds no paths before or after is a step too:
+  // undo and redo bring the size back with the page.
+  if (!changed && pattern.series.current == sizeBefore && page.cut.anchor == anchorBefore) return;
   page.PushSnapshot();
   page.current->sizeStep = {true, sizeBefore, pattern.series.current, anchorBefore, page.cut.anchor};
 }

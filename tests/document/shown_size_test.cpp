@@ -35,6 +35,7 @@
 #include "tests/document/output_wait.h"
 #include "tests/document/tool_fixture.h"
 #include "tests/support/pattern_builder.h"
+#include "tests/support/platform/fakes.h"
 #include "tests/support/validate.h"
 
 namespace {
@@ -447,11 +448,11 @@ TEST_F(ShownSizeTest, TheSizeTextShowsWhatItShowedThroughUndoAndRedo) {
 // failure told and answered), then 换码修正 there, which clears the grading: Ctrl+Z gives
 // back the grading standing on the size the edit was made on, not the one before PageDown.
 TEST_F(ShownSizeTest, UndoOfAnEditAtASizeTheRegradeKeyReachedStaysOnThatSize) {
+  // A profile of its own: tests running beside this one write the shared one.
+  TTempProgramFolder folder;
   ShowAllSizes(true);
   GradedSquare();
-  const fs::path dir = fs::temp_directory_path() / ("qolm-shown-size-port-" + std::to_string(getpid()));
-  const std::string port = ProfileString("Ports", "LPT2", "/dev/lp1");
-  WriteProfileString("Ports", "LPT2", (dir / "none" / "lpt2").string());  // cannot be opened
+  WriteProfileString("Ports", "LPT2", folder.Path() + "none/lpt2");  // cannot be opened
   PLTC& page = doc.pages[0];
   page.cut.flags |= kCutDirect;
   page.cut.portIndex = 2;
@@ -478,7 +479,30 @@ TEST_F(ShownSizeTest, UndoOfAnEditAtASizeTheRegradeKeyReachedStaysOnThatSize) {
   doc.UndoFrontScreen();
   EXPECT_EQ(doc.pattern.series.current, 3);
   EXPECT_TRUE(PatternIsValid(doc.pattern));
-  WriteProfileString("Ports", "LPT2", port);
+}
+
+// PageDown on a page that stays empty (the only part hidden by 隐藏): each size it moves to
+// is a step of the page's ring, so that Ctrl+Z and Ctrl+Y on the back screen bring the
+// sizes back in turn.
+TEST_F(ShownSizeTest, TheRegradeKeyOverAnEmptyPageIsAStepOfThePage) {
+  GradedSquare();
+  Start(141);  // 隐藏
+  const TPointI at = Pixel({3000, 3000});
+  script.Move(W(), at.x, at.y).Click(W(), 'L', at.x, at.y);
+  Run();
+  doc.SetTool(0);
+  ASSERT_NE(doc.pattern.first.next->flags & kFlagHidden, 0u);
+  PressKey(KeyNext);
+  PressKey(KeyNext);
+  ASSERT_EQ(doc.pattern.series.current, 4);
+  EXPECT_EQ(doc.pages[0].paths, nullptr);
+  doc.UndoBackScreen();
+  EXPECT_EQ(doc.pattern.series.current, 3);
+  doc.UndoBackScreen();
+  EXPECT_EQ(doc.pattern.series.current, 2);
+  doc.RedoBackScreen();
+  doc.RedoBackScreen();
+  EXPECT_EQ(doc.pattern.series.current, 4);
 }
 
 // Undo and redo of the grading itself, standing on a size with 全号显示 on (turned on after
