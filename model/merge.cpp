@@ -31,6 +31,7 @@
 #include "model/propagate.h"
 #include "model/split.h"
 #include "model/stitchmark.h"
+#include "model/stretch.h"
 #include "model/text.h"
 
 namespace {
@@ -905,6 +906,7 @@ bool RemainderAfterTangent(const TLine& line, bool reversed, TPointF tangent,
   TLine work;
   const TListGuard<TLine> halves(work.next);  // a second half the split links after work
   work.vertices = line.vertices;
+  work.SetCurveType(line.CurveType());  // split on the line's own course
   if (reversed) ReverseVertices(work.vertices);
   TLine* first = &work;
   TLine* second = nullptr;
@@ -953,9 +955,12 @@ int ChamferToLines(TPart& part, TChamfer* chamfer, TPiece*& pieces, const TNewLi
   const TPointF tb = fillet.tangent2;
   const TPointF centre = fillet.centre;
 
+  // A line no fit keeps on its course past the tangent point is not cut at all.
+  const unsigned refused = RefusedStretches();
   std::vector<TVertex> restA, restB;
   if (!RemainderAfterTangent(*a, aReversed, ta, restA)) return 0;
   if (!RemainderAfterTangent(*b, bReversed, tb, restB)) return 0;
+  if (RefusedStretches() != refused) return 0;
   std::vector<TVertex> arc;
   const TPointF startV{ta.x - centre.x, ta.y - centre.y};
   const TPointF endV{tb.x - centre.x, tb.y - centre.y};

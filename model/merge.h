@@ -133,8 +133,9 @@ struct TNewLineStyle {
 // rebuilt), the arc is linked between them in the outline (or appended to the inner lines)
 // with line A's output mode, style, width, fold bit, colour and seam width (on the side the
 // seam lies along A) and the style's curve type, and the chamfer goes. Returns 1; 0 with nothing changed when the chamfer is not
-// the part's, does not join two different lines of the part, or its corner cannot be
-// rounded within the lines.
+// the part's, does not join two different lines of the part, its corner cannot be
+// rounded within the lines, or no fit keeps what a line keeps on its drawn course (counted
+// in RefusedStretches, for the tool to tell).
 int ChamferToLines(TPart& part, TChamfer* chamfer, TPiece*& pieces, const TNewLineStyle& style = {});
 
 // ---------------------------------------------------------------------------------------

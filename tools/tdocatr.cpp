@@ -469,7 +469,11 @@ int TDocAtr::ChamferAttributesDialog(TChamfer& chamfer, TPart* part, int mode, T
 void TDocAtr::EditChamferAttributes(TChamfer& chamfer, TPart& part, int mode, TPointI at) {
   if (ClickClearsSelection(Selected(chamfer.flags))) return;
   DrawHighlightStrokes(chamfer.points);
-  Commit(ChamferAttributesDialog(chamfer, &part, mode, at) != 0);
+  // 转实线 that no fit keeps on the lines' course takes the whole edit back.
+  const unsigned refusedBefore = RefusedStretches();
+  const bool changed = ChamferAttributesDialog(chamfer, &part, mode, at) != 0;
+  if (RefuseOffCourse(refusedBefore)) return;
+  Commit(changed);
 }
 
 int TDocAtr::SlotAttributesDialog(TSlot& slot, TPointI at) {

@@ -860,8 +860,9 @@ void TDocEdt4::CornerCutOnLButtonDown(uint32_t) {
     return;
   }
   if (kind == kKindChamfer && pick.part != nullptr && pick.object != nullptr) {
+    const unsigned refusedBefore = RefusedStretches();
     if (ChamferToLines(*pick.part, static_cast<TChamfer*>(pick.object), pattern.pieces) != 0) CommitEdit();
-    else BeepHigh();
+    else if (!RefuseCourseNotHeld(refusedBefore)) BeepHigh();
     return;
   }
   BeepHigh();

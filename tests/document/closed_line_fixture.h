@@ -46,6 +46,16 @@ class ClosedLineFixture : public ShapeToolsFixture {
     ShapeToolsFixture::TearDown();
   }
 
+  // The pattern's one part, or null.
+  TPart* OnlyPart() const {
+    TPart* p = doc.pattern.first.next;
+    return p != nullptr && p->next == nullptr ? p : nullptr;
+  }
+  void RightClickAt(TPointF w) {
+    const TPointI p = Px(w);
+    script.Click(W(), 'R', p.x, p.y);
+  }
+
   // The part drawn with the input tool as one closed line through the clicks (reversed: the
   // other way round from the same first click), closed by the right button on the first;
   // null unless the pattern's last part has that one outline line.

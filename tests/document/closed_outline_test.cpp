@@ -78,14 +78,6 @@ const TShape kShapes[] = {
 
 class ClosedOutlineTest : public ClosedLineFixture {
  protected:
-  TPart* OnlyPart() const {
-    TPart* p = doc.pattern.first.next;
-    return p != nullptr && p->next == nullptr ? p : nullptr;
-  }
-  void RightClickAt(TPointF w) {
-    const TPointI p = Px(w);
-    script.Click(W(), 'R', p.x, p.y);
-  }
   // The shape drawn on an empty drawing by the input tools; the part it makes.
   TPart* Draw(const TShape& shape) {
     ClearDrawing();
