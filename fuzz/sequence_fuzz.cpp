@@ -243,6 +243,11 @@ struct TProgram {
   int startStripCell = 0;
   TFrontSetup startFrontSetup;
   std::array<TCutSettings, 2> startCuts;
+  // The view and the area it fits, of the front screen and each page: 新建 or an input
+  // area chosen in one input must not fit the next one's view.
+  TPointF startArea;
+  TViewWords startView;
+  std::array<TViewWords, 2> startPageViews;
 
   TProgram() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -267,6 +272,9 @@ struct TProgram {
     startStripCell = Frame().BottomStrip().CurrentCell();
     startFrontSetup = Doc().front.setup;
     for (std::size_t i = 0; i < startCuts.size(); ++i) startCuts[i] = Doc().pages[i].cut;
+    startArea = Doc().area;
+    startView = Doc().view;
+    for (std::size_t i = 0; i < startPageViews.size(); ++i) startPageViews[i] = Doc().pages[i].view;
     commands = MenuCommands();
     // The command of each index a step names, for writing seeds by hand.
     if (std::getenv("QOLM_SEQUENCE_COMMANDS") != nullptr)
@@ -323,6 +331,9 @@ struct TProgram {
     // in one input must not reach the next.
     doc.front.setup = startFrontSetup;
     for (std::size_t i = 0; i < startCuts.size(); ++i) doc.pages[i].cut = startCuts[i];
+    doc.area = startArea;
+    doc.view = startView;
+    for (std::size_t i = 0; i < startPageViews.size(); ++i) doc.pages[i].view = startPageViews[i];
     // The data folder empty again: a file one input saved must not open in the next.
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder + "data", ec))

@@ -213,7 +213,8 @@ void TDocInp1::SetOutlineFirst(const TVertex& v) {
 void TDocInp1::TraceButton(int code) {
   const auto& b = front.setup.buttons;
   TDat& dat = Dat();
-  const bool layer3 = dat.currentLayer == 3;
+  // An outline left open on another layer is finished (or taken back) as it was begun.
+  const bool layer3 = dat.currentLayer == 3 && trace.active == 0;
   auto finish = [&](int close) {
     if (layer3) FinishFirstPartLine(close);
     else FinishTraceLine(close);

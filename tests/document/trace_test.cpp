@@ -500,6 +500,30 @@ TEST_F(TraceTest, ALineTakenBackIsAnUndoStepWhetherTracedAgainOrNot) {
   }
 }
 
+// An outline begun on layer 0 and left open while layer 4 (the first part's) is chosen: Esc
+// closes it as it was begun, as one undo step, and nothing goes to the first part.
+TEST_F(TraceTest, AnOutlineLeftOpenOverALayerChangeClosesAsBegun) {
+  doc.RestartUndoRing();
+  Kind(1);
+  const int before = Snapshots();
+  Click('L', 100, 500);
+  Click('L', 300, 500);
+  Click('L', 300, 300, KeyStateShift);  // the first outline line ends here
+  ASSERT_EQ(doc.trace.active, 1);
+  Key('4');
+  ASSERT_EQ(shell.layerSteps, (std::vector<int>{3}));
+  Dat().currentLayer = 3;  // as the frame's layer step does
+  Key(KeyEscape);  // one point pending: the close code
+  EXPECT_EQ(doc.pointCount, 0);
+  EXPECT_EQ(doc.trace.active, 0);
+  EXPECT_EQ(doc.pattern.first.innerLines, nullptr);
+  ASSERT_NE(doc.pattern.first.next, nullptr);
+  EXPECT_EQ(Count(doc.pattern.first.next->outlineLines), 2);
+  EXPECT_EQ(Snapshots(), before + 1);
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.first.next, nullptr);
+}
+
 TEST_F(TraceTest, AToolChangeFinishesThePendingOutline) {
   Kind(1);
   Click('L', 100, 500);
