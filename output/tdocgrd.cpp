@@ -244,6 +244,13 @@ void TDocGrd::RegradeKeepingSizeEdits() {
 // ---------------------------------------------------------------------------------------
 // Size output
 
+void TDocGrd::KeepSizeChoice(const TPartSlctValues& dlg) {
+  std::vector<uint8_t>& output = pattern.series.output;
+  const std::vector<uint8_t> before = output;
+  dlg.GetSelection(output);
+  if (output != before) AmendCurrentSnapshot();
+}
+
 std::vector<int> TDocGrd::SelectedSizeIndices() const {
   std::vector<int> sizes;
   const TSizeSeries& series = pattern.series;
@@ -269,7 +276,7 @@ void TDocGrd::OnOutputSizes() {
     const TRectI client = canvas != 0 ? WindowScreenRect(canvas) : TRectI{};
     TPartSlctValues dlg(series, series.output, {client.left + 200, client.top + 30});
     if (RunPartSlct(dlg, canvas) != kIdOk) return;
-    dlg.GetSelection(series.output);
+    KeepSizeChoice(dlg);
     const std::vector<int> sizes = SelectedSizeIndices();
     if (sizes.empty()) {
       MessageBoxKind(kBoxInform, "没有选择尺码，没有输出。");
@@ -341,7 +348,7 @@ void TDocGrd::OutputPieceSizes(int pieceNumber) {
   }
   TPartSlctValues dlg(series, series.output, CursorPos());
   if (RunPartSlct(dlg, canvas) != kIdOk) return;
-  dlg.GetSelection(series.output);
+  KeepSizeChoice(dlg);
   const std::vector<int> sizes = SelectedSizeIndices();
   if (piece->outline.empty()) {
     MessageBoxKind(kBoxInform, "第 " + std::to_string(piece->number) + ", 分片外轮廓线有问题，需重新提取！");

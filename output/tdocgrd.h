@@ -45,6 +45,8 @@ struct TSkippedSize {
   int reason = 0;
 };
 
+struct TPartSlctValues;
+
 class TDocGrd : public TDocFil {
  public:
   TDocGrd();
@@ -133,4 +135,8 @@ class TDocGrd : public TDocFil {
   // The part's outline highlighted and the pattern graded; false, after the refusal tone
   // and the warning, when it cannot be graded.
   bool HighlightAndGrade(const TPart& part);
+  // The sizes chosen in the size dialog become the series' output choice. It is stored with
+  // the pattern but is no undo step: the current snapshot takes it, so that undoing the next
+  // edit keeps it.
+  void KeepSizeChoice(const TPartSlctValues& dlg);
 };

@@ -594,6 +594,14 @@ TEST_F(GradeOutputTest, TheSizeChoiceOutputsTheChosenSizesOfTheLayerOnePartAtATi
   EXPECT_EQ(doc.pattern.series.output, (std::vector<uint8_t>(5, 1)));
   EXPECT_EQ(Ids().size(), 5u);  // the layer-0 part only
   EXPECT_EQ(Tones(kMid), 1);
+  // The choice is no undo step, and the next edit's undo and redo keep it.
+  AddStraightInner(*doc.pattern.first.next, {{2000, 3500}, {4000, 3500}});
+  doc.PushUndo();
+  doc.UndoFrontScreen();
+  EXPECT_EQ(doc.pattern.series.output, (std::vector<uint8_t>(5, 1)));
+  doc.RedoFrontScreen();
+  EXPECT_EQ(doc.pattern.series.output, (std::vector<uint8_t>(5, 1)));
+  doc.UndoFrontScreen();  // the edit taken away again
 
   // On the back screen each part's sizes are drawn as they are made.
   page().FreePaths();
