@@ -280,7 +280,12 @@ void TDoc1::CancelStep() {
       ShowPrompt(defaultPrompt);
       if (temps.owner == 153 && temps.Word(3) != 0)
         Dat().assignPrompt = static_cast<int32_t>(temps.Word(3));
+      const std::uint64_t pushes = undo.pushes;
       ResetToolTemporaries();
+      // The view the step's end leaves is no edit; a snapshot pushed meanwhile (a command of
+      // the bottom strip) holds the step's own view: where the step pushes nothing, the
+      // current snapshot takes the view left.
+      if (undo.pushes == pushes) AmendCurrentSnapshot();
       return;
     }
     default:

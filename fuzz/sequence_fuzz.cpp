@@ -1390,6 +1390,13 @@ class TUndoWatch {
     doc.undo.current = landing;
     doc.CopyCurrentSnapshotAsRestored(restored);
     doc.undo.current = current;
+    // While 指定 holds its step it shows only the piece it works on (the others hidden), a
+    // view the step's end takes back: the pieces' hidden bits are taken as they were.
+    if (doc.tool == 153) {
+      TPiece* r = restored.pieces;
+      for (const TPiece* b = beforeStep_->pattern.pieces; b != nullptr && r != nullptr; b = b->next, r = r->next)
+        r->flags = (r->flags & ~kFlagHidden) | (b->flags & kFlagHidden);
+    }
     Compare(beforeStep_->Differs(restored, landing->groups, landing), when + " (inside a held step)", "the ring's undo",
             static_cast<int>(made), "before");
   }

@@ -27,6 +27,7 @@
 #include "resources/strings.h"
 #include "tests/document/strip_shell.h"
 #include "tests/document/tool_fixture.h"
+#include "tests/support/compare.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -178,6 +179,26 @@ TEST_F(AssignToolTest, OpeningShowsOnlyThePieceAndEscEndsWithoutAnUndoStepWhenNo
   Click({3000, 3000});
   EXPECT_EQ(doc.step, 0);
   EXPECT_EQ(Tones(kHigh), 1);
+}
+
+// A command of the strip that pushes a snapshot while 指定 shows its piece alone (内部刷新):
+// Esc ends the step with the view as before it, and the current snapshot holds that view.
+TEST_F(AssignToolTest, AStepEndedAfterAStripEditLeavesThePatternAsItsSnapshot) {
+  Click({3000, 3000});
+  ASSERT_EQ(doc.step, 1);
+  ASSERT_EQ(piece->flags & kFlagHidden, 0u);
+  const int snapshots = Snapshots();
+  doc.RefreshPieceContent(piece);
+  ASSERT_EQ(Snapshots(), snapshots + 1);
+  Key(KeyEscape);
+  EXPECT_EQ(doc.step, 0);
+  EXPECT_NE(piece->flags & kFlagHidden, 0u);
+  TPattern restored;
+  doc.CopyCurrentSnapshotAsRestored(restored);
+  TCompareOptions options;
+  options.skipModified = true;
+  options.skipSelected = true;
+  for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << d;
 }
 
 // A click adds a whole line; the same line again is refused; the run is one undo step.
