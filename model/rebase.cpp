@@ -44,6 +44,24 @@ int IndexOfSize(const TSizeSeries& series, int size) {
   return -1;
 }
 
+void TakeCopiesAt(TPart& part, int k) {
+  for (TLine* list : {part.outlineLines, part.innerLines})
+    for (TLine* l = list; l != nullptr; l = l->next)
+      if (const TLine* copy = GradedCopyAt(*l, k); copy != nullptr && !copy->vertices.empty())
+        l->vertices = copy->vertices;
+  for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next)
+    if (const TDZ* copy = CopyAt(*m, k)) {
+      m->x = copy->x;
+      m->y = copy->y;
+    }
+  for (TMotif* m = part.motifs; m != nullptr; m = m->next)
+    if (const TMotif* copy = CopyAt(*m, k)) {
+      MoveChain(m->chain, {copy->x - m->x, copy->y - m->y});
+      m->x = copy->x;
+      m->y = copy->y;
+    }
+}
+
 bool TakeSizeAsBase(TPart& part, int k) {
   const auto lineAt = [](const TLine& l, int i) { return GradedCopyAt(l, i); };
   const auto markAt = [](const TDZ& m, int i) { return CopyAt(m, i); };
@@ -65,20 +83,7 @@ bool TakeSizeAsBase(TPart& part, int k) {
     places.push_back(p);
   }
 
-  for (TLine* list : {part.outlineLines, part.innerLines})
-    for (TLine* l = list; l != nullptr; l = l->next)
-      if (const TLine* copy = GradedCopyAt(*l, k)) l->vertices = copy->vertices;
-  for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next)
-    if (const TDZ* copy = CopyAt(*m, k)) {
-      m->x = copy->x;
-      m->y = copy->y;
-    }
-  for (TMotif* m = part.motifs; m != nullptr; m = m->next)
-    if (const TMotif* copy = CopyAt(*m, k)) {
-      MoveChain(m->chain, {copy->x - m->x, copy->y - m->y});
-      m->x = copy->x;
-      m->y = copy->y;
-    }
+  TakeCopiesAt(part, k);
   std::size_t i = 0;
   for (TBasePoint* b = part.basePoints; b != nullptr; b = b->next, ++i) {
     b->x = places[i].x;

@@ -10,10 +10,13 @@
 int IndexOfSize(const TSizeSeries& series, int size);
 
 // The part's graded records take their copy at size index k as their own shape: lines its
-// control points, stitch marks and motifs its place (a motif's shape moved with it); every
-// base point but the main one moves where the grading at k puts it (the base points need
-// their factors for k). The base points' grading results are freed: they stand for the old
-// base. Nothing else is rebuilt. False, nothing changed, when a graded record has no copy k.
+// control points (a copy without any leaves the line), stitch marks and motifs its place (a
+// motif's shape moved with it). Records without copy k stay as they are.
+void TakeCopiesAt(TPart& part, int k);
+
+// TakeCopiesAt, when every graded record has copy k; every base point but the main one
+// moves where the grading at k puts it (the base points need their factors for k). The base
+// points' grading results are freed: they stand for the old base. Nothing else is rebuilt. False, nothing changed, when a graded record has no copy k.
 bool TakeSizeAsBase(TPart& part, int k);
 
 // A read pattern whose parts were drawn at its series' base size, brought to size `size` of

@@ -160,14 +160,13 @@ void TDocAtr::EditPieceProperties(int pieceNumber) {
   if (RunPtAtr(dlg, canvas) != kIdOk) return;
   const uint32_t flagsBefore = piece->flags;
   const int32_t date[] = {pattern.first.year, pattern.first.month, pattern.first.day};
-  bool changed = false;
   piece->flags = (piece->flags & ~(kPartPieceCountMask | kPartShrink | 0xFu)) |
                  (static_cast<uint32_t>(std::clamp(dlg.count, 1, 8) - 1) << kPartPieceCountShift) |
                  (dlg.shrink != 0 ? kPartShrink : 0u) | static_cast<uint32_t>(std::clamp(dlg.kind, 0, 3));
   pattern.first.year = dlg.year;
   pattern.first.month = dlg.month;
   pattern.first.day = dlg.day;
-  changed = piece->flags != flagsBefore || date[0] != pattern.first.year || date[1] != pattern.first.month ||
+  bool changed = piece->flags != flagsBefore || date[0] != pattern.first.year || date[1] != pattern.first.month ||
             date[2] != pattern.first.day;
   if (dlg.colour != piece->colour) {
     piece->colour = dlg.colour;

@@ -24,6 +24,7 @@
 #include "model/patternq.h"
 #include "model/piece.h"
 #include "model/propagate.h"
+#include "model/rebase.h"
 #include "model/series.h"
 #include "platform/dialogs.h"
 #include "platform/feedback.h"
@@ -172,22 +173,7 @@ void TDocEdt3::CorrectToShownSize(TPart& part) {
     Present();
     return;
   }
-  for (TLine* list : {part.outlineLines, part.innerLines})
-    for (TLine* l = list; l != nullptr; l = l->next)
-      if (const TLine* copy = GradedCopy(*l, k); copy != nullptr && !copy->vertices.empty())
-        l->vertices = copy->vertices;
-  for (TDZ* m = part.stitchMarks; m != nullptr; m = m->next)
-    if (const TDZ* copy = GradedCopy(*m, k)) {
-      m->x = copy->x;
-      m->y = copy->y;
-    }
-  for (TMotif* m = part.motifs; m != nullptr; m = m->next)
-    if (const TMotif* copy = GradedCopy(*m, k)) {
-      TMotif* rest = m->next;
-      m->next = nullptr;
-      MoveAll(m, TPointF{copy->x - m->x, copy->y - m->y});
-      m->next = rest;
-    }
+  TakeCopiesAt(part, k);
   Rebuild(part, pattern.series, pattern.pieces, kGlyph);
   // Clearing the grading pushes the one undo snapshot of this edit.
   ClearGrading(0);

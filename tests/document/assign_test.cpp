@@ -27,7 +27,6 @@
 #include "resources/strings.h"
 #include "tests/document/strip_shell.h"
 #include "tests/document/tool_fixture.h"
-#include "tests/support/compare.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -193,12 +192,7 @@ TEST_F(AssignToolTest, AStepEndedAfterAStripEditLeavesThePatternAsItsSnapshot) {
   Key(KeyEscape);
   EXPECT_EQ(doc.step, 0);
   EXPECT_NE(piece->flags & kFlagHidden, 0u);
-  TPattern restored;
-  doc.CopyCurrentSnapshotAsRestored(restored);
-  TCompareOptions options;
-  options.skipModified = true;
-  options.skipSelected = true;
-  for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << d;
+  for (const std::string& d : UnrecordedChanges(doc)) ADD_FAILURE() << d;
 }
 
 // A click adds a whole line; the same line again is refused; the run is one undo step.

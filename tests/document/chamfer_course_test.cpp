@@ -233,7 +233,7 @@ TEST_F(ChamferCourseTest, DissolvingAChamferKeepsTheDrawnCourseOfBothLines) {
   RecordProperty("worst_off_mm", std::to_string(worst / 100));
 }
 
-// A part 18.6 m long whose top edge is a 曲线 of each type over a half vamp scaled 80 times, a
+// An 18.6 m part whose top edge is a 曲线 of each type over a half vamp scaled 80 times, a
 // 0.5 m chamfer at its start: 截角 on the chamfer (or 转实线) either keeps both lines on their
 // course within 0.1 mm as one undo step, or is refused with the tone and the word, the pattern
 // and the undo ring as they were.

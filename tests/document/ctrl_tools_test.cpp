@@ -31,7 +31,6 @@
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
 #include "tests/document/tool_fixture.h"
-#include "tests/support/compare.h"
 #include "tests/support/pattern_builder.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -339,12 +338,7 @@ TEST_F(CtrlToolTest, BasePointLinesShowNoRecordTheSizeDisplayHides) {
   TPart& part = *doc.pattern.first.next;
   for (const TLine* l = part.outlineLines; l != nullptr; l = l->next) EXPECT_NE(l->flags & kFlagHidden, 0u);
   EXPECT_NE(Inner(part)->flags & kFlagHidden, 0u);
-  TPattern restored;
-  doc.CopyCurrentSnapshotAsRestored(restored);
-  TCompareOptions options;
-  options.skipModified = true;
-  options.skipSelected = true;
-  for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << d;
+  for (const std::string& d : UnrecordedChanges(doc)) ADD_FAILURE() << d;
   Dat().displayFlags &= ~kShowAllSizes;
 }
 

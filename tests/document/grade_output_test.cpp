@@ -19,7 +19,6 @@
 #include "geometry/measures.h"
 #include "geometry/polygon.h"
 #include "geometry/list.h"
-#include "tests/support/compare.h"
 #include "model/basepoint.h"
 #include "model/elements.h"
 #include "model/features.h"
@@ -861,12 +860,7 @@ TEST_F(GradeOutputTest, TheAxisOfSymmetryControlIsBuiltAsAnOutputBuildsIt) {
   Click({1500, 4500});
   Run();
   doc.SetTool(0);
-  TPattern restored;
-  doc.CopyCurrentSnapshotAsRestored(restored);
-  TCompareOptions options;
-  options.skipModified = true;
-  options.skipSelected = true;
-  for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << d;
+  for (const std::string& d : UnrecordedChanges(doc)) ADD_FAILURE() << d;
   toggle();  // no axis any more
   EXPECT_EQ(axis->flags & kLineSymAxis, 0u);
   EXPECT_EQ(axis->OutputMode(), kOutFullCut);
@@ -898,12 +892,7 @@ TEST_F(GradeOutputTest, AnOutputAfterAnEditOfASeamedPartLeavesThePatternAsItsSna
   doc.SetTool(0);
   EXPECT_EQ(part.box.y0, 800);
   EXPECT_EQ(Snapshots(), snapshots);
-  TPattern restored;
-  doc.CopyCurrentSnapshotAsRestored(restored);
-  TCompareOptions options;
-  options.skipModified = true;
-  options.skipSelected = true;
-  for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << d;
+  for (const std::string& d : UnrecordedChanges(doc)) ADD_FAILURE() << d;
   // Undo goes back to before the move, redo to the output's outline.
   doc.UndoFrontScreen();
   EXPECT_EQ(doc.pattern.first.next->box.y0, 600);
@@ -951,12 +940,7 @@ TEST_F(GradeOutputTest, AnOutputWhileAnOutlineIsTracedLeavesItsStepWhole) {
   Run();
   ASSERT_EQ(doc.trace.active, 0);
   EXPECT_EQ(Snapshots(), snapshots + 1);
-  TPattern restored;
-  doc.CopyCurrentSnapshotAsRestored(restored);
-  TCompareOptions options;
-  options.skipModified = true;
-  options.skipSelected = true;
-  for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << d;
+  for (const std::string& d : UnrecordedChanges(doc)) ADD_FAILURE() << d;
   doc.UndoFrontScreen();
   EXPECT_EQ(doc.pattern.first.next->next, nullptr);
   doc.RedoFrontScreen();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "tools/tdocapp.h"
@@ -22,6 +23,7 @@
 #include "resources/ctrldialogs.h"
 #include "resources/qolm_resources.h"
 #include "tests/document/shell_recorder.h"
+#include "tests/support/compare.h"
 #include "tests/support/platform/fakes.h"
 #include "tests/support/platform/menu_choice.h"
 #include "tests/support/platform/scripted_messages.h"
@@ -66,6 +68,18 @@ inline void SetRoundView(TDocApp& doc, int height) {
   doc.view.scale = 0.1f;
   doc.view.fitScale = 0.1f;
   doc.SetOrigin({0, height});
+}
+
+// What the live pattern holds that the current snapshot, as an undo or redo onto it shows
+// it, does not (the modified mark and the selection aside): none while every change is
+// recorded.
+inline std::vector<std::string> UnrecordedChanges(const TDocApp& doc) {
+  TPattern restored;
+  doc.CopyCurrentSnapshotAsRestored(restored);
+  TCompareOptions options;
+  options.skipModified = true;
+  options.skipSelected = true;
+  return ComparePatterns(restored, doc.pattern, options);
 }
 
 // Hands the script's canvas input to the document as the canvas and the frame do.

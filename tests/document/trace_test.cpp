@@ -485,12 +485,7 @@ TEST_F(TraceTest, ALineTakenBackIsAnUndoStepWhetherTracedAgainOrNot) {
     const int inner = row.end == 0 ? 1 : 0;
     EXPECT_EQ(Count(doc.pattern.first.next->innerLines), inner) << row.how;
     EXPECT_EQ(Snapshots(), snapshots + 1) << row.how;
-    TPattern restored;
-    doc.CopyCurrentSnapshotAsRestored(restored);
-    TCompareOptions options;
-    options.skipModified = true;
-    options.skipSelected = true;
-    for (const std::string& d : ComparePatterns(restored, doc.pattern, options)) ADD_FAILURE() << row.how << ": " << d;
+    for (const std::string& d : UnrecordedChanges(doc)) ADD_FAILURE() << row.how << ": " << d;
     // One undo brings the line back as it was drawn, redo what the trace left.
     doc.UndoFrontScreen();
     ASSERT_EQ(Count(doc.pattern.first.next->innerLines), 1) << row.how;
